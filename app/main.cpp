@@ -1,0 +1,42 @@
+// The desktop program: starts the foundation and runs the main loop until
+// the user interrupts it (Ctrl-C) or the system asks it to end.
+#include "platform/foundation/RunLoop.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Signals are taken by one waiting thread, so the handler needs no
+// async-signal-safe tricks: it simply asks the main loop to stop.
+void watchTerminationSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        int signal = 0;
+        sigwait(&set, &signal);
+        platform::RunLoop::main().stop();
+    }).detach();
+}
+
+} // namespace
+
+int main() {
+    std::signal(SIGPIPE, SIG_IGN);
+    watchTerminationSignals();
+    auto& loop = platform::RunLoop::main();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        std::printf("lyrano: no display found, running headless (Ctrl-C to quit)\n");
+    else
+        std::printf("lyrano: running (Ctrl-C to quit)\n");
+    std::fflush(stdout);
+    loop.run();
+    std::printf("lyrano: bye\n");
+    return 0;
+}

@@ -1,0 +1,36 @@
+# Helpers that give every layer the same shape: the sources of a folder
+# (and its subfolders) form one library, warnings on in our own code.
+
+set(LYRANO_WARNINGS -Wall -Wextra)
+
+# lyrano_library(<target> [DIRS dir...] [DEPS dep...])
+# Gathers *.cpp and *.c below the calling folder, or below DIRS when given.
+function(lyrano_library target)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${LYRANO_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# lyrano_test(<target> DIR <dir> DEPS dep...)
+# One GoogleTest executable per test folder; every TEST becomes a ctest case.
+function(lyrano_test target)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${LYRANO_WARNINGS})
+  target_link_libraries(${target} PRIVATE lyrano_test_main ${ARG_DEPS})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,30 @@
+// Every test process runs with LYRANO_HOME set to a fresh folder of its own,
+// and with the main run loop bound to the test thread and reset between tests.
+#include "platform/foundation/RunLoop.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class FreshMainLoop : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { platform::RunLoop::main().resetForTesting(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { platform::RunLoop::main().resetForTesting(); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    auto home = std::make_unique<testing_support::TempHome>();
+    setenv("LYRANO_HOME", home->path().c_str(), 1);
+    platform::RunLoop::main();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshMainLoop);
+    int result = RUN_ALL_TESTS();
+    home.reset();
+    return result;
+}
