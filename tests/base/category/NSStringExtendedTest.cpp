@@ -1,0 +1,40 @@
+#include "base/category/NSStringExtended.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include <random>
+#include <string>
+
+TEST(Md5HexDigest, equalsOpenSslForManyTexts) {
+    EXPECT_EQ(md5HexDigest(""), "D41D8CD98F00B204E9800998ECF8427E");
+    std::mt19937 random(11);
+    for (int i = 0; i < 1000; ++i) {
+        std::string text(random() % 300, ' ');
+        for (auto& c : text)
+            c = static_cast<char>(1 + random() % 255);
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        ASSERT_TRUE(EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr));
+        char hex[33];
+        for (unsigned int k = 0; k < size; ++k)
+            snprintf(hex + 2 * k, 3, "%02X", digest[k]);
+        ASSERT_EQ(md5HexDigest(text), hex) << i;
+    }
+}
+
+TEST(Md5HexDigest, hashesUpToTheFirstZeroByte) {
+    EXPECT_EQ(md5HexDigest(std::string("abc\0def", 7)), md5HexDigest("abc"));
+}
+
+TEST(NSStringExtended, emptinessContainmentAndBase64) {
+    EXPECT_TRUE(isEmpty(""));
+    EXPECT_FALSE(isEmpty(" "));
+    EXPECT_TRUE(myContainsString("karaoke", "rao"));
+    EXPECT_FALSE(myContainsString("karaoke", "Rao"));
+    auto encoded = base64Encode("中文");
+    EXPECT_EQ(std::string(encoded.begin(), encoded.end()), "5Lit5paH");
+    EXPECT_EQ(base64Decode("QUJD"), (std::vector<uint8_t>{'A', 'B', 'C'}));
+    EXPECT_TRUE(base64Decode("QUJ").empty());
+}
