@@ -1,10 +1,12 @@
 // The desktop program: starts the foundation and runs the main loop until
 // the user interrupts it (Ctrl-C) or the system asks it to end.
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -29,6 +31,11 @@ void watchTerminationSignals() {
 int main() {
     std::signal(SIGPIPE, SIG_IGN);
     watchTerminationSignals();
+    std::string error;
+    if (!platform::Sandbox::createDirectories(&error)) {
+        std::fprintf(stderr, "lyrano: %s\n", error.c_str());
+        return 1;
+    }
     auto& loop = platform::RunLoop::main();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
