@@ -1,5 +1,7 @@
 #include "base/Tools/TextEncoding.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
@@ -73,19 +75,9 @@ std::string GB18030ToNSString(const char* bytes) {
     return bytes ? GB18030ToNSString(std::string_view(bytes)) : "";
 }
 
-bool IsValidUTF8(std::string_view bytes) {
-    if (bytes.size() > INT32_MAX)
-        return false;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status) ||
-           status == U_STRING_NOT_TERMINATED_WARNING;
-}
-
 std::string UTF8ToNSString(const char* bytes) {
     if (!bytes)
         return {};
     std::string_view text(bytes);
-    return IsValidUTF8(text) ? std::string(text) : std::string();
+    return platform::Utf8::isValid(text) ? std::string(text) : std::string();
 }

@@ -13,5 +13,3 @@ std::string GB18030ToNSString(const char* bytes);
 std::string GB18030ToNSString(std::string_view bytes);
 // Zero-terminated UTF-8 bytes as a text; "" when they are not valid UTF-8.
 std::string UTF8ToNSString(const char* bytes);
-
-bool IsValidUTF8(std::string_view bytes);

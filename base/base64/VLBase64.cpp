@@ -3,6 +3,7 @@
 #include "base/Tools/TextEncoding.h"
 #include "base/base64/Base64.h"
 #include "base/category/NSStringExtended.h"
+#include "platform/foundation/Utf8.h"
 
 #include <climits>
 #include <cstdint>
@@ -41,5 +42,5 @@ std::string VLBase64::Base64Decode(const std::string& base64, const std::string&
     if (count < 0)
         return {};
     std::string text(decoded.begin(), decoded.begin() + count);
-    return IsValidUTF8(text) ? text : std::string();
+    return platform::Utf8::isValid(text) ? text : std::string();
 }
