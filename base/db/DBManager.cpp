@@ -1,6 +1,9 @@
 #include "base/db/DBManager.h"
 
+#include "platform/foundation/Sandbox.h"
+
 #include <cstdio>
+#include <filesystem>
 
 DBManager::DBManager(std::string path) : m_path(std::move(path)) {
     DBQueue::OpenError error;
@@ -13,4 +16,14 @@ DBManager::DBManager(std::string path) : m_path(std::move(path)) {
         "DBManager: cannot open the database \"%s\" (SQLite error %d: %s); the app runs without local "
         "data\n",
         m_path.c_str(), error.code, error.message.c_str());
+}
+
+const std::shared_ptr<DBManager>& DBManager::defaultMgr() {
+    static const std::shared_ptr<DBManager> manager = [] {
+        std::string documents = platform::Sandbox::documents();
+        std::error_code ignored;
+        std::filesystem::create_directories(documents, ignored);
+        return std::make_shared<DBManager>(documents + "/" + kDatabaseFileName);
+    }();
+    return manager;
 }

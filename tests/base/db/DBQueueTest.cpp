@@ -235,22 +235,7 @@ TEST(DBConnection, userTableNamesTakeDecimalIdsOnly) {
 // A file that is no database must be left exactly as it was, and the app must
 // run on as a fresh install.
 TEST(DBManager, aBrokenFileLeavesTheQueueAbsentAndTheFileUntouched) {
-    struct Case {
-        const char* name;
-        std::function<void(const std::string&)> make;
-    } cases[] = {
-        {"directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        {"junk",
-         [](const std::string& path) { db_test::writeBytes(path, std::string(4096, '\x5a') + "junk"); }},
-        {"header and junk",
-         [](const std::string& path) {
-             std::string bytes("SQLite format 3\0", 16);
-             for (int i = 0; i < 8192; ++i)
-                 bytes += static_cast<char>((i * 131 + 7) % 251);
-             db_test::writeBytes(path, bytes);
-         }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : db_test::brokenFiles()) {
         TempDatabaseFolder folder;
         std::string path = folder.file();
         c.make(path);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -108,6 +109,27 @@ inline std::vector<std::pair<std::string, std::string>> awkwardTexts() {
         {"emoji", "\xF0\x9F\x8E\xA4 sing \xF0\x9F\x8E\xB6"},
         {"empty", ""},
         {"one megabyte", std::string(1 << 20, 'x') + "end"},
+    };
+}
+
+// Files at the database's path that are no database: each must be refused
+// and left exactly as it was.
+struct BrokenFile {
+    const char* name;
+    std::function<void(const std::string&)> make;
+};
+
+inline std::vector<BrokenFile> brokenFiles() {
+    return {
+        {"directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"junk", [](const std::string& path) { writeBytes(path, std::string(4096, '\x5a') + "junk"); }},
+        {"header and junk",
+         [](const std::string& path) {
+             std::string bytes("SQLite format 3\0", 16);
+             for (int i = 0; i < 8192; ++i)
+                 bytes += static_cast<char>((i * 131 + 7) % 251);
+             writeBytes(path, bytes);
+         }},
     };
 }
 
