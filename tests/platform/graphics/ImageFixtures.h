@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Small encoders that make test pictures byte by byte, so the decoder is checked
+// against files it did not write itself.
+namespace fixtures {
+
+struct Rgb16 {
+    uint16_t r, g, b;
+};
+
+// A 16-bit-per-channel RGB PNG (colour type 2, depth 16).
+std::vector<uint8_t> png16(int width, int height, const std::vector<Rgb16>& pixels);
+
+// A GIF89a of equal-size frames over a palette of up to four colours; each frame
+// holds palette indices and a delay in hundredths of a second.
+struct GifFrame {
+    std::vector<uint8_t> indices;
+    int delayCs;
+};
+std::vector<uint8_t> gif(int width, int height, const std::vector<uint32_t>& paletteRgb,
+                         const std::vector<GifFrame>& frames, int declaredWidth = 0, int declaredHeight = 0);
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+} // namespace fixtures
