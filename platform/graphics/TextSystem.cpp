@@ -8,7 +8,9 @@
 
 // Fontconfig keeps its configuration for the life of the process, which the
 // leak checker of sanitizer builds would otherwise report at every exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace platform {
 

@@ -1,5 +1,6 @@
 #include "platform/graphics/UIImage.h"
 
+#include "platform/foundation/Sandbox.h"
 #include "platform/graphics/BoxBlur.h"
 #include "platform/graphics/GraphicsLog.h"
 #include "platform/graphics/ImageDecoder.h"
@@ -15,13 +16,14 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
 struct NamedImages {
     std::mutex mutex;
-    std::string bundlePath;
-    std::map<std::pair<std::string, double>, std::shared_ptr<UIImage>> cache;
+    // Keyed by bundle folder, name and screen scale.
+    std::map<std::tuple<std::string, std::string, double>, std::shared_ptr<UIImage>> cache;
 };
 
 NamedImages& named() {
@@ -104,19 +106,6 @@ std::shared_ptr<UIImage> UIImage::imageWithSurfaceCopy(cairo_surface_t* source, 
     return imageWithSurface(copy, scale);
 }
 
-void UIImage::setBundlePath(const std::string& path) {
-    auto& n = named();
-    std::lock_guard lock(n.mutex);
-    n.bundlePath = path;
-    n.cache.clear();
-}
-
-std::string UIImage::bundlePath() {
-    auto& n = named();
-    std::lock_guard lock(n.mutex);
-    return n.bundlePath;
-}
-
 void UIImage::clearNamedImageCache() {
     auto& n = named();
     std::lock_guard lock(n.mutex);
@@ -130,13 +119,13 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     }
     double screenScale = UIScreen::mainScreen().scale();
     auto& n = named();
-    std::string root;
+    std::string root = platform::Sandbox::bundleResources();
+    auto key = std::make_tuple(root, name, screenScale);
     {
         std::lock_guard lock(n.mutex);
-        auto found = n.cache.find({name, screenScale});
+        auto found = n.cache.find(key);
         if (found != n.cache.end())
             return found->second;
-        root = n.bundlePath;
     }
     for (const auto& [file, scale] : candidates(name, screenScale)) {
         std::filesystem::path path = std::filesystem::path(root) / file;
@@ -148,7 +137,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
         if (!image)
             return nullptr;
         std::lock_guard lock(n.mutex);
-        n.cache[{name, screenScale}] = image;
+        n.cache[key] = image;
         return image;
     }
     platform::GraphicsLog::warn("no image named '" + name + "' in the bundle");

@@ -23,7 +23,7 @@ struct RGBA8 {
 // Images never change once made; each operation returns a new one.
 class UIImage {
 public:
-    // From the bundle. The name may carry a folder and an extension
+    // From the bundle (Sandbox::bundleResources). The name may carry a folder and an extension
     // ("ProgressHUD.bundle/success-white.png"); @3x, @2x and the plain file are
     // tried in the order that suits the screen's scale. Missing: none, logged.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
@@ -38,9 +38,7 @@ public:
     static std::shared_ptr<UIImage> imageWithSurface(cairo_surface_t* surface, double scale);
     static std::shared_ptr<UIImage> imageWithSurfaceCopy(cairo_surface_t* surface, double scale);
 
-    // The bundle folder that imageNamed reads; the named-image cache is dropped.
-    static void setBundlePath(const std::string& path);
-    static std::string bundlePath();
+    // Named images stay cached until this is called (on a memory warning).
     static void clearNamedImageCache();
 
     ~UIImage();

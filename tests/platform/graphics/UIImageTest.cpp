@@ -40,12 +40,12 @@ class UIImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UIScreen::mainScreen().setProfile({});
-        UIImage::setBundlePath(m_bundle.path());
+        setenv("LYRANO_BUNDLE", m_bundle.path().c_str(), 1);
         platform::GraphicsLog::clear();
     }
     void TearDown() override {
         UIScreen::mainScreen().resetProfile();
-        UIImage::setBundlePath("");
+        unsetenv("LYRANO_BUNDLE");
     }
     std::string bundleFile(const std::string& name) {
         auto path = std::filesystem::path(m_bundle.path()) / name;
