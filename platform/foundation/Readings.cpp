@@ -113,15 +113,7 @@ double Readings::doubleValue(std::string_view text) {
     return leadingDouble(text).value_or(0.0);
 }
 
-std::string Readings::description(int64_t number) {
-    return std::to_string(number);
-}
-
-std::string Readings::description(uint64_t number) {
-    return std::to_string(number);
-}
-
-std::string Readings::description(double number) {
+std::string Readings::describeDouble(double number) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
     if (error != std::errc())

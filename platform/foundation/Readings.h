@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace platform {
 
@@ -34,12 +35,23 @@ public:
 
     // The "%@" descriptions of numbers: decimal integers, doubles in their
     // shortest form that reads back to the same value, flags as "1" / "0".
-    static std::string description(int64_t number);
-    static std::string description(uint64_t number);
-    static std::string description(double number);
-    static std::string description(bool flag) { return flag ? "1" : "0"; }
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    static std::string description(T number) {
+        if constexpr (std::is_same_v<T, bool>)
+            return number ? "1" : "0";
+        else if constexpr (std::is_floating_point_v<T>)
+            return describeDouble(static_cast<double>(number));
+        else if constexpr (std::is_signed_v<T>)
+            return std::to_string(static_cast<long long>(number));
+        else
+            return std::to_string(static_cast<unsigned long long>(number));
+    }
     // What "%@" prints for an absent object.
     static constexpr std::string_view absentDescription = "(null)";
+
+private:
+    static std::string describeDouble(double number);
 };
 
 } // namespace platform

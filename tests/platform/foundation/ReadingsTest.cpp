@@ -96,6 +96,8 @@ TEST(Readings, descriptionsAreShortestRoundTrip) {
     EXPECT_EQ(Readings::description(1.0 / 3), "0.3333333333333333");
     EXPECT_EQ(Readings::description(true), "1");
     EXPECT_EQ(Readings::description(false), "0");
+    EXPECT_EQ(Readings::description(7), "7");
+    EXPECT_EQ(Readings::description(2.5f), "2.5");
     for (double d : {0.1 + 0.2, 1e-300, 123456789.123, -2.5e20})
         EXPECT_EQ(std::stod(Readings::description(d)), d);
 }
