@@ -61,6 +61,14 @@ TEST(Json, gettersReadEveryReplyShapeWithoutThrowing) {
     }
 }
 
+TEST(Json, invalidUtf8IsRefusedOnParseAndHarmlessInBuiltValues) {
+    EXPECT_FALSE(Json::parse("{\"v\":\"a\xff\"}"));
+    nlohmann::json built = {{"v", "a\xff"}};
+    EXPECT_EQ(Json::getString(built, "v"), "a\xff");
+    EXPECT_EQ(Json::getInt64(built, "v", kNoInt), kNoInt);
+    EXPECT_EQ(Json::dump(built), "{\"v\":\"a\xef\xbf\xbd\"}");
+}
+
 TEST(Json, intSaturatesAndFallsBack) {
     auto reply = *Json::parse(R"({"big":"99999999999","small":-99999999999,"ok":"12"})").value;
     EXPECT_EQ(Json::getInt(reply, "big"), std::numeric_limits<int>::max());
