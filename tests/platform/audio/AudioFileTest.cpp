@@ -1,0 +1,171 @@
+#include "AudioTestSupport.h"
+
+#include "platform/audio/AudioFileReader.h"
+#include "platform/audio/AudioFileWriter.h"
+
+#include <sndfile.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <thread>
+
+using namespace audio_test;
+using platform::AudioFileReader;
+using platform::AudioFileWriter;
+
+namespace {
+
+class AudioFileTest : public AudioTest {};
+
+Frames readAll(AudioFileReader& reader, int64_t block = 1000) {
+    Frames all;
+    std::vector<int16_t> buffer(static_cast<size_t>(block * reader.clientChannels()));
+    int64_t n;
+    while ((n = reader.read(buffer.data(), block)) > 0)
+        all.insert(all.end(), buffer.begin(), buffer.begin() + n * reader.clientChannels());
+    return all;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(AudioFileTest, wavReadsBackExactlyAndSeeksToTheFrame) {
+    Frames frames = rampFrames(30000);
+    writeWav(path("a.wav"), frames);
+    std::string error;
+    auto reader = AudioFileReader::open(path("a.wav"), error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(reader->sampleRate(), 44100);
+    EXPECT_EQ(reader->channels(), 2);
+    EXPECT_EQ(reader->lengthFrames(), 30000);
+    EXPECT_EQ(readAll(*reader, 777), frames);
+    for (int64_t at : {0, 1, 12345, 29999, 29000}) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(reader->seek(at));
+        std::vector<int16_t> got(200);
+        int64_t n = reader->read(got.data(), 100);
+        ASSERT_EQ(n, std::min<int64_t>(100, 30000 - at));
+        Frames expected = rampFrames(n, at);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+    }
+}
+
+TEST_F(AudioFileTest, clientFormatChangesChannelsAndRate) {
+    // A mono 22,050-Hz tone read as stereo at 44,100 Hz: twice the frames, the same tone in both channels.
+    writeWav(path("mono.wav"), toneFrames(22050, 500, 0.5, 22050, 1), 22050, 1);
+    std::string error;
+    auto reader = AudioFileReader::open(path("mono.wav"), error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(reader->channels(), 1);
+    EXPECT_EQ(reader->clientLengthFrames(), 44100);
+    Frames out = readAll(*reader);
+    EXPECT_NEAR(static_cast<double>(frameCount(out)), 44100, 1);
+    EXPECT_NEAR(dominantFrequency(out, 2, 44100), 500, 1);
+    EXPECT_EQ(out[20000], out[20001]);
+    reader->setClientFormat(22050, 1);
+    reader->seek(0);
+    EXPECT_EQ(readAll(*reader), toneFrames(22050, 500, 0.5, 22050, 1));
+}
+
+TEST_F(AudioFileTest, badFilesGiveAClearErrorOrTheFramesThatAreThere) {
+    Frames frames = rampFrames(10000);
+    writeWav(path("good.wav"), frames);
+    std::string wav = readBytes(path("good.wav"));
+    writeBytes(path("empty.wav"), "");
+    writeBytes(path("half.wav"), wav.substr(0, 44 + 5000 * 4));
+    std::mt19937 random(7);
+    std::string noise(20000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    writeBytes(path("noise.mp3"), noise);
+    writeBytes(path("text.m4a"), "this is not a movie, just some text\n");
+    // A header that claims ten times the data the file holds.
+    std::string lying = wav;
+    uint32_t claimed = 100000 * 4;
+    std::memcpy(&lying[40], &claimed, 4);
+    writeBytes(path("lying.wav"), lying);
+
+    struct Case {
+        const char* name;
+        bool opens;
+        int64_t frames; // −1: any count, only no crash
+    } cases[] = {
+        {"missing.wav", false, 0}, {"empty.wav", false, 0}, {"half.wav", true, 5000},
+        {"noise.mp3", false, -1},  {"text.m4a", false, 0},  {"lying.wav", true, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto reader = AudioFileReader::open(path(c.name), error);
+        if (!c.opens && c.frames == 0) {
+            EXPECT_FALSE(reader);
+            EXPECT_NE(error.find(c.name), std::string::npos) << error;
+            continue;
+        }
+        if (!reader) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        Frames out = readAll(*reader);
+        if (c.frames >= 0) {
+            ASSERT_EQ(frameCount(out), c.frames);
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), frames.begin()));
+        }
+    }
+}
+
+TEST_F(AudioFileTest, asyncWriterReplacesTheFileAndKeepsEveryAppendedFrame) {
+    writeBytes(path("voice.wav"), std::string(100000, 'x'));
+    std::string error;
+    auto writer = AudioFileWriter::create(path("voice.wav"), error);
+    ASSERT_TRUE(writer) << error;
+    Frames frames = rampFrames(50000);
+    // Appends come from another thread, in slices as the render thread gives them.
+    std::thread render([&] {
+        for (int64_t done = 0; done < 50000; done += 441) {
+            int64_t n = std::min<int64_t>(441, 50000 - done);
+            while (writer->asyncWritableFrames() < static_cast<size_t>(n))
+                std::this_thread::yield();
+            EXPECT_TRUE(writer->appendAsync(frames.data() + done * 2, static_cast<size_t>(n)));
+        }
+    });
+    render.join();
+    ASSERT_TRUE(writer->close());
+    EXPECT_EQ(writer->droppedFrames(), 0u);
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path("voice.wav").c_str(), SFM_READ, &info);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(info.frames, 50000);
+    EXPECT_EQ(info.samplerate, 44100);
+    EXPECT_EQ(info.channels, 2);
+    sf_close(file);
+    EXPECT_EQ(readWav(path("voice.wav")), frames);
+}
+
+TEST_F(AudioFileTest, asyncWriterCountsWhatDidNotFitAndNeverBlocks) {
+    std::string error;
+    AudioFileWriter::Options options;
+    options.asyncCapacityFrames = 1000;
+    auto writer = AudioFileWriter::create(path("small.wav"), error, options);
+    ASSERT_TRUE(writer);
+    Frames frames = rampFrames(1500);
+    EXPECT_FALSE(writer->appendAsync(frames.data(), 1500));
+    EXPECT_EQ(writer->droppedFrames(), 500u);
+    ASSERT_TRUE(writer->close());
+    EXPECT_EQ(frameCount(readWav(path("small.wav"))), 1000);
+}
+
+TEST_F(AudioFileTest, writerIntoAMissingFolderFailsClearly) {
+    std::string error;
+    EXPECT_FALSE(AudioFileWriter::create(path("no/such/folder/x.wav"), error));
+    EXPECT_NE(error.find("x.wav"), std::string::npos);
+}
+
+} // namespace

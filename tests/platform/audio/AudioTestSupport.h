@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/audio/AudioOutputEngine.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/VirtualAudioDevice.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audio_test {
+
+using Frames = std::vector<int16_t>; // interleaved stereo
+
+// A pattern in which every frame differs from its neighbours, so that a
+// shifted, dropped or repeated frame shows.
+Frames rampFrames(int64_t count, int64_t first = 0);
+// A sine of `hz` at `amplitude` (0–1 of full scale), both channels alike.
+Frames toneFrames(int64_t count, double hz, double amplitude, int rate = 44100, int channels = 2);
+void writeWav(const std::string& path, const Frames& frames, int rate = 44100, int channels = 2);
+// The whole file through libsndfile, as it is in the file.
+Frames readWav(const std::string& path, int* rate = nullptr, int* channels = nullptr);
+int64_t frameCount(const Frames& frames, int channels = 2);
+
+// Frequency of the strongest tone of one channel (zero crossings, refined).
+double dominantFrequency(const Frames& frames, int channels, int rate);
+// Root-mean-square level of one channel in dBFS.
+double levelDb(const Frames& frames, int channels, size_t firstFrame = 0, size_t lastFrame = SIZE_MAX);
+
+// Every test gets a fresh engine with a stepped virtual device.
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<platform::VirtualAudioDevice>
+    useSteppedDevice(int periodFrames = 1024, const std::string& mic = {}, const std::string& speaker = {});
+    std::string path(const std::string& name) const { return m_home.path() + "/" + name; }
+
+    testing_support::TempHome m_home;
+};
+
+} // namespace audio_test
