@@ -1,6 +1,8 @@
 #include "base/category/NSStringExtended.h"
 
 #include "base/base64/Base64.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/PercentEscapes.h"
 
 #include <openssl/evp.h>
 
@@ -21,6 +23,14 @@ const EVP_MD* md5Algorithm() {
 }
 
 } // namespace
+
+std::string stringEncode(std::string_view text) {
+    return platform::PercentEscapes::escape(text, "-_.");
+}
+
+std::optional<std::string> stringDecode(std::string_view text) {
+    return platform::PercentEscapes::unescape(text, true);
+}
 
 std::string md5HexDigest(std::string_view text) {
     text = text.substr(0, text.find('\0'));
@@ -46,6 +56,14 @@ bool isEmpty(std::string_view text) {
 
 bool myContainsString(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
+}
+
+bool isEqualToNumber(std::string_view text, const nlohmann::json& object) {
+    if (object.is_string())
+        return object.get_ref<const std::string&>() == text;
+    if (object.is_number())
+        return platform::Json::description(object) == text;
+    return false;
 }
 
 std::vector<uint8_t> base64Encode(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "base/category/NSStringExtended.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <openssl/evp.h>
 
@@ -37,4 +38,38 @@ TEST(NSStringExtended, emptinessContainmentAndBase64) {
     EXPECT_EQ(std::string(encoded.begin(), encoded.end()), "5Lit5paH");
     EXPECT_EQ(base64Decode("QUJD"), (std::vector<uint8_t>{'A', 'B', 'C'}));
     EXPECT_TRUE(base64Decode("QUJ").empty());
+}
+
+TEST(NSStringExtended, percentEscapesKeepOnlyLettersDigitsAndThreeMarks) {
+    struct Case {
+        const char* text;
+        const char* encoded;
+    } cases[] = {
+        {"a~b c/d", "a%7Eb%20c%2Fd"},
+        {"中", "%E4%B8%AD"},
+        {"A-z_0.9", "A-z_0.9"},
+        {"+=&?", "%2B%3D%26%3F"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(stringEncode(c.text), c.encoded) << c.text;
+        EXPECT_EQ(stringDecode(c.encoded), c.text) << c.encoded;
+    }
+}
+
+TEST(NSStringExtended, decodingTurnsPlusIntoBlankAndRefusesBrokenEscapes) {
+    EXPECT_EQ(stringDecode("a+b%20c"), "a b c");
+    EXPECT_EQ(stringDecode("%2B"), "+");
+    EXPECT_EQ(stringDecode("%E4%B8"), std::nullopt);
+    EXPECT_EQ(stringDecode("%zz"), std::nullopt);
+    EXPECT_EQ(stringDecode("100%"), std::nullopt);
+}
+
+TEST(NSStringExtended, equalityWithNumbersComparesTheirDecimalText) {
+    EXPECT_TRUE(isEqualToNumber("42", nlohmann::json(42)));
+    EXPECT_FALSE(isEqualToNumber("42.0", nlohmann::json(42)));
+    EXPECT_TRUE(isEqualToNumber("2.5", nlohmann::json(2.5)));
+    EXPECT_TRUE(isEqualToNumber("abc", nlohmann::json("abc")));
+    EXPECT_FALSE(isEqualToNumber("1", nlohmann::json(true)));
+    EXPECT_FALSE(isEqualToNumber("", nlohmann::json()));
 }
