@@ -1,0 +1,68 @@
+// lyrano-devservice: the local stand-in of the online service, on loopback.
+// Binds the ports its profile names, keeps its state between runs and stops
+// on SIGTERM or SIGINT.
+#include "devservice/server/DevService.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string defaultStateDirectory() {
+    if (const char* home = std::getenv("LYRANO_HOME"); home && *home)
+        return std::string(home) + "/devservice";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/lyrano-devservice";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share/lyrano-devservice";
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: lyrano-devservice [--profile FILE] [--state DIR]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    devservice::DevServiceOptions options;
+    options.profilePath = "resources/service-profile.json";
+    options.stateDirectory = defaultStateDirectory();
+    options.ephemeralPorts = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        if (argument == "--profile")
+            options.profilePath = argv[++i];
+        else if (argument == "--state")
+            options.stateDirectory = argv[++i];
+        else
+            return usage();
+    }
+
+    // Block the stop signals before any thread starts, so that every thread
+    // inherits the mask and only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    devservice::DevService service(options);
+    std::string error;
+    if (!service.start(&error)) {
+        std::fprintf(stderr, "lyrano-devservice: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("lyrano-devservice: serving; effective profile %s\n", service.effectiveProfilePath().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    service.stop();
+    return 0;
+}

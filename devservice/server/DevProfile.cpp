@@ -1,0 +1,88 @@
+#include "devservice/server/DevProfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace devservice {
+
+namespace {
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool validRole(const nlohmann::json& role) {
+    return role.is_object() && role.value("scheme", nlohmann::json()).is_string() &&
+           role.value("host", nlohmann::json()).is_string() &&
+           role.value("port", nlohmann::json()).is_number_integer();
+}
+
+} // namespace
+
+std::optional<DevProfile> DevProfile::load(const std::string& path, std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        *error = "cannot open the service profile " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) {
+        *error = "the service profile " + path + " is not JSON";
+        return std::nullopt;
+    }
+    return fromJson(std::move(json), error);
+}
+
+std::optional<DevProfile> DevProfile::fromJson(nlohmann::json json, std::string* error) {
+    if (!json.is_object() || !json.contains("roles") || !json["roles"].is_object()) {
+        *error = "the service profile has no \"roles\" object";
+        return std::nullopt;
+    }
+    for (const auto& [name, role] : json["roles"].items()) {
+        if (!validRole(role)) {
+            *error = "the service profile's role \"" + name + "\" needs scheme, host and port";
+            return std::nullopt;
+        }
+    }
+    DevProfile profile;
+    profile.m_json = std::move(json);
+    return profile;
+}
+
+std::vector<DevProfile::Role> DevProfile::roles() const {
+    std::vector<Role> result;
+    for (const auto& [name, role] : m_json["roles"].items())
+        result.push_back({name, role["scheme"], role["host"], role["port"]});
+    return result;
+}
+
+std::optional<DevProfile::Role> DevProfile::roleForHost(const std::string& host) const {
+    std::string wanted = lowered(host);
+    for (auto& role : roles())
+        if (lowered(role.host) == wanted)
+            return role;
+    return std::nullopt;
+}
+
+std::string DevProfile::constant(const std::string& name) const {
+    const auto& constants = m_json.value("constants", nlohmann::json::object());
+    auto found = constants.find(name);
+    if (found == constants.end())
+        return {};
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+void DevProfile::setPort(const std::string& role, int port) {
+    m_json["roles"][role]["port"] = port;
+}
+
+void DevProfile::setCaBundle(const std::string& path) {
+    m_json["ca_bundle"] = path;
+}
+
+} // namespace devservice

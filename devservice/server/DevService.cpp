@@ -1,0 +1,264 @@
+#include "devservice/server/DevService.h"
+
+#include "devservice/server/LogCollectorRoute.h"
+#include "devservice/server/WireSigning.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace devservice {
+
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+// A stalled reply gives up on its own after this long, so a forgotten client never pins a thread.
+constexpr double kLongestStallSeconds = 600;
+
+std::string hostWithoutPort(const std::string& host) {
+    auto colon = host.rfind(':');
+    return colon == std::string::npos ? host : host.substr(0, colon);
+}
+
+std::string pathOf(const std::string& target) {
+    return target.substr(0, target.find('?'));
+}
+
+bool isSignedRole(const std::string& role) {
+    return role == "api" || role == "pay";
+}
+
+RecordedRequest recordOf(const httplib::Request& request, const std::string& role) {
+    RecordedRequest record;
+    record.method = request.method;
+    record.host = request.get_header_value("Host");
+    record.role = role;
+    record.target = request.target;
+    record.path = pathOf(request.target);
+    for (const auto& [key, value] : request.headers)
+        record.headers.emplace_back(key, value);
+    record.body = request.body;
+    return record;
+}
+
+} // namespace
+
+DevService::DevService(DevServiceOptions options) : m_options(std::move(options)) {
+    LogCollectorRoute::install(*this);
+}
+
+DevService::~DevService() {
+    stop();
+}
+
+bool DevService::start(std::string* error) {
+    auto profile = DevProfile::load(m_options.profilePath, error);
+    if (!profile)
+        return false;
+    m_profile = std::move(*profile);
+    if (!prepareState(error) || !startListeners(false, error) || !startListeners(true, error)) {
+        stop();
+        return false;
+    }
+    m_profile.setCaBundle(caPemPath());
+    std::ofstream file(effectiveProfilePath());
+    file << m_profile.json().dump(2) << '\n';
+    if (!file) {
+        *error = "cannot write " + effectiveProfilePath();
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void DevService::stop() {
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopChanged.notify_all();
+    for (auto& listener : m_listeners)
+        listener.server->stop();
+    for (auto& listener : m_listeners)
+        if (listener.thread.joinable())
+            listener.thread.join();
+    m_listeners.clear();
+}
+
+std::string DevService::effectiveProfilePath() const {
+    return m_options.stateDirectory + "/effective-profile.json";
+}
+
+std::string DevService::caPemPath() const {
+    return m_options.stateDirectory + "/ca.pem";
+}
+
+std::string DevService::baseUrl(const std::string& role) const {
+    for (const auto& candidate : m_profile.roles())
+        if (candidate.name == role)
+            return candidate.scheme + "://" + candidate.host + ":" + std::to_string(candidate.port);
+    return {};
+}
+
+void DevService::addRoute(Route route) {
+    m_routes.push_back(std::move(route));
+}
+
+void DevService::scriptNext(const std::string& role, const std::string& path, ScriptedReply reply) {
+    m_script.push(role, path, std::move(reply));
+}
+
+std::string DevService::statusBody(const std::string& role, int status, const std::string& text) {
+    bool liveRoom = role.rfind("live_room", 0) == 0;
+    nlohmann::json body = {{"status", status}, {liveRoom ? "statusdesc" : "msg", text}};
+    return body.dump();
+}
+
+bool DevService::prepareState(std::string* error) {
+    std::error_code failed;
+    std::filesystem::create_directories(m_options.stateDirectory, failed);
+    if (failed) {
+        *error = "cannot make the state folder " + m_options.stateDirectory;
+        return false;
+    }
+    std::vector<std::string> hosts;
+    for (const auto& role : m_profile.roles())
+        hosts.push_back(role.host);
+    return m_state.open(m_options.stateDirectory + "/state.sqlite", error) &&
+           m_identity.create(hosts, error) && m_identity.writeCaPem(caPemPath(), error);
+}
+
+bool DevService::startListeners(bool tls, std::string* error) {
+    std::map<int, std::vector<std::string>> rolesByPort;
+    for (const auto& role : m_profile.roles())
+        if ((role.scheme == "https") == tls)
+            rolesByPort[m_options.ephemeralPorts ? 0 : role.port].push_back(role.name);
+    for (const auto& [port, roles] : rolesByPort)
+        if (!startListener(tls, port, roles, error))
+            return false;
+    return true;
+}
+
+bool DevService::startListener(bool tls, int port, const std::vector<std::string>& roles,
+                               std::string* error) {
+    Listener listener;
+    if (tls)
+        listener.server =
+            std::make_unique<httplib::SSLServer>(m_identity.certificate(), m_identity.privateKey());
+    else
+        listener.server = std::make_unique<httplib::Server>();
+    if (!listener.server->is_valid()) {
+        *error = "cannot set up the stand-in's TLS listener";
+        return false;
+    }
+    auto& server = *listener.server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.set_keep_alive_max_count(1);
+    auto handler = [this, tls](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, tls);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    listener.port =
+        port == 0 ? server.bind_to_any_port(kLoopback) : (server.bind_to_port(kLoopback, port) ? port : -1);
+    if (listener.port <= 0) {
+        *error = "cannot bind " + std::string(kLoopback) + ":" + std::to_string(port);
+        return false;
+    }
+    for (const auto& role : roles)
+        m_profile.setPort(role, listener.port);
+    listener.thread = std::thread([&server] { server.listen_after_bind(); });
+    m_listeners.push_back(std::move(listener));
+    return true;
+}
+
+void DevService::handle(const httplib::Request& request, httplib::Response& response, bool tls) {
+    auto role = m_profile.roleForHost(hostWithoutPort(request.get_header_value("Host")));
+    m_requests.add(recordOf(request, role ? role->name : ""));
+    if (!role || (role->scheme == "https") != tls) {
+        response.status = 404;
+        response.set_content(statusBody("", 404, "unknown host"), "application/json");
+        return;
+    }
+    if (!passesChecks(*role, request, response))
+        return;
+    std::string path = pathOf(request.target);
+    if (auto scripted = m_script.take(role->name, path)) {
+        serveScripted(*scripted, response);
+        return;
+    }
+    const Route* best = nullptr;
+    for (const auto& route : m_routes)
+        if (route.role == role->name && path.rfind(route.pathPrefix, 0) == 0 &&
+            (!best || route.pathPrefix.size() > best->pathPrefix.size()))
+            best = &route;
+    if (best) {
+        best->handler(request, response);
+        return;
+    }
+    response.status = 404;
+    response.set_content(statusBody(role->name, 404, "no such route"), "application/json");
+}
+
+bool DevService::passesChecks(const DevProfile::Role& role, const httplib::Request& request,
+                              httplib::Response& response) {
+    auto mark = request.target.find('?');
+    bool hasQuery = mark != std::string::npos;
+    // A POST without a query is the one request to these hosts that travels unsigned.
+    bool mustBeSigned = isSignedRole(role.name) && (hasQuery || request.method != "POST");
+    if (mustBeSigned && !WireSigning::verify(hasQuery ? request.target.substr(mark + 1) : "",
+                                             m_profile.constant("sign_constant"))) {
+        response.set_content(statusBody(role.name, 1009, "sign error"), "application/json");
+        return false;
+    }
+    if (request.has_param("uid") && request.has_param("sid") &&
+        !m_state.hasLiveSession(request.get_param_value("uid"), request.get_param_value("sid"))) {
+        response.set_content(statusBody(role.name, 1002, "login expired"), "application/json");
+        return false;
+    }
+    return true;
+}
+
+void DevService::serveScripted(const ScriptedReply& reply, httplib::Response& response) {
+    if (reply.delaySeconds > 0 && !waitUnlessStopping(reply.delaySeconds))
+        return;
+    response.status = reply.status;
+    bool plain = !reply.stallAfterBytes && !reply.dropAfterBytes && reply.trickleBytes == 0;
+    if (plain) {
+        response.set_content(reply.body, reply.contentType);
+        return;
+    }
+    auto body = std::make_shared<std::string>(reply.body);
+    response.set_content_provider(
+        body->size(), reply.contentType, [this, reply, body](size_t offset, size_t, httplib::DataSink& sink) {
+            if (reply.dropAfterBytes && offset >= *reply.dropAfterBytes)
+                return false;
+            if (reply.stallAfterBytes && offset >= *reply.stallAfterBytes) {
+                waitUnlessStopping(kLongestStallSeconds);
+                return false;
+            }
+            size_t end = body->size();
+            if (reply.dropAfterBytes)
+                end = std::min(end, *reply.dropAfterBytes);
+            if (reply.stallAfterBytes)
+                end = std::min(end, *reply.stallAfterBytes);
+            if (reply.trickleBytes > 0)
+                end = std::min(end, offset + reply.trickleBytes);
+            if (end > offset && !sink.write(body->data() + offset, end - offset)) {
+                m_requests.addDisconnect();
+                return false;
+            }
+            return reply.trickleBytes == 0 || waitUnlessStopping(reply.trickleIntervalSeconds);
+        });
+}
+
+bool DevService::waitUnlessStopping(double seconds) {
+    std::unique_lock lock(m_stopMutex);
+    return !m_stopChanged.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [this] { return m_stopping.load(); });
+}
+
+} // namespace devservice

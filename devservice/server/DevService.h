@@ -1,0 +1,99 @@
+#pragma once
+
+#include "devservice/server/DevProfile.h"
+#include "devservice/server/ReplyScript.h"
+#include "devservice/server/RequestLog.h"
+#include "devservice/server/ServiceState.h"
+#include "devservice/server/TlsIdentity.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace devservice {
+
+struct DevServiceOptions {
+    std::string profilePath;
+    // Holds state.sqlite, the CA certificate and the effective profile.
+    std::string stateDirectory;
+    // Tests: one plain and one TLS listener on ports the system picks, and
+    // the effective profile names them. Otherwise every port of the profile.
+    bool ephemeralPorts = true;
+};
+
+// The local stand-in of the online service on loopback. One plain listener
+// per port serves every http role, one TLS listener per port every https
+// role; requests are told apart by their Host header and path. It checks
+// what the real service checks (the signature of the production API and pay
+// hosts, the session of every request that names a uid and sid), records
+// every request, and answers from scripted replies or from its routes.
+class DevService {
+public:
+    struct Route {
+        std::string role;
+        std::string pathPrefix;
+        std::function<void(const httplib::Request&, httplib::Response&)> handler;
+    };
+
+    explicit DevService(DevServiceOptions options);
+    ~DevService();
+    DevService(const DevService&) = delete;
+    DevService& operator=(const DevService&) = delete;
+
+    bool start(std::string* error);
+    void stop();
+
+    // The profile with the ports actually bound and the CA bundle to trust.
+    const DevProfile& effectiveProfile() const { return m_profile; }
+    std::string effectiveProfilePath() const;
+    std::string caPemPath() const;
+    // The base URL of a role as a client reaches it, e.g. "http://api.lyrano.test:40123".
+    std::string baseUrl(const std::string& role) const;
+
+    // Routes must be added before start(). The longest matching prefix wins.
+    void addRoute(Route route);
+    void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
+
+    RequestLog& requests() { return m_requests; }
+    ServiceState& state() { return m_state; }
+
+    // A reply in the service's JSON form; the live room carries its text in "statusdesc".
+    static std::string statusBody(const std::string& role, int status, const std::string& text);
+
+private:
+    struct Listener {
+        std::unique_ptr<httplib::Server> server;
+        std::thread thread;
+        int port = 0;
+    };
+
+    bool prepareState(std::string* error);
+    bool startListeners(bool tls, std::string* error);
+    bool startListener(bool tls, int port, const std::vector<std::string>& roles, std::string* error);
+    void handle(const httplib::Request& request, httplib::Response& response, bool tls);
+    bool passesChecks(const DevProfile::Role& role, const httplib::Request& request,
+                      httplib::Response& response);
+    void serveScripted(const ScriptedReply& reply, httplib::Response& response);
+    bool waitUnlessStopping(double seconds);
+
+    DevServiceOptions m_options;
+    DevProfile m_profile;
+    TlsIdentity m_identity;
+    ServiceState m_state;
+    RequestLog m_requests;
+    ReplyScript m_script;
+    std::vector<Route> m_routes;
+    std::vector<Listener> m_listeners;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopChanged;
+};
+
+} // namespace devservice

@@ -1,0 +1,44 @@
+#include "devservice/server/ReplyScript.h"
+
+namespace devservice {
+
+ScriptedReply ScriptedReply::stalled(size_t afterBytes, std::string body) {
+    ScriptedReply reply(200, std::move(body), "text/plain");
+    reply.stallAfterBytes = afterBytes;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::trickle(size_t bytes, double intervalSeconds, std::string body) {
+    ScriptedReply reply(200, std::move(body), "text/plain");
+    reply.trickleBytes = bytes;
+    reply.trickleIntervalSeconds = intervalSeconds;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::dropped(size_t afterBytes, std::string body) {
+    ScriptedReply reply(200, std::move(body), "text/plain");
+    reply.dropAfterBytes = afterBytes;
+    return reply;
+}
+
+void ReplyScript::push(const std::string& role, const std::string& path, ScriptedReply reply) {
+    std::lock_guard lock(m_mutex);
+    m_replies[{role, path}].push_back(std::move(reply));
+}
+
+std::optional<ScriptedReply> ReplyScript::take(const std::string& role, const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_replies.find({role, path});
+    if (found == m_replies.end() || found->second.empty())
+        return std::nullopt;
+    ScriptedReply reply = std::move(found->second.front());
+    found->second.pop_front();
+    return reply;
+}
+
+void ReplyScript::clear() {
+    std::lock_guard lock(m_mutex);
+    m_replies.clear();
+}
+
+} // namespace devservice

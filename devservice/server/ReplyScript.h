@@ -1,0 +1,47 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace devservice {
+
+// A reply a test asks for in place of the route's own answer, with the ways
+// a real service misbehaves: late, stalled, slow or cut off.
+struct ScriptedReply {
+    ScriptedReply(int replyStatus = 200, std::string replyBody = {}, std::string type = "application/json")
+        : status(replyStatus), body(std::move(replyBody)), contentType(std::move(type)) {}
+    static ScriptedReply stalled(size_t afterBytes, std::string body);
+    static ScriptedReply trickle(size_t bytes, double intervalSeconds, std::string body);
+    static ScriptedReply dropped(size_t afterBytes, std::string body);
+
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    // Seconds to wait before the headers go out.
+    double delaySeconds = 0;
+    // Send this many bytes of the body, then nothing more until the client gives up.
+    std::optional<size_t> stallAfterBytes;
+    // Send the body trickleBytes at a time, trickleIntervalSeconds apart.
+    size_t trickleBytes = 0;
+    double trickleIntervalSeconds = 0;
+    // Close the connection after this many bytes of the body (0: right after the headers).
+    std::optional<size_t> dropAfterBytes;
+};
+
+// Scripted next replies per route (role and path), taken first in, first out.
+class ReplyScript {
+public:
+    void push(const std::string& role, const std::string& path, ScriptedReply reply);
+    std::optional<ScriptedReply> take(const std::string& role, const std::string& path);
+    void clear();
+
+private:
+    std::mutex m_mutex;
+    std::map<std::pair<std::string, std::string>, std::deque<ScriptedReply>> m_replies;
+};
+
+} // namespace devservice

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "devservice/server/RecordedRequest.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace devservice {
+
+// Every request the stand-in received, in arrival order, and every reply a
+// client abandoned before it was complete. Any thread.
+class RequestLog {
+public:
+    void add(RecordedRequest request);
+    void addDisconnect();
+
+    std::vector<RecordedRequest> all() const;
+    size_t count() const;
+    size_t disconnects() const;
+    // Waits until at least count disconnects were seen; false after timeoutSeconds.
+    bool waitForDisconnects(size_t count, double timeoutSeconds) const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<RecordedRequest> m_requests;
+    size_t m_disconnects = 0;
+};
+
+} // namespace devservice

@@ -1,0 +1,238 @@
+#include "platform/net/CurlTransfer.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+bool isUpload(const HttpTransfer& transfer) {
+    return transfer.body == HttpTransfer::Body::File || transfer.body == HttpTransfer::Body::Multipart;
+}
+
+std::string escaped(CURL* curl, const std::string& text) {
+    char* out = curl_easy_escape(curl, text.data(), static_cast<int>(text.size()));
+    std::string result = out ? out : "";
+    curl_free(out);
+    return result;
+}
+
+} // namespace
+
+CurlTransfer::CurlTransfer(const HttpTransfer& transfer, std::shared_ptr<const HttpRequest> request,
+                           Options options)
+    : m_transfer(transfer), m_request(std::move(request)), m_options(std::move(options)) {}
+
+CurlTransfer::~CurlTransfer() {
+    if (m_upload)
+        std::fclose(m_upload);
+    if (m_download)
+        std::fclose(m_download);
+    if (!m_partPath.empty())
+        std::remove(m_partPath.c_str());
+    curl_mime_free(m_mime);
+    curl_slist_free_all(m_headers);
+    curl_slist_free_all(m_resolve);
+    if (m_curl)
+        curl_easy_cleanup(m_curl);
+}
+
+HttpResult CurlTransfer::run() {
+    m_curl = curl_easy_init();
+    if (!m_curl)
+        return finish(CURLE_FAILED_INIT);
+    int code = configure();
+    if (code == CURLE_OK)
+        code = curl_easy_perform(m_curl);
+    return finish(code);
+}
+
+int CurlTransfer::configure() {
+    curl_easy_setopt(m_curl, CURLOPT_URL, m_transfer.url.c_str());
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, m_transfer.connectTimeoutSeconds);
+    // An inactivity limit rather than a total one: uploads and song
+    // downloads may take as long as they need while data keeps moving.
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, m_transfer.inactivityTimeoutSeconds);
+    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_options.caBundle.empty())
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, m_options.caBundle.c_str());
+    configureResolve();
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::onXferInfo);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
+    if (m_transfer.method != "GET" && m_transfer.method != "POST")
+        curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, m_transfer.method.c_str());
+    for (const auto& header : m_transfer.headers)
+        m_headers = curl_slist_append(m_headers, header.c_str());
+    int code = configureBody();
+    if (code != CURLE_OK)
+        return code;
+    if (m_headers)
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+    return m_transfer.downloadPath.empty() ? CURLE_OK : openDownload();
+}
+
+void CurlTransfer::configureResolve() {
+    CURLU* url = curl_url();
+    if (curl_url_set(url, CURLUPART_URL, m_transfer.url.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        char* port = nullptr;
+        curl_url_get(url, CURLUPART_HOST, &host, 0);
+        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+        auto found = host ? m_options.resolve.find(host) : m_options.resolve.end();
+        if (found != m_options.resolve.end() && port) {
+            std::string entry = std::string(host) + ":" + port + ":" + found->second;
+            m_resolve = curl_slist_append(m_resolve, entry.c_str());
+            curl_easy_setopt(m_curl, CURLOPT_RESOLVE, m_resolve);
+        }
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(url);
+}
+
+int CurlTransfer::configureBody() {
+    switch (m_transfer.body) {
+    case HttpTransfer::Body::None:
+        if (m_transfer.method == "POST")
+            curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, "");
+        return CURLE_OK;
+    case HttpTransfer::Body::Form:
+        for (const auto& [key, value] : m_transfer.formFields) {
+            if (!m_formBody.empty())
+                m_formBody += '&';
+            m_formBody += escaped(m_curl, key) + "=" + escaped(m_curl, value);
+        }
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_formBody.size()));
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, m_formBody.c_str());
+        m_headers = curl_slist_append(m_headers, "Content-Type: application/x-www-form-urlencoded");
+        return CURLE_OK;
+    case HttpTransfer::Body::File: {
+        struct stat info {};
+        m_upload = std::fopen(m_transfer.uploadPath.c_str(), "rb");
+        if (!m_upload || fstat(fileno(m_upload), &info) != 0 || !S_ISREG(info.st_mode))
+            return CURLE_READ_ERROR;
+        curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &CurlTransfer::onRead);
+        curl_easy_setopt(m_curl, CURLOPT_READDATA, this);
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+        m_headers = curl_slist_append(m_headers, "Content-Type: application/octet-stream");
+        // The body is known in full; waiting for "100 Continue" only adds a round trip.
+        m_headers = curl_slist_append(m_headers, "Expect:");
+        return CURLE_OK;
+    }
+    case HttpTransfer::Body::Multipart:
+        m_mime = curl_mime_init(m_curl);
+        for (const auto& field : m_transfer.multipartFields) {
+            curl_mimepart* part = curl_mime_addpart(m_mime);
+            curl_mime_name(part, field.name.c_str());
+            curl_mime_data(part, field.value.data(), field.value.size());
+        }
+        curl_easy_setopt(m_curl, CURLOPT_MIMEPOST, m_mime);
+        m_headers = curl_slist_append(m_headers, "Expect:");
+        return CURLE_OK;
+    }
+    return CURLE_OK;
+}
+
+int CurlTransfer::openDownload() {
+    m_partPath = m_transfer.downloadPath + ".part";
+    m_download = std::fopen(m_partPath.c_str(), "wb");
+    if (!m_download) {
+        m_partPath.clear();
+        return CURLE_WRITE_ERROR;
+    }
+    return CURLE_OK;
+}
+
+HttpResult CurlTransfer::finish(int code) {
+    HttpResult result;
+    if (m_curl && code == CURLE_OK) {
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.response.status);
+        char* type = nullptr;
+        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_TYPE, &type);
+        result.response.contentType = type ? type : "";
+    }
+    if (m_download) {
+        bool flushed = std::fclose(m_download) == 0;
+        m_download = nullptr;
+        if (code == CURLE_OK && !flushed)
+            code = CURLE_WRITE_ERROR;
+    }
+    if (code != CURLE_OK) {
+        result.error = HttpClient::transportError(code);
+        return result;
+    }
+    result.response.body = std::move(m_body);
+    if (!m_partPath.empty()) {
+        auto keep = m_transfer.keepDownload;
+        bool kept =
+            keep ? keep(result.response) : result.response.status >= 200 && result.response.status < 300;
+        if (kept && std::rename(m_partPath.c_str(), m_transfer.downloadPath.c_str()) != 0)
+            result.error = HttpClient::transportError(CURLE_WRITE_ERROR);
+        else if (kept)
+            m_partPath.clear();
+    }
+    return result;
+}
+
+size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    size_t bytes = size * count;
+    if (transfer->m_download)
+        return std::fwrite(data, 1, bytes, transfer->m_download);
+    transfer->m_body.append(data, bytes);
+    return bytes;
+}
+
+size_t CurlTransfer::onRead(char* buffer, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    size_t read = std::fread(buffer, 1, size * count, transfer->m_upload);
+    if (read == 0 && std::ferror(transfer->m_upload))
+        return CURL_READFUNC_ABORT;
+    return read;
+}
+
+int CurlTransfer::onXferInfo(void* self, long long dlTotal, long long dlNow, long long ulTotal,
+                             long long ulNow) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    if (isUpload(transfer->m_transfer))
+        return transfer->onProgress(static_cast<double>(ulNow), static_cast<double>(ulTotal));
+    return transfer->onProgress(static_cast<double>(dlNow), static_cast<double>(dlTotal));
+}
+
+int CurlTransfer::onProgress(double done, double total) {
+    if (m_request->isCancelled())
+        return 1;
+    if (!m_options.reportProgress || total <= 0)
+        return 0;
+    int percent = static_cast<int>(std::floor(done * 100 / total));
+    // The last step belongs to the end of the transfer, which reports exactly 1.
+    if (percent <= m_lastPercent || percent >= 100)
+        return 0;
+    m_lastPercent = percent;
+    float progress = static_cast<float>(done / total);
+    DispatchQueue::main()->async([delegate = m_transfer.progress, request = m_request, progress] {
+        auto target = delegate.lock();
+        if (target && !request->isCancelled())
+            target->setProgress(progress);
+    });
+    return 0;
+}
+
+} // namespace platform

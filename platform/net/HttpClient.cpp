@@ -1,0 +1,73 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/net/CurlTransfer.h"
+#include "platform/net/TransferWorkers.h"
+
+#include <curl/curl.h>
+
+namespace platform {
+
+HttpClient& HttpClient::shared() {
+    static auto* client = new HttpClient;
+    return *client;
+}
+
+HttpClient::HttpClient() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::start(HttpTransfer transfer, Completion completion) {
+    auto request = std::make_shared<HttpRequest>();
+    CurlTransfer::Options options{caBundle(), resolveMap(), true};
+    TransferWorkers::shared().run([transfer = std::move(transfer), completion = std::move(completion),
+                                   request, options = std::move(options)]() mutable {
+        HttpResult result = CurlTransfer(transfer, request, std::move(options)).run();
+        bool reportEnd = !result.error && !transfer.progress.expired();
+        DispatchQueue::main()->async([request, result = std::move(result), completion = std::move(completion),
+                                      delegate = transfer.progress, reportEnd] {
+            // The flag is read again here: a cancel that came after the
+            // transfer ended still silences the request.
+            if (request->isCancelled())
+                return;
+            if (auto target = delegate.lock(); target && reportEnd)
+                target->setProgress(1.0f);
+            if (completion)
+                completion(result);
+        });
+        request->markFinished();
+    });
+    return request;
+}
+
+HttpResult HttpClient::perform(const HttpTransfer& transfer, const HttpRequest& request) {
+    // The caller keeps the request alive for the whole call; the alias only lends it.
+    std::shared_ptr<const HttpRequest> borrowed(std::shared_ptr<const HttpRequest>(), &request);
+    return CurlTransfer(transfer, borrowed, {caBundle(), resolveMap(), false}).run();
+}
+
+void HttpClient::setCaBundle(std::string path) {
+    std::lock_guard lock(m_mutex);
+    m_caBundle = std::move(path);
+}
+
+std::string HttpClient::caBundle() const {
+    std::lock_guard lock(m_mutex);
+    return m_caBundle;
+}
+
+void HttpClient::setResolveMap(std::map<std::string, std::string> hostToAddress) {
+    std::lock_guard lock(m_mutex);
+    m_resolve = std::move(hostToAddress);
+}
+
+std::map<std::string, std::string> HttpClient::resolveMap() const {
+    std::lock_guard lock(m_mutex);
+    return m_resolve;
+}
+
+NSError HttpClient::transportError(int curlCode) {
+    return NSError::make("HttpClient", curlCode, curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+}
+
+} // namespace platform

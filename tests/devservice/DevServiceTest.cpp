@@ -1,0 +1,179 @@
+#include "devservice/server/LocalStandIn.h"
+#include "devservice/server/WireSigning.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+
+using devservice::LocalStandIn;
+using devservice::ScriptedReply;
+using devservice::WireSigning;
+
+namespace {
+
+// Talks to the stand-in the way the wire does, with the Host header of a
+// role, so the stand-in's checks are tested apart from the client.
+class DevServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_standIn.started()) << m_standIn.error(); }
+
+    httplib::Result get(const std::string& role, const std::string& target) {
+        return client(role).Get(target.c_str(), hostHeader(role));
+    }
+
+    httplib::Result postForm(const std::string& role, const std::string& target,
+                             const httplib::Params& form) {
+        return client(role).Post(target.c_str(), hostHeader(role), form);
+    }
+
+    std::string constant(const std::string& name) {
+        return m_standIn.service().effectiveProfile().constant(name);
+    }
+
+    std::string signedQuery(const std::string& items) {
+        std::vector<std::string> list;
+        size_t start = 0;
+        while (true) {
+            size_t end = items.find('&', start);
+            list.push_back(items.substr(start, end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return items + "&sign=" + WireSigning::signatureOf(list, constant("sign_constant"));
+    }
+
+    LocalStandIn m_standIn;
+
+private:
+    int port(const std::string& role) {
+        return m_standIn.service().effectiveProfile().json()["roles"][role]["port"];
+    }
+    httplib::Headers hostHeader(const std::string& role) {
+        std::string host = m_standIn.service().effectiveProfile().json()["roles"][role]["host"];
+        return {{"Host", host + ":" + std::to_string(port(role))}};
+    }
+    httplib::Client& client(const std::string& role) {
+        m_client = std::make_unique<httplib::Client>("127.0.0.1", port(role));
+        return *m_client;
+    }
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(DevServiceTest, signatureIsCheckedOnTheProductionApiAndPayHostsOnly) {
+    std::string good = signedQuery("b=2&A=1&time=5&device_type=x&app_key=k&ver=lyrano_ip_3.3.4");
+    std::string tampered = good;
+    tampered.replace(tampered.find("b=2"), 3, "b=3");
+    struct Case {
+        const char* role;
+        std::string target;
+        int expectedStatus;
+    };
+    const Case cases[] = {
+        {"api", "/nvl/mobile/Echo?" + good, 404},      {"pay", "/beltopay/Echo?" + good, 404},
+        {"api", "/nvl/mobile/Echo?" + tampered, 1009}, {"api", "/nvl/mobile/Echo", 1009},
+        {"pay", "/beltopay/Echo?a=1", 1009},           {"api_test", "/nvl/mobile/Echo?a=1", 404},
+        {"pay_test", "/beltopay/Echo?a=1", 404},       {"login", "/US/2014/belto/x?a=1", 404},
+    };
+    for (const auto& c : cases) {
+        auto result = get(c.role, c.target);
+        ASSERT_TRUE(result) << c.role << c.target;
+        auto body = nlohmann::json::parse(result->body, nullptr, false);
+        EXPECT_EQ(body.value("status", -1), c.expectedStatus) << c.role << c.target;
+        if (c.expectedStatus == 1009) {
+            EXPECT_EQ(body.value("msg", ""), "sign error");
+        }
+    }
+}
+
+TEST_F(DevServiceTest, escapedValuesAreHashedAsSentAndPostsWithoutQueryPassUnsigned) {
+    m_standIn.service().scriptNext("api", "/nvl/mobile/Search", ScriptedReply(200, R"({"status":0})"));
+    auto escaped = get("api", "/nvl/mobile/Search?" + signedQuery("key=%E4%B8%AD%20x&time=1"));
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->body, R"({"status":0})");
+
+    m_standIn.service().scriptNext("pay", "/beltopay/pay/upcid.htm", ScriptedReply(200, R"({"status":0})"));
+    auto post = postForm("pay", "/beltopay/pay/upcid.htm", {{"cid", "1"}});
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->body, R"({"status":0})");
+}
+
+TEST_F(DevServiceTest, uidAndSidNeedALiveSession) {
+    auto& state = m_standIn.service().state();
+    std::string sid = state.openSession(devservice::ServiceState::kSeededUid);
+    std::string uid = devservice::ServiceState::kSeededUid;
+    m_standIn.service().scriptNext("api_test", "/nvl/mobile/Info", ScriptedReply(200, R"({"status":0})"));
+    auto live = get("api_test", "/nvl/mobile/Info?uid=" + uid + "&sid=" + sid);
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->body, R"({"status":0})");
+
+    const std::string refusedTargets[] = {"/nvl/mobile/Info?uid=" + uid + "&sid=wrong",
+                                          "/nvl/mobile/Info?uid=&sid="};
+    for (const auto& target : refusedTargets) {
+        auto refused = get("api_test", target);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(nlohmann::json::parse(refused->body).value("status", -1), 1002) << target;
+    }
+    state.endSessions(uid);
+    auto ended = get("live_room_test", "/?cmd=enter&uid=" + uid + "&sid=" + sid);
+    ASSERT_TRUE(ended);
+    auto body = nlohmann::json::parse(ended->body);
+    EXPECT_EQ(body.value("status", -1), 1002);
+    EXPECT_TRUE(body.contains("statusdesc"));
+}
+
+TEST_F(DevServiceTest, logCollectorAsksForMoreAndEveryRequestIsRecordedRaw) {
+    auto result = get("log_collector", "/melno/log_ios.html?url=http%3A%2F%2Fx%2F%3Fa%3D1");
+    ASSERT_TRUE(result);
+    auto body = nlohmann::json::parse(result->body);
+    EXPECT_EQ(body.value("status", -1), 0);
+    EXPECT_EQ(body.value("continue_send_log", false), true);
+    auto seen = m_standIn.service().requests().all();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].role, "log_collector");
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].path, "/melno/log_ios.html");
+    EXPECT_EQ(seen[0].query(), "url=http%3A%2F%2Fx%2F%3Fa%3D1");
+}
+
+TEST_F(DevServiceTest, unknownHostsAndRoutesGetNotFound) {
+    httplib::Client raw("127.0.0.1", m_standIn.service().effectiveProfile().json()["roles"]["space"]["port"]);
+    auto stranger = raw.Get("/", {{"Host", "elsewhere.example"}});
+    ASSERT_TRUE(stranger);
+    EXPECT_EQ(stranger->status, 404);
+    auto missing = get("space", "/nothing/here");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(DevServiceTest, effectiveProfileNamesTheBoundPortsAndTheCa) {
+    const auto& profile = m_standIn.service().effectiveProfile();
+    std::ifstream ca(profile.json()["ca_bundle"].get<std::string>());
+    std::string firstLine;
+    std::getline(ca, firstLine);
+    EXPECT_EQ(firstLine, "-----BEGIN CERTIFICATE-----");
+    for (const auto& role : profile.roles()) {
+        EXPECT_GT(role.port, 0) << role.name;
+        EXPECT_EQ(profile.json()["resolve"][role.host], "127.0.0.1") << role.name;
+        EXPECT_NE(role.host.find(".test"), std::string::npos) << role.name;
+    }
+    std::ifstream written(m_standIn.service().effectiveProfilePath());
+    auto reread = nlohmann::json::parse(written, nullptr, false);
+    EXPECT_EQ(reread, profile.json());
+}
+
+TEST(WireSigning, hashesTheSortedEscapedItemsTwice) {
+    // A=1 sorts before app_key=... because "=" compares below "p"; Name=x
+    // sorts by letters between device_type=... and time=....
+    std::vector<std::string> items = {"b=2",           "A=1",       "Name=x", "time=1",
+                                      "device_type=d", "app_key=k", "ver=v"};
+    std::string joined = "A=1&app_key=k&b=2&device_type=d&Name=x&time=1&ver=v";
+    std::string expected =
+        WireSigning::md5UpperHex(WireSigning::md5UpperHex(WireSigning::escapeAll(joined)) + "constant");
+    EXPECT_EQ(WireSigning::signatureOf(items, "constant"), expected);
+    EXPECT_EQ(WireSigning::escapeAll("a=%20&b.c-d_e"), "a%3D%2520%26b.c-d_e");
+    EXPECT_EQ(WireSigning::md5UpperHex(""), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+} // namespace

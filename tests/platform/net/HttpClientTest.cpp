@@ -1,0 +1,297 @@
+#include "platform/net/HttpClient.h"
+
+#include "devservice/server/LocalStandIn.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+using devservice::LocalStandIn;
+using devservice::ScriptedReply;
+using platform::HttpClient;
+using platform::HttpResult;
+using platform::HttpTransfer;
+using platform::RunLoop;
+
+namespace {
+
+// Every test talks to the "space" role: plain http and unsigned, so only
+// the transfer itself is under test here.
+constexpr const char* kRole = "space";
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class RecordingProgress : public platform::HttpProgressDelegate {
+public:
+    void setProgress(float progress) override {
+        onMain = onMain && RunLoop::main().isMainThread();
+        values.push_back(progress);
+    }
+    std::vector<float> values;
+    bool onMain = true;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_standIn.started()) << m_standIn.error();
+        std::map<std::string, std::string> resolve;
+        for (const auto& [host, address] : m_standIn.service().effectiveProfile().json()["resolve"].items())
+            resolve[host] = address;
+        HttpClient::shared().setResolveMap(resolve);
+        HttpClient::shared().setCaBundle(m_standIn.service().caPemPath());
+        m_folder = std::getenv("LYRANO_HOME");
+    }
+
+    std::string url(const std::string& path, const std::string& role = kRole) {
+        return m_standIn.baseUrl(role) + path;
+    }
+
+    // Starts the transfer and runs the main loop until it is answered.
+    HttpResult run(HttpTransfer transfer) {
+        std::optional<HttpResult> result;
+        HttpClient::shared().start(std::move(transfer), [&](const HttpResult& r) { result = r; });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 60));
+        return result.value_or(HttpResult{});
+    }
+
+    static void echoForm(devservice::DevService& service) {
+        service.addRoute({kRole, "/echo", [](const httplib::Request& request, httplib::Response& response) {
+                              std::string text;
+                              for (const auto& [key, value] : request.params)
+                                  text += key + "=" + value + "\n";
+                              for (const auto& [key, file] : request.files)
+                                  text += key + ":" + file.content + "\n";
+                              response.set_content(text, "text/plain");
+                          }});
+    }
+
+    LocalStandIn m_standIn{echoForm};
+    std::string m_folder;
+};
+
+TEST_F(HttpClientTest, getHandsOverStatusContentTypeAndBodyOnTheMainThread) {
+    m_standIn.service().scriptNext(kRole, "/list",
+                                   ScriptedReply(201, "{\"a\":1}", "application/json; charset=utf-8"));
+    bool onMain = false;
+    std::optional<HttpResult> result;
+    HttpClient::shared().start(HttpTransfer(url("/list?b=2&a=1")), [&](const HttpResult& r) {
+        onMain = RunLoop::main().isMainThread();
+        result = r;
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(onMain);
+    EXPECT_FALSE(result->error);
+    EXPECT_EQ(result->response.status, 201);
+    EXPECT_EQ(result->response.contentType, "application/json; charset=utf-8");
+    EXPECT_EQ(result->response.body, "{\"a\":1}");
+    auto seen = m_standIn.service().requests().all();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, "/list?b=2&a=1");
+}
+
+TEST_F(HttpClientTest, formAndMultipartFieldsArriveIntact) {
+    HttpTransfer form(url("/echo"));
+    form.method = "POST";
+    form.body = HttpTransfer::Body::Form;
+    form.formFields = {{"v", "a&b=c 中"}, {"k y", "+%"}};
+    HttpResult formResult = run(form);
+    EXPECT_EQ(formResult.response.body, "k y=+%\nv=a&b=c 中\n");
+    EXPECT_EQ(m_standIn.service().requests().all().back().header("Content-Type"),
+              "application/x-www-form-urlencoded");
+
+    HttpTransfer multipart(url("/echo"));
+    multipart.method = "POST";
+    multipart.body = HttpTransfer::Body::Multipart;
+    multipart.multipartFields = {{"file", "QUJD\r\nREVG"}};
+    EXPECT_EQ(run(multipart).response.body, "file:QUJD\r\nREVG\n");
+}
+
+TEST_F(HttpClientTest, fiftyMegabyteUploadArrivesByteEqual) {
+    std::string bytes(50 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 4099) & 0xff);
+    std::string path = m_folder + "/take.m4a";
+    writeFile(path, bytes);
+    m_standIn.service().scriptNext(kRole, "/upload", ScriptedReply(200, "ok", "text/plain"));
+    auto progress = std::make_shared<RecordingProgress>();
+    HttpTransfer upload(url("/upload"));
+    upload.method = "POST";
+    upload.body = HttpTransfer::Body::File;
+    upload.uploadPath = path;
+    upload.progress = progress;
+    HttpResult result = run(upload);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.response.body, "ok");
+    auto seen = m_standIn.service().requests().all();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("Content-Type"), "application/octet-stream");
+    EXPECT_TRUE(seen[0].body == bytes) << "the body arrived with " << seen[0].body.size() << " bytes";
+    ASSERT_FALSE(progress->values.empty());
+    EXPECT_EQ(progress->values.back(), 1.0f);
+}
+
+TEST_F(HttpClientTest, unopenableUploadFailsAsTransportErrorWithoutSending) {
+    for (std::string path : {m_folder + "/missing.m4a", m_folder}) {
+        HttpTransfer upload(url("/upload"));
+        upload.method = "POST";
+        upload.body = HttpTransfer::Body::File;
+        upload.uploadPath = path;
+        HttpResult result = run(upload);
+        ASSERT_TRUE(result.error) << path;
+        EXPECT_EQ(result.error->domain, "HttpClient");
+        EXPECT_EQ(result.error->code, CURLE_READ_ERROR);
+        EXPECT_FALSE(result.error->localizedDescription.empty());
+    }
+    EXPECT_EQ(m_standIn.service().requests().count(), 0u);
+}
+
+TEST_F(HttpClientTest, downloadReplacesTheFileOnlyOnSuccess) {
+    std::string target = m_folder + "/song.mp3";
+    writeFile(target, "earlier");
+    struct Case {
+        const char* what;
+        ScriptedReply reply;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"a server error", ScriptedReply(500, "oops", "text/plain"), false},
+        {"a body cut short", ScriptedReply::dropped(1000, std::string(4000, 'x')), false},
+        {"a dropped connection", ScriptedReply::dropped(0, "abc"), false},
+        {"a whole song", ScriptedReply(200, std::string(300000, 's'), "audio/mpeg"), true},
+    };
+    for (const auto& c : cases) {
+        m_standIn.service().scriptNext(kRole, "/song.mp3", c.reply);
+        HttpTransfer download(url("/song.mp3"));
+        download.downloadPath = target;
+        HttpResult result = run(download);
+        EXPECT_TRUE(result.response.body.empty()) << c.what;
+        EXPECT_EQ(readFile(target), c.succeeds ? c.reply.body : "earlier") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(target + ".part")) << c.what;
+        EXPECT_EQ(!result.error && result.response.status == 200, c.succeeds) << c.what;
+    }
+}
+
+TEST_F(HttpClientTest, downloadKeepsWhatTheCallerAccepts) {
+    std::string target = m_folder + "/page.mp3";
+    m_standIn.service().scriptNext(kRole, "/page.mp3", ScriptedReply(200, "<html>", "text/html"));
+    HttpTransfer download(url("/page.mp3"));
+    download.downloadPath = target;
+    download.keepDownload = [](const platform::HttpResponse& response) {
+        return response.contentType.rfind("text/html", 0) != 0;
+    };
+    HttpResult result = run(download);
+    EXPECT_FALSE(result.error);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+}
+
+TEST_F(HttpClientTest, progressRunsOnMainNeverDecreasesAndEndsAtOne) {
+    auto progress = std::make_shared<RecordingProgress>();
+    m_standIn.service().scriptNext(kRole, "/song.mp3",
+                                   ScriptedReply::trickle(20000, 0.01, std::string(200000, 'p')));
+    HttpTransfer download(url("/song.mp3"));
+    download.downloadPath = m_folder + "/progress.mp3";
+    download.progress = progress;
+    EXPECT_FALSE(run(download).error);
+    RunLoop::main().runPending();
+    ASSERT_GE(progress->values.size(), 2u);
+    EXPECT_TRUE(progress->onMain);
+    EXPECT_TRUE(std::is_sorted(progress->values.begin(), progress->values.end()));
+    EXPECT_EQ(progress->values.back(), 1.0f);
+    EXPECT_EQ(std::count(progress->values.begin(), progress->values.end(), 1.0f), 1);
+}
+
+TEST_F(HttpClientTest, inactivityTimeOutFailsAStalledTransferOnlyWhereItIsShort) {
+    m_standIn.service().scriptNext(kRole, "/stall", ScriptedReply::stalled(10, std::string(100, 'h')));
+    m_standIn.service().scriptNext(kRole, "/stall", ScriptedReply::stalled(10, std::string(100, 'h')));
+    HttpTransfer patient(url("/stall"));
+    bool patientAnswered = false;
+    auto patientRequest =
+        HttpClient::shared().start(patient, [&](const HttpResult&) { patientAnswered = true; });
+    HttpTransfer heartbeat(url("/stall?cmd=heartbeat"));
+    heartbeat.connectTimeoutSeconds = 1;
+    heartbeat.inactivityTimeoutSeconds = 1;
+    HttpResult result = run(heartbeat);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_FALSE(patientAnswered);
+    patientRequest->cancel();
+}
+
+TEST_F(HttpClientTest, slowButSteadyTransferOutlastsTheInactivityLimit) {
+    m_standIn.service().scriptNext(kRole, "/slow", ScriptedReply::trickle(1, 0.25, std::string(12, 't')));
+    HttpTransfer slow(url("/slow"));
+    slow.inactivityTimeoutSeconds = 1;
+    HttpResult result = run(slow);
+    EXPECT_FALSE(result.error) << result.error.value_or(NSError{}).localizedDescription;
+    EXPECT_EQ(result.response.body, std::string(12, 't'));
+}
+
+TEST_F(HttpClientTest, cancelDuringATrickleIsSilentAndDropsTheConnection) {
+    m_standIn.service().scriptNext(kRole, "/slow", ScriptedReply::trickle(1, 0.02, std::string(400, 't')));
+    auto progress = std::make_shared<RecordingProgress>();
+    bool answered = false;
+    HttpTransfer slow(url("/slow"));
+    slow.progress = progress;
+    auto request = HttpClient::shared().start(slow, [&](const HttpResult&) { answered = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !progress->values.empty(); }));
+    request->cancel();
+    EXPECT_TRUE(m_standIn.service().requests().waitForDisconnects(1, 20));
+    request->waitUntilFinished();
+    RunLoop::main().runPending();
+    EXPECT_FALSE(answered);
+    EXPECT_LT(progress->values.back(), 1.0f);
+}
+
+TEST_F(HttpClientTest, cancelAfterTheTransferEndedButBeforeDeliveryIsSilent) {
+    m_standIn.service().scriptNext(kRole, "/quick", ScriptedReply(200, "done", "text/plain"));
+    bool answered = false;
+    auto request =
+        HttpClient::shared().start(HttpTransfer(url("/quick")), [&](const HttpResult&) { answered = true; });
+    request->waitUntilFinished();
+    request->cancel();
+    RunLoop::main().runPending();
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(HttpClientTest, longTransfersNeverHoldUpAShortOne) {
+    std::vector<std::shared_ptr<platform::HttpRequest>> stalled;
+    for (int i = 0; i < 12; ++i) {
+        m_standIn.service().scriptNext(kRole, "/stall", ScriptedReply::stalled(0, "zz"));
+        stalled.push_back(HttpClient::shared().start(HttpTransfer(url("/stall")), nullptr));
+    }
+    m_standIn.service().scriptNext(kRole, "/quick", ScriptedReply(200, "beat", "text/plain"));
+    EXPECT_EQ(run(HttpTransfer(url("/quick"))).response.body, "beat");
+    for (auto& request : stalled)
+        request->cancel();
+}
+
+TEST_F(HttpClientTest, tlsPeerIsVerifiedAgainstTheGivenBundle) {
+    m_standIn.service().scriptNext("receipt", "/pay/belto/mobile", ScriptedReply(200, "{\"status\":0}"));
+    HttpResult trusted = run(HttpTransfer(url("/pay/belto/mobile", "receipt")));
+    EXPECT_FALSE(trusted.error) << trusted.error.value_or(NSError{}).localizedDescription;
+    EXPECT_EQ(trusted.response.body, "{\"status\":0}");
+
+    HttpClient::shared().setCaBundle("");
+    HttpResult untrusted = run(HttpTransfer(url("/pay/belto/mobile", "receipt")));
+    ASSERT_TRUE(untrusted.error);
+    EXPECT_EQ(untrusted.error->domain, "HttpClient");
+    EXPECT_EQ(untrusted.error->code, CURLE_PEER_FAILED_VERIFICATION);
+}
+
+} // namespace
