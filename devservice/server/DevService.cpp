@@ -171,6 +171,10 @@ bool DevService::startListener(bool tls, int port, const std::vector<std::string
     for (const auto& role : roles)
         m_profile.setPort(role, listener.port);
     listener.thread = std::thread([&server] { server.listen_after_bind(); });
+    // This version has no wait_until_ready. A stop() that came before the
+    // loop runs would be lost and the loop would never end, so wait for it.
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_listeners.push_back(std::move(listener));
     return true;
 }
