@@ -65,6 +65,7 @@ TEST(DispatchQueue, globalPoolRunsBlocksInParallel) {
             cv.notify_all();
             if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return started == kBlocks; }))
                 ++finished;
+            cv.notify_all();
         });
     std::unique_lock lock(mutex);
     cv.wait_for(lock, std::chrono::seconds(20), [&] { return finished == kBlocks; });
