@@ -31,6 +31,7 @@ FfmpegSource::~FfmpegSource() {
 }
 
 bool FfmpegSource::setUp(const std::string& path, std::string& error) {
+    quietFfmpegLogs();
     int ret = avformat_open_input(&m_format, path.c_str(), nullptr, nullptr);
     if (ret < 0) {
         error = "cannot read " + path + ": " + ffmpegErrorText(ret);
@@ -192,7 +193,12 @@ void FfmpegSource::takeFrame() {
 bool FfmpegSource::seek(int64_t frame) {
     frame = std::max<int64_t>(0, frame);
     AVStream* stream = m_format->streams[m_stream];
-    int64_t ts = av_rescale_q(frame, AVRational{1, m_sampleRate}, stream->time_base) + m_startPts;
+    // Land a few packets early: the first frames a decoder gives after a flush
+    // lack the overlap (AAC) or bit reservoir (MP3) of the packets before them.
+    const int64_t preroll = 4096;
+    int64_t ts =
+        av_rescale_q(std::max<int64_t>(0, frame - preroll), AVRational{1, m_sampleRate}, stream->time_base) +
+        m_startPts;
     int ret = av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD);
     if (ret < 0) {
         m_error = "cannot seek: " + ffmpegErrorText(ret);

@@ -1,10 +1,12 @@
-#include "AudioTestSupport.h"
+#include "platform/audio/AudioTestSupport.h"
 
+#include "devservice/content/AccompanimentWriter.h"
 #include "platform/audio/AudioFileReader.h"
 #include "platform/audio/AudioFileWriter.h"
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -166,6 +168,87 @@ TEST_F(AudioFileTest, writerIntoAMissingFolderFailsClearly) {
     std::string error;
     EXPECT_FALSE(AudioFileWriter::create(path("no/such/folder/x.wav"), error));
     EXPECT_NE(error.find("x.wav"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+using content::AccompanimentWriter;
+
+TEST_F(AudioFileTest, encodedFilesReadBackWithTheirLengthAndTone) {
+    struct Case {
+        const char* name;
+        AccompanimentWriter::Format format;
+        int rate, channels;
+        int64_t minFrames, maxFrames; // read as 44.1-kHz stereo
+    } cases[] = {
+        {"tone.mp3", AccompanimentWriter::Format::Mp3, 44100, 2, 220500, 220500},
+        {"tone.m4a", AccompanimentWriter::Format::M4a, 44100, 2, 220500, 220500},
+        // ADTS carries no priming or length information: the encoder's 1,024 frames of delay stay.
+        {"tone.aac", AccompanimentWriter::Format::Adts, 44100, 2, 220500, 220500 + 2048},
+        {"mono48.mp3", AccompanimentWriter::Format::Mp3, 48000, 1, 220499, 220501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccompanimentWriter::Spec spec;
+        spec.seconds = 5;
+        spec.sampleRate = c.rate;
+        spec.channels = c.channels;
+        spec.frequency = 1000;
+        spec.amplitude = 0.5;
+        std::string error;
+        ASSERT_TRUE(AccompanimentWriter::write(path(c.name), c.format, spec, error)) << error;
+        auto reader = AudioFileReader::open(path(c.name), error);
+        ASSERT_TRUE(reader) << error;
+        EXPECT_EQ(reader->sampleRate(), c.rate);
+        EXPECT_EQ(reader->channels(), c.channels);
+        Frames out = readAll(*reader, 4096);
+        EXPECT_GE(frameCount(out), c.minFrames);
+        EXPECT_LE(frameCount(out), c.maxFrames);
+        EXPECT_NEAR(dominantFrequency(out, 2, 44100, 4096, 200000), 1000, 1);
+        EXPECT_NEAR(levelDb(out, 2, 4096, 200000), 20 * std::log10(0.5 / std::sqrt(2.0)), 1);
+    }
+}
+
+TEST_F(AudioFileTest, encodedFilesSeekNearTheFrame) {
+    AccompanimentWriter::Spec spec;
+    spec.signal = AccompanimentWriter::Signal::Ramp;
+    spec.seconds = 4;
+    std::string error;
+    ASSERT_TRUE(AccompanimentWriter::write(path("ramp.m4a"), AccompanimentWriter::Format::M4a, spec, error));
+    auto reader = AudioFileReader::open(path("ramp.m4a"), error);
+    ASSERT_TRUE(reader) << error;
+    Frames expected = AccompanimentWriter::frames(spec);
+    for (int64_t at : {44100, 100000, 150000}) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(reader->seek(at));
+        std::vector<int16_t> got(2);
+        ASSERT_EQ(reader->read(got.data(), 1), 1);
+        // A lossy ramp: the sample is near the one at that frame.
+        EXPECT_NEAR(got[0], expected[static_cast<size_t>(2 * at)], 400);
+    }
+}
+
+TEST_F(AudioFileTest, cutEncodedFilesGiveWhatIsThere) {
+    AccompanimentWriter::Spec spec;
+    spec.seconds = 3;
+    std::string error;
+    for (auto [name, format] : {std::pair{"cut.mp3", AccompanimentWriter::Format::Mp3},
+                                std::pair{"cut.m4a", AccompanimentWriter::Format::M4a},
+                                std::pair{"cut.aac", AccompanimentWriter::Format::Adts}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(AccompanimentWriter::write(path(name), format, spec, error)) << error;
+        std::string bytes = readBytes(path(name));
+        writeBytes(path(name), bytes.substr(0, bytes.size() / 2));
+        auto reader = AudioFileReader::open(path(name), error);
+        if (!reader) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        Frames out = readAll(*reader);
+        EXPECT_LE(frameCount(out), 3 * 44100 + 2048);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "AudioTestSupport.h"
+#include "platform/audio/AudioTestSupport.h"
 
 #include "platform/audio/AudioFilePlayerUnit.h"
 #include "platform/audio/AudioProcessingGraph.h"

@@ -1,4 +1,4 @@
-#include "AudioTestSupport.h"
+#include "platform/audio/AudioTestSupport.h"
 
 #include "platform/audio/AudioSession.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,9 +1,10 @@
-#include "AudioTestSupport.h"
+#include "platform/audio/AudioTestSupport.h"
 
 #include "platform/foundation/RunLoop.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -62,12 +63,12 @@ int64_t frameCount(const Frames& frames, int channels) {
     return static_cast<int64_t>(frames.size()) / channels;
 }
 
-double dominantFrequency(const Frames& frames, int channels, int rate) {
+double dominantFrequency(const Frames& frames, int channels, int rate, size_t firstFrame, size_t lastFrame) {
     // Count upward zero crossings with linear interpolation between samples.
-    size_t n = frames.size() / static_cast<size_t>(channels);
+    size_t n = std::min(lastFrame, frames.size() / static_cast<size_t>(channels));
     double first = -1, last = -1;
     int crossings = 0;
-    for (size_t i = 1; i < n; ++i) {
+    for (size_t i = std::max<size_t>(1, firstFrame); i < n; ++i) {
         double a = frames[(i - 1) * static_cast<size_t>(channels)];
         double b = frames[i * static_cast<size_t>(channels)];
         if (a < 0 && b >= 0) {

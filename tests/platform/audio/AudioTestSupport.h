@@ -27,7 +27,8 @@ Frames readWav(const std::string& path, int* rate = nullptr, int* channels = nul
 int64_t frameCount(const Frames& frames, int channels = 2);
 
 // Frequency of the strongest tone of one channel (zero crossings, refined).
-double dominantFrequency(const Frames& frames, int channels, int rate);
+double dominantFrequency(const Frames& frames, int channels, int rate, size_t firstFrame = 0,
+                         size_t lastFrame = SIZE_MAX);
 // Root-mean-square level of one channel in dBFS.
 double levelDb(const Frames& frames, int channels, size_t firstFrame = 0, size_t lastFrame = SIZE_MAX);
 

@@ -1,4 +1,4 @@
-#include "AudioTestSupport.h"
+#include "platform/audio/AudioTestSupport.h"
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/PortAudioDevice.h"

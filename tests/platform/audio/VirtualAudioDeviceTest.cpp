@@ -1,4 +1,4 @@
-#include "AudioTestSupport.h"
+#include "platform/audio/AudioTestSupport.h"
 
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/VirtualAudioDevice.h"
