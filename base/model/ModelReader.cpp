@@ -1,7 +1,8 @@
 #include "base/model/ModelReader.h"
 
+#include "base/category/NSStringExtended.h"
+
 #include "platform/foundation/Json.h"
-#include "platform/foundation/PercentEscapes.h"
 
 const nlohmann::json* ModelReader::find(const nlohmann::json& dic, std::string_view key) {
     if (!dic.is_object())
@@ -50,7 +51,7 @@ std::optional<std::string> ModelReader::decoded(const nlohmann::json& dic, std::
 std::optional<std::string> ModelReader::decode(const std::optional<std::string>& text) {
     if (!text)
         return std::nullopt;
-    return platform::PercentEscapes::unescape(*text, true);
+    return stringDecode(*text);
 }
 
 const nlohmann::json& ModelReader::dictionary(const nlohmann::json& dic, std::string_view key) {

@@ -2,7 +2,7 @@
 
 #include "base/model/ModelReader.h"
 
-#include "platform/foundation/Json.h"
+#include "base/category/NSJSONSerialization.h"
 
 #include <cstdio>
 
@@ -25,8 +25,8 @@ std::shared_ptr<OpusInfo> OpusInfo::opusInfoWithJSONString(std::string_view text
 }
 
 bool OpusInfo::parseWithJSONString(std::string_view text) {
-    platform::JsonParseResult parsed = platform::Json::parse(text);
-    if (!parsed) {
+    NSJSONSerialization::Result parsed = NSJSONSerialization::ObjectWithString(text);
+    if (!parsed.value) {
         logUnreadableReply();
         return false;
     }
