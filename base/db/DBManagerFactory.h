@@ -3,7 +3,13 @@
 #include <memory>
 
 class ConfigDBManager;
+class FriendsDynamicDBManager;
+class HotOpusDBManager;
+class LocalMusicDBManager;
+class MyListDBManager;
+class MySongDBManager;
 class TestDBManager;
+class VLSongInfoDBManager;
 
 // Where the app asks for the shared table managers.
 class DBManagerFactory {
@@ -12,4 +18,10 @@ public:
 
     static const std::shared_ptr<ConfigDBManager>& getConfigDBManager();
     static const std::shared_ptr<TestDBManager>& getTestDBManager();
+    static const std::shared_ptr<LocalMusicDBManager>& getLocalMusicDBManager();
+    static const std::shared_ptr<MyListDBManager>& getMyListDBManager();
+    static const std::shared_ptr<MySongDBManager>& getMySongDBManager();
+    static const std::shared_ptr<HotOpusDBManager>& getHotOpusDBManager();
+    static const std::shared_ptr<FriendsDynamicDBManager>& getFriendsDynamicDBManager();
+    static const std::shared_ptr<VLSongInfoDBManager>& getSongInfoDBManager();
 };

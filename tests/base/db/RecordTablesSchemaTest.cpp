@@ -1,6 +1,7 @@
 // The eight record tables as a fresh install makes them, a second start over
 // them, and a database file that cannot be opened.
 #include "base/db/ConfigDBManager.h"
+#include "base/db/DBManagerFactory.h"
 #include "base/db/FriendsDynamicDBManager.h"
 #include "base/db/HotOpusDBManager.h"
 #include "base/db/LocalMusicDBManager.h"
@@ -124,13 +125,13 @@ TEST(RecordTables, aFreshInstallCreatesTheTablesAsWrittenAndStoresTheVersions) {
     auto db = DBManager::defaultMgr();
     ASSERT_TRUE(db->isOpen());
     db->fmDabaseQueue()->setTracing(true);
-    MySongDBManager::sharedManager();
-    VLSongInfoDBManager::defaultManager();
-    LocalMusicDBManager::sharedManager();
-    HotOpusDBManager::sharedManager();
+    EXPECT_EQ(DBManagerFactory::getMySongDBManager(), MySongDBManager::sharedManager());
+    EXPECT_EQ(DBManagerFactory::getSongInfoDBManager(), VLSongInfoDBManager::defaultManager());
+    EXPECT_EQ(DBManagerFactory::getLocalMusicDBManager(), LocalMusicDBManager::sharedManager());
+    EXPECT_EQ(DBManagerFactory::getHotOpusDBManager(), HotOpusDBManager::sharedManager());
+    EXPECT_EQ(DBManagerFactory::getFriendsDynamicDBManager(), FriendsDynamicDBManager::sharedManager());
+    EXPECT_EQ(DBManagerFactory::getMyListDBManager(), MyListDBManager::sharedManager());
     VLCollectionDBManager::sharedManager();
-    FriendsDynamicDBManager::sharedManager();
-    MyListDBManager::sharedManager();
 
     db_test::RawReader raw(db->path());
     for (const auto& [table, sql] : kTableSql) {
