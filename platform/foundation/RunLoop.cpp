@@ -21,23 +21,31 @@ RunLoop& RunLoop::main() {
 RunLoop::RunLoop() : m_thread(std::this_thread::get_id()), m_clock(std::make_shared<RealClock>()) {}
 
 void RunLoop::post(Block block) {
+    std::shared_ptr<RunLoopEventSource> source;
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(block));
+        source = m_eventSource;
     }
     m_wake.notify_all();
+    if (source)
+        source->wake();
 }
 
 RunLoop::TimerId RunLoop::scheduleAt(double fireTime, Block block) {
     TimerId id;
+    std::shared_ptr<RunLoopEventSource> source;
     {
         std::lock_guard lock(m_mutex);
         id = m_nextSeq++;
         TimerKey key{fireTime, id};
         m_timers.emplace(key, std::make_pair(id, std::move(block)));
         m_timerKeys.emplace(id, key);
+        source = m_eventSource;
     }
     m_wake.notify_all();
+    if (source && !isMainThread())
+        source->wake();
     return id;
 }
 
@@ -108,6 +116,12 @@ void RunLoop::waitForWork(double realDeadline) {
             return;
         wakeAt = std::min(wakeAt, realSeconds() + (due - m_clock->now()));
     }
+    if (m_eventSource) {
+        auto source = m_eventSource;
+        lock.unlock();
+        source->wait(std::max(0.0, wakeAt - realSeconds()));
+        return;
+    }
     if (wakeAt == std::numeric_limits<double>::infinity()) {
         m_wake.wait(lock);
         return;
@@ -115,6 +129,11 @@ void RunLoop::waitForWork(double realDeadline) {
     double wait = wakeAt - realSeconds();
     if (wait > 0)
         m_wake.wait_for(lock, std::chrono::duration<double>(wait));
+}
+
+void RunLoop::setEventSource(std::shared_ptr<RunLoopEventSource> source) {
+    std::lock_guard lock(m_mutex);
+    m_eventSource = std::move(source);
 }
 
 void RunLoop::run() {
@@ -132,11 +151,15 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
+    std::shared_ptr<RunLoopEventSource> source;
     {
         std::lock_guard lock(m_mutex);
         ++m_stopRequests;
+        source = m_eventSource;
     }
     m_wake.notify_all();
+    if (source)
+        source->wake();
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
@@ -183,7 +206,9 @@ void RunLoop::resetForTesting() {
         m_stopRequests = 0;
         m_clock = std::make_shared<RealClock>();
         m_horizon = 0;
+        m_eventSource.reset();
     }
+    ++m_generation;
 }
 
 } // namespace platform

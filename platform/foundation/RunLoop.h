@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,18 @@
 #include <utility>
 
 namespace platform {
+
+// Something else the loop may sleep in, such as a window system's event queue:
+// the loop calls wait() instead of sleeping on its own, and wake() from any
+// thread when a block is posted or a timer is added.
+class RunLoopEventSource {
+public:
+    virtual ~RunLoopEventSource() = default;
+    // Returns when woken, when the source has events, or after timeoutSeconds
+    // (infinity: no time-out). The source handles its events itself.
+    virtual void wait(double timeoutSeconds) = 0;
+    virtual void wake() = 0;
+};
 
 // The main thread's loop: a FIFO of blocks plus timers, all run on the thread
 // that first asked for RunLoop::main(). Posting is thread-safe; everything
@@ -34,7 +47,9 @@ public:
     // Runs block once the clock reaches fireTime (seconds on clock()); any thread.
     // Timers due at the same time fire in the order they were added.
     TimerId scheduleAt(double fireTime, Block block);
-    TimerId scheduleAfter(double delay, Block block) { return scheduleAt(clock().now() + delay, std::move(block)); }
+    TimerId scheduleAfter(double delay, Block block) {
+        return scheduleAt(clock().now() + delay, std::move(block));
+    }
     void cancel(TimerId id);
 
     Clock& clock() const { return *m_clock; }
@@ -53,8 +68,13 @@ public:
     // VirtualClock::advance lands here: fires what falls due up to target.
     void advanceVirtualTime(double target);
 
+    // Installs (or with nullptr removes) the source the loop waits in.
+    void setEventSource(std::shared_ptr<RunLoopEventSource> source);
+
     // Drops queued blocks and timers and goes back to the real clock.
     void resetForTesting();
+    // Counts resets, so that holders of timer ids can tell theirs were dropped.
+    uint64_t generation() const { return m_generation.load(); }
 
 private:
     RunLoop();
@@ -78,6 +98,8 @@ private:
     std::unordered_map<TimerId, TimerKey> m_timerKeys;
     uint64_t m_nextSeq = 1;
     int m_stopRequests = 0;
+    std::shared_ptr<RunLoopEventSource> m_eventSource;
+    std::atomic<uint64_t> m_generation{0};
 };
 
 } // namespace platform

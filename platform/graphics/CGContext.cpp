@@ -309,8 +309,10 @@ void CGContext::setSource(const UIColor& color) {
     cairo_set_source_rgba(m_cr, color.red(), color.green(), color.blue(), color.alpha());
 }
 
-void CGContext::paint(CGRect bounds, const std::function<void()>& draw) {
+void CGContext::paint(CGRect bounds, const std::function<void()>& draw, bool shadowOnly) {
     bool shadow = hasShadow();
+    if (shadowOnly && !shadow)
+        return;
     if (!shadow && m_state.alpha >= 1) {
         draw();
         return;
@@ -334,8 +336,10 @@ void CGContext::paint(CGRect bounds, const std::function<void()>& draw) {
         if (cairo_pattern_get_surface(group, &groupSurface) == CAIRO_STATUS_SUCCESS)
             paintShadow(groupSurface);
     }
-    cairo_set_source(m_cr, group);
-    cairo_paint_with_alpha(m_cr, m_state.alpha);
+    if (!shadowOnly) {
+        cairo_set_source(m_cr, group);
+        cairo_paint_with_alpha(m_cr, m_state.alpha);
+    }
     cairo_pattern_destroy(group);
 }
 
@@ -375,7 +379,7 @@ void CGContext::paintShadow(cairo_surface_t* group) {
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     const UIColor& c = m_state.shadowColor;
-    cairo_set_source_rgba(m_cr, c.red(), c.green(), c.blue(), c.alpha());
+    cairo_set_source_rgba(m_cr, c.red(), c.green(), c.blue(), c.alpha() * m_state.alpha);
     cairo_mask_surface(m_cr, mask, -dx - pad + m_state.shadowOffset.width * m_scale,
                        -dy - pad + m_state.shadowOffset.height * m_scale);
     cairo_restore(m_cr);

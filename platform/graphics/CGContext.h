@@ -101,7 +101,8 @@ public:
 
     // Runs draw so that what it paints gets this context's shadow and alpha.
     // bounds, in user space, holds everything draw paints (it limits the work).
-    void paint(CGRect bounds, const std::function<void()>& draw);
+    // With shadowOnly, only the shadow of the drawing is painted.
+    void paint(CGRect bounds, const std::function<void()>& draw, bool shadowOnly = false);
 
 private:
     struct State {

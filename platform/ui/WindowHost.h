@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/InputEvent.h"
+
+#include <functional>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// Where finished frames are shown and where input comes from: a desktop window
+// or an offscreen surface. Frames are ARGB32 at the screen's pixel size.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+
+    virtual void present(cairo_surface_t* frame) = 0;
+    virtual bool isOffscreen() const = 0;
+
+    void setInputHandler(std::function<void(const InputEvent&)> handler) { m_input = std::move(handler); }
+    // Hands an event to the toolkit, as if it came from the host's own input.
+    void deliver(const InputEvent& event) {
+        if (m_input)
+            m_input(event);
+    }
+
+private:
+    std::function<void(const InputEvent&)> m_input;
+};
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/ui/TouchRouter.h"
+#include "platform/ui/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+// A fresh screen for each test: the default profile, a virtual clock, an
+// offscreen host and one key window filling the screen with white.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UIScreen::mainScreen().setProfile({});
+        clock = platform::RunLoop::main().useVirtualClock();
+        platform::Compositor::shared().reset();
+        platform::TouchRouter::shared().reset();
+        host = std::make_shared<platform::OffscreenWindowHost>();
+        platform::Compositor::shared().setHost(host);
+        window = std::make_shared<UIWindow>();
+        window->setBackgroundColor(UIColor::whiteColor());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window.reset();
+        platform::Compositor::shared().reset();
+        platform::TouchRouter::shared().reset();
+        UIScreen::mainScreen().resetProfile();
+    }
+
+    // Renders now and returns the screen.
+    std::shared_ptr<UIImage> frame() {
+        platform::Compositor::shared().renderFrameNow();
+        return host->frame();
+    }
+    // The pixel under a screen point (in points).
+    RGBA8 at(double x, double y) {
+        auto image = frame();
+        double s = image->scale();
+        return image->pixelAt(static_cast<int>(x * s), static_cast<int>(y * s));
+    }
+    void advance(double seconds) { clock->advance(seconds); }
+
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::shared_ptr<platform::OffscreenWindowHost> host;
+    std::shared_ptr<UIWindow> window;
+};
+
+inline void expectColor(RGBA8 actual, RGBA8 expected, int tolerance = 1) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
+inline constexpr RGBA8 kWhite{255, 255, 255, 255};
+inline constexpr RGBA8 kRed{255, 0, 0, 255};
+inline constexpr RGBA8 kGreen{0, 255, 0, 255};
+inline constexpr RGBA8 kBlue{0, 0, 255, 255};
+inline constexpr RGBA8 kBlack{0, 0, 0, 255};
+
+inline std::shared_ptr<UIView> coloredView(CGRect frame, UIColor color) {
+    auto view = std::make_shared<UIView>(frame);
+    view->setBackgroundColor(color);
+    return view;
+}
