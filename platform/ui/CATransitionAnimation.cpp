@@ -4,6 +4,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
 
+#include <cairo.h>
+
 std::shared_ptr<CATransitionAnimation> CATransitionAnimation::snapshotOf(CALayer& layer, unsigned kind) {
     auto transition = std::make_shared<CATransitionAnimation>();
     transition->m_kind = kind == 1 || kind == 2 ? Kind::Flip : (kind == 0 ? Kind::None : Kind::CrossDissolve);
@@ -30,17 +32,22 @@ void CATransitionAnimation::drawLayer(CGContext& context, CGRect box, double fra
         return;
     }
     if (m_kind == Kind::CrossDissolve) {
+        // old x (1 - f) + new x f, added in one group, so two opaque looks mix
+        // without the background showing through halfway.
+        cairo_t* cr = context.cairo();
+        cairo_push_group(cr);
         context.saveGState();
         context.setAlpha(1 - fraction);
         context.drawImage(box, *m_before);
-        context.setAlpha(fraction);
-        context.paint(context.clipBoundingBox(), [&] {
-            context.saveGState();
-            context.setAlpha(1);
-            drawBody();
-            context.restoreGState();
-        });
         context.restoreGState();
+        cairo_push_group(cr);
+        drawBody();
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        cairo_paint_with_alpha(cr, fraction);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
         return;
     }
     bool firstHalf = fraction < 0.5;
