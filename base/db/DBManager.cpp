@@ -1,6 +1,6 @@
 #include "base/db/DBManager.h"
 
-#include "platform/foundation/Sandbox.h"
+#include "base/Tools/VLFileManager.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +20,7 @@ DBManager::DBManager(std::string path) : m_path(std::move(path)) {
 
 const std::shared_ptr<DBManager>& DBManager::defaultMgr() {
     static const std::shared_ptr<DBManager> manager = [] {
-        std::string documents = platform::Sandbox::documents();
+        std::string documents = VLFileManager::getPathWithType(3);
         std::error_code ignored;
         std::filesystem::create_directories(documents, ignored);
         return std::make_shared<DBManager>(documents + "/" + kDatabaseFileName);
