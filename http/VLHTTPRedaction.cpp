@@ -5,9 +5,8 @@
 
 namespace {
 
-constexpr std::string_view kSecrets[] = {
-    "password",     "oldpwd", "newpwd", "sid",          "sessionId",
-    "receipt-data", "key",    "token",  "access_token", "sign"};
+constexpr std::string_view kSecrets[] = {"password",     "oldpwd", "newpwd", "sid",          "sessionId",
+                                         "receipt-data", "key",    "token",  "access_token", "sign"};
 constexpr std::string_view kPasswords[] = {"password", "oldpwd", "newpwd"};
 
 bool isKeyCharacter(char c) {
