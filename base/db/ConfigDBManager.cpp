@@ -1,5 +1,7 @@
 #include "base/db/ConfigDBManager.h"
 
+#include "base/Tools/VLLog.h"
+
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/Readings.h"
 
@@ -128,7 +130,11 @@ void ConfigDBManager::dropTables() {
 }
 
 bool ConfigDBManager::runTableStatement(std::string_view sql) {
-    return m_dbMgr->inDatabase([&](DBConnection& db) { return db.update(sql); });
+    bool ok = m_dbMgr->inDatabase([&](DBConnection& db) { return db.update(sql); });
+    // Without a database the DBManager has said so once already.
+    if (!ok && m_dbMgr->isOpen())
+        VLLOG("execute sql error.");
+    return ok;
 }
 
 bool ConfigDBManager::insertItem(std::string_view key, std::string_view value) {

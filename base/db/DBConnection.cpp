@@ -1,5 +1,7 @@
 #include "base/db/DBConnection.h"
 
+#include "base/Tools/VLLog.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -147,8 +149,7 @@ bool DBConnection::bind(DBCachedStatement& statement, Arguments arguments, bool 
 void DBConnection::reportFailure(std::string_view sql, int code) const {
     // The line names the statement and SQLite's answer, never a bound value:
     // the settings hold the login record.
-    (void)sql;
-    (void)code;
+    VLLOG("DB Error: %d \"%s\" in statement: %s", code, sqlite3_errmsg(m_db), sql);
 }
 
 void DBConnection::endBlock() {

@@ -1,6 +1,7 @@
 #include "base/db/DBManager.h"
 
 #include "base/Tools/VLFileManager.h"
+#include "base/Tools/VLLog.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,11 +12,11 @@ DBManager::DBManager(std::string path) : m_path(std::move(path)) {
     if (m_dbQueue)
         return;
     // One clear line, and the app carries on as a fresh install that keeps nothing.
-    std::fprintf(
-        stderr,
-        "DBManager: cannot open the database \"%s\" (SQLite error %d: %s); the app runs without local "
-        "data\n",
-        m_path.c_str(), error.code, error.message.c_str());
+    std::string line = platform::FormatString(
+        "DBManager: cannot open the database \"%s\" (SQLite error %d: %s); the app runs without local data",
+        m_path, error.code, error.message);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    VLLOG("%s", line);
 }
 
 const std::shared_ptr<DBManager>& DBManager::defaultMgr() {

@@ -1,5 +1,6 @@
 #include "base/db/DBManagerFactory.h"
 
+#include "base/Tools/VLLog.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/FriendsDynamicDBManager.h"
 #include "base/db/HotOpusDBManager.h"
@@ -47,4 +48,45 @@ const std::shared_ptr<FriendsDynamicDBManager>& DBManagerFactory::getFriendsDyna
 
 const std::shared_ptr<VLSongInfoDBManager>& DBManagerFactory::getSongInfoDBManager() {
     return VLSongInfoDBManager::defaultManager();
+}
+
+namespace {
+
+std::shared_ptr<TestDataInfo> person(std::string sid, std::string name, int64_t age, std::string addr) {
+    auto info = std::make_shared<TestDataInfo>();
+    info->setSid(std::move(sid));
+    info->setName(std::move(name));
+    info->setAge(age);
+    info->setAddr(std::move(addr));
+    return info;
+}
+
+} // namespace
+
+void DBManagerFactory::testDBModel() {
+    const auto& manager = getTestDBManager();
+    manager->clearTables();
+    manager->insertItem(person("1", "Li Lei", 28, "12 Garden Road"));
+    std::vector<std::shared_ptr<TestDataInfo>> generated;
+    for (int i = 0; i < 3; ++i) {
+        std::string number = std::to_string(50 + i);
+        generated.push_back(person(number, "Person " + number, 20 + i, number + " River Street"));
+    }
+    manager->insertItems(generated);
+
+    TestDataInfo first;
+    if (manager->queryItemWithID("1", first)) {
+        first.print();
+        first.setName("Han Meimei");
+        first.setAge(29);
+        first.setAddr("34 Lake Avenue");
+        manager->updateItem(first);
+    }
+    manager->deleteItem("50");
+
+    std::vector<std::shared_ptr<TestDataInfo>> all;
+    manager->queryAllItems(all);
+    for (const auto& info : all)
+        info->print();
+    VLLOG("testDBModel finished");
 }

@@ -24,4 +24,9 @@ public:
     static const std::shared_ptr<HotOpusDBManager>& getHotOpusDBManager();
     static const std::shared_ptr<FriendsDynamicDBManager>& getFriendsDynamicDBManager();
     static const std::shared_ptr<VLSongInfoDBManager>& getSongInfoDBManager();
+
+    // The developer self-test of the database layer over the shared test
+    // table: fills it with sample people, reads, changes and deletes some, and
+    // logs every record. Nothing in the app calls it.
+    void testDBModel();
 };

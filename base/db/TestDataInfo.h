@@ -16,6 +16,9 @@ public:
     const std::string& addr() const { return m_addr; }
     void setAddr(std::string addr) { m_addr = std::move(addr); }
 
+    // Writes the record to the log as "sid:…, name:…, age:…, addr:…".
+    void print() const;
+
 private:
     std::string m_sid;
     std::string m_name;

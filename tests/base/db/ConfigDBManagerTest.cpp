@@ -1,4 +1,5 @@
 #include "base/db/ConfigDBManager.h"
+#include "base/Tools/VLLog.h"
 #include "base/db/TestDBManager.h"
 #include "tests/base/db/DBTestFiles.h"
 
@@ -344,4 +345,21 @@ TEST(ConfigDBManagerOverABrokenFile, readsAsAFreshInstallWritesNothingAndSaysSoO
         EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
     }
     NSDate::setNowSourceForTesting({});
+}
+
+TEST_F(ConfigDBManagerTest, aFailedWriteLogsItsStatementButNeverTheValue) {
+    VLLog::resetForTesting();
+    VLLog::setShouldWriteLog(true);
+    m_store->dropTables();
+    EXPECT_FALSE(m_store->setLoginAccountInfo(R"({"sid":"secret-session","password":"hunter2"})"));
+    m_store->dropTables();
+    VLLog::setShouldWriteLog(false);
+
+    std::string log = db_test::readBytes(VLLog::getLogFilePath());
+    EXPECT_NE(log.find("SELECT value FROM config WHERE key = ?"), std::string::npos) << log;
+    EXPECT_NE(log.find("no such table: config"), std::string::npos) << log;
+    EXPECT_NE(log.find("execute sql error."), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret-session"), std::string::npos) << log;
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+    EXPECT_EQ(log.find("kDBConfigLoginAccountInfo"), std::string::npos) << log;
 }

@@ -1,4 +1,5 @@
 #include "base/db/DBManagerFactory.h"
+#include "base/Tools/VLLog.h"
 #include "base/db/CacheManagerFactory.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/TestDBManager.h"
@@ -62,4 +63,27 @@ TEST(CacheManagerFactory, anAccessorGivesNothingWithoutAProviderAndTheSameObject
     checkAccessor<MySearchListManager>(&F::getSearchListManager, &F::setSearchListManagerProvider);
     checkAccessor<MySearchRoomListManager>(&F::getSearchRoomListManager,
                                            &F::setSearchRoomListManagerProvider);
+}
+
+TEST(DBManagerFactory, theSelfTestLeavesTheChangedFirstRecordAndLogsEveryRecord) {
+    VLLog::resetForTesting();
+    VLLog::setShouldWriteLog(true);
+    DBManagerFactory::sharedInstance()->testDBModel();
+    VLLog::setShouldWriteLog(false);
+
+    TestDataInfo first;
+    ASSERT_TRUE(DBManagerFactory::getTestDBManager()->queryItemWithID("1", first));
+    EXPECT_EQ(first.name(), "Han Meimei");
+    EXPECT_EQ(first.age(), 29);
+    EXPECT_EQ(first.addr(), "34 Lake Avenue");
+    TestDataInfo deleted;
+    EXPECT_FALSE(DBManagerFactory::getTestDBManager()->queryItemWithID("50", deleted));
+
+    std::string log = db_test::readBytes(VLLog::getLogFilePath());
+    for (const char* line : {"sid:1, name:Li Lei, age:28, addr:12 Garden Road",
+                             "sid:1, name:Han Meimei, age:29, addr:34 Lake Avenue",
+                             "sid:51, name:Person 51, age:21, addr:51 River Street",
+                             "sid:52, name:Person 52, age:22, addr:52 River Street", "testDBModel finished"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("sid:50"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "base/db/DBQueue.h"
+#include "base/Tools/VLLog.h"
 #include "base/db/DBManager.h"
 #include "tests/base/db/DBTestFiles.h"
 
@@ -241,9 +242,13 @@ TEST(DBManager, aBrokenFileLeavesTheQueueAbsentAndTheFileUntouched) {
         c.make(path);
         std::string before = std::filesystem::is_regular_file(path) ? db_test::readBytes(path) : "";
 
+        VLLog::resetForTesting();
+        VLLog::setShouldWriteLog(true);
         testing::internal::CaptureStderr();
         DBManager manager(path);
         std::string errors = testing::internal::GetCapturedStderr();
+        VLLog::setShouldWriteLog(false);
+        EXPECT_NE(db_test::readBytes(VLLog::getLogFilePath()).find(path), std::string::npos) << c.name;
 
         EXPECT_FALSE(manager.isOpen()) << c.name;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.name << ": " << errors;
