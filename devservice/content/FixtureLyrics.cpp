@@ -2,6 +2,8 @@
 
 #include "devservice/content/GB18030Text.h"
 
+namespace content {
+
 namespace {
 
 const char* const kLines[] = {"你好",
@@ -93,3 +95,5 @@ KdtxWriter::Body FixtureLyrics::FiveMinuteKdtx() {
     }
     return body;
 }
+
+} // namespace content

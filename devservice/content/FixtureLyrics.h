@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 // The lyrics of the fixture set, small enough to reason about in tests:
 // texts in GB18030, among them "你好" and one sentence whose bytes are not
 // GB18030.
@@ -32,3 +34,5 @@ public:
     // and reference levels for the whole song.
     static KdtxWriter::Body FiveMinuteKdtx();
 };
+
+} // namespace content

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace content {
+
 namespace {
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
@@ -50,3 +52,5 @@ bool FixtureSet::WriteAll(const std::string& folder, const std::string& lrcxKey,
            WriteFile(base + kFiveMinutes, Writer::Write(Writer::kKdtx, longKdtx), error) &&
            WriteFile(base + kFiveMinutesBare, longKdtx, error);
 }
+
+} // namespace content

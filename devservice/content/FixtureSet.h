@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 // Writes the fixture files into a folder: lyric containers in every format
 // (LRC of ten lines and of nine, LRCX scrambled with the given key, KDTX and
 // the same body bare), the scoring lyric with its sung WAV, and the
@@ -25,3 +27,5 @@ public:
     static bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes,
                           std::string& error);
 };
+
+} // namespace content

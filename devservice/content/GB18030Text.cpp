@@ -8,6 +8,8 @@
 #include <climits>
 #include <memory>
 
+namespace content {
+
 std::string EncodeGB18030(std::string_view utf8) {
     if (utf8.empty() || utf8.size() > INT_MAX / 4 || !platform::Utf8::isValid(utf8))
         return {};
@@ -26,3 +28,5 @@ std::string EncodeGB18030(std::string_view utf8) {
     bytes.resize(static_cast<size_t>(length));
     return bytes;
 }
+
+} // namespace content

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+namespace content {
+
 namespace {
 
 void putU32(std::vector<uint8_t>& out, uint32_t value) {
@@ -73,3 +75,5 @@ std::vector<KdtxWriter::Word> KdtxWriter::EvenWords(const Sentence& sentence, ui
     }
     return words;
 }
+
+} // namespace content

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 // Writes KDTX bodies: packed little-endian sentence heads, the reference
 // level table, then every sentence's text and words.
 class KdtxWriter {
@@ -43,3 +45,5 @@ public:
     // takes the rest) spread evenly over its time, at the given pitch.
     static std::vector<Word> EvenWords(const Sentence& sentence, uint32_t count, uint32_t pitch);
 };
+
+} // namespace content

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace content {
+
 std::string LrcWriter::TimeTag(uint32_t timeMs) {
     char tag[32];
     std::snprintf(tag, sizeof tag, "[%02u:%02u.%02u]", timeMs / 60000, timeMs / 1000 % 60,
@@ -20,3 +22,5 @@ std::string LrcWriter::Write(const std::vector<Line>& lines, const std::vector<s
     }
     return text;
 }
+
+} // namespace content

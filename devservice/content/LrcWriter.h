@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 // Writes LRC text: each line led by its time tags ("[mm:ss.xx]").
 class LrcWriter {
 public:
@@ -17,3 +19,5 @@ public:
     static std::string Write(const std::vector<Line>& lines, const std::vector<std::string>& heads = {});
     static std::string TimeTag(uint32_t timeMs);
 };
+
+} // namespace content

@@ -3,6 +3,8 @@
 #include "base/base64/Base64.h"
 #include "devservice/content/LrcWriter.h"
 
+namespace content {
+
 LrcxWriter::Word LrcxWriter::WordAt(uint32_t offsetMs, uint32_t durationMs, std::string text) {
     // start = (a + b) / 2 and duration = (a - b) / 2.
     Word word;
@@ -35,3 +37,5 @@ std::string LrcxWriter::Scramble(const std::string& clearText, const std::string
     encoded.resize(static_cast<size_t>(length));
     return encoded;
 }
+
+} // namespace content

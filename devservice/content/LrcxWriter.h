@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 // Writes LRCX: a header tag with the two word-time divisors, lines with a time
 // tag and word tags, the whole text XORed with the service's key and Base64
 // encoded.
@@ -30,3 +32,5 @@ public:
     // The clear text XORed with the key and Base64 encoded.
     static std::string Scramble(const std::string& clearText, const std::string& key);
 };
+
+} // namespace content

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace content {
+
 std::vector<uint8_t> LyricContainerWriter::Compress(const std::vector<uint8_t>& body) {
     uLongf size = compressBound(static_cast<uLong>(body.size()));
     std::vector<uint8_t> compressed(size);
@@ -27,3 +29,5 @@ std::vector<uint8_t> LyricContainerWriter::Write(uint32_t type, const std::vecto
     container.insert(container.end(), compressed.begin(), compressed.end());
     return container;
 }
+
+} // namespace content

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace content {
+
 // Writes the stored lyric container: the type word, the inflated size, then
 // the body compressed with zlib.
 class LyricContainerWriter {
@@ -18,3 +20,5 @@ public:
     // The body as zlib compresses it.
     static std::vector<uint8_t> Compress(const std::vector<uint8_t>& body);
 };
+
+} // namespace content

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace content {
+
 namespace {
 
 constexpr int kNoScore = -1;
@@ -61,3 +63,5 @@ void ScoringFixture::Add(uint32_t startMs, uint32_t endMs, int16_t amplitude, in
     if (expectedScore != kNoScore)
         m_expectations.push_back({static_cast<uint32_t>(index), expectedScore});
 }
+
+} // namespace content

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 // A KDTX lyric with reference scale 9.0 and a take sung to it whose scores
 // are known exactly. The take is stereo square waves with L = R = ±A, so that
 // every 200-ms window has the power A²; each sentence's reference levels are
@@ -43,3 +45,5 @@ private:
     std::vector<int16_t> m_amplitudes; // per sentence
     std::vector<Expectation> m_expectations;
 };
+
+} // namespace content

@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioFileWriter.h"
 
+namespace content {
+
 bool SungWavWriter::Write(const std::string& path, const std::vector<int16_t>& interleaved, int sampleRate,
                           int channels, std::string& error) {
     platform::AudioFileWriter::Options options;
@@ -26,3 +28,5 @@ void SungWavWriter::AppendSquareWave(std::vector<int16_t>& samples, int frames, 
         samples.push_back(value);
     }
 }
+
+} // namespace content

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 // Writes a take as the recorder does: a 16-bit PCM WAV file.
 class SungWavWriter {
 public:
@@ -14,3 +16,5 @@ public:
     static void AppendSquareWave(std::vector<int16_t>& samples, int frames, int16_t amplitude,
                                  int halfPeriodFrames = 50);
 };
+
+} // namespace content

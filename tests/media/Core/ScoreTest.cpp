@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace content;
+
 constexpr int kRate = 44100;
 constexpr int kSlice = 1024; // frames the audio graph renders at a time
 

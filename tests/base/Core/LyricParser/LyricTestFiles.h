@@ -9,6 +9,8 @@
 
 namespace lyric_test {
 
+using namespace content;
+
 // The key the tests scramble their LRCX lyrics with.
 inline const std::string kKey = "k7Zq!2x";
 
