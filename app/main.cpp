@@ -1,5 +1,7 @@
 // The desktop program: starts the foundation and runs the main loop until
 // the user interrupts it (Ctrl-C) or the system asks it to end.
+#include "base/Core/LyricParser/CLrcxLyricParser.h"
+#include "base/ServiceProfile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -36,6 +38,8 @@ int main() {
         std::fprintf(stderr, "lyrano: %s\n", error.c_str());
         return 1;
     }
+    // LRCX lyrics are scrambled with the service's key, which comes from the profile.
+    CLrcxLyricParser::Instance().SetKey(ServiceProfile::current()->constant("lrcx_key"));
     auto& loop = platform::RunLoop::main();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
