@@ -1,5 +1,6 @@
 #include "base/db/VLLiveRoomDBManager.h"
 
+#include "base/Tools/VLLog.h"
 #include "base/db/DBTableMigrator.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/Json.h"
@@ -47,11 +48,13 @@ void VLLiveRoomDBManager::addRoomInfo(const std::shared_ptr<VLRoomInfo>& room) {
     const double now = NSDate::now();
     m_dbMgr->inDatabase([&](DBConnection& db) {
         if (known) {
-            db.update(kUpdateVisit, {now, key});
+            if (!db.update(kUpdateVisit, {now, key}))
+                VLLOG("更新数据表失败!");
             return;
         }
-        db.update(kInsertRoom, {key, room->rname, room->logo, room->maxCnt, room->onlineCnt, room->level,
-                                static_cast<int64_t>(now)});
+        if (!db.update(kInsertRoom, {key, room->rname, room->logo, room->maxCnt, room->onlineCnt, room->level,
+                                     static_cast<int64_t>(now)}))
+            VLLOG("插入数据失败");
     });
 }
 
@@ -59,7 +62,10 @@ void VLLiveRoomDBManager::deleteRoomInfo(const std::shared_ptr<VLRoomInfo>& room
     if (!room)
         return;
     const int64_t key = roomKey(room->rid.value_or(""));
-    m_dbMgr->inDatabase([&](DBConnection& db) { db.update(kDeleteRoom, {key}); });
+    m_dbMgr->inDatabase([&](DBConnection& db) {
+        if (!db.update(kDeleteRoom, {key}))
+            VLLOG("删除数据失败");
+    });
 }
 
 std::vector<std::shared_ptr<VLRoomInfo>> VLLiveRoomDBManager::roomInfoList() {

@@ -1,4 +1,5 @@
 #include "base/db/VLLiveRoomDBManager.h"
+#include "base/Tools/VLLog.h"
 #include "base/db/ConfigDBManager.h"
 #include "platform/foundation/NSDate.h"
 #include "tests/base/db/RecordTablesFixture.h"
@@ -114,4 +115,27 @@ TEST_F(VLLiveRoomDBManagerTest, hostileRoomIdsChangeNoStatementAndReadNoOtherRow
     EXPECT_EQ(reader.count("SELECT count(*) FROM RecentVisitRoomList WHERE rid=0"), 1);
     EXPECT_EQ(reader.column("SELECT rname FROM RecentVisitRoomList WHERE rid=5"),
               std::vector<std::string>{"five"});
+}
+
+TEST_F(VLLiveRoomDBManagerTest, failedStatementsWriteTheirLogTextAndKeepTheTable) {
+    VLLog::resetForTesting();
+    VLLog::setShouldWriteLog(true);
+    m_rooms.addRoomInfo(room("1", "kept"));
+    m_db->inDatabase([](DBConnection& db) {
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+            db.update(std::string("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " + event +
+                      " ON RecentVisitRoomList BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    m_rooms.addRoomInfo(room("1", "kept"));
+    m_rooms.addRoomInfo(room("2", "new"));
+    m_rooms.deleteRoomInfo(room("1", "kept"));
+    VLLog::setShouldWriteLog(false);
+    VLLog::resetForTesting();
+
+    const std::string log = db_test::readBytes(VLLog::getLogFilePath());
+    for (const char* text : {"更新数据表失败!", "插入数据失败", "删除数据失败"})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    auto list = m_rooms.roomInfoList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->rname, "kept");
 }
