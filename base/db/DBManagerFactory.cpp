@@ -3,11 +3,17 @@
 #include "base/Tools/VLLog.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/FriendsDynamicDBManager.h"
+#include "base/db/GiftDBManager.h"
 #include "base/db/HotOpusDBManager.h"
 #include "base/db/LocalMusicDBManager.h"
+#include "base/db/MessageDBManager.h"
 #include "base/db/MyListDBManager.h"
 #include "base/db/MySongDBManager.h"
 #include "base/db/TestDBManager.h"
+#include "base/db/VLErrorLogDBManager.h"
+#include "base/db/VLFamilyDBManager.h"
+#include "base/db/VLFamilyListDBManager.h"
+#include "base/db/VLLiveRoomDBManager.h"
 #include "base/db/VLSongInfoDBManager.h"
 
 #include <string>
@@ -48,6 +54,30 @@ const std::shared_ptr<FriendsDynamicDBManager>& DBManagerFactory::getFriendsDyna
 
 const std::shared_ptr<VLSongInfoDBManager>& DBManagerFactory::getSongInfoDBManager() {
     return VLSongInfoDBManager::defaultManager();
+}
+
+const std::shared_ptr<MessageDBManager>& DBManagerFactory::getMessageDBManager() {
+    return MessageDBManager::sharedManager();
+}
+
+const std::shared_ptr<GiftDBManager>& DBManagerFactory::getGiftDBManager() {
+    return GiftDBManager::sharedManager();
+}
+
+const std::shared_ptr<VLFamilyDBManager>& DBManagerFactory::getFamilyDBManager() {
+    return VLFamilyDBManager::sharedManager();
+}
+
+const std::shared_ptr<VLFamilyListDBManager>& DBManagerFactory::getFamilyListDBManager() {
+    return VLFamilyListDBManager::sharedManager();
+}
+
+const std::shared_ptr<VLLiveRoomDBManager>& DBManagerFactory::getLiveRoomDBManager() {
+    return VLLiveRoomDBManager::defaultManager();
+}
+
+const std::shared_ptr<VLErrorLogDBManager>& DBManagerFactory::getErrorLogDBManager() {
+    return VLErrorLogDBManager::defaultManager();
 }
 
 namespace {

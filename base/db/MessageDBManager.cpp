@@ -1,5 +1,6 @@
 #include "base/db/MessageDBManager.h"
 
+#include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
@@ -75,6 +76,13 @@ std::string createNoticeTable(const std::string& table) {
 }
 
 } // namespace
+
+const std::shared_ptr<MessageDBManager>& MessageDBManager::sharedManager() {
+    // The live-room guest binds its own tables too: getUID answers with it.
+    static const auto manager = std::make_shared<MessageDBManager>(
+        DBManager::defaultMgr(), [] { return LoginManager::defaultManager().getUID(); });
+    return manager;
+}
 
 MessageDBManager::MessageDBManager(std::shared_ptr<DBManager> db, UserSource currentUser)
     : m_dbMgr(std::move(db)), m_currentUser(std::move(currentUser)) {

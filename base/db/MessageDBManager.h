@@ -28,6 +28,9 @@ public:
     static constexpr int32_t kPageSize = 20;
     static constexpr const char* kLoginStateChanged = "vlNotificationLoginStateChanged";
 
+    // The manager of the app's database, bound to LoginManager's user.
+    static const std::shared_ptr<MessageDBManager>& sharedManager();
+
     // currentUser gives the logged-in user's id at the moment it is asked.
     MessageDBManager(std::shared_ptr<DBManager> db, UserSource currentUser);
     ~MessageDBManager();

@@ -1,6 +1,12 @@
 #include "base/db/MessageDBManager.h"
+#include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
+#include "base/db/DBManagerFactory.h"
 #include "base/db/GiftDBManager.h"
+#include "base/db/VLErrorLogDBManager.h"
+#include "base/db/VLFamilyDBManager.h"
+#include "base/db/VLFamilyListDBManager.h"
+#include "base/db/VLLiveRoomDBManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "tests/base/db/RecordTablesFixture.h"
 
@@ -266,4 +272,35 @@ TEST_F(MessageTablesTest, hostileIdsChangeNoStatementAndReadNoOtherRow) {
         reader.count("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Chat%' OR name LIKE 'Other%'"), 3);
     EXPECT_EQ(reader.count("SELECT count(*) FROM config WHERE key LIKE 'kMessageDBManagerVersion%'"), 1);
     EXPECT_EQ(reader.count("SELECT count(*) FROM gift"), 1);
+}
+
+// Each test runs in a process of its own, so the shared objects start fresh.
+TEST(MessageDBManagerShared, followsTheLoginAndComesFromTheFactory) {
+    auto& login = LoginManager::defaultManager();
+    login.resetForTesting();
+    const auto& manager = DBManagerFactory::getMessageDBManager();
+    EXPECT_EQ(manager, MessageDBManager::sharedManager());
+    EXPECT_EQ(manager->boundUser(), "");
+
+    login.loginDataInfo().uid = "1234";
+    login.loginDataInfo().sid = "s";
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginStateChanged");
+    EXPECT_EQ(manager->boundUser(), "1234");
+    EXPECT_TRUE(manager->getChatSession());
+
+    login.logout();
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginStateChanged");
+    EXPECT_EQ(manager->boundUser(), "");
+}
+
+TEST(DBManagerFactory, handsOutTheSharedRecordTableManagers) {
+    EXPECT_EQ(DBManagerFactory::getGiftDBManager(), GiftDBManager::sharedManager());
+    EXPECT_EQ(DBManagerFactory::getFamilyDBManager(), VLFamilyDBManager::sharedManager());
+    EXPECT_EQ(DBManagerFactory::getFamilyListDBManager(), VLFamilyListDBManager::sharedManager());
+    EXPECT_EQ(DBManagerFactory::getLiveRoomDBManager(), VLLiveRoomDBManager::defaultManager());
+    EXPECT_EQ(DBManagerFactory::getErrorLogDBManager(), VLErrorLogDBManager::defaultManager());
+    db_test::RawReader reader(DBManager::defaultMgr()->path());
+    for (const char* table :
+         {"gift", "FamilyDynamicInfoList", "FamilyRankList", "RecentVisitRoomList", "ErrorLogList"})
+        EXPECT_FALSE(reader.tableInfo(table).empty()) << table;
 }
