@@ -1,6 +1,7 @@
 #include "base/db/ConfigDBManager.h"
 
 #include "base/Tools/VLLog.h"
+#include "base/category/NSJSONSerialization.h"
 
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/Readings.h"
@@ -339,6 +340,17 @@ std::string ConfigDBManager::serverSettings() {
 
 void ConfigDBManager::setServerSettings(std::string_view json) {
     insertItem(kServerSetting, json);
+}
+
+std::optional<nlohmann::json> ConfigDBManager::UserOpusStatus() {
+    auto parsed = NSJSONSerialization::ObjectWithString(queryItem(kUserOpusStatus));
+    if (!parsed.value || !parsed.value->is_object() || parsed.value->empty())
+        return std::nullopt;
+    return std::move(parsed.value);
+}
+
+void ConfigDBManager::setUserOpusStatus(const nlohmann::json& status) {
+    insertItem(kUserOpusStatus, NSJSONSerialization::jsonStringWithObject(status));
 }
 
 void ConfigDBManager::removeUserOpusStatus() {

@@ -83,6 +83,9 @@ public:
     std::string serverSettings();
     void setServerSettings(std::string_view json);
 
+    // A dictionary with at least one key, or nothing.
+    std::optional<nlohmann::json> UserOpusStatus();
+    void setUserOpusStatus(const nlohmann::json& status);
     void removeUserOpusStatus();
 
     std::string deviceToken();

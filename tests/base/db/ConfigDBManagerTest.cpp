@@ -79,6 +79,15 @@ std::vector<Setting> settings() {
         withDefault("kDBConfigAudioEffectEchoType", &C::audioEffectEchoTypeWithDefaultValue,
                     &C::setAudioEffectEchoType),
         text("kDBConfigOfServerSetting", &C::serverSettings, &C::setServerSettings),
+        {"kDBConfigOfUserOpusStatus",
+         [](C& c) {
+             auto status = c.UserOpusStatus();
+             return status ? status->dump() : "nil";
+         },
+         [](C& c) {
+             c.setUserOpusStatus({{"10086", {{"rec1", "w9"}}}});
+         },
+         "nil", R"({"10086":{"rec1":"w9"}})", "nil"},
         text("kDBDeviceTokenOfConfig", &C::deviceToken, &C::setDeviceToken),
         text("kDBConfigOfLastLoginUID", &C::lastLoginUID, &C::setLastLoginUID),
         {"kDBConfigFriendsDynamicGender", [](C& c) { return std::to_string(c.friendsDynamicGender()); },
@@ -124,6 +133,19 @@ TEST_F(ConfigDBManagerTest, everySettingHasItsFreshValueItsStoredValueAndItsEmpt
         m_store->insertItem(setting.key, "");
         EXPECT_EQ(setting.read(*m_store), setting.whenEmpty);
     }
+}
+
+TEST_F(ConfigDBManagerTest, userOpusStatusIsOnlyADictionaryWithKeys) {
+    for (const char* stored : {"{}", "[1,2]", "[{\"a\":1}]", "junk{", "\"text\"", "12"}) {
+        m_store->insertItem("kDBConfigOfUserOpusStatus", stored);
+        EXPECT_FALSE(m_store->UserOpusStatus()) << stored;
+    }
+    m_store->insertItem("kDBConfigOfUserOpusStatus", R"({"10086":["rec1","rec2"]})");
+    auto status = m_store->UserOpusStatus();
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["10086"].size(), 2u);
+    m_store->removeUserOpusStatus();
+    EXPECT_FALSE(m_store->UserOpusStatus());
 }
 
 TEST_F(ConfigDBManagerTest, theTableHasTheDeclaredColumns) {
