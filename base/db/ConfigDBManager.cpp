@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/Readings.h"
+#include "platform/system/NSBundle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,10 @@ void requireKey(std::string_view key) {
 const NSDateFormatter& dateFormatter() {
     static const NSDateFormatter formatter("yyyy-MM-dd HH:mm:ss");
     return formatter;
+}
+
+std::string runningVersion() {
+    return NSBundle::objectForInfoDictionaryKey("CFBundleShortVersionString").value_or("");
 }
 
 std::string decimal(int64_t value) {
@@ -200,6 +205,19 @@ int64_t ConfigDBManager::playVideoSetting() {
 
 void ConfigDBManager::setPlayVideoSetting(int64_t setting) {
     insertIntItem(kPlayVideoSetting, setting);
+}
+
+bool ConfigDBManager::isNotFirstTimeRun() {
+    std::string stored = queryItem(kIsNotFirstTimeRun);
+    return !stored.empty() && stored == runningVersion();
+}
+
+void ConfigDBManager::setIsNotFirstTimeRun() {
+    insertItem(kIsNotFirstTimeRun, runningVersion());
+}
+
+bool ConfigDBManager::isKeyNotFirstTimeRunExists() {
+    return !queryItem(kIsNotFirstTimeRun).empty();
 }
 
 std::string ConfigDBManager::newUserLastStartDate() {
@@ -512,8 +530,4 @@ int64_t ConfigDBManager::errorLogDBManagerVersion() {
 
 void ConfigDBManager::setErrorLogDBManagerVersion(int64_t version) {
     insertIntItem(kErrorLogVersion, version);
-}
-
-bool ConfigDBManager::isKeyNotFirstTimeRunExists() {
-    return !queryItem(kIsNotFirstTimeRun).empty();
 }

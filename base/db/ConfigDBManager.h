@@ -42,6 +42,10 @@ public:
     int64_t playVideoSetting();
     void setPlayVideoSetting(int64_t setting);
 
+    // YES only when the stored version is the running one, so the first start
+    // after an update counts as a first run again.
+    bool isNotFirstTimeRun();
+    void setIsNotFirstTimeRun();
     bool isKeyNotFirstTimeRunExists();
 
     std::string newUserLastStartDate();

@@ -1,6 +1,7 @@
 #include "base/db/ConfigDBManager.h"
 #include "base/Tools/VLLog.h"
 #include "base/db/TestDBManager.h"
+#include "platform/system/NSBundle.h"
 #include "tests/base/db/DBTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,8 @@ std::vector<Setting> settings() {
          [](C& c) { c.setAllowAllChat(false); }, "YES", "NO", "YES"},
         {"kDBConfigPlayVideoSetting", [](C& c) { return std::to_string(c.playVideoSetting()); },
          [](C& c) { c.setPlayVideoSetting(2); }, "0", "2", "0"},
+        {"kDBConfigIsNotFirstTimeRun", [](C& c) { return yesNo(c.isNotFirstTimeRun()); },
+         [](C& c) { c.setIsNotFirstTimeRun(); }, "NO", "YES", "NO"},
         {"kDBConfigNewUserLastStartDate", [](C& c) { return c.newUserLastStartDate(); },
          [](C& c) { c.updateNewUserLastStartDate(); }, "", "1700000000.250000", ""},
         text("kDBConfigLoginAccountInfo", &C::loginAccountInfo, &C::setLoginAccountInfo),
@@ -114,7 +117,10 @@ protected:
         NSDate::setNowSourceForTesting([] { return 1700000000.25; });
         m_store = ConfigDBManager::managerFor(m_db);
     }
-    void TearDown() override { NSDate::setNowSourceForTesting({}); }
+    void TearDown() override {
+        NSDate::setNowSourceForTesting({});
+        NSBundle::setInfoDictionaryForTesting(std::nullopt);
+    }
 
     TempDatabaseFolder m_folder;
     std::shared_ptr<DBManager> m_db = std::make_shared<DBManager>(m_folder.file());
@@ -146,6 +152,17 @@ TEST_F(ConfigDBManagerTest, userOpusStatusIsOnlyADictionaryWithKeys) {
     EXPECT_EQ((*status)["10086"].size(), 2u);
     m_store->removeUserOpusStatus();
     EXPECT_FALSE(m_store->UserOpusStatus());
+}
+
+TEST_F(ConfigDBManagerTest, theFirstStartOfANewVersionCountsAsAFirstRunAgain) {
+    EXPECT_FALSE(m_store->isKeyNotFirstTimeRunExists());
+    NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.3.4"}});
+    m_store->setIsNotFirstTimeRun();
+    EXPECT_EQ(m_store->queryItem("kDBConfigIsNotFirstTimeRun"), "3.3.4");
+    EXPECT_TRUE(m_store->isNotFirstTimeRun());
+    NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.4.0"}});
+    EXPECT_FALSE(m_store->isNotFirstTimeRun());
+    EXPECT_TRUE(m_store->isKeyNotFirstTimeRunExists());
 }
 
 TEST_F(ConfigDBManagerTest, theTableHasTheDeclaredColumns) {
