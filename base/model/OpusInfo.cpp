@@ -4,15 +4,7 @@
 
 #include "base/category/NSJSONSerialization.h"
 
-#include <cstdio>
-
-namespace {
-
-void logUnreadableReply() {
-    std::fputs("数据异常，无法解析\n", stderr);
-}
-
-} // namespace
+#include "base/Tools/VLLog.h"
 
 std::shared_ptr<OpusInfo> OpusInfo::opusInfoWithDictionary(const nlohmann::json& dic) {
     auto opus = std::make_shared<OpusInfo>();
@@ -27,7 +19,7 @@ std::shared_ptr<OpusInfo> OpusInfo::opusInfoWithJSONString(std::string_view text
 bool OpusInfo::parseWithJSONString(std::string_view text) {
     NSJSONSerialization::Result parsed = NSJSONSerialization::ObjectWithString(text);
     if (!parsed.value) {
-        logUnreadableReply();
+        VLLOG("数据异常，无法解析");
         return false;
     }
     return parseWithDictionary(*parsed.value);

@@ -1,5 +1,8 @@
 #include "base/model/OpusInfo.h"
+
+#include "base/Tools/VLLog.h"
 #include "base/model/OpusBaseInfo.h"
+#include "tests/base/db/DBTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,19 @@ TEST(OpusInfo, typeZeroIsVideoOtherTypesAudioAndNoTypeLeavesTheFlag) {
     untyped.erase("type");
     ASSERT_TRUE(video.parseWithDictionary(untyped));
     EXPECT_TRUE(video.isVideo);
+}
+
+TEST(OpusInfo, unreadableTextIsLoggedOnce) {
+    VLLog::resetForTesting();
+    VLLog::setShouldWriteLog(true);
+    EXPECT_FALSE(OpusInfo::opusInfoWithJSONString("{\"status\":"));
+    VLLog::setShouldWriteLog(false);
+    VLLog::resetForTesting();
+    std::string log = db_test::readBytes(VLLog::getLogFilePath());
+    EXPECT_NE(log.find("OpusInfo::parseWithJSONString"), std::string::npos) << log;
+    size_t first = log.find("数据异常，无法解析");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("数据异常，无法解析", first + 1), std::string::npos);
 }
 
 TEST(OpusInfo, jsonTextIsParsedAndBadTextGivesNothing) {
