@@ -37,11 +37,20 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const std::string& path, 
         source = FfmpegSource::open(path, error);
     if (!source)
         return nullptr;
+    return fromSource(std::move(source), path);
+}
+
+std::unique_ptr<AudioFileReader> AudioFileReader::fromSource(std::unique_ptr<AudioFileSource> source,
+                                                             std::string name) {
     std::unique_ptr<AudioFileReader> reader(new AudioFileReader());
-    reader->m_path = path;
+    reader->m_path = std::move(name);
     reader->m_source = std::move(source);
     reader->setClientFormat(AudioStreamFormat::kSampleRate, AudioStreamFormat::kChannels);
     return reader;
+}
+
+bool AudioFileReader::isWaitingForData() const {
+    return !m_sourceEnded && m_source->isWaitingForData();
 }
 
 AudioFileReader::~AudioFileReader() = default;
@@ -111,6 +120,8 @@ bool AudioFileReader::refill() {
     }
     m_native.resize(static_cast<size_t>(kBlockFrames * m_source->channels()));
     int64_t got = m_source->read(m_native.data(), kBlockFrames);
+    if (got == 0 && m_source->isWaitingForData())
+        return false;
     if (got <= 0) {
         if (got < 0)
             m_error = m_source->error();

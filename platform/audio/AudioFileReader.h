@@ -18,6 +18,8 @@ class SampleRateConverter;
 class AudioFileReader {
 public:
     static std::unique_ptr<AudioFileReader> open(const std::string& path, std::string& error);
+    static std::unique_ptr<AudioFileReader> fromSource(std::unique_ptr<AudioFileSource> source,
+                                                       std::string name);
     ~AudioFileReader();
 
     // The file's own format and length.
@@ -36,6 +38,8 @@ public:
     int64_t read(int16_t* frames, int64_t count);
     // Moves to a client frame.
     bool seek(int64_t frame);
+    // After a read that gave nothing: more data is still on its way (a stream downloading).
+    bool isWaitingForData() const;
 
     const std::string& error() const { return m_error; }
     const std::string& path() const { return m_path; }

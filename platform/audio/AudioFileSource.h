@@ -20,6 +20,9 @@ public:
     // Reads up to count native frames; 0 at the end, −1 on an error (see error()).
     virtual int64_t read(int16_t* frames, int64_t count) = 0;
     virtual bool seek(int64_t frame) = 0;
+    // After a read of 0 frames: true when more data is still on its way (a
+    // stream still downloading), false at the real end.
+    virtual bool isWaitingForData() const { return false; }
 
     const std::string& error() const { return m_error; }
 

@@ -1,5 +1,6 @@
 #include "platform/audio/FfmpegSource.h"
 
+#include "platform/audio/AudioStreamDemuxer.h"
 #include "platform/audio/FfmpegError.h"
 
 extern "C" {
@@ -22,12 +23,28 @@ std::unique_ptr<FfmpegSource> FfmpegSource::open(const std::string& path, std::s
     return source;
 }
 
+std::unique_ptr<FfmpegSource> FfmpegSource::openDemuxed(std::shared_ptr<AudioStreamDemuxer> demuxer,
+                                                        std::string& error) {
+    std::unique_ptr<FfmpegSource> source(new FfmpegSource());
+    source->m_demuxer = std::move(demuxer);
+    source->m_format = source->m_demuxer->format();
+    source->m_stream = source->m_demuxer->streamIndex();
+    if (!source->m_format || source->m_stream < 0) {
+        error = source->m_demuxer->error();
+        return nullptr;
+    }
+    if (!source->setUpDecoder(source->m_demuxer->url(), error))
+        return nullptr;
+    return source;
+}
+
 FfmpegSource::~FfmpegSource() {
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     swr_free(&m_swr);
     avcodec_free_context(&m_codec);
-    avformat_close_input(&m_format);
+    if (!m_demuxer)
+        avformat_close_input(&m_format);
 }
 
 bool FfmpegSource::setUp(const std::string& path, std::string& error) {
@@ -42,13 +59,21 @@ bool FfmpegSource::setUp(const std::string& path, std::string& error) {
         error = "cannot read " + path + ": " + ffmpegErrorText(ret);
         return false;
     }
-    const AVCodec* decoder = nullptr;
-    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (m_stream < 0 || !decoder) {
+    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (m_stream < 0) {
         error = "cannot read " + path + ": no audio stream that can be decoded";
         return false;
     }
+    return setUpDecoder(path, error);
+}
+
+bool FfmpegSource::setUpDecoder(const std::string& path, std::string& error) {
     AVStream* stream = m_format->streams[m_stream];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) {
+        error = "cannot read " + path + ": no audio stream that can be decoded";
+        return false;
+    }
     m_codec = avcodec_alloc_context3(decoder);
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
@@ -59,7 +84,7 @@ bool FfmpegSource::setUp(const std::string& path, std::string& error) {
     avcodec_parameters_to_context(m_codec, stream->codecpar);
     // The decoder needs the stream's time base to place (and trim) priming samples.
     m_codec->pkt_timebase = stream->time_base;
-    ret = avcodec_open2(m_codec, decoder, nullptr);
+    int ret = avcodec_open2(m_codec, decoder, nullptr);
     if (ret < 0) {
         error = "cannot read " + path + ": " + ffmpegErrorText(ret);
         return false;
@@ -144,8 +169,10 @@ bool FfmpegSource::decodeMore() {
         }
         if (m_inputEnded)
             return false;
-        ret = av_read_frame(m_format, m_packet);
-        if (ret < 0) {
+        int got = readPacket();
+        if (got < 0)
+            return false; // more is on its way; m_waiting says so
+        if (got == 0) {
             // A cut or damaged file ends where its readable data ends.
             m_inputEnded = true;
             avcodec_send_packet(m_codec, nullptr);
@@ -158,6 +185,23 @@ bool FfmpegSource::decodeMore() {
         av_packet_unref(m_packet);
     }
     return false;
+}
+
+int FfmpegSource::readPacket() {
+    m_waiting = false;
+    if (!m_demuxer)
+        return av_read_frame(m_format, m_packet) >= 0 ? 1 : 0;
+    switch (m_demuxer->packets().get(m_nextPacket, m_packet, 0.05)) {
+    case AudioPacketQueue::Next::Packet:
+        ++m_nextPacket;
+        return 1;
+    case AudioPacketQueue::Next::Wait:
+        m_waiting = true;
+        return -1;
+    case AudioPacketQueue::Next::End:
+        break;
+    }
+    return 0;
 }
 
 void FfmpegSource::takeFrame() {
@@ -199,10 +243,14 @@ bool FfmpegSource::seek(int64_t frame) {
     int64_t ts =
         av_rescale_q(std::max<int64_t>(0, frame - preroll), AVRational{1, m_sampleRate}, stream->time_base) +
         m_startPts;
-    int ret = av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD);
-    if (ret < 0) {
-        m_error = "cannot seek: " + ffmpegErrorText(ret);
-        return false;
+    if (m_demuxer) {
+        m_nextPacket = m_demuxer->packets().indexAtOrBefore(ts);
+    } else {
+        int ret = av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD);
+        if (ret < 0) {
+            m_error = "cannot seek: " + ffmpegErrorText(ret);
+            return false;
+        }
     }
     avcodec_flush_buffers(m_codec);
     swr_close(m_swr);

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioFileSource.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct AVCodecContext;
@@ -13,6 +14,8 @@ struct SwrContext;
 
 namespace platform {
 
+class AudioStreamDemuxer;
+
 // Any file FFmpeg decodes (MP3, M4A, ADTS AAC, ...): libavformat demuxes,
 // libavcodec decodes and libswresample turns the decoder's samples into
 // interleaved 16-bit frames at the file's own rate, mono or stereo (more
@@ -20,6 +23,9 @@ namespace platform {
 class FfmpegSource final : public AudioFileSource {
 public:
     static std::unique_ptr<FfmpegSource> open(const std::string& path, std::string& error);
+    // Decodes the packets a demuxer reads on its own thread; the demuxer must be Ready.
+    static std::unique_ptr<FfmpegSource> openDemuxed(std::shared_ptr<AudioStreamDemuxer> demuxer,
+                                                     std::string& error);
     ~FfmpegSource() override;
 
     int sampleRate() const override { return m_sampleRate; }
@@ -27,16 +33,23 @@ public:
     int64_t lengthFrames() const override { return m_frames; }
     int64_t read(int16_t* frames, int64_t count) override;
     bool seek(int64_t frame) override;
+    bool isWaitingForData() const override { return m_waiting; }
 
 private:
     FfmpegSource() = default;
     bool setUp(const std::string& path, std::string& error);
+    bool setUpDecoder(const std::string& name, std::string& error);
+    // The next packet of the stream into m_packet: 1, 0 at the end, −1 while waiting for data.
+    int readPacket();
     bool setUpConverter(std::string& error);
     // Decodes until decoded frames are waiting in m_pending; false at the end or on an error.
     bool decodeMore();
     void takeFrame();
 
-    AVFormatContext* m_format = nullptr;
+    AVFormatContext* m_format = nullptr; // owned unless it is the demuxer's
+    std::shared_ptr<AudioStreamDemuxer> m_demuxer;
+    size_t m_nextPacket = 0;
+    bool m_waiting = false;
     AVCodecContext* m_codec = nullptr;
     SwrContext* m_swr = nullptr;
     AVPacket* m_packet = nullptr;

@@ -12,6 +12,10 @@ std::shared_ptr<FilePlayback> FilePlayback::open(const std::string& path, std::s
     auto reader = StreamingPcmReader::open(path, error, options);
     if (!reader)
         return nullptr;
+    return open(std::move(reader));
+}
+
+std::shared_ptr<FilePlayback> FilePlayback::open(std::unique_ptr<StreamingPcmReader> reader) {
     std::shared_ptr<FilePlayback> playback(new FilePlayback(std::move(reader)));
     std::weak_ptr<FilePlayback> weak = playback;
     playback->m_reader->setEndHandler([weak](uint64_t generation) {

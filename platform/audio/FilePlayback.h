@@ -19,6 +19,7 @@ class FilePlayback : public std::enable_shared_from_this<FilePlayback> {
 public:
     static std::shared_ptr<FilePlayback> open(const std::string& path, std::string& error,
                                               StreamingPcmReader::Options options = {});
+    static std::shared_ptr<FilePlayback> open(std::unique_ptr<StreamingPcmReader> reader);
     ~FilePlayback();
 
     int64_t lengthFrames() const { return m_reader->lengthFrames(); }

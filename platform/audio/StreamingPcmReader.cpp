@@ -15,6 +15,11 @@ std::unique_ptr<StreamingPcmReader> StreamingPcmReader::open(const std::string& 
     auto reader = AudioFileReader::open(path, error);
     if (!reader)
         return nullptr;
+    return open(std::move(reader), options);
+}
+
+std::unique_ptr<StreamingPcmReader> StreamingPcmReader::open(std::unique_ptr<AudioFileReader> reader,
+                                                             Options options) {
     std::unique_ptr<StreamingPcmReader> stream(new StreamingPcmReader(std::move(reader), options));
     stream->m_thread = std::thread([s = stream.get()] { s->decoderLoop(); });
     return stream;
@@ -151,6 +156,10 @@ bool StreamingPcmReader::decodeStep() {
     if (m_remaining >= 0)
         want = std::min(want, m_remaining);
     int64_t n = want > 0 ? m_reader->read(m_block.data(), want) : 0;
+    // A stream still downloading: the reader waited a little inside; try again
+    // with the lock let go, so that control calls get their turn.
+    if (n == 0 && want > 0 && m_reader->isWaitingForData())
+        return true;
     if (n <= 0) {
         // The pass is over: start the next loop over the whole file, or finish.
         // A whole pass that gave nothing means the file has nothing to loop over.
@@ -164,7 +173,7 @@ bool StreamingPcmReader::decodeStep() {
             return true;
         }
         m_decodedAll.store(true, std::memory_order_release);
-        PcmRing::announceProgress();
+        wake(); // whoever waits for frames must see the end too
         return true;
     }
     if (m_filter)

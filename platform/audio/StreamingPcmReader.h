@@ -35,6 +35,7 @@ public:
     static std::unique_ptr<StreamingPcmReader> open(const std::string& path, std::string& error);
     static std::unique_ptr<StreamingPcmReader> open(const std::string& path, std::string& error,
                                                     Options options);
+    static std::unique_ptr<StreamingPcmReader> open(std::unique_ptr<AudioFileReader> reader, Options options);
     ~StreamingPcmReader();
     StreamingPcmReader(const StreamingPcmReader&) = delete;
     StreamingPcmReader& operator=(const StreamingPcmReader&) = delete;

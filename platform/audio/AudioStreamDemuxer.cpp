@@ -1,0 +1,114 @@
+#include "platform/audio/AudioStreamDemuxer.h"
+
+#include "platform/audio/FfmpegError.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform {
+
+AudioStreamDemuxer::AudioStreamDemuxer(std::string url) : m_url(std::move(url)) {}
+
+AudioStreamDemuxer::~AudioStreamDemuxer() {
+    m_quit.store(true, std::memory_order_release);
+    if (m_thread.joinable())
+        m_thread.join();
+    avformat_close_input(&m_format);
+}
+
+void AudioStreamDemuxer::start(StatusHandler handler) {
+    m_thread = std::thread([this, handler = std::move(handler)] { run(handler); });
+}
+
+std::string AudioStreamDemuxer::error() const {
+    std::lock_guard lock(m_errorMutex);
+    return m_error;
+}
+
+int AudioStreamDemuxer::interrupted(void* self) {
+    return static_cast<AudioStreamDemuxer*>(self)->m_quit.load(std::memory_order_acquire) ? 1 : 0;
+}
+
+void AudioStreamDemuxer::run(StatusHandler handler) {
+    bool ok = open();
+    m_status.store(ok ? Status::Ready : Status::Failed, std::memory_order_release);
+    if (!ok)
+        m_packets.finish();
+    if (handler)
+        handler(status(), error());
+    if (ok)
+        readAll();
+}
+
+bool AudioStreamDemuxer::open() {
+    quietFfmpegLogs();
+    static std::once_flag network;
+    std::call_once(network, [] { avformat_network_init(); });
+    m_format = avformat_alloc_context();
+    if (!m_format)
+        return false;
+    // Blocking reads give up when the player goes away, and after 15 s without data.
+    m_format->interrupt_callback.callback = &AudioStreamDemuxer::interrupted;
+    m_format->interrupt_callback.opaque = this;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rw_timeout", "15000000", 0);
+    int ret = avformat_open_input(&m_format, m_url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    std::string why;
+    if (ret >= 0)
+        ret = avformat_find_stream_info(m_format, nullptr);
+    if (ret == AVERROR_INVALIDDATA || ret == AVERROR(EINVAL)) {
+        why = "the content is not audio (" + ffmpegErrorText(ret) + ")";
+    } else if (ret < 0) {
+        why = ffmpegErrorText(ret);
+    } else {
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (m_stream < 0)
+            why = "no audio in it";
+    }
+    if (!why.empty()) {
+        std::lock_guard lock(m_errorMutex);
+        m_error = why;
+        return false;
+    }
+    AVStream* stream = m_format->streams[m_stream];
+    double seconds = 0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+        seconds = static_cast<double>(m_format->duration) / AV_TIME_BASE;
+    m_duration.store(seconds, std::memory_order_release);
+    return true;
+}
+
+void AudioStreamDemuxer::readAll() {
+    AVStream* stream = m_format->streams[m_stream];
+    int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    AVPacket* packet = av_packet_alloc();
+    while (packet && !m_quit.load(std::memory_order_acquire) && av_read_frame(m_format, packet) >= 0) {
+        if (packet->stream_index == m_stream) {
+            int64_t t = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (t != AV_NOPTS_VALUE) {
+                double end = static_cast<double>(t - start + packet->duration) * av_q2d(stream->time_base);
+                double known = duration();
+                // The range never runs past the asset's duration (the last packet may carry padding).
+                if (known > 0)
+                    end = std::min(end, known);
+                if (end > m_loadedEnd.load())
+                    m_loadedEnd.store(end, std::memory_order_release);
+            }
+            m_packets.push(packet);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (!m_quit.load() && duration() > 0)
+        m_loadedEnd.store(duration(), std::memory_order_release);
+    m_packets.finish();
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/audio/AudioPacketQueue.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct AVFormatContext;
+
+namespace platform {
+
+// Opens a URL (http, https or file) with libavformat on a thread of its own
+// and reads the audio stream's packets from the start to the end into a
+// packet queue. The loaded range runs from 0 to the end of the last packet
+// read. Opening can fail: unreachable, an HTTP error, or a body with no audio.
+class AudioStreamDemuxer {
+public:
+    enum class Status { Opening, Ready, Failed };
+    // Called once on the demuxer's thread when opening has succeeded or failed (with why).
+    using StatusHandler = std::function<void(Status, const std::string& error)>;
+
+    explicit AudioStreamDemuxer(std::string url);
+    ~AudioStreamDemuxer();
+    AudioStreamDemuxer(const AudioStreamDemuxer&) = delete;
+    AudioStreamDemuxer& operator=(const AudioStreamDemuxer&) = delete;
+
+    void start(StatusHandler handler);
+
+    Status status() const { return m_status.load(std::memory_order_acquire); }
+    // Why opening failed.
+    std::string error() const;
+    const std::string& url() const { return m_url; }
+    // Seconds; 0 while unknown.
+    double duration() const { return m_duration.load(std::memory_order_acquire); }
+    double loadedEnd() const { return m_loadedEnd.load(std::memory_order_acquire); }
+
+    // Once Ready: the format (owned here) and the audio stream's index.
+    AVFormatContext* format() const { return m_format; }
+    int streamIndex() const { return m_stream; }
+    AudioPacketQueue& packets() { return m_packets; }
+
+private:
+    void run(StatusHandler handler);
+    bool open();
+    void readAll();
+    static int interrupted(void* self);
+
+    std::string m_url;
+    AVFormatContext* m_format = nullptr;
+    int m_stream = -1;
+    AudioPacketQueue m_packets;
+    std::atomic<Status> m_status{Status::Opening};
+    std::atomic<double> m_duration{0};
+    std::atomic<double> m_loadedEnd{0};
+    std::atomic<bool> m_quit{false};
+    mutable std::mutex m_errorMutex;
+    std::string m_error;
+    std::thread m_thread;
+};
+
+} // namespace platform
