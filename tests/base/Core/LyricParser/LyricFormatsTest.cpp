@@ -241,6 +241,11 @@ TEST(KdtxParse, refusesMalformedBodiesWithoutReadingPastThem) {
     bytes[12] = 0xFF; // the artist value count now runs far past the end
     cases.push_back({"artist values past the end", bytes, false});
     bytes = KdtxWriter::Write(tinyKdtx());
+    // The text length field of the only sentence (after 56 bytes of heads, table and word count).
+    bytes[60] = 0xFF;
+    bytes[61] = 0xFF;
+    cases.push_back({"a text past the end", bytes, false});
+    bytes = KdtxWriter::Write(tinyKdtx());
     for (size_t cut = 1; cut < bytes.size(); cut += 7)
         cases.push_back({"cut short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut), false});
     bytes = KdtxWriter::Write(tinyKdtx());
