@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/WindowHost.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+// A desktop window through SDL2 showing the same frames as the offscreen host,
+// points x zoom pixels large. Mouse, finger, key, text and text-editing events
+// become host-neutral input events. It is also the run loop's event source: the
+// loop sleeps in SDL_WaitEventTimeout, and a post from any thread wakes it with
+// an SDL user event.
+class SdlWindowHost : public WindowHost, public RunLoopEventSource {
+public:
+    // Opens the window; none (and the reason) when SDL cannot. zoom <= 0 reads
+    // LYRANO_WINDOW_ZOOM (default 1).
+    static std::shared_ptr<SdlWindowHost> create(double zoom = 0, std::string* error = nullptr);
+    ~SdlWindowHost() override;
+
+    void present(cairo_surface_t* frame) override;
+    bool isOffscreen() const override { return false; }
+
+    // Handles the events SDL has queued, without waiting.
+    void pumpEvents();
+    void wait(double timeoutSeconds) override;
+    void wake() override;
+
+    double zoom() const { return m_zoom; }
+    SDL_Window* window() const { return m_window; }
+    // What the window shows now, read back from its surface (ARGB32).
+    cairo_surface_t* copyWindowPixels() const;
+
+private:
+    SdlWindowHost() = default;
+    void handle(const SDL_Event& event);
+
+    SDL_Window* m_window = nullptr;
+    double m_zoom = 1;
+    uint32_t m_wakeEvent = 0;
+    bool m_mouseDown = false;
+};
+
+} // namespace platform

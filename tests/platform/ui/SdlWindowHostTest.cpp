@@ -1,0 +1,118 @@
+#include "UiTest.h"
+
+#include "platform/ui/SdlWindowHost.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// SDL otherwise picks a driver by itself and may quietly fall back.
+class SdlWindowHostTest : public UiTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        UiTest::SetUp();
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    std::shared_ptr<platform::SdlWindowHost> openHost(double zoom) {
+        std::string error;
+        auto sdl = platform::SdlWindowHost::create(zoom, &error);
+        EXPECT_TRUE(sdl) << error;
+        return sdl;
+    }
+    void buildScene() {
+        auto box = coloredView(CGRectMake(40, 60, 120, 80), UIColor::redColor());
+        box->layer()->setCornerRadius(12);
+        box->layer()->setBorderWidth(3);
+        box->layer()->setBorderColor(UIColor::blueColor());
+        window->addSubview(box);
+        auto label = std::make_shared<UILabel>(CGRectMake(20, 200, 300, 40));
+        label->setText("歌词 Lyrics");
+        window->addSubview(label);
+    }
+};
+
+TEST_F(SdlWindowHostTest, showsTheSamePixelsAsTheOffscreenHost) {
+    buildScene();
+    auto offscreen = frame();
+    auto sdl = openHost(2); // two pixels a point, as the screen's scale
+    ASSERT_TRUE(sdl);
+    platform::Compositor::shared().setHost(sdl);
+    platform::Compositor::shared().renderFrameNow();
+    cairo_surface_t* shown = sdl->copyWindowPixels();
+    ASSERT_TRUE(shown);
+    auto sdlFrame = UIImage::imageWithSurface(shown, 2);
+    ASSERT_EQ(sdlFrame->pixelWidth(), offscreen->pixelWidth());
+    ASSERT_EQ(sdlFrame->pixelHeight(), offscreen->pixelHeight());
+    EXPECT_EQ(*UIImagePNGRepresentation(sdlFrame), *UIImagePNGRepresentation(offscreen));
+}
+
+TEST_F(SdlWindowHostTest, pushedClickIsATapOnTheViewUnderItAtEveryZoom) {
+    auto target = coloredView(CGRectMake(100, 100, 50, 50), UIColor::redColor());
+    window->addSubview(target);
+    int taps = 0;
+    target->addGestureRecognizer(
+        std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { ++taps; }));
+    for (double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        auto sdl = openHost(zoom);
+        ASSERT_TRUE(sdl);
+        platform::Compositor::shared().setHost(sdl);
+        int before = taps;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = static_cast<int>(125 * zoom);
+            event.button.y = static_cast<int>(125 * zoom);
+            SDL_PushEvent(&event);
+        }
+        sdl->pumpEvents();
+        EXPECT_EQ(taps, before + 1);
+        // Outside the view nothing happens.
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(20 * zoom);
+        event.button.y = static_cast<int>(20 * zoom);
+        SDL_PushEvent(&event);
+        event.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&event);
+        sdl->pumpEvents();
+        EXPECT_EQ(taps, before + 1);
+    }
+}
+
+TEST_F(SdlWindowHostTest, quitEventEndsTheRunLoopAndPostsWakeIt) {
+    auto sdl = openHost(1);
+    ASSERT_TRUE(sdl);
+    platform::Compositor::shared().setHost(sdl);
+    platform::RunLoop::main().setEventSource(sdl);
+    // A block posted from another thread wakes the loop out of SDL's wait.
+    bool ran = false;
+    std::thread poster([&] { platform::RunLoop::main().post([&] { ran = true; }); });
+    poster.join();
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return ran; }, 5));
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    platform::RunLoop::main().run(); // returns once the quit event is handled
+    platform::RunLoop::main().setEventSource(nullptr);
+    SUCCEED();
+}
+
+} // namespace
