@@ -6,10 +6,11 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-// Fontconfig keeps its configuration for the life of the process, which the
-// leak checker of sanitizer builds would otherwise report at every exit.
+// Fontconfig (and D-Bus, which SDL's X11 driver opens for input methods) keep
+// their state for the life of the process, which the leak checker of sanitizer
+// builds would otherwise report at every exit.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 
 namespace platform {
