@@ -208,8 +208,8 @@ void UIView::insertSubviewAbove(std::shared_ptr<UIView> view, const UIView* sibl
     attachSubview(std::move(view), index);
 }
 
-// Puts view at index among the subviews, and its layer just above the layer of
-// the subview below it (other sublayers keep their places).
+// Puts view at index among the subviews, and its layer just below the layer of
+// the subview above it, or on top of every sublayer when it is the last.
 void UIView::attachSubview(std::shared_ptr<UIView> view, size_t index) {
     if (view.get() == this || isDescendantOfView(view.get()))
         return;
@@ -230,17 +230,10 @@ void UIView::attachSubview(std::shared_ptr<UIView> view, size_t index) {
     index = std::min(index, m_subviews.size());
     m_subviews.insert(m_subviews.begin() + static_cast<long>(index), view);
     view->m_superview = this;
-    if (index == 0) {
-        auto& layers = m_layer->sublayers();
-        size_t layerIndex = 0;
-        if (m_subviews.size() > 1) {
-            auto it = std::find(layers.begin(), layers.end(), m_subviews[1]->m_layer);
-            layerIndex = it == layers.end() ? 0 : static_cast<size_t>(it - layers.begin());
-        }
-        m_layer->insertSublayer(view->m_layer, layerIndex);
-    } else {
-        m_layer->insertSublayerAbove(view->m_layer, m_subviews[index - 1]->m_layer.get());
-    }
+    if (index + 1 < m_subviews.size())
+        m_layer->insertSublayerBelow(view->m_layer, m_subviews[index + 1]->m_layer.get());
+    else
+        m_layer->addSublayer(view->m_layer);
     if (!sameParent) {
         view->setNeedsLayout();
         if (oldWindow != newWindow)

@@ -116,7 +116,7 @@ TEST_F(SdlX11Test, clickOnTheWindowTapsTheViewAndTheScreenShowsTheFrame) {
     std::string click =
         "xdotool mousemove " + std::to_string(wx + 150) + " " + std::to_string(wy + 150) + " click 1";
     ASSERT_EQ(std::system(click.c_str()), 0);
-    for (int i = 0; i < 100 && !tapped; ++i)
+    for (int i = 0; i < 400 && !tapped; ++i)
         sdl->wait(0.05); // the X server's events arrive in their own time
     EXPECT_TRUE(tapped);
 }

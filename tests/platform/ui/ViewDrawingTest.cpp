@@ -108,6 +108,17 @@ TEST_F(ViewDrawingTest, subviewOrderFollowsEveryReorderingCall) {
     }
 }
 
+TEST_F(ViewDrawingTest, aSubviewAddedLaterLiesAboveALayerAddedByHand) {
+    auto layer = CALayer::layer();
+    layer->setFrame(CGRectMake(0, 0, 50, 50));
+    layer->setBackgroundColor(UIColor::redColor());
+    window->layer()->addSublayer(layer);
+    window->addSubview(coloredView(CGRectMake(25, 25, 50, 50), UIColor::blueColor()));
+    expectColor(at(30, 30), kBlue);
+    window->insertSubview(coloredView(CGRectMake(0, 0, 20, 20), UIColor::greenColor()), 0);
+    expectColor(at(10, 10), kGreen); // below the blue view, still above the layer
+}
+
 TEST_F(ViewDrawingTest, rotationTurnsAboutTheAnchorPoint) {
     auto bar = coloredView(CGRectMake(100, 100, 100, 20), UIColor::redColor());
     window->addSubview(bar);

@@ -1,0 +1,62 @@
+// A screen's frame: a 375 x 667 point window at scale 2 holding 60 plain views
+// and 20 text labels. The first frame (fonts loaded, every label laid out and
+// drawn) is reported on its own; after it, each frame composites the whole
+// window again from the cached layer contents, which is what an animation costs.
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::shared_ptr<UIWindow> buildScreen() {
+    UIScreen::mainScreen().setProfile({{375, 667}, 2});
+    platform::RunLoop::main().useVirtualClock();
+    platform::Compositor::shared().reset();
+    platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
+    auto window = std::make_shared<UIWindow>();
+    window->setBackgroundColor(UIColor::whiteColor());
+    for (int i = 0; i < 60; ++i) {
+        auto view = std::make_shared<UIView>(CGRectMake((i % 6) * 62, (i / 6) * 40, 58, 36));
+        view->setBackgroundColor(UIColor::colorWithHue(i / 60.0, 0.5, 0.9, 1));
+        if (i % 3 == 0)
+            view->layer()->setCornerRadius(6);
+        window->addSubview(view);
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto label = std::make_shared<UILabel>(CGRectMake(10, 410 + i * 12.5, 355, 12));
+        label->setFont(UIFont::systemFontOfSize(11));
+        label->setText("第 " + std::to_string(i + 1) + " 行 歌词 Lyrics line");
+        window->addSubview(label);
+    }
+    window->makeKeyAndVisible();
+    return window;
+}
+
+void BM_FirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = buildScreen();
+        platform::Compositor::shared().renderFrameNow();
+    }
+}
+BENCHMARK(BM_FirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SteadyFrame(benchmark::State& state) {
+    auto window = buildScreen();
+    platform::Compositor::shared().renderFrameNow();
+    for (auto _ : state)
+        platform::Compositor::shared().renderFrameNow();
+    state.SetLabel("goal: under 3 ms");
+}
+BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

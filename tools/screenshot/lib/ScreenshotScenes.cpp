@@ -1,0 +1,141 @@
+#include "ScreenshotScenes.h"
+
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/CAEmitterLayer.h"
+#include "platform/ui/CAGradientLayer.h"
+#include "platform/ui/RichTextLabel.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIWindow.h"
+
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<UIImage> disc(UIColor color, double side) {
+    UIGraphicsBeginImageContextWithOptions({side, side}, false, 0);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setFillColor(color);
+    c->fillEllipseInRect(CGRectMake(0, 0, side, side));
+    c->setFillColor(UIColor::whiteColor());
+    c->fillEllipseInRect(CGRectMake(side * 0.3, side * 0.3, side * 0.4, side * 0.4));
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+std::shared_ptr<UILabel> label(CGRect frame, const std::string& text, double size,
+                               UIColor color = UIColor::blackColor()) {
+    auto l = std::make_shared<UILabel>(frame);
+    l->setFont(UIFont::systemFontOfSize(size));
+    l->setTextColor(color);
+    l->setText(text);
+    return l;
+}
+
+// One of each kind of view this toolkit draws.
+void buildGallery(UIWindow& window) {
+    double width = window.bounds().size.width;
+    auto gradient = CAGradientLayer::layer();
+    gradient->setFrame(CGRectMake(0, 0, width, 64));
+    gradient->setColors(
+        {UIColor::colorWithRed(0.93, 0.25, 0.35, 1), UIColor::colorWithRed(0.98, 0.55, 0.3, 1)});
+    gradient->setStartPoint({0, 0.5});
+    gradient->setEndPoint({1, 0.5});
+    window.layer()->addSublayer(gradient);
+    auto title = label(CGRectMake(0, 20, width, 44), "视图一览 Gallery", 18, UIColor::whiteColor());
+    title->setTextAlignment(NSTextAlignment::Center);
+    title->setShadowColor(UIColor::colorWithWhite(0, 0.4));
+    title->setShadowOffset({0, 1});
+    window.addSubview(title);
+
+    const UIColor colors[] = {UIColor::colorWithRed(0.2, 0.6, 0.9, 1),
+                              UIColor::colorWithRed(0.3, 0.8, 0.5, 1),
+                              UIColor::colorWithRed(0.95, 0.75, 0.2, 1)};
+    for (int i = 0; i < 3; ++i) {
+        auto box =
+            std::make_shared<UIView>(CGRectMake(20 + i * (width - 40) / 3, 84, (width - 40) / 3 - 10, 70));
+        box->setBackgroundColor(colors[i]);
+        box->layer()->setCornerRadius(i * 10);
+        if (i == 1) {
+            box->layer()->setBorderWidth(3);
+            box->layer()->setBorderColor(UIColor::colorWithWhite(0.2, 1));
+        }
+        if (i == 2) {
+            box->layer()->setShadowOpacity(0.5);
+            box->layer()->setShadowOffset({3, 3});
+            box->layer()->setShadowRadius(4);
+        }
+        window.addSubview(box);
+    }
+
+    auto lines =
+        label(CGRectMake(20, 170, width - 40, 66),
+              "多行文字会按词折行，超出的部分在最后一行的末尾截断，就像这一段这么长的说明文字一样。", 15);
+    lines->setNumberOfLines(3);
+    window.addSubview(lines);
+
+    auto rich = std::make_shared<RichTextLabel>(CGRectMake(20, 246, width - 40, 50));
+    rich->setText(
+        "送给<font color='#E8394F' size=18>小红</font>一束花，<a href='lyrano://gift'>查看礼物</a>");
+    window.addSubview(rich);
+
+    for (int i = 0; i < 4; ++i) {
+        auto picture = std::make_shared<UIImageView>(disc(colors[i % 3], 48));
+        picture->setFrame(CGRectMake(20 + i * 60, 306, 48, 48));
+        window.addSubview(picture);
+    }
+
+    auto turned = std::make_shared<UIView>(CGRectMake(width - 90, 306, 60, 60));
+    turned->setBackgroundColor(UIColor::colorWithRed(0.55, 0.35, 0.85, 1));
+    turned->setTransform(CGAffineTransformMakeRotation(M_PI / 8));
+    window.addSubview(turned);
+
+    auto emitterHost = std::make_shared<UIView>(CGRectMake(0, 380, width, 200));
+    emitterHost->setBackgroundColor(UIColor::colorWithWhite(0.1, 1));
+    emitterHost->setClipsToBounds(true);
+    auto emitter = CAEmitterLayer::layer();
+    emitter->setFrame(emitterHost->bounds());
+    emitter->setEmitterPosition({width / 2, 190});
+    emitter->setEmitterSize({width / 2, 2});
+    emitter->setEmitterShape(kCAEmitterLayerLine);
+    emitter->setRenderMode(kCAEmitterLayerAdditive);
+    emitter->setSeed(42);
+    auto spark = CAEmitterCell::emitterCell();
+    spark->name = "cell1";
+    spark->contents = disc(UIColor::whiteColor(), 8);
+    spark->birthRate = 40;
+    spark->lifetime = 2;
+    spark->velocity = 120;
+    spark->velocityRange = 40;
+    spark->emissionLongitude = -M_PI / 2;
+    spark->emissionRange = 0.4;
+    spark->alphaSpeed = -0.4;
+    spark->color = UIColor::colorWithRed(1, 0.6, 0.2, 1);
+    spark->greenRange = 0.3;
+    emitter->setEmitterCells({spark});
+    emitterHost->layer()->addSublayer(emitter);
+    window.addSubview(emitterHost);
+
+    auto footer = label(CGRectMake(20, 590, width - 40, 30), "Lyrano · 375 × 667 @2", 12,
+                        UIColor::colorWithWhite(0.4, 1));
+    footer->setTextAlignment(NSTextAlignment::Right);
+    window.addSubview(footer);
+}
+
+} // namespace
+
+const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
+    static const std::vector<Scene> scenes = {
+        {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
+    };
+    return scenes;
+}
+
+const ScreenshotScenes::Scene* ScreenshotScenes::find(const std::string& name) {
+    for (const Scene& scene : all())
+        if (scene.name == name)
+            return &scene;
+    return nullptr;
+}
