@@ -27,6 +27,7 @@ public:
 
     ~AudioFilePlayerUnit() override;
 
+    // Before the graph starts: the render side reads the file's reader without a lock.
     bool loadFile(const std::string& path, std::string& error);
     bool hasFile() const { return m_reader != nullptr; }
     // Frames of the file in the stream format.

@@ -54,7 +54,19 @@ bool AudioStreamDemuxer::open() {
     // Blocking reads give up when the player goes away, and after 15 s without data.
     m_format->interrupt_callback.callback = &AudioStreamDemuxer::interrupted;
     m_format->interrupt_callback.opaque = this;
+    // Only the schemes a player is given: http and https (over tcp and tls) and local files.
+    const char* protocols = nullptr;
+    if (m_url.rfind("http://", 0) == 0 || m_url.rfind("https://", 0) == 0)
+        protocols = "http,https,tcp,tls";
+    else if (m_url.rfind("file:", 0) == 0)
+        protocols = "file";
+    if (!protocols) {
+        std::lock_guard lock(m_errorMutex);
+        m_error = "only http, https and file URLs can be played";
+        return false;
+    }
     AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", protocols, 0);
     av_dict_set(&options, "rw_timeout", "15000000", 0);
     int ret = avformat_open_input(&m_format, m_url.c_str(), nullptr, &options);
     av_dict_free(&options);

@@ -49,7 +49,11 @@ FfmpegSource::~FfmpegSource() {
 
 bool FfmpegSource::setUp(const std::string& path, std::string& error) {
     quietFfmpegLogs();
-    int ret = avformat_open_input(&m_format, path.c_str(), nullptr, nullptr);
+    // A path is a local file and nothing else: no network, pipe or concat protocol behind an odd name.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int ret = avformat_open_input(&m_format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (ret < 0) {
         error = "cannot read " + path + ": " + ffmpegErrorText(ret);
         return false;

@@ -181,7 +181,8 @@ TEST_F(AVPlayerTest, unreachableMissingAndNonAudioUrlsReportAFailure) {
     listen(reports);
     int expected = 0;
     for (const std::string& url : {server.url("missing.mp3"), closed, server.url("page.mp3"),
-                                   std::string("file://") + path("nothing.mp3")}) {
+                                   std::string("file://") + path("nothing.mp3"), std::string("pipe:0"),
+                                   "concat:" + path("a.mp3") + "|" + path("b.mp3")}) {
         SCOPED_TRACE(url);
         auto item = AVPlayerItem::playerItemWithURL(url);
         auto player = AVPlayer::playerWithPlayerItem(item);

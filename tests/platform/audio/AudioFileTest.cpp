@@ -99,13 +99,21 @@ TEST_F(AudioFileTest, badFilesGiveAClearErrorOrTheFramesThatAreThere) {
         bool opens;
         int64_t frames; // −1: any count, only no crash
     } cases[] = {
-        {"missing.wav", false, 0}, {"empty.wav", false, 0}, {"half.wav", true, 5000},
-        {"noise.mp3", false, -1},  {"text.m4a", false, 0},  {"lying.wav", true, 10000},
+        {"missing.wav", false, 0},
+        {"empty.wav", false, 0},
+        {"half.wav", true, 5000},
+        {"noise.mp3", false, -1},
+        {"text.m4a", false, 0},
+        {"lying.wav", true, 10000},
+        {"http://127.0.0.1:9/x.mp3", false, 0},
+        {"pipe:0", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        auto reader = AudioFileReader::open(path(c.name), error);
+        // Names with a scheme are passed as they are: a reader of paths must not go to the network or a pipe.
+        std::string name = c.name;
+        auto reader = AudioFileReader::open(name.find(':') != std::string::npos ? name : path(name), error);
         if (!c.opens && c.frames == 0) {
             EXPECT_FALSE(reader);
             EXPECT_NE(error.find(c.name), std::string::npos) << error;
