@@ -1,0 +1,141 @@
+#include "base/Tools/VLGlobalFunc.h"
+
+#include "base/ServiceProfile.h"
+#include "base/Tools/TextEncoding.h"
+#include "platform/foundation/FormatString.h"
+#include "platform/foundation/NSDateFormatter.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kRichTitles[] = {"平民", "乡绅", "骑士", "男爵", "子爵", "伯爵", "侯爵",
+                                       "公爵", "大公", "国公", "王子", "亲王", "国王", "皇帝"};
+
+bool isEmojiSymbol(UChar unit) {
+    switch (unit) {
+    case 0x00A9:
+    case 0x00AE:
+    case 0x2B1B:
+    case 0x2B1C:
+    case 0x2B50:
+    case 0x2B55:
+    case 0x3030:
+    case 0x303D:
+        return true;
+    default:
+        return (unit >= 0x2100 && unit <= 0x27FF) || (unit >= 0x2934 && unit <= 0x2935) ||
+               (unit >= 0x2B05 && unit <= 0x2B07) || (unit >= 0x3297 && unit <= 0x3299);
+    }
+}
+
+// One user-perceived character, as UTF-16 units.
+bool isEmojiSequence(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    int32_t length = end - start;
+    UChar first = text.charAt(start);
+    if (U16_IS_LEAD(first)) {
+        if (length < 2 || !U16_IS_TRAIL(text.charAt(start + 1)))
+            return false;
+        UChar32 codePoint = U16_GET_SUPPLEMENTARY(first, text.charAt(start + 1));
+        return codePoint >= 0x1D000 && codePoint <= 0x1F77F;
+    }
+    if (U16_IS_SURROGATE(first))
+        return false;
+    if (length >= 2) {
+        // A keycap: a digit, "#" or "*", then U+20E3, with or without the
+        // emoji presentation selector between them.
+        UChar second = text.charAt(start + 1);
+        return second == 0x20E3 || (second == 0xFE0F && length >= 3 && text.charAt(start + 2) == 0x20E3);
+    }
+    return isEmojiSymbol(first);
+}
+
+} // namespace
+
+std::optional<std::string> VLGlobalFunc::richLevelNameWithRichLevel(long level) {
+    long index = level / 5;
+    if (index < 0 || index >= static_cast<long>(std::size(kRichTitles)))
+        return std::nullopt;
+    return kRichTitles[index];
+}
+
+std::string VLGlobalFunc::decryptAlipayString(const std::vector<uint8_t>& data, std::string_view key) {
+    if (key.empty())
+        return {};
+    std::string bytes;
+    bytes.reserve(data.size());
+    for (size_t i = 0; i < data.size(); ++i) {
+        char plain = static_cast<char>(data[i] ^ static_cast<uint8_t>(key[i % key.size()]));
+        if (plain == '\0')
+            break;
+        bytes.push_back(plain);
+    }
+    std::string text = GB18030ToNSString(bytes);
+    size_t brace = text.rfind('}');
+    if (brace != std::string::npos)
+        text.resize(brace + 1);
+    return text;
+}
+
+std::string VLGlobalFunc::decryptAlipayString(const std::vector<uint8_t>& data) {
+    return decryptAlipayString(data, ServiceProfile::current()->constant("payment_order_key"));
+}
+
+std::string VLGlobalFunc::trimSafetyChainWithOriUrl(std::string_view url, std::string_view cdnBase) {
+    constexpr std::string_view kResource = "/resource/";
+    if (cdnBase.empty() || url.size() <= 19 || url.find(cdnBase) == std::string_view::npos)
+        return {};
+    size_t resource = url.find(kResource);
+    if (resource == std::string_view::npos)
+        return {};
+    return std::string(cdnBase) + std::string(url.substr(resource));
+}
+
+std::string VLGlobalFunc::trimSafetyChainWithOriUrl(std::string_view url) {
+    return trimSafetyChainWithOriUrl(url, ServiceProfile::current()->constant("media_cdn_base"));
+}
+
+bool VLGlobalFunc::stringContainsEmoji(std::string_view text) {
+    icu::UnicodeString units =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return false;
+    characters->setText(units);
+    int32_t start = characters->first();
+    for (int32_t end = characters->next(); end != icu::BreakIterator::DONE;
+         start = end, end = characters->next())
+        if (isEmojiSequence(units, start, end))
+            return true;
+    return false;
+}
+
+std::string VLGlobalFunc::formatNumberStringWithNumber(long number) {
+    if (number <= 9999)
+        return platform::FormatString("%ld", number);
+    if (number <= 99999 && (number / 1000) % 10 != 0)
+        return platform::FormatString("%2.1f万", static_cast<double>(number) / 10000.0);
+    return platform::FormatString("%ld万", number / 10000);
+}
+
+bool VLGlobalFunc::isToday(const std::optional<NSDate>& date) {
+    if (!date)
+        return false;
+    NSDateFormatter day("yyyy-MM-dd");
+    return day.stringFromDate(*date) == day.stringFromDate(NSDate::date());
+}
+
+std::string VLGlobalFunc::convertTimeToString(double secondsSince1970,
+                                              std::optional<std::string_view> format) {
+    NSDateFormatter formatter(format.value_or("yyyy-MM-dd HH:mm:ss"));
+    return formatter.stringFromDate(NSDate::dateWithTimeIntervalSince1970(secondsSince1970));
+}
+
+std::string VLGlobalFunc::convertTimeToString(double secondsSince1970) {
+    return convertTimeToString(secondsSince1970, std::nullopt);
+}
