@@ -1,10 +1,16 @@
 #include "media/Core/Factory/CMediaModelMakers.h"
 
+#include "media/Core/Audio/CAudioRecord.h"
+
 // Recorders, review players, work players and savers add their makers here
 // as they are built: record (CVideoRecorder / CAudioRecord), replay
 // (CLocalVideoPlayer / CAuditionPlay), onlinePlayer (COnlineVideoPlayer /
 // COnlineAudioPlayer), save (CSaveVidio / CSaveAudio) and workPlayer
 // (CVideoWorkPlayer / CAudioWorkPlayer).
 CMediaModelMakers CMediaModelMakers::Defaults() {
-    return {};
+    CMediaModelMakers makers;
+    makers.record = [](bool video) -> std::shared_ptr<CMediaRecord> {
+        return video ? nullptr : std::make_shared<CAudioRecord>();
+    };
+    return makers;
 }
