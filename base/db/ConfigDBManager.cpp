@@ -1,5 +1,6 @@
 #include "base/db/ConfigDBManager.h"
 
+#include "base/Tools/VLGlobalFunc.h"
 #include "base/Tools/VLLog.h"
 #include "base/category/NSJSONSerialization.h"
 
@@ -234,10 +235,25 @@ void ConfigDBManager::deleteUserLastStartDate() {
     deleteItem(kNewUserLastStartDate);
 }
 
+bool ConfigDBManager::isNewUser() {
+    if (!queryBoolItem(kIsNewUser))
+        return false;
+    double started = platform::Readings::doubleValue(newUserLastStartDate());
+    if (VLGlobalFunc::isToday(NSDate::dateWithTimeIntervalSince1970(started)))
+        return true;
+    insertItem(kIsNewUser, "0");
+    deleteUserLastStartDate();
+    return false;
+}
+
 void ConfigDBManager::setIsNewUser(bool isNewUser) {
     insertItem(kIsNewUser, isNewUser ? "1" : "0");
     if (isNewUser)
         updateNewUserLastStartDate();
+}
+
+bool ConfigDBManager::alreadyReward() {
+    return VLGlobalFunc::isToday(dateFormatter().dateFromString(queryItem(kShareAlreadReward)));
 }
 
 void ConfigDBManager::updateRewardDate() {

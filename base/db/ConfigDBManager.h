@@ -51,8 +51,12 @@ public:
     std::string newUserLastStartDate();
     void updateNewUserLastStartDate();
     void deleteUserLastStartDate();
+    // A user counts as new for the rest of the calendar day of the first
+    // launch; the first read on a later day clears both marks.
+    bool isNewUser();
     void setIsNewUser(bool isNewUser);
 
+    bool alreadyReward();
     void updateRewardDate();
 
     std::string loginAccountInfo();

@@ -1,6 +1,7 @@
 #include "base/db/ConfigDBManager.h"
 #include "base/Tools/VLLog.h"
 #include "base/db/TestDBManager.h"
+#include "platform/foundation/NSDateFormatter.h"
 #include "platform/system/NSBundle.h"
 #include "tests/base/db/DBTestFiles.h"
 
@@ -65,6 +66,10 @@ std::vector<Setting> settings() {
          [](C& c) { c.setIsNotFirstTimeRun(); }, "NO", "YES", "NO"},
         {"kDBConfigNewUserLastStartDate", [](C& c) { return c.newUserLastStartDate(); },
          [](C& c) { c.updateNewUserLastStartDate(); }, "", "1700000000.250000", ""},
+        {"kDBConfigIsNewUser", [](C& c) { return yesNo(c.isNewUser()); }, [](C& c) { c.setIsNewUser(true); },
+         "NO", "YES", "NO"},
+        {"kDBConfigShareAlreadReward", [](C& c) { return yesNo(c.alreadyReward()); },
+         [](C& c) { c.updateRewardDate(); }, "NO", "YES", "NO"},
         text("kDBConfigLoginAccountInfo", &C::loginAccountInfo, &C::setLoginAccountInfo),
         text("kDBConfigSimpleSongName", &C::simpleSongName, &C::setSimpleSongName),
         {"kDBConfigSaveTimes", [](C& c) { return std::to_string(c.saveTimes()); },
@@ -163,6 +168,46 @@ TEST_F(ConfigDBManagerTest, theFirstStartOfANewVersionCountsAsAFirstRunAgain) {
     NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.4.0"}});
     EXPECT_FALSE(m_store->isNotFirstTimeRun());
     EXPECT_TRUE(m_store->isKeyNotFirstTimeRunExists());
+}
+
+// Seconds since 1970 of a local wall-clock time.
+double localTime(const char* text) {
+    return NSDateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(text)->timeIntervalSince1970();
+}
+
+TEST_F(ConfigDBManagerTest, aNewUserStaysNewForTheRestOfTheFirstDayOnly) {
+    double now = localTime("2026-03-01 23:59:58");
+    NSDate::setNowSourceForTesting([&now] { return now; });
+    m_store->setIsNewUser(true);
+    EXPECT_EQ(m_store->queryItem("kDBConfigIsNewUser"), "1");
+    EXPECT_TRUE(m_store->isNewUser());
+    now += 1;
+    EXPECT_TRUE(m_store->isNewUser());
+    now += 2;
+    EXPECT_FALSE(m_store->isNewUser());
+    EXPECT_EQ(m_store->queryItem("kDBConfigIsNewUser"), "0");
+    EXPECT_EQ(m_store->newUserLastStartDate(), "");
+    EXPECT_FALSE(m_store->isNewUser());
+}
+
+TEST_F(ConfigDBManagerTest, theRewardDateCountsOnTheDayItWasStored) {
+    double now = localTime("2026-03-01 08:30:00");
+    NSDate::setNowSourceForTesting([&now] { return now; });
+    m_store->updateRewardDate();
+    EXPECT_EQ(m_store->queryItem("kDBConfigShareAlreadReward"), "2026-03-01 08:30:00");
+    EXPECT_TRUE(m_store->alreadyReward());
+    now += 86400;
+    EXPECT_FALSE(m_store->alreadyReward());
+}
+
+TEST_F(ConfigDBManagerTest, malformedDateTextsReadAsNoDate) {
+    for (const char* text : {"garbage", "2026-03-01", "2026-13-45 99:99:99", "2026-03-01 08:30:00 extra",
+                             "2026-03-01T08:30:00"}) {
+        m_store->insertItem("kDBConfigShareAlreadReward", text);
+        m_store->insertItem("kDBConfigLastLoginDate", text);
+        EXPECT_FALSE(m_store->alreadyReward()) << text;
+        EXPECT_FALSE(m_store->lastLoginDate()) << text;
+    }
 }
 
 TEST_F(ConfigDBManagerTest, theTableHasTheDeclaredColumns) {
