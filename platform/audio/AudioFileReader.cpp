@@ -15,6 +15,8 @@ namespace platform {
 namespace {
 
 constexpr int64_t kBlockFrames = 4096;
+constexpr int kMinSampleRate = 1000;
+constexpr int kMaxSampleRate = 768000;
 
 // RIFF/RF64 WAVE files go to libsndfile, everything else to FFmpeg.
 bool looksLikeWav(const std::string& path) {
@@ -37,6 +39,12 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const std::string& path, 
         source = FfmpegSource::open(path, error);
     if (!source)
         return nullptr;
+    // A damaged header can claim any rate; outside what audio uses, resampling would take ages or fail.
+    if (source->sampleRate() < kMinSampleRate || source->sampleRate() > kMaxSampleRate) {
+        error = "cannot read " + path + ": unsupported sample rate " + std::to_string(source->sampleRate()) +
+                " Hz";
+        return nullptr;
+    }
     return fromSource(std::move(source), path);
 }
 
@@ -66,12 +74,19 @@ int64_t AudioFileReader::lengthFrames() const {
 }
 
 void AudioFileReader::setClientFormat(int sampleRate, int channels) {
-    m_clientRate = sampleRate > 0 ? sampleRate : AudioStreamFormat::kSampleRate;
+    m_clientRate = sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate
+                       ? sampleRate
+                       : AudioStreamFormat::kSampleRate;
     m_clientChannels = std::clamp(channels, 1, 2);
     m_converter.reset();
-    if (m_clientRate != m_source->sampleRate())
+    m_error.clear();
+    if (m_clientRate != m_source->sampleRate()) {
         m_converter =
             std::make_unique<SampleRateConverter>(m_source->sampleRate(), m_clientRate, m_clientChannels);
+        // A rate the resampler refuses (a damaged header) reads as an error, not as frames.
+        if (!m_converter->isValid())
+            m_error = m_path + ": cannot convert from " + std::to_string(m_source->sampleRate()) + " Hz";
+    }
     m_pendingFrames = 0;
     m_pendingOffset = 0;
 }
@@ -107,6 +122,8 @@ int64_t AudioFileReader::read(int16_t* frames, int64_t count) {
 }
 
 bool AudioFileReader::refill() {
+    if (m_converter && !m_converter->isValid())
+        return false;
     if (m_sourceEnded) {
         if (!m_converter || m_flushed)
             return false;
@@ -170,6 +187,8 @@ bool AudioFileReader::seek(int64_t frame) {
     m_pendingOffset = 0;
     m_sourceEnded = false;
     m_flushed = false;
+    if (m_converter && !m_converter->isValid())
+        return false;
     m_error.clear();
     if (m_converter)
         m_converter->reset();

@@ -1,5 +1,7 @@
 #include "platform/audio/SampleRateConverter.h"
 
+#include "platform/audio/FfmpegError.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
@@ -8,6 +10,7 @@ extern "C" {
 namespace platform {
 
 SampleRateConverter::SampleRateConverter(int inputRate, int outputRate, int channels) : m_channels(channels) {
+    quietFfmpegLogs();
     AVChannelLayout layout{};
     av_channel_layout_default(&layout, channels);
     int ret = swr_alloc_set_opts2(&m_swr, &layout, AV_SAMPLE_FMT_S16, outputRate, &layout, AV_SAMPLE_FMT_S16,
@@ -23,6 +26,8 @@ SampleRateConverter::~SampleRateConverter() {
 
 const std::vector<int16_t>& SampleRateConverter::convert(const int16_t* frames, int count, int& outFrames) {
     outFrames = 0;
+    if (!m_swr)
+        return m_out;
     int capacity = swr_get_out_samples(m_swr, count);
     if (capacity <= 0)
         return m_out;
@@ -38,6 +43,8 @@ const std::vector<int16_t>& SampleRateConverter::flush(int& outFrames) {
 }
 
 void SampleRateConverter::reset() {
+    if (!m_swr)
+        return;
     swr_close(m_swr);
     swr_init(m_swr);
 }
