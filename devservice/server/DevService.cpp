@@ -1,6 +1,7 @@
 #include "devservice/server/DevService.h"
 
 #include "devservice/server/LogCollectorRoute.h"
+#include "devservice/server/StatisticsRoutes.h"
 #include "devservice/server/WireSigning.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ RecordedRequest recordOf(const httplib::Request& request, const std::string& rol
 
 DevService::DevService(DevServiceOptions options) : m_options(std::move(options)) {
     LogCollectorRoute::install(*this);
+    StatisticsRoutes::install(*this);
 }
 
 DevService::~DevService() {
