@@ -225,7 +225,13 @@ void CAudioRecord::RecordStatusFinish() {
 void CAudioRecord::FreeSingFinish() {
     endTimedEvent();
     m_status = 3;
-    send(IAudioStateObserver::kRecordStatusFinish);
+    // Sent once the limit's own delivery is over, so that screens hear
+    // FreeSingFinish before RecordStatusFinish.
+    std::weak_ptr<CAudioRecord> weakSelf = weak_from_this();
+    DispatchQueue::main()->async([weakSelf] {
+        if (weakSelf.lock())
+            send(IAudioStateObserver::kRecordStatusFinish);
+    });
 }
 
 void CAudioRecord::HeadsetStatusChanged(bool) {

@@ -317,6 +317,10 @@ float VLAudioGraph::getSingVolume() const {
     return level <= 0.1f ? 0.0f : level * 100.0f;
 }
 
+float VLAudioGraph::singVolumeForTesting() const {
+    return m_MixerUnit ? m_MixerUnit->inputVolume(kMicBus) : 0.0f;
+}
+
 void VLAudioGraph::setByteCounterForTesting(uint64_t bytes) {
     s_byteCounter = bytes;
 }

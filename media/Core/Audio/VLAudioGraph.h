@@ -77,6 +77,11 @@ public:
     // accompaniment b at volume va, kept within ±32,767.
     static int16_t mixSample(int16_t voice, int16_t accompaniment, float voiceVolume, float accompanyVolume);
 
+    // Benchmarks render whole periods straight through the I/O unit.
+    platform::RemoteIOUnit* ioUnitForTesting() const { return m_IOUnit.get(); }
+    float singVolumeForTesting() const;
+    int echoTypeForTesting() const { return m_eEchoType.load(); }
+
     // Tests reach the free-singing limits without recording for minutes.
     static void setByteCounterForTesting(uint64_t bytes);
     static uint64_t byteCounter();

@@ -5,6 +5,7 @@
 #include "media/Core/Observer/IAudioStateObserver.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "media/Core/RecordTask/CRecordTask.h"
+#include "media/Core/RecordTask/VLRecordTempPath.h"
 #include "media/Core/other/MessageManager/CMessageManager.h"
 #include "platform/audio/AudioFileWriter.h"
 #include "platform/audio/AudioOutputEngine.h"
@@ -38,6 +39,11 @@ public:
     void IAudioStateObserver_FreeSingFinish() override { heard.push_back("free sing finish"); }
     std::vector<std::string> heard;
 };
+
+void stepQuietly(platform::VirtualAudioDevice& device, int periods) {
+    // A finish stops the graph, and with it the device, during the steps.
+    device.step(int64_t(periods) * kPeriod);
+}
 
 void writeWav(const std::string& path, const Pcm& frames) {
     std::string error;
@@ -158,16 +164,50 @@ TEST_F(AudioRecorderTest, aStopOrAReleaseRightAfterStartLeavesNoRunningGraph) {
 TEST_F(AudioRecorderTest, pluggingHeadphonesTurnsTheMonitorOnWithTheTakesVolume) {
     writeWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
     startAndLand();
+    EXPECT_EQ(m_recorder->graph()->singVolumeForTesting(), 0.0f);
+    EXPECT_EQ(m_recorder->graph()->echoTypeForTesting(), 0);
     platform::AudioSession::sharedInstance().setRoute("Headphones", true);
     ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return AudioHelper::getInstance().hasHeadset(); }));
     platform::RunLoop::main().runPending();
     EXPECT_EQ(platform::AudioSession::sharedInstance().outputOverride(),
               platform::AudioSession::OutputOverride::None);
+    EXPECT_FLOAT_EQ(m_recorder->graph()->singVolumeForTesting(), 0.7f);
+    EXPECT_EQ(m_recorder->graph()->echoTypeForTesting(), 3);
     // Any stop of playback on the bus finishes the take.
     CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, IAudioStateObserver::kPlayStatusStop,
                                                nullptr);
     EXPECT_EQ(m_recorder->GetStatus(), 3);
     EXPECT_EQ(m_screen->heard, (std::vector<std::string>{"recording", "finish"}));
+}
+
+TEST_F(AudioRecorderTest, aFreeSingingAudioTakeAtItsLimitFinishesOnce) {
+    CRecordTask::GetInstance().Init(nullptr);
+    startAndLand();
+    VLAudioGraph::setByteCounterForTesting(VLAudioGraph::kAudioFreeSingLimitBytes - 1);
+    stepQuietly(*m_device, 3);
+    platform::RunLoop::main().runUntil([&] { return m_screen->heard.size() >= 3; });
+    EXPECT_EQ(m_screen->heard, (std::vector<std::string>{"recording", "free sing finish", "finish"}));
+    EXPECT_EQ(m_recorder->GetStatus(), 3);
+    EXPECT_FALSE(m_recorder->graph()->isRunning());
+}
+
+TEST_F(AudioRecorderTest, aMissingOriginalOrAnUnwritableVoiceFileStillRecords) {
+    writeWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
+    const std::string brokenOriginal = m_home.path() + "/vocal.m4a";
+    std::ofstream(brokenOriginal, std::ios::binary) << "no audio";
+    for (const std::string& original : {m_home.path() + "/missing.mp3", brokenOriginal}) {
+        SCOPED_TRACE(original);
+        CRecordTask::GetInstance().SetSongPaths(m_accompany, original);
+        // A folder where the voice file should go: the file cannot be made.
+        std::filesystem::create_directories(VLRecordTempPath::voiceFilePath(m_accompany, false));
+        m_screen->heard.clear();
+        startAndLand();
+        EXPECT_EQ(m_screen->heard, std::vector<std::string>{"recording"});
+        EXPECT_TRUE(m_recorder->graph()->voiceFilePath().empty());
+        stepQuietly(*m_device, 3);
+        EXPECT_EQ(m_recorder->GetCurrentTime(), 3u * kPeriod * 1000 / 44100);
+        m_recorder->Stop();
+    }
 }
 
 } // namespace
