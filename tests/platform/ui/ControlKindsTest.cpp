@@ -1,0 +1,103 @@
+#include "UiTest.h"
+
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UISlider.h"
+
+#include <vector>
+
+namespace {
+
+class ControlKindsTest : public UiTest {};
+
+TEST_F(ControlKindsTest, segmentTapSendsValueChangedButCodeDoesNot) {
+    auto segments = std::make_shared<UISegmentedControl>(std::vector<std::string>{"日", "周", "月"});
+    segments->setFrame(CGRectMake(0, 100, 300, 30));
+    window->addSubview(segments);
+    std::vector<long> changes;
+    segments->addTarget(
+        nullptr, [&](UIControl&, UIEvent*) { changes.push_back(segments->selectedSegmentIndex()); },
+        UIControlEventValueChanged);
+
+    segments->setSelectedSegmentIndex(0);
+    EXPECT_TRUE(changes.empty());
+    platform::TouchDriver driver(host);
+    driver.tap({250, 115});
+    driver.tap({250, 115});
+    driver.tap({150, 115});
+    EXPECT_EQ(changes, (std::vector<long>{2, 1}));
+    // The selected segment is filled with the tint; the others are white.
+    RGBA8 selected = at(150, 105);
+    EXPECT_EQ(selected.r, 0);
+    EXPECT_EQ(selected.b, 255);
+    expectColor(at(250, 105), kWhite);
+
+    segments->setTitle("年", 2);
+    EXPECT_EQ(segments->titleForSegmentAtIndex(2), "年");
+    EXPECT_EQ(segments->titleForSegmentAtIndex(9), "");
+    segments->setSelectedSegmentIndex(7);
+    EXPECT_EQ(segments->selectedSegmentIndex(), UISegmentedControl::kNoSegment);
+}
+
+TEST_F(ControlKindsTest, sliderDragReportsValueUnderThumb) {
+    auto slider = std::make_shared<UISlider>(CGRectMake(10, 100, 228, 40));
+    slider->setMinimumValue(0);
+    slider->setMaximumValue(200);
+    window->addSubview(slider);
+    auto late = std::make_shared<UIView>(CGRectMake(0, 0, 5, 5));
+    slider->addSubview(late);
+    slider->layoutIfNeeded();
+    EXPECT_EQ(slider->subviews().back().get(), slider->thumbView());
+
+    std::vector<double> values;
+    slider->addTarget(
+        nullptr, [&](UIControl&, UIEvent*) { values.push_back(slider->value()); },
+        UIControlEventValueChanged);
+    platform::TouchDriver driver(host);
+    // The 28-point thumb travels 200 points; its middle follows the finger.
+    driver.down({24, 120});
+    driver.move({124, 120});
+    driver.move({500, 120});
+    driver.up({500, 120});
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_DOUBLE_EQ(values[0], 100);
+    EXPECT_DOUBLE_EQ(values[1], 200);
+    CGRect thumb = slider->thumbView()->frame();
+    EXPECT_DOUBLE_EQ(thumb.origin.x, 200);
+    CGRect track = slider->trackRectForBounds(slider->bounds());
+    EXPECT_DOUBLE_EQ(track.size.width, 228);
+
+    slider->setValue(-5);
+    EXPECT_DOUBLE_EQ(slider->value(), 0);
+}
+
+TEST_F(ControlKindsTest, activityIndicatorTurnsOnTheClockAndHidesWhenStopped) {
+    auto spinner = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
+    EXPECT_DOUBLE_EQ(spinner->bounds().size.width, 37);
+    spinner->setColor(UIColor::redColor());
+    spinner->setCenter({100, 100});
+    window->addSubview(spinner);
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    // The top spoke is drawn red.
+    RGBA8 spoke = at(100, 86);
+    EXPECT_GT(spoke.r, 200);
+    EXPECT_LT(spoke.g, 100);
+    int before = spinner->step();
+    advance(0.25);
+    EXPECT_EQ(spinner->step(), (before + 3) % 12);
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    expectColor(at(100, 86), kWhite);
+    int stopped = spinner->step();
+    advance(1);
+    EXPECT_EQ(spinner->step(), stopped);
+
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+}
+
+} // namespace
