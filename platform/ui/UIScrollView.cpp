@@ -61,6 +61,7 @@ void UIScrollView::setContentOffset(CGPoint offset) {
         return;
     b.origin = offset;
     setBounds(b);
+    contentOffsetDidChange();
     if (auto d = delegate())
         d->scrollViewDidScroll(*this);
 }

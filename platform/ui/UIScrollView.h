@@ -68,6 +68,10 @@ public:
 
     void didMoveToSuperview() override;
 
+protected:
+    // Runs after every change of the offset, before the delegate hears of it.
+    virtual void contentOffsetDidChange() {}
+
 private:
     enum class Motion { None, Animate, Decelerate };
 
