@@ -1,0 +1,83 @@
+// Scrolling a 10,000-row table on a 375 x 667 point window at scale 2. Each
+// cell shows two labels and a picture; each frame moves the table by a few
+// points and renders. The count of cells made is reported so that a run shows
+// at once whether reuse holds (no cell after the first screen).
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UIWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::shared_ptr<UIImage> picture() {
+    UIGraphicsBeginImageContextWithOptions({40, 40}, false, 2);
+    UIGraphicsGetCurrentContext()->setFillColor(UIColor::orangeColor());
+    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 40, 40));
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+class Rows : public UITableViewDataSource, public UITableViewDelegate {
+public:
+    long numberOfRowsInSection(UITableView&, long) override { return 10000; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, NSIndexPath path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("song");
+        cell->textLabel()->setText("第 " + std::to_string(path.row) + " 首 Song title");
+        cell->detailTextLabel()->setText("Singer " + std::to_string(path.row % 97));
+        cell->imageView()->setImage(m_picture);
+        cell->setNeedsLayout();
+        return cell;
+    }
+    double heightForRowAtIndexPath(UITableView&, NSIndexPath) override { return 60; }
+
+private:
+    std::shared_ptr<UIImage> m_picture = picture();
+};
+
+void BM_TableScrollFrame(benchmark::State& state) {
+    UIScreen::mainScreen().setProfile({{375, 667}, 2});
+    platform::RunLoop::main().useVirtualClock();
+    platform::Compositor::shared().reset();
+    platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
+    auto window = std::make_shared<UIWindow>();
+    auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 667));
+    table->registerClass("song", [](const std::string& id) {
+        return std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, id);
+    });
+    auto rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    table->reloadData();
+    platform::Compositor::shared().renderFrameNow();
+    int firstScreen = table->cellsMade();
+    double y = 0;
+    for (auto _ : state) {
+        y += 7;
+        if (y > table->maximumOffset().y)
+            y = 0;
+        table->setContentOffset(CGPointMake(0, y));
+        platform::Compositor::shared().renderFrameNow();
+    }
+    state.counters["cells_first_screen"] = firstScreen;
+    state.counters["cells_after"] = table->cellsMade() - firstScreen;
+    platform::Compositor::shared().reset();
+}
+BENCHMARK(BM_TableScrollFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
