@@ -3,8 +3,10 @@
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPageControl.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISlider.h"
+#include "platform/ui/UISwitch.h"
 
 #include <vector>
 
@@ -98,6 +100,46 @@ TEST_F(ControlKindsTest, activityIndicatorTurnsOnTheClockAndHidesWhenStopped) {
 
     spinner->setHidesWhenStopped(false);
     EXPECT_FALSE(spinner->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+class SmallControlTest : public UiTest {};
+
+TEST_F(SmallControlTest, switchAndPageControlSendValueChangedOnlyForTouches) {
+    auto toggle = std::make_shared<UISwitch>(CGRectMake(20, 20, 100, 100));
+    EXPECT_DOUBLE_EQ(toggle->bounds().size.width, 51);
+    auto pages = std::make_shared<UIPageControl>(CGRectMake(0, 200, 200, 37));
+    pages->setNumberOfPages(3);
+    window->addSubview(toggle);
+    window->addSubview(pages);
+    int toggles = 0, pageChanges = 0;
+    toggle->addTarget(
+        nullptr, [&](UIControl&, UIEvent*) { toggles++; }, UIControlEventValueChanged);
+    pages->addTarget(
+        nullptr, [&](UIControl&, UIEvent*) { pageChanges++; }, UIControlEventValueChanged);
+
+    toggle->setOn(true);
+    pages->setCurrentPage(1);
+    EXPECT_EQ(toggles + pageChanges, 0);
+    platform::TouchDriver driver(host);
+    driver.tap(*toggle);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(toggles, 1);
+    driver.tap({190, 218});
+    driver.tap({190, 218});
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(pageChanges, 1);
+    driver.tap({10, 218});
+    EXPECT_EQ(pages->currentPage(), 1);
+
+    pages->setNumberOfPages(1);
+    pages->setHidesForSinglePage(true);
+    EXPECT_TRUE(pages->isHidden());
+    pages->setNumberOfPages(-4);
+    EXPECT_EQ(pages->currentPage(), 0);
 }
 
 } // namespace
