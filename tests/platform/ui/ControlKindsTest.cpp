@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -140,6 +142,35 @@ TEST_F(SmallControlTest, switchAndPageControlSendValueChangedOnlyForTouches) {
     EXPECT_TRUE(pages->isHidden());
     pages->setNumberOfPages(-4);
     EXPECT_EQ(pages->currentPage(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class ProgressBarTest : public UiTest {};
+
+TEST_F(ProgressBarTest, fillCoversTheFractionWithCaptionOnTop) {
+    auto bar = std::make_shared<StripedProgressBar>(CGRectMake(0, 0, 200, 20));
+    bar->setFillColor(UIColor::redColor());
+    bar->setTrackColor(UIColor::blueColor());
+    bar->setCaption("50%");
+    window->addSubview(bar);
+    struct Case {
+        double fraction;
+        double expectedWidth;
+    };
+    const Case cases[] = {{0.25, 50}, {-1, 0}, {7, 200}, {std::nan(""), 0}};
+    for (auto& c : cases) {
+        bar->setFraction(c.fraction);
+        EXPECT_DOUBLE_EQ(bar->fillRect().size.width, c.expectedWidth);
+    }
+    bar->setFraction(0.25);
+    expectColor(at(2, 2), kRed);
+    expectColor(at(190, 2), kBlue);
+    bar->layoutIfNeeded();
+    EXPECT_TRUE(CGRectEqualToRect(bar->captionLabel()->frame(), bar->bounds()));
+    EXPECT_EQ(bar->subviews().back().get(), bar->captionLabel());
 }
 
 } // namespace
