@@ -23,6 +23,9 @@ UISlider::UISlider(CGRect frame) : UIControl(frame) {
     m_thumb = std::make_shared<UIImageView>();
     m_thumb->setBackgroundColor(UIColor::whiteColor());
     m_thumb->layer()->setCornerRadius(kDefaultThumb / 2);
+    // A fine rim keeps the white thumb visible on a white screen.
+    m_thumb->layer()->setBorderWidth(0.5);
+    m_thumb->layer()->setBorderColor(UIColor::colorWithWhite(0.7, 1));
     for (auto& part : {m_minTrack, m_maxTrack, m_thumb}) {
         part->setUserInteractionEnabled(false);
         addSubview(part);
@@ -56,6 +59,7 @@ void UISlider::setThumbImage(std::shared_ptr<UIImage> image, unsigned state) {
     bool plain = !m_thumb->image();
     m_thumb->setBackgroundColor(plain ? std::optional(UIColor::whiteColor()) : std::nullopt);
     m_thumb->layer()->setCornerRadius(plain ? kDefaultThumb / 2 : 0);
+    m_thumb->layer()->setBorderWidth(plain ? 0.5 : 0);
     setNeedsLayout();
 }
 

@@ -5,8 +5,15 @@
 #include "platform/ui/CAEmitterLayer.h"
 #include "platform/ui/CAGradientLayer.h"
 #include "platform/ui/RichTextLabel.h"
+#include "platform/ui/StripedProgressBar.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPageControl.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISwitch.h"
 #include "platform/ui/UIWindow.h"
 
 #include <cmath>
@@ -124,11 +131,46 @@ void buildGallery(UIWindow& window) {
     window.addSubview(footer);
 }
 
+// One of each control, in its usual state.
+void buildControls(UIWindow& window) {
+    double width = window.bounds().size.width;
+    window.addSubview(label(CGRectMake(20, 20, width - 40, 30), "控件 Controls", 18));
+    auto button = std::make_shared<UIButton>(CGRectMake(20, 70, 150, 40));
+    button->setBackgroundColor(UIColor::colorWithRed(0.93, 0.25, 0.35, 1));
+    button->setTitle("开始演唱", UIControlStateNormal);
+    window.addSubview(button);
+    auto segments = std::make_shared<UISegmentedControl>(std::vector<std::string>{"日榜", "周榜", "月榜"});
+    segments->setFrame(CGRectMake(20, 130, width - 40, 30));
+    segments->setSelectedSegmentIndex(1);
+    window.addSubview(segments);
+    auto slider = std::make_shared<UISlider>(CGRectMake(20, 180, width - 40, 40));
+    slider->setValue(0.6);
+    window.addSubview(slider);
+    auto toggle = std::make_shared<UISwitch>(CGRectMake(20, 240, 0, 0));
+    toggle->setOn(true);
+    window.addSubview(toggle);
+    auto spinner = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+    spinner->setCenter({120, 255});
+    spinner->startAnimating();
+    window.addSubview(spinner);
+    auto pages = std::make_shared<UIPageControl>(CGRectMake(0, 290, width, 37));
+    pages->setNumberOfPages(4);
+    pages->setPageIndicatorTintColor(UIColor::lightGrayColor());
+    pages->setCurrentPageIndicatorTintColor(UIColor::darkGrayColor());
+    window.addSubview(pages);
+    auto bar = std::make_shared<StripedProgressBar>(CGRectMake(20, 350, width - 40, 20));
+    bar->setFraction(0.42);
+    bar->setCaption("42%");
+    window.addSubview(bar);
+}
+
 } // namespace
 
 const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
     static const std::vector<Scene> scenes = {
         {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
+        {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar",
+         buildControls},
     };
     return scenes;
 }
