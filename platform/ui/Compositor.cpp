@@ -91,6 +91,16 @@ void Compositor::renderFrameNow() {
     render();
 }
 
+// A bottom window that paints every pixel of the screen opaquely makes
+// clearing the screen first a wasted pass over it.
+bool Compositor::coversScreen(const UIWindow& window) const {
+    auto state = window.layer()->presentationState();
+    auto background = state.backgroundColor;
+    return background && background->alpha() >= 1 && !background->patternImage() && state.opacity >= 1 &&
+           CGAffineTransformIsIdentity(state.transform) && state.cornerRadius == 0 &&
+           CGRectContainsRect(state.frame(), UIScreen::mainScreen().bounds());
+}
+
 void Compositor::render() {
     auto list = windows();
     for (auto& window : list)
@@ -106,10 +116,12 @@ void Compositor::render() {
     }
     {
         CGContext context(m_screen, profile.scale);
-        cairo_set_operator(context.cairo(), CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(context.cairo(), 0, 0, 0);
-        cairo_paint(context.cairo());
-        cairo_set_operator(context.cairo(), CAIRO_OPERATOR_OVER);
+        if (list.empty() || !coversScreen(*list.front())) {
+            cairo_set_operator(context.cairo(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(context.cairo(), 0, 0, 0);
+            cairo_paint(context.cairo());
+            cairo_set_operator(context.cairo(), CAIRO_OPERATOR_OVER);
+        }
         for (auto& window : list)
             window->layer()->renderAsSublayer(context);
     }

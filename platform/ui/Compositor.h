@@ -47,6 +47,7 @@ private:
     Compositor() = default;
     void tick();
     void render();
+    bool coversScreen(const UIWindow& window) const;
 
     std::shared_ptr<WindowHost> m_host;
     std::vector<std::weak_ptr<UIWindow>> m_windows;
