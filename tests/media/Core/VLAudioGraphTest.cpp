@@ -291,6 +291,39 @@ TEST_F(AudioGraphTest, theLevelIsZeroForSilenceAndNearOneForAFullScaleSquare) {
     EXPECT_NEAR(m_graph->getSingVolume(), 100.0f, 2.0f);
 }
 
+TEST_F(AudioGraphTest, theOriginalVocalIsHeardFromTheAccompanimentsPosition) {
+    const Pcm accompaniment = ramp(40 * kPeriod, 100);
+    const Pcm original = ramp(40 * kPeriod, -9000);
+    const std::string originalPath = m_home.path() + "/vocal.wav";
+    writeWav(m_accompany, accompaniment);
+    writeWav(originalPath, original);
+    for (bool arrivesLate : {false, true}) {
+        SCOPED_TRACE(arrivesLate ? "original arrives during the take" : "original there at the build");
+        take().SetSongPaths(m_accompany, arrivesLate ? "" : originalPath);
+        take().m_accompanySelected = true;
+        useDevice(Pcm(40 * kPeriod * 2, 0));
+        build();
+        m_graph->setSingVolume(0);
+        m_graph->setAcomVolume(1);
+        ASSERT_TRUE(m_graph->startAUGraph());
+        step(5);
+        if (arrivesLate) {
+            take().m_originalPath = originalPath;
+            m_graph->setupOrigionPlayerUnit();
+        }
+        m_graph->switchResource();
+        EXPECT_FALSE(take().m_accompanySelected);
+        step(5);
+        finish();
+        Pcm heard = readWav(m_speaker);
+        ASSERT_GE(heard.size(), size_t(10 * kPeriod * 2));
+        EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 5 * kPeriod * 2, accompaniment.begin()));
+        EXPECT_TRUE(std::equal(heard.begin() + 5 * kPeriod * 2, heard.begin() + 10 * kPeriod * 2,
+                               original.begin() + 5 * kPeriod * 2));
+        m_graph.reset();
+    }
+}
+
 TEST(AudioGraphMix, equalSignsSaturateAndZeroStaysZero) {
     struct Case {
         int16_t voice, accompaniment;
