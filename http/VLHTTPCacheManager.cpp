@@ -52,6 +52,8 @@ int64_t expiryOf(const std::string& path) {
 
 } // namespace
 
+VLHTTPCacheManager::VLHTTPCacheManager() : m_queue(DispatchQueue::createSerial("com.Lyrano.HttpCache")) {}
+
 VLHTTPCacheManager& VLHTTPCacheManager::defaultManager() {
     static auto* manager = new VLHTTPCacheManager;
     return *manager;
@@ -84,34 +86,36 @@ std::string VLHTTPCacheManager::fileFor(const std::string& url) {
 }
 
 void VLHTTPCacheManager::storeAnswer(const std::string& url, const std::string& body) {
-    std::lock_guard lock(m_mutex);
+    m_queue->async([this, url, body] { write(url, body); });
+}
+
+void VLHTTPCacheManager::write(const std::string& url, const std::string& body) {
     int64_t time = now();
-    removeExpiredLocked(time);
+    removeExpired(time);
     std::string path = fileFor(url);
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     std::string content = std::to_string(time + m_lifetimeSeconds) + "\n" + body;
     bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     ::close(fd);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
-        ::unlink(temporary.c_str());
+    if (!written)
+        ::unlink(path.c_str());
 }
 
 bool VLHTTPCacheManager::isCachedDataCurrentForRequest(const std::string& url) {
-    std::lock_guard lock(m_mutex);
-    return expiryOf(fileFor(url)) > now();
+    return m_queue->sync([&] { return expiryOf(fileFor(url)) > now(); });
 }
 
 void VLHTTPCacheManager::clearCache() {
-    std::lock_guard lock(m_mutex);
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder(), ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
+    m_queue->sync([] {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(cacheFolder(), ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+    });
 }
 
-void VLHTTPCacheManager::removeExpiredLocked(int64_t time) {
+void VLHTTPCacheManager::removeExpired(int64_t time) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(cacheFolder(), ignored))
         if (entry.is_regular_file(ignored) && expiryOf(entry.path().string()) <= time)

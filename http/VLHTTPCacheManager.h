@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/foundation/DispatchQueue.h"
 #include <cstdint>
-#include <mutex>
+
+#include <memory>
 #include <string>
 
 // The on-disk store of GET answers under Caches/HttpCache, and the cache
@@ -30,6 +32,7 @@ public:
     // The number of a named policy; 0 for a name not in the table.
     static int getCacheTypeWithTypeStr(const std::string& typeName);
 
+    // Writes on the store's own queue, so the main thread never waits for the disk.
     void storeAnswer(const std::string& url, const std::string& body);
     bool isCachedDataCurrentForRequest(const std::string& url);
     void clearCache();
@@ -37,10 +40,12 @@ public:
     static std::string cacheFolder();
 
 private:
-    VLHTTPCacheManager() = default;
+    VLHTTPCacheManager();
     static std::string fileFor(const std::string& url);
-    void removeExpiredLocked(int64_t now);
+    void write(const std::string& url, const std::string& body);
+    void removeExpired(int64_t now);
 
-    std::mutex m_mutex;
+    // Every file operation runs here, one at a time and in order.
+    std::shared_ptr<DispatchQueue> m_queue;
     int64_t m_lifetimeSeconds = 5;
 };

@@ -1,5 +1,6 @@
 #include "http/VLHTTPLog.h"
 
+#include "base/Tools/VLLog.h"
 #include "http/VLHTTPRedaction.h"
 
 #include <mutex>
@@ -20,6 +21,8 @@ void VLHTTPLog::write(const char* function, int line, const std::string& text) {
     }
     if (sink)
         sink(function, line, redacted);
+    else if (VLLog::shouldWriteLog())
+        VLLog::writeLine(function, line, redacted);
 }
 
 void VLHTTPLog::setSink(Sink sink) {

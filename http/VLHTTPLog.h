@@ -9,7 +9,7 @@ public:
     using Sink = std::function<void(const char* function, int line, const std::string& text)>;
 
     static void write(const char* function, int line, const std::string& text);
-    // Where redacted lines go; by default the app's log.
+    // Where redacted lines go; null for the app's log (VLLog).
     static void setSink(Sink sink);
 };
 

@@ -1,5 +1,7 @@
 #include "base/alert/VLAlertView.h"
 
+#include "base/Tools/VLLog.h"
+
 namespace {
 
 std::mutex g_mutex;
@@ -66,6 +68,9 @@ void VLAlertView::resetForTesting() {
 }
 
 void VLAlertView::record(Shown::Kind kind, const std::string& text) {
+    if (VLLog::shouldWriteLog())
+        VLLog::writeLine(kind == Shown::Kind::ErrorHUD ? "VLAlertView::showErrorHUD" : "VLAlertView::showTipAlert",
+                         __LINE__, text);
     std::lock_guard lock(g_mutex);
     g_shown.push_back({kind, text});
 }

@@ -1,5 +1,6 @@
 #include "StandInFixture.h"
 
+#include "base/Tools/VLLog.h"
 #include "base/category/NSStringExtended.h"
 #include "devservice/server/WireSigning.h"
 #include "http/VLHTTPCacheManager.h"
@@ -249,6 +250,21 @@ TEST_F(VLHTTPManagerTest, logHoldsNoSecretOfLoginPasswordChangeOrReceiptRequests
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
     std::string signature = seen().back().query().substr(seen().back().query().rfind("sign=") + 5);
     EXPECT_EQ(log.find(signature), std::string::npos);
+}
+
+TEST_F(VLHTTPManagerTest, theLogFileGetsTheRedactedLinesToo) {
+    VLHTTPLog::setSink(nullptr);
+    VLLog::resetForTesting();
+    VLLog::setShouldWriteLog(true);
+    service().scriptNext("login", "/US/2014/belto/login_zv_2014.jsp", ScriptedReply(200, R"({"sid":"s3ss"})"));
+    get(VLBaseUrlUtil().getBeltoLoginURL() + "/login_zv_2014.jsp", {{"username", "lyra"}, {"password", "pw0rdX"}});
+    VLLog::setShouldWriteLog(false);
+    VLLog::resetForTesting();
+    std::ifstream file(VLLog::getLogFilePath());
+    std::string log((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(log.find("login_zv_2014.jsp?username=lyra&password=***"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pw0rdX"), std::string::npos);
+    EXPECT_EQ(log.find("s3ss"), std::string::npos);
 }
 
 TEST_F(VLHTTPManagerTest, brokenTransfersEndInATransportError) {
