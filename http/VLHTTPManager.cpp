@@ -1,6 +1,7 @@
 #include "http/VLHTTPManager.h"
 
 #include "base/ServiceProfile.h"
+#include "base/Tools/CAppInfo.h"
 #include "base/base64/Base64.h"
 #include "http/VLHTTPCacheManager.h"
 #include "http/VLHTTPLog.h"
@@ -101,7 +102,10 @@ VLHTTPManager::VLHTTPManager() {
 void VLHTTPManager::resetForTesting() {
     std::lock_guard lock(m_mutex);
     m_clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
-    m_identity = [] { return VLDeviceIdentity{}; };
+    m_identity = [] {
+        const auto& info = CAppInfo::Instance();
+        return VLDeviceIdentity{info.GetDevicePlatform(), info.GetDeviceUUID(), info.GetClientVersion()};
+    };
     m_interfaces = platform::Reachability::systemInterfaces;
     m_timeout = 30;
     m_heartbeatTimeout = 5;

@@ -1,15 +1,25 @@
 #include "http/urlutil/VLBaseUrlUtil.h"
 
 #include "base/ServiceProfile.h"
+#include "base/VLConfig.h"
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <sys/utsname.h>
 
 namespace {
 
 std::atomic<bool> g_testMode{false};
 std::atomic<bool (*)()> g_isApproved{nullptr};
+
+void ensureHooks() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        VLConfig::setTestModeHandler([](bool testMode) { g_testMode.store(testMode); });
+        g_testMode.store(VLConfig::isTestModeEnabled());
+    });
+}
 
 std::string base(const char* production, const char* test) {
     return ServiceProfile::current()->baseUrl(VLBaseUrlUtil::isInTestMode() ? test : production);
@@ -18,11 +28,17 @@ std::string base(const char* production, const char* test) {
 } // namespace
 
 bool VLBaseUrlUtil::isInTestMode() {
+    ensureHooks();
     return g_testMode.load();
 }
 
 void VLBaseUrlUtil::setInTestMode(bool testMode) {
+    ensureHooks();
     g_testMode.store(testMode);
+}
+
+void VLBaseUrlUtil::installConfigurationHooks() {
+    ensureHooks();
 }
 
 std::string VLBaseUrlUtil::getServiceHostURL() {
@@ -35,7 +51,7 @@ std::string VLBaseUrlUtil::getBeltoPayHostURL() {
 
 std::string VLBaseUrlUtil::getAppStorePayHostURL() const {
     auto isApproved = g_isApproved.load();
-    bool approved = isApproved ? isApproved() : true;
+    bool approved = isApproved ? isApproved() : VLConfig::isApproved();
     return ServiceProfile::current()->baseUrl("receipt") +
            (approved ? "/pay/belto/mobile" : "/pay_TEST2/belto/mobile");
 }

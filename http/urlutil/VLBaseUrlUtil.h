@@ -25,7 +25,12 @@ public:
     // The system name and the device model joined, with every space removed.
     static std::string deviceName();
 
-    // Whether the store-receipt check goes to its approved path; tests and
-    // the configuration set it until the configuration store takes over.
+    // Whether the store-receipt check goes to its approved path; the
+    // server configuration's "Approved" flag unless a test names another.
     static void setApprovedProvider(bool (*isApproved)());
+
+    // Lets the server configuration switch the test mode ("EnableTestMode")
+    // and catches up with what it holds now. Runs on first use of the hosts;
+    // the app calls it at start, before the stored configuration is loaded.
+    static void installConfigurationHooks();
 };

@@ -1,4 +1,5 @@
 #include "base/ServiceProfile.h"
+#include "base/VLConfig.h"
 #include "http/urlutil/VLOtherUrlUtil.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ TEST_F(VLBaseUrlUtilTest, receiptPathFollowsApprovalNotTheTestFlag) {
     EXPECT_EQ(util.getAppStorePayHostURL(), base("receipt") + "/pay_TEST2/belto/mobile");
     VLBaseUrlUtil::setApprovedProvider([] { return true; });
     EXPECT_EQ(util.getAppStorePayHostURL(), base("receipt") + "/pay/belto/mobile");
+}
+
+TEST_F(VLBaseUrlUtilTest, serverConfigurationSwitchesTheTestModeAndTheReceiptPath) {
+    VLBaseUrlUtil util;
+    VLBaseUrlUtil::installConfigurationHooks();
+    VLConfig::resetForTesting();
+    ASSERT_TRUE(VLConfig::parseConfigWithString("EnableTestMode=1\nApproved=NO"));
+    EXPECT_TRUE(VLBaseUrlUtil::isInTestMode());
+    EXPECT_EQ(VLBaseUrlUtil::getServiceHostURL(), base("api_test") + "/nvl/mobile");
+    EXPECT_EQ(util.getAppStorePayHostURL(), base("receipt") + "/pay_TEST2/belto/mobile");
+    ASSERT_TRUE(VLConfig::parseConfigWithString("EnableTestMode=0\nApproved=YES"));
+    EXPECT_FALSE(VLBaseUrlUtil::isInTestMode());
+    EXPECT_EQ(util.getAppStorePayHostURL(), base("receipt") + "/pay/belto/mobile");
+    VLConfig::resetForTesting();
 }
 
 TEST_F(VLBaseUrlUtilTest, parametersJoinInTheirOrderWithoutEscaping) {
