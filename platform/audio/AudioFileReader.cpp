@@ -107,10 +107,14 @@ int64_t AudioFileReader::read(int16_t* frames, int64_t count) {
     int64_t done = 0;
     size_t ch = static_cast<size_t>(m_clientChannels);
     while (done < count) {
-        if (m_pendingFrames == 0 && !refill())
-            break;
+        if (m_pendingFrames == 0) {
+            // A block can convert to no frames (the resampler holding them back): read on.
+            if (!refill())
+                break;
+            continue;
+        }
         int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(m_pendingFrames));
-        std::memcpy(frames + static_cast<size_t>(done) * ch, &m_pending[m_pendingOffset * ch],
+        std::memcpy(frames + static_cast<size_t>(done) * ch, m_pending.data() + m_pendingOffset * ch,
                     static_cast<size_t>(n) * ch * sizeof(int16_t));
         m_pendingOffset += static_cast<size_t>(n);
         m_pendingFrames -= static_cast<size_t>(n);

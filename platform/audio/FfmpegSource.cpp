@@ -142,7 +142,8 @@ int64_t FfmpegSource::read(int16_t* frames, int64_t count) {
         int64_t n = std::min<int64_t>(count - done, static_cast<int64_t>(m_pendingFrames));
         if (m_lengthIsExact)
             n = std::min(n, m_frames - m_position);
-        std::memcpy(frames + done * m_channels, &m_pending[m_pendingOffset * static_cast<size_t>(m_channels)],
+        std::memcpy(frames + done * m_channels,
+                    m_pending.data() + m_pendingOffset * static_cast<size_t>(m_channels),
                     static_cast<size_t>(n * m_channels) * sizeof(int16_t));
         m_pendingOffset += static_cast<size_t>(n);
         m_pendingFrames -= static_cast<size_t>(n);
