@@ -2,6 +2,7 @@
 // the user interrupts it (Ctrl-C) or the system asks it to end.
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
+#include "http/urlutil/VLBaseUrlUtil.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -40,6 +41,9 @@ int main() {
     }
     // LRCX lyrics are scrambled with the service's key, which comes from the profile.
     CLrcxLyricParser::Instance().SetKey(ServiceProfile::current()->constant("lrcx_key"));
+    // The server configuration switches the hosts to the test servers; hook it up
+    // before any stored configuration is loaded.
+    VLBaseUrlUtil::installConfigurationHooks();
     auto& loop = platform::RunLoop::main();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
