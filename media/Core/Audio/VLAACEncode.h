@@ -1,16 +1,13 @@
 #pragma once
 
 #include "media/Core/Audio/VLAACEncodeDelegate.h"
+#include "platform/media/AacEncoder.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 // Encodes 44.1 kHz stereo 16-bit sound to AAC-LC frames in ADTS form for the
 // live room's publisher. One shared instance lives for the whole run; the codec
@@ -23,9 +20,9 @@ public:
     static constexpr int kFramesPerBlock = 1024;
     static constexpr size_t kInputSamples = kFramesPerBlock * kChannels;
     static constexpr uint32_t kMaxInputBytes = kInputSamples * 2;
-    static constexpr size_t kAdtsHeaderBytes = 7;
+    static constexpr size_t kAdtsHeaderBytes = platform::AacEncoder::kHeaderBytes;
     // The largest raw block the codec may give for two channels, plus its header.
-    static constexpr size_t kMaxOutputBytes = kAdtsHeaderBytes + 768 * kChannels;
+    static constexpr size_t kMaxOutputBytes = kAdtsHeaderBytes + platform::AacEncoder::kMaxPayloadBytes;
 
     static VLAACEncode& defaultAACEncode();
 
@@ -38,7 +35,7 @@ public:
     void publishAACData(int32_t frameLength);
     void destoryAACEncode();
 
-    AVCodecContext* faacEncHandle() const { return m_hEncoder; }
+    bool isSetUp() const { return m_encoder.isOpen(); }
     std::shared_ptr<VLAACEncodeDelegate> delegate() const;
     void setDelegate(std::weak_ptr<VLAACEncodeDelegate> delegate);
 
@@ -48,15 +45,8 @@ public:
     VLAACEncode& operator=(const VLAACEncode&) = delete;
 
 private:
-    // Encodes the staging buffer (or drains with null) and publishes each frame
-    // the codec gives; returns how many it gave.
-    int encodeBlock(bool drain);
-    int publishPacket();
 
-    AVCodecContext* m_hEncoder = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    bool m_draining = false;
+    platform::AacEncoder m_encoder;
     std::vector<int16_t> m_pbPCMBuffer;
     std::vector<uint8_t> m_pbAACBuffer;
     std::atomic<std::weak_ptr<VLAACEncodeDelegate>> m_delegate;
