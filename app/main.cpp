@@ -3,6 +3,8 @@
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioOutputEngine.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -29,6 +31,23 @@ void watchTerminationSignals() {
     }).detach();
 }
 
+// Picks the sound device once, at start, so a bad LYRANO_AUDIO stops the
+// program with its reason before anything plays, and a machine without a
+// sound card says so and goes on with the paced virtual device.
+bool openSoundDevice() {
+    std::string error, note;
+    auto device = platform::AudioDevice::createFromEnvironment(error, note);
+    if (!device) {
+        std::fprintf(stderr, "lyrano: %s\n", error.c_str());
+        return false;
+    }
+    if (!note.empty())
+        std::fprintf(stderr, "lyrano: %s\n", note.c_str());
+    platform::AudioOutputEngine::shared().setDevice(device);
+    std::printf("lyrano: sound through %s\n", device->name().c_str());
+    return true;
+}
+
 } // namespace
 
 int main() {
@@ -44,6 +63,8 @@ int main() {
     // The server configuration switches the hosts to the test servers; hook it up
     // before any stored configuration is loaded.
     VLBaseUrlUtil::installConfigurationHooks();
+    if (!openSoundDevice())
+        return 1;
     auto& loop = platform::RunLoop::main();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
