@@ -1,10 +1,18 @@
 #pragma once
 
+#include "http/urlutil/VLFamilyUrlUtil.h"
+#include "http/urlutil/VLGiftUrlUtil.h"
+#include "http/urlutil/VLLiveRoomUrlUtil.h"
 #include "http/urlutil/VLOtherUrlUtil.h"
+#include "http/urlutil/VLRechargeUrlUtil.h"
 
 // Hands out the shared URL builder of each domain. The domain builders add
 // their own getters here as they arrive.
 class VLUrlUtilFactory {
 public:
     static VLOtherUrlUtil& defaultOtherUrlUtil() { return VLOtherUrlUtil::defaultManager(); }
+    static VLFamilyUrlUtil& defaultFamilyUrlUtil() { return VLFamilyUrlUtil::defaultManager(); }
+    static VLLiveRoomUrlUtil& defaultLiveRoomUrlUtil() { return VLLiveRoomUrlUtil::defaultManager(); }
+    static VLGiftUrlUtil& defaultGiftUrlUtil() { return VLGiftUrlUtil::defaultManager(); }
+    static VLRechargeUrlUtil& defaultRechargeUrlUtil() { return VLRechargeUrlUtil::defaultManager(); }
 };
