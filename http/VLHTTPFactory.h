@@ -1,10 +1,14 @@
 #pragma once
 
 #include "http/VLHTTPOtherModel.h"
+#include "http/gift/VLHTTPGiftModel.h"
+#include "http/liveroom/VLHTTPLiveRoomModel.h"
 
 // Hands out the shared request model of each domain. The domain models add
 // their own getters here as they arrive.
 class VLHTTPFactory {
 public:
     static VLHTTPOtherModel& defaultOtherModel() { return VLHTTPOtherModel::defaultModel(); }
+    static VLHTTPLiveRoomModel& defaultLiveRoomModel() { return VLHTTPLiveRoomModel::defaultModel(); }
+    static VLHTTPGiftModel& defaultGiftModel() { return VLHTTPGiftModel::defaultModel(); }
 };

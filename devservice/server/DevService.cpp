@@ -1,5 +1,7 @@
 #include "devservice/server/DevService.h"
 
+#include "devservice/server/GiftRoutes.h"
+#include "devservice/server/LiveRoomRoutes.h"
 #include "devservice/server/LogCollectorRoute.h"
 #include "devservice/server/StatisticsRoutes.h"
 #include "devservice/server/WireSigning.h"
@@ -50,6 +52,8 @@ RecordedRequest recordOf(const httplib::Request& request, const std::string& rol
 DevService::DevService(DevServiceOptions options) : m_options(std::move(options)) {
     LogCollectorRoute::install(*this);
     StatisticsRoutes::install(*this);
+    LiveRoomRoutes::install(*this);
+    GiftRoutes::install(*this);
 }
 
 DevService::~DevService() {
@@ -129,8 +133,11 @@ bool DevService::prepareState(std::string* error) {
     std::vector<std::string> hosts;
     for (const auto& role : m_profile.roles())
         hosts.push_back(role.host);
-    return m_state.open(m_options.stateDirectory + "/state.sqlite", error) &&
-           m_identity.create(hosts, error) && m_identity.writeCaPem(caPemPath(), error);
+    if (!m_state.open(m_options.stateDirectory + "/state.sqlite", error))
+        return false;
+    m_state.withDatabase(LiveRoomRoutes::seed);
+    m_state.withDatabase(GiftRoutes::seed);
+    return m_identity.create(hosts, error) && m_identity.writeCaPem(caPemPath(), error);
 }
 
 bool DevService::startListeners(bool tls, std::string* error) {
@@ -213,8 +220,10 @@ bool DevService::passesChecks(const DevProfile::Role& role, const httplib::Reque
                               httplib::Response& response) {
     auto mark = request.target.find('?');
     bool hasQuery = mark != std::string::npos;
-    // A POST without a query is the one request to these hosts that travels unsigned.
-    bool mustBeSigned = isSignedRole(role.name) && (hasQuery || request.method != "POST");
+    // A POST without a query and a picture upload (a multipart POST that
+    // carries its own key) are the requests to these hosts that travel unsigned.
+    bool pictureUpload = request.method == "POST" && request.is_multipart_form_data();
+    bool mustBeSigned = isSignedRole(role.name) && (hasQuery || request.method != "POST") && !pictureUpload;
     if (mustBeSigned && !WireSigning::verify(hasQuery ? request.target.substr(mark + 1) : "",
                                              m_profile.constant("sign_constant"))) {
         response.set_content(statusBody(role.name, 1009, "sign error"), "application/json");

@@ -1,0 +1,475 @@
+#include "devservice/server/LiveRoomRoutes.h"
+
+#include "devservice/server/DevService.h"
+#include "devservice/server/StateSql.h"
+#include "devservice/server/WireSigning.h"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace devservice {
+
+namespace {
+
+using Json = nlohmann::json;
+using Row = StateSql::Row;
+using Sql = StateSql;
+
+const char* const kSchema = R"(
+CREATE TABLE IF NOT EXISTS live_rooms (rid INTEGER PRIMARY KEY, owner TEXT NOT NULL, name TEXT NOT NULL,
+    msg TEXT NOT NULL DEFAULT '', logo TEXT NOT NULL DEFAULT '', mictime INTEGER NOT NULL DEFAULT 300,
+    recommended INTEGER NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, synced INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS live_admins (rid INTEGER NOT NULL, uid TEXT NOT NULL, PRIMARY KEY (rid, uid));
+CREATE TABLE IF NOT EXISTS live_favs (uid TEXT NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY (uid, rid));
+CREATE TABLE IF NOT EXISTS live_presence (rid INTEGER NOT NULL, uid TEXT NOT NULL, last REAL NOT NULL,
+    PRIMARY KEY (rid, uid));
+CREATE TABLE IF NOT EXISTS live_mics (id INTEGER PRIMARY KEY AUTOINCREMENT, rid INTEGER NOT NULL,
+    uid TEXT NOT NULL, songid TEXT NOT NULL, songname TEXT NOT NULL, onmic INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS live_mutes (rid INTEGER NOT NULL, uid TEXT NOT NULL, PRIMARY KEY (rid, uid));
+CREATE TABLE IF NOT EXISTS live_pictures (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,
+    bytes BLOB NOT NULL);
+)";
+
+const char* const kSeed = R"(
+INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20001', 'Orin'), ('20002', 'Mira'), ('20003', 'Tao');
+INSERT OR IGNORE INTO live_rooms (rid, owner, name, msg, mictime, recommended, top)
+    VALUES (100, '10001', 'Lyra的歌房', '欢迎', 300, 1, 0), (101, '20001', '夜曲', '一起唱', 240, 1, 1),
+           (102, '20003', '清晨', '', 300, 0, 1);
+INSERT OR IGNORE INTO live_admins (rid, uid) VALUES (101, '20002');
+INSERT OR IGNORE INTO live_favs (uid, rid) VALUES ('10001', 101);
+)";
+
+const std::set<std::string> kSignedCommands = {
+    "updateroominfo", "oproomuserrole", "opfavroom",     "enterroom",  "exitroom",    "getroomuser",
+    "getmiclist",     "updatemiclist",  "updatemicinfo", "opmic",      "heartbeat",   "kickroom",
+    "kickmic",        "oproomuserchat", "getlivesig",    "syncmictime", "getmictime"};
+
+enum Status { kOk = 1, kBadParameter = 2, kNoRight = 3, kNoRoom = 4, kBadToken = 5, kRefused = 6 };
+
+double nowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t toInteger(const std::string& text, int64_t fallback = 0) {
+    return StateSql::toInteger(text, fallback);
+}
+
+// One command in progress: its parameters and the reply being made.
+class Command {
+public:
+    Command(DevService& service, const httplib::Request& request, sqlite3* db)
+        : m_service(service), m_request(request), m_sql(db) {}
+
+    std::string param(const char* key) const { return m_request.get_param_value(key); }
+    Sql& sql() { return m_sql; }
+    DevService& service() { return m_service; }
+
+    Json ok(Json extra = Json::object()) {
+        extra["status"] = static_cast<int>(kOk);
+        return extra;
+    }
+    Json fail(Status status, const std::string& text) {
+        return {{"status", static_cast<int>(status)}, {"statusdesc", LiveRoomRoutes::formEscape(text)}};
+    }
+
+    bool tokenHolds() const {
+        const std::string digest = WireSigning::md5UpperHex(
+            param("tm") + param("uid") + param("mac") + param("sid") + param("rid") +
+            m_service.effectiveProfile().constant("live_room_constant"));
+        return !param("token").empty() && !param("tm").empty() && digest == param("token");
+    }
+
+    std::optional<Row> room() { return m_sql.row("SELECT * FROM live_rooms WHERE rid = ?", {param("rid")}); }
+
+    bool isOwner(const Row& room, const std::string& uid) const { return room.at("owner") == uid; }
+    bool isAdmin(const std::string& uid) {
+        return m_sql.row("SELECT 1 FROM live_admins WHERE rid = ? AND uid = ?", {param("rid"), uid}).has_value();
+    }
+    bool mayModerate(const Row& room) { return isOwner(room, param("uid")) || isAdmin(param("uid")); }
+
+    Json roomJson(const Row& room, bool topForm = false) {
+        auto online = m_sql.row("SELECT COUNT(*) AS n FROM live_presence WHERE rid = ?", {room.at("rid")});
+        Json json = {{"rid", toInteger(room.at("rid"))},
+                     {topForm ? "rname" : "name", room.at("name")},
+                     {"logo", room.at("logo")},
+                     {"msg", LiveRoomRoutes::formEscape(room.at("msg"))},
+                     {"maxcnt", 100},
+                     {"onlinecnt", online ? toInteger(online->at("n")) : 0},
+                     {"level", 1},
+                     {"time_on_mic", toInteger(room.at("mictime"))}};
+        return json;
+    }
+
+    Json roomList(const char* sql, std::initializer_list<std::string> values = {}, bool topForm = false) {
+        Json list = Json::array();
+        for (const auto& room : m_sql.rows(sql, values))
+            list.push_back(roomJson(room, topForm));
+        return list;
+    }
+
+    // Where the room's stream and chat live; their servers come with the live room itself.
+    Json streamInfo(const std::string& rid) {
+        const auto& profile = m_service.effectiveProfile();
+        return {{"rid", toInteger(rid)},
+                {"stream", profile.constant("live_stream_base") + "/room" + rid},
+                {"chat", profile.constant("live_chat_address")}};
+    }
+
+private:
+    DevService& m_service;
+    const httplib::Request& m_request;
+    Sql m_sql;
+};
+
+using Handler = Json (*)(Command&);
+
+Json recommended(Command& c) {
+    return c.ok({{"roomlist", c.roomList("SELECT * FROM live_rooms WHERE recommended = 1 ORDER BY rid")}});
+}
+
+Json createRoom(Command& c) {
+    if (c.param("name").empty())
+        return c.fail(kBadParameter, "房间名不能为空");
+    if (c.sql().row("SELECT 1 FROM live_rooms WHERE owner = ?", {c.param("uid")}))
+        return c.fail(kRefused, "你已经有一个房间了");
+    c.sql().run("INSERT INTO live_rooms (rid, owner, name, logo) VALUES "
+                "((SELECT IFNULL(MAX(rid), 99) + 1 FROM live_rooms), ?, ?, ?)",
+                {c.param("uid"), c.param("name"), c.param("logo")});
+    return c.ok({{"rid", c.sql().lastId()}});
+}
+
+Json updateRoomInfo(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    if (!c.isOwner(*room, c.param("uid")))
+        return c.fail(kNoRight, "只有房主可以修改房间信息");
+    c.sql().run("UPDATE live_rooms SET name = ?, logo = ?, msg = ?, mictime = ? WHERE rid = ?",
+                {c.param("name"), c.param("logo"), c.param("msg"),
+                 std::to_string(toInteger(c.param("mictime"), 300)), c.param("rid")});
+    return c.ok();
+}
+
+Json changeRole(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    if (!c.isOwner(*room, c.param("uid")))
+        return c.fail(kNoRight, "只有房主可以设置管理员");
+    if (c.param("optype") == "1")
+        c.sql().run("INSERT OR IGNORE INTO live_admins (rid, uid) VALUES (?, ?)", {c.param("rid"), c.param("tid")});
+    else
+        c.sql().run("DELETE FROM live_admins WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    return c.ok();
+}
+
+Json roomInfo(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    Json reply = c.ok(c.roomJson(*room));
+    Json admins = Json::array();
+    for (const auto& admin : c.sql().rows("SELECT uid FROM live_admins WHERE rid = ? ORDER BY uid", {c.param("rid")}))
+        admins.push_back(admin.at("uid"));
+    reply["admin"] = admins;
+    return reply;
+}
+
+Json searchRooms(Command& c) {
+    int64_t page = std::max<int64_t>(0, toInteger(c.param("pn")));
+    int64_t size = std::max<int64_t>(1, toInteger(c.param("sn"), 20));
+    return c.ok({{"roomlist", c.roomList("SELECT * FROM live_rooms WHERE instr(name, ?) > 0 ORDER BY rid "
+                                         "LIMIT ? OFFSET ?",
+                                         {c.param("smsg"), std::to_string(size), std::to_string(page * size)})}});
+}
+
+Json favourites(Command& c) {
+    return c.ok({{"favroomlist", c.roomList("SELECT r.* FROM live_rooms r JOIN live_favs f ON f.rid = r.rid "
+                                            "WHERE f.uid = ? ORDER BY r.rid",
+                                            {c.param("uid")})}});
+}
+
+Json changeFavourite(Command& c) {
+    if (!c.room())
+        return c.fail(kNoRoom, "房间不存在");
+    if (c.param("optype") == "2")
+        c.sql().run("DELETE FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")});
+    else
+        c.sql().run("INSERT OR IGNORE INTO live_favs (uid, rid) VALUES (?, ?)", {c.param("uid"), c.param("rid")});
+    return c.ok();
+}
+
+Json topRooms(Command& c) {
+    return c.ok({{"rcm", c.roomList("SELECT * FROM live_rooms WHERE recommended = 1 ORDER BY rid", {}, true)},
+                 {"top", c.roomList("SELECT * FROM live_rooms WHERE top = 1 ORDER BY rid", {}, true)}});
+}
+
+Json enterRoom(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    c.sql().run("INSERT OR REPLACE INTO live_presence (rid, uid, last) VALUES (?, ?, ?)",
+                {c.param("rid"), c.param("uid"), std::to_string(nowSeconds())});
+    bool fav = c.sql().row("SELECT 1 FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")})
+                   .has_value();
+    return c.ok({{"roomname", room->at("name")},
+                 {"msg", LiveRoomRoutes::formEscape(room->at("msg"))},
+                 {"logo", room->at("logo")},
+                 {"time_on_mic", toInteger(room->at("mictime"))},
+                 {"fav", fav ? 1 : 0},
+                 {"micinfo", c.streamInfo(c.param("rid"))}});
+}
+
+Json exitRoom(Command& c) {
+    c.sql().run("DELETE FROM live_presence WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")});
+    c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")});
+    return c.ok();
+}
+
+Json roomUsers(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    Json users = Json::array();
+    for (const auto& user : c.sql().rows("SELECT p.uid, IFNULL(u.nickname, '') AS nickname FROM live_presence p "
+                                         "LEFT JOIN users u ON u.uid = p.uid WHERE p.rid = ? ORDER BY p.uid",
+                                         {c.param("rid")})) {
+        int role = c.isOwner(*room, user.at("uid")) ? 50 : c.isAdmin(user.at("uid")) ? 40 : 10;
+        users.push_back({{"uid", user.at("uid")}, {"nickname", user.at("nickname")}, {"role", role}});
+    }
+    return c.ok({{"userlist", users}});
+}
+
+Json myInfo(Command& c) {
+    auto own = c.sql().row("SELECT rid FROM live_rooms WHERE owner = ?", {c.param("uid")});
+    return c.ok({{"user",
+                  {{"uid", c.param("uid")}, {"rid", own ? toInteger(own->at("rid")) : 0}, {"richlevel", 1},
+                   {"hotlevel", 1}}}});
+}
+
+Json micList(Command& c) {
+    Json mics = Json::array();
+    int64_t idx = 0;
+    for (const auto& mic : c.sql().rows("SELECT m.*, IFNULL(u.nickname, '') AS nickname FROM live_mics m "
+                                        "LEFT JOIN users u ON u.uid = m.uid WHERE m.rid = ? ORDER BY m.id",
+                                        {c.param("rid")}))
+        mics.push_back({{"uid", mic.at("uid")},
+                        {"nickname", mic.at("nickname")},
+                        {"songid", mic.at("songid")},
+                        {"songname", mic.at("songname")},
+                        {"idx", idx++},
+                        {"loc", toInteger(mic.at("onmic"))}});
+    return c.ok({{"miclist", mics}});
+}
+
+Json opMic(Command& c) {
+    if (!c.room())
+        return c.fail(kNoRoom, "房间不存在");
+    if (c.param("optype") == "2") {
+        c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ? AND songid = ?",
+                    {c.param("rid"), c.param("uid"), c.param("songid")});
+        return c.ok();
+    }
+    if (c.param("songid").empty())
+        return c.fail(kBadParameter, "没有选择歌曲");
+    c.sql().run("INSERT INTO live_mics (rid, uid, songid, songname) VALUES (?, ?, ?, ?)",
+                {c.param("rid"), c.param("uid"), c.param("songid"), c.param("songname")});
+    return c.ok();
+}
+
+Json updateMicList(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    if (!c.mayModerate(*room))
+        return c.fail(kNoRight, "没有权限");
+    if (c.param("optype") == "2")
+        c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    return c.ok();
+}
+
+Json updateMicInfo(Command& c) {
+    c.sql().run("UPDATE live_mics SET onmic = ? WHERE rid = ? AND uid = ?",
+                {c.param("optype") == "1" ? "1" : "0", c.param("rid"), c.param("uid")});
+    return c.ok();
+}
+
+Json heartbeat(Command& c) {
+    if (!c.sql().row("SELECT 1 FROM live_presence WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")}))
+        return c.fail(kRefused, "你已经不在房间里了");
+    c.sql().run("UPDATE live_presence SET last = ? WHERE rid = ? AND uid = ?",
+                {std::to_string(nowSeconds()), c.param("rid"), c.param("uid")});
+    return c.ok();
+}
+
+Json kickRoom(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    if (!c.mayModerate(*room) || c.isOwner(*room, c.param("tid")))
+        return c.fail(kNoRight, "没有权限");
+    c.sql().run("DELETE FROM live_presence WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    return c.ok();
+}
+
+Json kickMic(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    if (!c.mayModerate(*room))
+        return c.fail(kNoRight, "没有权限");
+    c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    return c.ok();
+}
+
+Json mute(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    if (!c.mayModerate(*room) || c.isOwner(*room, c.param("tid")))
+        return c.fail(kNoRight, "没有权限");
+    if (c.param("optype") == "1")
+        c.sql().run("INSERT OR IGNORE INTO live_mutes (rid, uid) VALUES (?, ?)", {c.param("rid"), c.param("tid")});
+    else
+        c.sql().run("DELETE FROM live_mutes WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    return c.ok();
+}
+
+Json liveSignal(Command& c) {
+    if (!c.room())
+        return c.fail(kNoRoom, "房间不存在");
+    return c.ok({{"live", c.streamInfo(c.param("rid"))}});
+}
+
+Json userAlbum(Command& c) {
+    return c.ok({{"uid", c.param("uid")}, {"album", Json::array()}});
+}
+
+Json syncMicTime(Command& c) {
+    if (!c.room())
+        return c.fail(kNoRoom, "房间不存在");
+    c.sql().run("UPDATE live_rooms SET synced = ? WHERE rid = ?",
+                {std::to_string(toInteger(c.param("mictime"))), c.param("rid")});
+    return c.ok();
+}
+
+Json micTime(Command& c) {
+    auto room = c.room();
+    if (!room)
+        return c.fail(kNoRoom, "房间不存在");
+    return c.ok({{"mictime", toInteger(room->at("synced"))}});
+}
+
+const std::map<std::string, Handler> kHandlers = {
+    {"getrcmroomlist", recommended}, {"createroom", createRoom},    {"updateroominfo", updateRoomInfo},
+    {"oproomuserrole", changeRole},  {"getroominfo", roomInfo},     {"searchroom", searchRooms},
+    {"getfavroomlist", favourites},  {"opfavroom", changeFavourite}, {"gettoproomlist", topRooms},
+    {"enterroom", enterRoom},        {"exitroom", exitRoom},        {"getroomuser", roomUsers},
+    {"getmyinfo", myInfo},           {"getmiclist", micList},       {"opmic", opMic},
+    {"updatemiclist", updateMicList}, {"updatemicinfo", updateMicInfo}, {"heartbeat", heartbeat},
+    {"kickroom", kickRoom},          {"kickmic", kickMic},          {"oproomuserchat", mute},
+    {"getlivesig", liveSignal},      {"ask_user_album", userAlbum}, {"syncmictime", syncMicTime},
+    {"getmictime", micTime},
+};
+
+// A new guest: a user row and a session, both usable as uid and sid from now on.
+Json newGuest(DevService& service) {
+    std::string uid;
+    service.state().withDatabase([&](sqlite3* db) {
+        Sql sql(db);
+        auto next = sql.row("SELECT IFNULL(MAX(CAST(uid AS INTEGER)), 89999) + 1 AS uid FROM users "
+                            "WHERE CAST(uid AS INTEGER) >= 90000");
+        uid = next ? next->at("uid") : "90000";
+        sql.run("INSERT INTO users (uid, nickname) VALUES (?, ?)", {uid, "游客" + uid});
+    });
+    std::string sid = service.state().openSession(uid);
+    return {{"status", static_cast<int>(kOk)}, {"user", {{"uid", toInteger(uid)}, {"sid", sid}}}};
+}
+
+void serveCommand(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    const std::string cmd = request.get_param_value("cmd");
+    Json reply;
+    if (cmd == "getanonyuser") {
+        reply = newGuest(service);
+    } else {
+        service.state().withDatabase([&](sqlite3* db) {
+            Command command(service, request, db);
+            // Users who stopped beating leave before anything is answered.
+            command.sql().run("DELETE FROM live_presence WHERE last < ?",
+                              {std::to_string(nowSeconds() - LiveRoomRoutes::kPresenceSeconds)});
+            auto handler = kHandlers.find(cmd);
+            if (handler == kHandlers.end())
+                reply = command.fail(kBadParameter, "未知命令 " + cmd);
+            else if (kSignedCommands.count(cmd) && !command.tokenHolds())
+                reply = command.fail(kBadToken, "token校验失败");
+            else
+                reply = handler->second(command);
+        });
+    }
+    response.set_content(reply.dump(), "application/json");
+}
+
+void servePictureUpload(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    const std::string uid = request.get_param_value("uid");
+    const std::string sid = request.get_param_value("sid");
+    const std::string key =
+        WireSigning::md5UpperHex(service.effectiveProfile().constant("picture_key_prefix") + uid + sid);
+    Json reply;
+    std::string file = request.has_file("file") ? request.get_file_value("file").content : "";
+    if (request.get_param_value("key") != key) {
+        reply = {{"status", 401}, {"msg", "key error"}};
+    } else if (file.empty()) {
+        reply = {{"status", 402}, {"msg", "no picture"}};
+    } else {
+        int64_t id = 0;
+        service.state().withDatabase([&](sqlite3* db) {
+            Sql sql(db);
+            sql.run("INSERT INTO live_pictures (uid, bytes) VALUES (?, ?)", {uid, file});
+            id = sql.lastId();
+        });
+        reply = {{"status", 200}, {"msg", service.baseUrl("image") + "/live/pic/" + std::to_string(id) + ".jpg"}};
+    }
+    response.set_content(reply.dump(), "application/json");
+}
+
+} // namespace
+
+std::string LiveRoomRoutes::formEscape(const std::string& text) {
+    std::string escaped = WireSigning::escapeAll(text);
+    std::string result;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped.compare(i, 3, "%20") == 0) {
+            result += '+';
+            i += 2;
+        } else {
+            result += escaped[i];
+        }
+    }
+    return result;
+}
+
+void LiveRoomRoutes::seed(sqlite3* db) {
+    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kSeed, nullptr, nullptr, nullptr);
+}
+
+void LiveRoomRoutes::install(DevService& service) {
+    for (const char* role : {"live_room", "live_room_test"})
+        service.addRoute({role, "/zvsinger.s", [&service](const httplib::Request& request, httplib::Response& response) {
+                              serveCommand(service, request, response);
+                          }});
+    for (const char* role : {"api", "api_test"})
+        service.addRoute({role, "/nvl/mobile/UploadPic",
+                          [&service](const httplib::Request& request, httplib::Response& response) {
+                              servePictureUpload(service, request, response);
+                          }});
+}
+
+} // namespace devservice

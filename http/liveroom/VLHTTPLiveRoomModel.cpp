@@ -1,0 +1,265 @@
+#include "http/liveroom/VLHTTPLiveRoomModel.h"
+
+#include "base/account/LoginManager.h"
+#include "base/category/NSStringExtended.h"
+#include "http/urlutil/VLUrlUtilFactory.h"
+#include "platform/foundation/NSDate.h"
+
+namespace {
+
+const VLLiveRoomUrlUtil& urls() {
+    return VLUrlUtilFactory::defaultLiveRoomUrlUtil();
+}
+
+std::string uid() {
+    return LoginManager::defaultManager().getUID();
+}
+
+std::string sid() {
+    return LoginManager::defaultManager().getSID();
+}
+
+int64_t nowSeconds() {
+    return static_cast<int64_t>(NSDate::now());
+}
+
+// A reply number or text as text ("5" for 5 and for "5"); empty for anything else.
+std::string textOf(const nlohmann::json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_integer())
+        return std::to_string(value.get<int64_t>());
+    if (value.is_number())
+        return std::to_string(static_cast<int64_t>(value.get<double>()));
+    return {};
+}
+
+} // namespace
+
+VLHTTPLiveRoomModel& VLHTTPLiveRoomModel::defaultModel() {
+    static auto* model = new VLHTTPLiveRoomModel;
+    return *model;
+}
+
+void VLHTTPLiveRoomModel::fetchReply(const std::string& url, ValueSuccess success, Failure failure) {
+    fetchJsonDataWithURL(
+        url, kLiveRoomKind,
+        [success = std::move(success)](const std::optional<nlohmann::json>& reply) {
+            if (success)
+                success(reply ? *reply : nlohmann::json::object());
+        },
+        std::move(failure));
+}
+
+// Like every record list, a room or microphone list skips elements that are not objects.
+void VLHTTPLiveRoomModel::fetchRooms(const std::string& url, const char* key, RoomsSuccess success,
+                                     Failure failure) {
+    fetchReply(
+        url,
+        [key, success = std::move(success)](const nlohmann::json& reply) {
+            if (!success)
+                return;
+            Rooms rooms;
+            for (const auto& entry : arrayOf(reply, key))
+                if (auto room = entry.is_object() ? VLRoomInfo::initWithDict(entry) : nullptr)
+                    rooms.push_back(room);
+            success(rooms);
+        },
+        std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::getRecommendRoomListSuccess(RoomsSuccess success, Failure failure) {
+    fetchReply(
+        urls().buildGetRecommondRoomListUrl(),
+        [success = std::move(success)](const nlohmann::json& reply) {
+            if (success)
+                success(VLRoomInfo::roomInfoArrayWithDictArray(arrayOf(reply, "roomlist")));
+        },
+        std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchRecommondRoomList(RoomsSuccess success, Failure failure) {
+    fetchRooms(urls().buildGetRecommondRoomListUrl(), "roomlist", std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchCreateRoomWithName(const std::string& name, const std::string& logo,
+                                                  ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildCreateRoomUrlWithUID(uid(), sid(), name, logo), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchChangeRoomInfoWithRid(const std::string& rid, const std::string& name,
+                                                     const std::string& msg, const std::string& logo,
+                                                     int64_t limitTime, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildChangeRoomInfoUrlWithUID(uid(), sid(), rid, name, msg, logo, limitTime),
+               std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchGetRoomInfoWithRid(const std::string& rid, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildGetRoomInfoUrlWithUID(uid(), sid(), rid), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchSearchRoomList(const std::string& keyword, int64_t page, int64_t pageSize,
+                                              ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildSearchRoomUrlWithUID(uid(), sid(), keyword, page, pageSize), std::move(success),
+               std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchFavRoomList(RoomsSuccess success, Failure failure) {
+    fetchRooms(urls().buildGetFavRoomListUrlWithUID(uid(), sid()), "favroomlist", std::move(success),
+               std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchOperationFavRoom(bool cancelFav, const std::string& rid, ValueSuccess success,
+                                                Failure failure) {
+    fetchReply(urls().buildGetOpFavRoomUrlWithUID(uid(), sid(), rid, cancelFav), std::move(success),
+               std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchTopRoomList(TopSuccess success, Failure failure) {
+    fetchReply(
+        urls().buildGetTopRoomListUrlWithUID(uid(), sid()),
+        [success = std::move(success)](const nlohmann::json& reply) {
+            if (!success)
+                return;
+            TopRooms rooms;
+            for (auto [key, list] : {std::pair{"rcm", &rooms.rcm}, std::pair{"top", &rooms.top}})
+                for (const auto& entry : arrayOf(reply, key))
+                    if (auto room = entry.is_object() ? VLRoomInfo::initWithTopDict(entry) : nullptr)
+                        list->push_back(room);
+            success(rooms);
+        },
+        std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchEnterRoomWithID(const std::string& rid, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildEnterRoomUrlWithUID(uid(), sid(), rid), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchExitRoomWithID(const std::string& rid, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildExitRoomUrlWithUID(uid(), sid(), rid), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchRoomUserListWithID(const std::string& rid, ValueSuccess success, Failure failure) {
+    fetchReply(
+        urls().buildGetRoomUserListUrlWithUID(uid(), sid(), rid),
+        [success = std::move(success)](const nlohmann::json& reply) {
+            if (success)
+                success(reply.is_object() && reply.contains("userlist") ? reply["userlist"] : nlohmann::json());
+        },
+        std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchMyInfo(ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildGetMyInfoWithUID(uid(), sid()), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchUploadPicWithPicData(const std::string& picData, UploadSuccess success,
+                                                    Failure failure) {
+    // The upload answers its own shape: parsed as it comes, never judged.
+    VLHTTPManager::defaultManager().GetRequestUploadFile(
+        urls().buildGetUploadPicWithUID(uid(), sid()), picData,
+        [success = std::move(success)](const std::string& reply) {
+            if (!success)
+                return;
+            auto value = nlohmann::json::parse(reply, nullptr, false);
+            success(value.is_discarded() ? std::nullopt : std::optional<nlohmann::json>(value));
+        },
+        std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchHeartbeatWithRID(const std::string& rid, const std::string& chatid,
+                                                ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildHeartbeatUrlWithUID(uid(), sid(), rid, chatid), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchKickOutOfRoomWithRID(const std::string& rid, const std::string& tid,
+                                                    ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildKickOutOfRoomUrlWithUID(uid(), sid(), rid, tid), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchMuteWithRID(const std::string& rid, const std::string& tid, bool muted,
+                                           ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildMuteUrlWithUID(uid(), sid(), rid, tid, muted), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchChangeRoomManagerWithRid(const std::string& rid, const std::string& tid,
+                                                        bool isAdd, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildChangeRoomManagerUrlWithUID(uid(), sid(), rid, tid, isAdd), std::move(success),
+               std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchOpMicWithRid(const std::string& rid, const std::string& songid,
+                                            const std::string& songName, int64_t idx, bool canceled,
+                                            ValueSuccess success, Failure failure) {
+    std::string name = stringDecode(songName).value_or(songName);
+    fetchReply(urls().buildOpMicWithUID(uid(), sid(), rid, songid, name, idx, canceled ? 2 : 1),
+               std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchUpdateMicWithRID(const std::string& rid, const std::string& tid, int64_t idx,
+                                                int64_t tm, bool kickOut, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildUpdateMicListWithUID(uid(), sid(), tid, rid, idx, tm, kickOut ? 2 : 1),
+               std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchKickOutOfMicWithRid(const std::string& rid, const std::string& tid, int64_t tm,
+                                                   ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildKickOutOfMicUrlWithUID(uid(), sid(), rid, tid, tm), std::move(success),
+               std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchMicListWithRid(const std::string& rid, MicsSuccess success, Failure failure) {
+    fetchReply(
+        urls().buildGetMicListWithUID(uid(), sid(), rid),
+        [success = std::move(success)](const nlohmann::json& reply) {
+            if (!success)
+                return;
+            std::vector<std::shared_ptr<VLMicOrderInfo>> mics;
+            for (const auto& entry : arrayOf(reply, "miclist"))
+                if (auto mic = entry.is_object() ? VLMicOrderInfo::initWithMicDict(entry) : nullptr)
+                    mics.push_back(mic);
+            success(mics);
+        },
+        std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchUpdateMicInfoWithRid(const std::string& rid, bool upMic, ValueSuccess success,
+                                                    Failure failure) {
+    fetchReply(urls().buildUpdateMicInfoWithUID(uid(), sid(), rid, upMic ? 1 : 2), std::move(success),
+               std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchNewLiveInfoWithRid(const std::string& rid, const std::string& tid, int64_t tm,
+                                                  ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildGetLiveSigWithUID(uid(), sid(), rid, tid, tm), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchUserAlbum(const std::string& userId, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildGetUserAlbumWithUID(userId), std::move(success), std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchAnonyUserInfoWithBlock(ValueSuccess success, Failure failure) {
+    fetchReply(
+        urls().buildGetAnonyUserInfoUrl(),
+        [success = std::move(success)](const nlohmann::json& reply) {
+            const nlohmann::json& user = objectOf(reply, "user");
+            auto& login = LoginManager::defaultManager();
+            login.setAnonyUserSID(textOf(user.value("sid", nlohmann::json())));
+            login.setAnonyUserUID(textOf(user.value("uid", nlohmann::json())));
+            login.setIsAnonyUser(true);
+            if (success)
+                success(reply);
+        },
+        std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchSyncMicTimeWithRid(const std::string& rid, int64_t mictime, ValueSuccess success,
+                                                  Failure failure) {
+    fetchReply(urls().buildSyncMicTimeWithUID(uid(), sid(), rid, mictime, nowSeconds()), std::move(success),
+               std::move(failure));
+}
+
+void VLHTTPLiveRoomModel::fetchGetMicTimeWithRid(const std::string& rid, ValueSuccess success, Failure failure) {
+    fetchReply(urls().buildGetMicTimeWithUID(uid(), sid(), rid, nowSeconds()), std::move(success),
+               std::move(failure));
+}

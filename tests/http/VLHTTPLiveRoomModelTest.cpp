@@ -1,0 +1,231 @@
+#include "StandInFixture.h"
+
+#include "base/account/LoginManager.h"
+#include "base/alert/VLAlertView.h"
+#include "base/category/NSStringExtended.h"
+#include "http/VLHTTPFactory.h"
+
+#include <sqlite3.h>
+
+using devservice::ScriptedReply;
+
+namespace {
+
+// What one request handed to its blocks.
+struct Outcome {
+    bool done = false;
+    nlohmann::json value;
+    std::optional<nlohmann::json> upload;
+    NSErrorPtr error;
+};
+
+class VLHTTPLiveRoomModelTest : public StandInFixture {
+protected:
+    void SetUp() override {
+        StandInFixture::SetUp();
+        VLAlertView::resetForTesting();
+        LoginManager::defaultManager().resetForTesting();
+    }
+    void TearDown() override {
+        LoginManager::defaultManager().resetForTesting();
+        StandInFixture::TearDown();
+    }
+
+    VLHTTPLiveRoomModel& model() { return VLHTTPFactory::defaultLiveRoomModel(); }
+
+    void logInAs(const std::string& uid) {
+        auto& info = LoginManager::defaultManager().loginDataInfo();
+        info.uid = uid;
+        info.sid = service().state().openSession(uid);
+    }
+
+    VLHTTPLiveRoomModel::ValueSuccess succeed(Outcome& outcome) {
+        return [&outcome](const nlohmann::json& value) {
+            outcome.value = value;
+            outcome.done = true;
+        };
+    }
+    VLHTTPBaseModel::Failure fail(Outcome& outcome) {
+        return [&outcome](const NSErrorPtr& error) {
+            outcome.error = error;
+            outcome.done = true;
+        };
+    }
+    void wait(Outcome& outcome) { ASSERT_TRUE(runUntil([&] { return outcome.done; })); }
+
+    // One value of the stand-in's state, or "" when the query finds no row.
+    std::string stateValue(const std::string& sql) {
+        std::string value;
+        service().state().withDatabase([&](sqlite3* db) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+            if (statement && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            sqlite3_finalize(statement);
+        });
+        return value;
+    }
+};
+
+TEST_F(VLHTTPLiveRoomModelTest, aGuestIdentityFromTheServiceMakesTheNextCommands) {
+    Outcome guest;
+    model().fetchAnonyUserInfoWithBlock(succeed(guest), fail(guest));
+    wait(guest);
+    ASSERT_FALSE(guest.error);
+    auto& login = LoginManager::defaultManager();
+    const std::string uid = login.getUID();
+    EXPECT_TRUE(login.isAnonyUser());
+    EXPECT_EQ(uid, std::to_string(guest.value["user"]["uid"].get<int64_t>()));
+    EXPECT_EQ(login.getSID(), guest.value["user"]["sid"].get<std::string>());
+
+    Outcome enter;
+    model().fetchEnterRoomWithID("101", succeed(enter), fail(enter));
+    wait(enter);
+    ASSERT_FALSE(enter.error) << enter.error->localizedDescription;
+    EXPECT_EQ(enter.value["roomname"], "夜曲");
+    EXPECT_EQ(enter.value["micinfo"]["stream"], ServiceProfile::current()->constant("live_stream_base") + "/room101");
+    EXPECT_EQ(stateValue("SELECT uid FROM live_presence WHERE rid = 101 AND uid = '" + uid + "'"), uid);
+    const auto sent = seen().back();
+    EXPECT_NE(sent.target.find("&uid=" + uid + "&sid=" + login.getSID() + "&rid=101&token="), std::string::npos);
+}
+
+TEST_F(VLHTTPLiveRoomModelTest, theServiceRefusesWhatTheCallersRoleDoesNotAllowAndKeepsItsState) {
+    logInAs("10001"); // a listener in room 101
+    const std::string before = stateValue("SELECT COUNT(*) FROM live_presence");
+    for (auto send : std::vector<std::function<void(Outcome&)>>{
+             [&](Outcome& o) { model().fetchKickOutOfRoomWithRID("101", "20003", succeed(o), fail(o)); },
+             [&](Outcome& o) { model().fetchMuteWithRID("101", "20003", true, succeed(o), fail(o)); },
+             [&](Outcome& o) { model().fetchChangeRoomManagerWithRid("101", "10001", true, succeed(o), fail(o)); },
+             [&](Outcome& o) {
+                 model().fetchChangeRoomInfoWithRid("101", "mine", "", "", 3, succeed(o), fail(o));
+             }}) {
+        Outcome outcome;
+        send(outcome);
+        wait(outcome);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, 3);
+    }
+    EXPECT_EQ(stateValue("SELECT COUNT(*) FROM live_mutes"), "0");
+    EXPECT_EQ(stateValue("SELECT COUNT(*) FROM live_admins WHERE uid = '10001'"), "0");
+    EXPECT_EQ(stateValue("SELECT name FROM live_rooms WHERE rid = 101"), "夜曲");
+    EXPECT_EQ(stateValue("SELECT COUNT(*) FROM live_presence"), before);
+
+    logInAs("20001"); // the owner
+    Outcome mute;
+    model().fetchMuteWithRID("101", "20003", true, succeed(mute), fail(mute));
+    wait(mute);
+    EXPECT_FALSE(mute.error);
+    EXPECT_EQ(stateValue("SELECT uid FROM live_mutes WHERE rid = 101"), "20003");
+}
+
+TEST_F(VLHTTPLiveRoomModelTest, freeTextsAndDecodedSongNamesArriveIntact) {
+    logInAs("10001");
+    const std::string text = "a&b=c#d+e 中";
+    Outcome change;
+    model().fetchChangeRoomInfoWithRid("100", text, text, text, 3, succeed(change), fail(change));
+    wait(change);
+    ASSERT_FALSE(change.error) << change.error->localizedDescription;
+    EXPECT_EQ(stateValue("SELECT name || '|' || msg || '|' || logo || '|' || mictime FROM live_rooms WHERE rid = 100"),
+              text + "|" + text + "|" + text + "|180");
+
+    Outcome queue;
+    model().fetchOpMicWithRid("100", "55", "Blue%20Moon", 0, false, succeed(queue), fail(queue));
+    wait(queue);
+    ASSERT_FALSE(queue.error);
+    Outcome list;
+    std::vector<std::shared_ptr<VLMicOrderInfo>> mics;
+    model().fetchMicListWithRid(
+        "100",
+        [&](const auto& entries) {
+            mics = entries;
+            list.done = true;
+        },
+        fail(list));
+    wait(list);
+    ASSERT_EQ(mics.size(), 1u);
+    EXPECT_EQ(mics[0]->songid, "55");
+    EXPECT_EQ(stateValue("SELECT songname FROM live_mics WHERE rid = 100"), "Blue Moon");
+}
+
+TEST_F(VLHTTPLiveRoomModelTest, repliesOfOtherShapesGiveTheDefaults) {
+    logInAs("10001");
+    service().scriptNext("live_room", "/zvsinger.s", ScriptedReply(200, R"({"status":1})"));
+    Outcome list;
+    size_t count = 99;
+    model().fetchMicListWithRid(
+        "100",
+        [&](const auto& entries) {
+            count = entries.size();
+            list.done = true;
+        },
+        fail(list));
+    wait(list);
+    EXPECT_EQ(count, 0u);
+
+    service().scriptNext("live_room", "/zvsinger.s",
+                         ScriptedReply(200, R"({"status":1,"rcm":[{"rid":7,"rname":"r"}, 5]})"));
+    Outcome top;
+    VLHTTPLiveRoomModel::TopRooms rooms;
+    model().fetchTopRoomList(
+        [&](const VLHTTPLiveRoomModel::TopRooms& got) {
+            rooms = got;
+            top.done = true;
+        },
+        fail(top));
+    wait(top);
+    ASSERT_EQ(rooms.rcm.size(), 1u);
+    EXPECT_EQ(rooms.rcm[0]->rname, "r");
+    EXPECT_TRUE(rooms.top.empty());
+
+    service().scriptNext("live_room", "/zvsinger.s", ScriptedReply(200, R"({"status":5,"statusdesc":"token"})"));
+    Outcome refused;
+    model().fetchEnterRoomWithID("100", succeed(refused), fail(refused));
+    wait(refused);
+    EXPECT_TRUE(refused.error);
+}
+
+TEST_F(VLHTTPLiveRoomModelTest, pictureUploadsAreParsedAsTheyComeAndStoredByTheService) {
+    logInAs("10001");
+    struct Case {
+        std::string body;
+        std::optional<nlohmann::json> expected;
+    };
+    const Case cases[] = {{"123", nlohmann::json(123)}, {"ok", std::nullopt}};
+    for (const auto& c : cases) {
+        service().scriptNext("api", "/nvl/mobile/UploadPic", ScriptedReply(200, c.body, "text/plain"));
+        Outcome outcome;
+        model().fetchUploadPicWithPicData(
+            "\x89PNG",
+            [&](const std::optional<nlohmann::json>& value) {
+                outcome.upload = value;
+                outcome.done = true;
+            },
+            fail(outcome));
+        wait(outcome);
+        EXPECT_EQ(outcome.upload, c.expected) << c.body;
+    }
+    Outcome stored;
+    model().fetchUploadPicWithPicData(
+        std::string("\x89PNG\r\n\x1a\n", 8),
+        [&](const std::optional<nlohmann::json>& value) {
+            stored.upload = value;
+            stored.done = true;
+        },
+        fail(stored));
+    wait(stored);
+    ASSERT_TRUE(stored.upload);
+    EXPECT_EQ((*stored.upload)["status"], 200);
+    EXPECT_NE((*stored.upload)["msg"].get<std::string>().find("/live/pic/"), std::string::npos);
+}
+
+TEST_F(VLHTTPLiveRoomModelTest, aHeartbeatToAStalledServiceFailsWithinTheShortTimeOut) {
+    logInAs("10001");
+    VLHTTPManager::defaultManager().setTimeoutsForTesting(30, 1);
+    service().scriptNext("live_room", "/zvsinger.s", ScriptedReply::stalled(0, "{}"));
+    Outcome beat;
+    model().fetchHeartbeatWithRID("100", "c1", succeed(beat), fail(beat));
+    ASSERT_TRUE(runUntil([&] { return beat.done; }, 10));
+    EXPECT_TRUE(beat.error);
+}
+
+} // namespace
