@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/VLHTTPOtherModel.h"
+#include "http/family/VLHTTPFamilyModel.h"
 #include "http/gift/VLHTTPGiftModel.h"
 #include "http/liveroom/VLHTTPLiveRoomModel.h"
 
@@ -11,4 +12,5 @@ public:
     static VLHTTPOtherModel& defaultOtherModel() { return VLHTTPOtherModel::defaultModel(); }
     static VLHTTPLiveRoomModel& defaultLiveRoomModel() { return VLHTTPLiveRoomModel::defaultModel(); }
     static VLHTTPGiftModel& defaultGiftModel() { return VLHTTPGiftModel::defaultModel(); }
+    static VLHTTPFamilyModel& defaultFamilyModel() { return VLHTTPFamilyModel::defaultModel(); }
 };
