@@ -1,5 +1,7 @@
 #include "ScreenshotScenes.h"
 
+#include "ControllerScenes.h"
+
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CAEmitterLayer.h"
@@ -171,6 +173,13 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
         {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar",
          buildControls},
+        {"navigation", "a navigation stack of two screens: tinted bar, back button, title, right button",
+         ControllerScenes::buildNavigation},
+        {"alert", "an alert with two buttons over a dimmed screen", ControllerScenes::buildAlert},
+        {"sheet", "an action sheet: title, destructive, other and cancel buttons",
+         ControllerScenes::buildSheet},
+        {"photo-browser", "the full-screen photo browser on the second of three photos",
+         ControllerScenes::buildPhotoBrowser},
     };
     return scenes;
 }
