@@ -2,8 +2,10 @@
 
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
+#include "base/Tools/VLFileManager.h"
 #include "base/category/NSJSONSerialization.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 namespace {
@@ -207,4 +209,327 @@ void VLHTTPFamilyModel::fetchFamilyArchievementWithFamilyId(int64_t familyId, Va
 
 void VLHTTPFamilyModel::fetchNoticeInfoWithNid(int64_t nid, JsonSuccess success, Failure failure) {
     fetchJsonDataWithURL(urls().buildGetNoticeUrlStringWithNid(nid), 0, std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchReply(const std::string& url, int urlType, ValueSuccess build, Failure failure) {
+    fetchJsonDataWithURL(
+        url, urlType,
+        [build = std::move(build)](const std::optional<nlohmann::json>& reply) {
+            if (build)
+                build(reply && reply->is_object() ? *reply : nlohmann::json::object());
+        },
+        std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyDynamicWithPage(uint64_t page, int64_t tm, FeedSuccess success,
+                                                   Failure failure) {
+    fetchReply(urls().buildGetFamilyDynamicUrlStringWithUid(uid(), sid(), tm, static_cast<int64_t>(page)), 0,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   Feed feed;
+                   feed.list = VLFamilyDynamicInfo::familyDynamicInfoArrayWithArray(arrayOf(reply, "list"));
+                   if (reply.contains("myfamily"))
+                       feed.myfamily = reply["myfamily"];
+                   success(feed);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyHomeDynamicWithFid(int64_t fid, int64_t page, int64_t type,
+                                                      PostsSuccess success, Failure failure) {
+    fetchReply(urls().buildGetFamilyHomeDynamicUrlStringWithUid(uid(), sid(), fid, page, type), 0,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   std::vector<std::shared_ptr<VLFamilyHomeDynamicInfo>> posts;
+                   for (const auto& post : arrayOf(reply, "actlist"))
+                       if (post.is_object())
+                           posts.push_back(VLFamilyHomeDynamicInfo::familyDynamicInfoWithDic(
+                               post, objectOf(reply, "fminfo"), arrayOf(reply, "userlist")));
+                   success(posts);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchOneFamilyHomeDynamicWithDid(const std::string& did, PostSuccess success,
+                                                         Failure failure) {
+    fetchReply(urls().buildGetOneFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 0,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (success)
+                       success(VLFamilyHomeDynamicInfo::familyDynamicInfoWithDic(reply));
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::deleteFamilyHomeDynamicWithdid(int64_t did, JsonSuccess success, Failure failure) {
+    fetchJsonDataWithURL(urls().buildDeleteFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 22,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::markTopFamilyHomeDynamicWithdid(int64_t did, JsonSuccess success, Failure failure) {
+    fetchJsonDataWithURL(urls().buildMarkTopFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 22,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::cancelTopFamilyHomeDynamicWithdid(int64_t did, JsonSuccess success, Failure failure) {
+    fetchJsonDataWithURL(urls().buildCancelTopFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 22,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::postFamilyDynamicWithfid(int64_t fid, const std::string& content,
+                                                 const std::string& picPackPath, JsonSuccess success,
+                                                 Failure failure) {
+    if (!LoginManager::defaultManager().isLogin())
+        return;
+    if (picPackPath.empty() || !VLFileManager::fileIsExit(picPackPath)) {
+        fetchJsonDataWithURL(urls().buildPostFamilyDynamicUrlStringWithUid(uid(), sid(), fid, content, false, 0),
+                             25, std::move(success), std::move(failure));
+        return;
+    }
+    const std::string packFolder = VLFileManager::getPathWithType(4) + "/TempPicPack";
+    const std::string pack = packFolder + "/picpack.zip";
+    VLFileManager::makeDir(packFolder);
+    VLFileManager::deleteFile(pack);
+    auto pictures = VLFileManager::findFiles(picPackPath, "jpg");
+    // A post screen waits for one of its blocks: a pack that cannot be made says so.
+    if (!pictures || pictures->empty() || !VLFileManager::ZIPCompress(*pictures, pack)) {
+        if (failure)
+            DispatchQueue::main()->async(
+                [failure] { failure(NSError::make(kPackFailed, kPackFailedCode, kPackFailed)); });
+        return;
+    }
+    const int size = static_cast<int>(VLFileManager::getFileSize(pack));
+    uploadPicturePack(urls().buildPostFamilyDynamicUrlStringWithUid(uid(), sid(), fid, content, true, size), pack,
+                      picPackPath, std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::uploadPicturePack(const std::string& url, const std::string& pack,
+                                          const std::string& pictures, JsonSuccess success, Failure failure) {
+    VLHTTPManager::defaultManager().GetRequestUploadFile(
+        url, pack, VLProgressDelegate(),
+        [url, pictures, success, failure](const std::string& text) {
+            auto parsed = NSJSONSerialization::ObjectWithString(text);
+            if (parsed.error) {
+                if (failure)
+                    failure(parsed.error);
+                return;
+            }
+            const nlohmann::json reply = parsed.value ? *parsed.value : nlohmann::json();
+            const int64_t status = integerOf(reply, "status");
+            if (status == 1002) {
+                NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginOutTime");
+                auto& login = LoginManager::defaultManager();
+                login.logout();
+                login.sendLoginErrorFeedbackWithUrlString(url);
+            }
+            if (status == 200) {
+                if (success)
+                    success(reply);
+                VLFileManager::deleteFile(pictures);
+            } else if (failure) {
+                failure(NSError::make(stringOf(reply, "msg"), status, stringOf(reply, "msg")));
+            }
+        },
+        // The pictures stay after a failed transfer, so the post can be sent again.
+        [failure](const NSErrorPtr& error) {
+            if (failure)
+                failure(error);
+        });
+}
+
+void VLHTTPFamilyModel::fetchFamilyDynamicCommentWithAid(int64_t aid, CommentsSuccess success, Failure failure) {
+    fetchReply(urls().buildGetFamilyDynamicCommentUrlStringWithAid(aid), 0,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   std::vector<std::shared_ptr<VLFamilyDynamicCommentInfo>> comments;
+                   for (const auto& comment : arrayOf(reply, "list"))
+                       if (comment.is_object())
+                           comments.push_back(VLFamilyDynamicCommentInfo::dynamicCommentInfoWithDic(comment));
+                   success(comments);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::postFamilyDynamicCommentWithAid(int64_t aid, const std::string& tid,
+                                                        const std::string& content, JsonSuccess success,
+                                                        Failure failure) {
+    if (!LoginManager::defaultManager().isLogin())
+        return;
+    fetchJsonDataWithURL(urls().buildPostFamilyDynamicCommentUrlStringWithUid(uid(), sid(), aid, content, tid), 23,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::deleteFamilyDynamicCommentWithAid(int64_t aid, JsonSuccess success, Failure failure) {
+    if (!LoginManager::defaultManager().isLogin())
+        return;
+    fetchJsonDataWithURL(urls().buildDeleteFamilyDynamicCommentUrlStringWithUid(uid(), sid(), aid), 24,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyWorkListWithfid(int64_t fid, int64_t page, WorksSuccess success,
+                                                   Failure failure) {
+    fetchReply(urls().buildGetFamilyWorkListUrlStringWithFid(fid, page), 0,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   std::vector<std::shared_ptr<OpusInfo>> works;
+                   for (const auto& work : arrayOf(reply, "workList"))
+                       if (work.is_object())
+                           works.push_back(OpusInfo::opusInfoInFamilyHomeWithDictionary(work));
+                   success(works);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchRecFamilyWorkWithFid(int64_t fid, int64_t wid, JsonSuccess success, Failure failure) {
+    fetchJsonDataWithURL(urls().buildGetFamilyRecFamilyWorkUrlStringWith(fid, uid(), sid(), wid), 26,
+                         std::move(success), std::move(failure));
+}
+
+namespace {
+
+VLHTTPFamilyModel::Families familiesOf(const nlohmann::json& list) {
+    return VLFamilyInfo::familyInfoArrayWithDictArray(list).value_or(VLHTTPFamilyModel::Families());
+}
+
+} // namespace
+
+void VLHTTPFamilyModel::fetchFamilyRankWithFid(int64_t fid, int type, BoardSuccess success, Failure failure) {
+    // A kind without a board has no address: the request manager fails it as an empty URL.
+    fetchReply(urls().buildGetFamilyRankUrlStringWithFid(fid, type).value_or(""), 0,
+               [type, success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   const nlohmann::json& msg = objectOf(reply, "msg");
+                   Board board;
+                   board.ph = familiesOf(arrayOf(msg, "ph"));
+                   const nlohmann::json& mine = objectOf(msg, "myph");
+                   if (type != 2 && !mine.empty())
+                       board.myph = VLFamilyInfo::initWithDict(mine);
+                   success(board);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyRankList(JsonSuccess success, Failure failure) {
+    fetchJsonDataWithURL(urls().buildGetFamilyRankUrlString(), 0, std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyRankTotalListWithFid(int64_t fid, int64_t page, int64_t pageSize,
+                                                        std::function<void(const TotalBoard& board)> success,
+                                                        Failure failure) {
+    fetchReply(urls().buildGetFamilyHotOfTotalStringWithFid(fid, page, pageSize), 1,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   const nlohmann::json& msg = objectOf(reply, "msg");
+                   TotalBoard board;
+                   if (msg.contains("ph")) {
+                       board.ph = Families();
+                       for (const auto& entry : arrayOf(msg, "ph"))
+                           if (entry.is_object())
+                               board.ph->push_back(VLFamilyInfo::initWithTotalRankListDict(entry));
+                   }
+                   if (msg.contains("myph") && msg["myph"].is_object())
+                       board.myph = VLFamilyInfo::initWithDict(msg["myph"]);
+                   success(board);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchSearchFamilyListWithKeyWord(const std::string& keyword,
+                                                         std::function<void(const SearchResult& result)> success,
+                                                         Failure failure) {
+    fetchReply(urls().buildGetSearchFamilyUrlStringWithKeyWord(keyword), 0,
+               [searched = !keyword.empty(), success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   SearchResult result;
+                   if (searched)
+                       result.list = familiesOf(arrayOf(reply, "list"));
+                   result.reclist = familiesOf(arrayOf(reply, "reclist"));
+                   success(result);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchSevenDays(const std::string& url, SevenDaysSuccess success, Failure failure) {
+    fetchReply(url, 0,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   const nlohmann::json& msg = objectOf(reply, "msg");
+                   SevenDays lists;
+                   if (msg.contains("ph") && msg["ph"].is_array())
+                       lists.ph = VLMoreRankInfo::moreRankInfoArrayWithDic(msg["ph"]);
+                   if (msg.contains("myph"))
+                       lists.myph = msg["myph"];
+                   success(lists);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyUserPointSevenDaysListWithFid(int64_t fid, SevenDaysSuccess success,
+                                                                 Failure failure) {
+    fetchSevenDays(urls().buildGetFamilyUserSevenDaysPointUrlStringWithUid(uid(), sid(), fid), std::move(success),
+                   std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyUserWealthSevenDasyListWithFid(int64_t fid, SevenDaysSuccess success,
+                                                                  Failure failure) {
+    fetchSevenDays(urls().buildGetFamilyUserSevenDaysWealthUrlStringWithUid(uid(), sid(), fid), std::move(success),
+                   std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyContributionRankListWithFid(
+    int64_t fid, std::function<void(const Contributions& lists)> success, Failure failure) {
+    fetchReply(urls().buildGetFamilyContributionRankUrlStringWithFid(fid), 0,
+               [success = std::move(success)](const nlohmann::json& reply) {
+                   if (!success)
+                       return;
+                   const nlohmann::json& msg = objectOf(reply, "msg");
+                   Contributions lists;
+                   if (msg.contains("wealthlist") && msg["wealthlist"].is_array())
+                       lists.wealthList = VLMoreRankInfo::moreRankInfoArrayWithDic(msg["wealthlist"]);
+                   if (msg.contains("pointlist") && msg["pointlist"].is_array())
+                       lists.pointList = VLMoreRankInfo::moreRankInfoArrayWithDic(msg["pointlist"]);
+                   success(lists);
+               },
+               std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyDividendRemainingWithFid(const std::string& fid, JsonSuccess success,
+                                                            Failure failure) {
+    fetchJsonDataWithURL(urls().buildGetFamilyDividendRemainingUrlStringWith(fid, uid(), sid()), 1,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyDividendWithFid(const std::string& fid, const std::string& toUid,
+                                                   const std::string& qc, const std::string& shell,
+                                                   JsonSuccess success, Failure failure) {
+    fetchJsonDataWithURL(urls().buildGetFamilyDividendUrlStringWith(fid, uid(), sid(), toUid, qc, shell), 28,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyGroupSendingWithFid(const std::string& fid, const std::string& message,
+                                                       JsonSuccess success, Failure failure) {
+    fetchJsonDataWithURL(urls().buildGetFamilyGroupSendingUrlStringWith(fid, uid(), sid(), message), 29,
+                         std::move(success), std::move(failure));
+}
+
+void VLHTTPFamilyModel::fetchFamilyDividendRecordWith(const std::string& fid, int64_t page, int64_t pageSize,
+                                                      std::function<void(const Records& records)> success,
+                                                      Failure failure) {
+    fetchJsonDataWithURL(
+        urls().buildGetFamilyDividendRecordWith(fid, uid(), sid(), page, pageSize), 30,
+        [success = std::move(success)](const std::optional<nlohmann::json>& reply) {
+            if (!success)
+                return;
+            if (!reply || !reply->is_object() || !reply->contains("msg"))
+                return success(std::nullopt);
+            success(VLFamilyDividendReocdInfo::recordInfoArrayWithReocrdDicArray((*reply)["msg"]));
+        },
+        std::move(failure));
 }
