@@ -1,5 +1,6 @@
 #include "devservice/server/DevService.h"
 
+#include "devservice/server/FamilyRoutes.h"
 #include "devservice/server/GiftRoutes.h"
 #include "devservice/server/LiveRoomRoutes.h"
 #include "devservice/server/LogCollectorRoute.h"
@@ -54,6 +55,7 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     StatisticsRoutes::install(*this);
     LiveRoomRoutes::install(*this);
     GiftRoutes::install(*this);
+    FamilyRoutes::install(*this);
 }
 
 DevService::~DevService() {
@@ -137,6 +139,7 @@ bool DevService::prepareState(std::string* error) {
         return false;
     m_state.withDatabase(LiveRoomRoutes::seed);
     m_state.withDatabase(GiftRoutes::seed);
+    m_state.withDatabase(FamilyRoutes::seed);
     return m_identity.create(hosts, error) && m_identity.writeCaPem(caPemPath(), error);
 }
 
