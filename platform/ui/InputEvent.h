@@ -18,7 +18,9 @@ struct InputEvent {
         KeyUp,
         Text,
         TextEditing,
-        Quit
+        Quit,
+        WindowMinimized, // the app leaves for the background
+        WindowRestored   // and comes back
     };
 
     Type type = Type::PointerMove;

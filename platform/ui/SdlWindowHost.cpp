@@ -1,6 +1,7 @@
 #include "platform/ui/SdlWindowHost.h"
 
 #include "platform/graphics/UIScreen.h"
+#include "platform/system/IdleTimer.h"
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -97,7 +98,23 @@ cairo_surface_t* SdlWindowHost::copyWindowPixels() const {
     return copy;
 }
 
+void SdlWindowHost::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+void SdlWindowHost::followIdleTimer() {
+    bool holdOff = IdleTimer::isDisabled();
+    if (holdOff == m_screenSaverHeldOff)
+        return;
+    m_screenSaverHeldOff = holdOff;
+    if (holdOff)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
 void SdlWindowHost::pumpEvents() {
+    followIdleTimer();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handle(event);
@@ -185,6 +202,10 @@ void SdlWindowHost::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
             SDL_UpdateWindowSurface(m_window);
+        else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            deliver(InputEvent::pointer(InputEvent::Type::WindowMinimized, 0, {}));
+        else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+            deliver(InputEvent::pointer(InputEvent::Type::WindowRestored, 0, {}));
         break;
     default:
         break;

@@ -26,6 +26,7 @@ public:
 
     void present(cairo_surface_t* frame) override;
     bool isOffscreen() const override { return false; }
+    void setTitle(const std::string& title) override;
 
     // Handles the events SDL has queued, without waiting.
     void pumpEvents();
@@ -40,11 +41,14 @@ public:
 private:
     SdlWindowHost() = default;
     void handle(const SDL_Event& event);
+    // The screensaver may start unless the application keeps the screen awake.
+    void followIdleTimer();
 
     SDL_Window* m_window = nullptr;
     double m_zoom = 1;
     uint32_t m_wakeEvent = 0;
     bool m_mouseDown = false;
+    bool m_screenSaverHeldOff = false;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIWindow.h"
@@ -54,6 +55,12 @@ void TouchRouter::handle(const InputEvent& event) {
         break;
     case InputEvent::Type::Quit:
         RunLoop::main().stop();
+        break;
+    case InputEvent::Type::WindowMinimized:
+        UIApplication::sharedApplication().windowMinimized();
+        break;
+    case InputEvent::Type::WindowRestored:
+        UIApplication::sharedApplication().windowRestored();
         break;
     default:
         if (m_textInput)

@@ -9,6 +9,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/WindowHost.h"
 #include "platform/ui/WindowHostFactory.h"
 
 #include <spawn.h>
@@ -173,6 +174,9 @@ void UIApplication::statusBarChanged() {
 
 void UIApplication::setApplicationIconBadgeNumber(long number) {
     m_badge = std::max(0L, number);
+    // A desktop window has no icon badge; its title shows the number instead.
+    std::string title = m_badge > 0 ? "Lyrano (" + std::to_string(m_badge) + ")" : "Lyrano";
+    platform::Compositor::shared().host()->setTitle(title);
 }
 
 bool UIApplication::isIdleTimerDisabled() const {

@@ -3,6 +3,7 @@
 #include "platform/ui/InputEvent.h"
 
 #include <functional>
+#include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -16,6 +17,8 @@ public:
 
     virtual void present(cairo_surface_t* frame) = 0;
     virtual bool isOffscreen() const = 0;
+    // The desktop window's title (it carries the app icon's badge).
+    virtual void setTitle(const std::string&) {}
 
     void setInputHandler(std::function<void(const InputEvent&)> handler) { m_input = std::move(handler); }
     // Hands an event to the toolkit, as if it came from the host's own input.
