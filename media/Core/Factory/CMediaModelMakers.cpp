@@ -1,6 +1,7 @@
 #include "media/Core/Factory/CMediaModelMakers.h"
 
 #include "media/Core/Audio/CAudioRecord.h"
+#include "media/Core/Video/CVideoRecorder.h"
 
 // Recorders, review players, work players and savers add their makers here
 // as they are built: record (CVideoRecorder / CAudioRecord), replay
@@ -10,7 +11,9 @@
 CMediaModelMakers CMediaModelMakers::Defaults() {
     CMediaModelMakers makers;
     makers.record = [](bool video) -> std::shared_ptr<CMediaRecord> {
-        return video ? nullptr : std::make_shared<CAudioRecord>();
+        if (video)
+            return std::make_shared<CVideoRecorder>();
+        return std::make_shared<CAudioRecord>();
     };
     return makers;
 }

@@ -184,7 +184,6 @@ TEST_F(Factory, aWorkPlayerEndsWholeThroughItsRolePointer) {
 TEST_F(Factory, theEngineMakersLeaveEveryRoleEmptyUntilTheirClassesExist) {
     CMediaModelFactory& factory = CMediaModelFactory::GetInstance();
     factory.ResetMakers();
-    EXPECT_TRUE(factory.CreateRecord(true).expired());
     EXPECT_TRUE(factory.CreateOnlinePlayer(false).expired());
     EXPECT_TRUE(factory.CreateSave(false).expired());
 }

@@ -1,0 +1,113 @@
+#include "platform/media/MovieFrameReader.h"
+
+#include "platform/audio/FfmpegError.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform {
+
+std::unique_ptr<MovieFrameReader> MovieFrameReader::open(const std::string& path, std::string& error) {
+    quietFfmpegLogs();
+    std::unique_ptr<MovieFrameReader> reader(new MovieFrameReader());
+    int ret = avformat_open_input(&reader->m_format, path.c_str(), nullptr, nullptr);
+    if (ret < 0) {
+        error = "cannot open " + path + ": " + ffmpegErrorText(ret);
+        return nullptr;
+    }
+    if ((ret = avformat_find_stream_info(reader->m_format, nullptr)) < 0) {
+        error = "cannot read " + path + ": " + ffmpegErrorText(ret);
+        return nullptr;
+    }
+    const AVCodec* codec = nullptr;
+    reader->m_videoStream = av_find_best_stream(reader->m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    reader->m_audioStream = av_find_best_stream(reader->m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (reader->m_videoStream < 0 || !codec) {
+        error = path + " holds no picture";
+        return nullptr;
+    }
+    reader->m_decoder = avcodec_alloc_context3(codec);
+    reader->m_frame = av_frame_alloc();
+    reader->m_packet = av_packet_alloc();
+    if (!reader->m_decoder || !reader->m_frame || !reader->m_packet ||
+        avcodec_parameters_to_context(reader->m_decoder,
+                                      reader->m_format->streams[reader->m_videoStream]->codecpar) < 0 ||
+        avcodec_open2(reader->m_decoder, codec, nullptr) < 0 || reader->width() <= 0 || reader->height() <= 0) {
+        error = "cannot decode the pictures of " + path;
+        return nullptr;
+    }
+    return reader;
+}
+
+MovieFrameReader::~MovieFrameReader() {
+    sws_freeContext(m_scaler);
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_decoder);
+    if (m_format)
+        avformat_close_input(&m_format);
+}
+
+int MovieFrameReader::width() const {
+    return m_format->streams[m_videoStream]->codecpar->width;
+}
+
+int MovieFrameReader::height() const {
+    return m_format->streams[m_videoStream]->codecpar->height;
+}
+
+std::string MovieFrameReader::codecName() const {
+    return avcodec_get_name(m_format->streams[m_videoStream]->codecpar->codec_id);
+}
+
+std::string MovieFrameReader::audioCodecName() const {
+    return hasAudio() ? avcodec_get_name(m_format->streams[m_audioStream]->codecpar->codec_id) : "";
+}
+
+double MovieFrameReader::duration() const {
+    return m_format->duration > 0 ? static_cast<double>(m_format->duration) / AV_TIME_BASE : 0;
+}
+
+bool MovieFrameReader::readFrame(VideoFrame& frame) {
+    for (;;) {
+        if (receive(frame))
+            return true;
+        if (m_draining)
+            return false;
+        int ret = av_read_frame(m_format, m_packet);
+        if (ret < 0) {
+            m_draining = true;
+            avcodec_send_packet(m_decoder, nullptr);
+            continue;
+        }
+        if (m_packet->stream_index == m_videoStream)
+            ret = avcodec_send_packet(m_decoder, m_packet);
+        av_packet_unref(m_packet);
+        if (ret < 0 && ret != AVERROR(EAGAIN))
+            return false;
+    }
+}
+
+bool MovieFrameReader::receive(VideoFrame& frame) {
+    if (avcodec_receive_frame(m_decoder, m_frame) < 0)
+        return false;
+    int w = m_frame->width, h = m_frame->height;
+    m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), w, h,
+                                    AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_scaler)
+        return false;
+    frame = VideoFrame(w, h);
+    uint8_t* planes[1] = {frame.bgra.data()};
+    int strides[1] = {frame.stride()};
+    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, planes, strides);
+    AVStream* stream = m_format->streams[m_videoStream];
+    int64_t pts = m_frame->best_effort_timestamp;
+    frame.timestamp = pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts) * av_q2d(stream->time_base);
+    av_frame_unref(m_frame);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/media/VideoFrame.h"
+
+#include <memory>
+#include <string>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace platform {
+
+// Reads the pictures of a movie file in display order as BGRA frames at the
+// movie's own size, each with its presentation time in seconds. Also tells
+// what the file holds: the picture codec and size, the duration and whether
+// there is a sound stream.
+class MovieFrameReader {
+public:
+    // Null with a reason when the file is missing or holds no decodable picture.
+    static std::unique_ptr<MovieFrameReader> open(const std::string& path, std::string& error);
+    ~MovieFrameReader();
+    MovieFrameReader(const MovieFrameReader&) = delete;
+    MovieFrameReader& operator=(const MovieFrameReader&) = delete;
+
+    int width() const;
+    int height() const;
+    std::string codecName() const;
+    // Seconds, from the container; 0 when unknown.
+    double duration() const;
+    bool hasAudio() const { return m_audioStream >= 0; }
+    std::string audioCodecName() const;
+
+    // The next picture; false at the end of the movie or on a decoding error.
+    bool readFrame(VideoFrame& frame);
+
+private:
+    MovieFrameReader() = default;
+    bool receive(VideoFrame& frame);
+
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_decoder = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_scaler = nullptr;
+    int m_videoStream = -1;
+    int m_audioStream = -1;
+    bool m_draining = false;
+};
+
+} // namespace platform
