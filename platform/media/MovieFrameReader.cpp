@@ -91,6 +91,16 @@ bool MovieFrameReader::readFrame(VideoFrame& frame) {
     }
 }
 
+bool MovieFrameReader::seek(double seconds) {
+    AVStream* stream = m_format->streams[m_videoStream];
+    auto target = static_cast<int64_t>(seconds / av_q2d(stream->time_base));
+    if (av_seek_frame(m_format, m_videoStream, target, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_decoder);
+    m_draining = false;
+    return true;
+}
+
 bool MovieFrameReader::receive(VideoFrame& frame) {
     if (avcodec_receive_frame(m_decoder, m_frame) < 0)
         return false;

@@ -35,6 +35,9 @@ public:
 
     // The next picture; false at the end of the movie or on a decoding error.
     bool readFrame(VideoFrame& frame);
+    // Goes back to the key picture at or before `seconds`; the pictures read
+    // next may begin before it.
+    bool seek(double seconds);
 
 private:
     MovieFrameReader() = default;

@@ -2,6 +2,7 @@
 
 #include "media/Core/Audio/CAudioRecord.h"
 #include "media/Core/Video/CVideoRecorder.h"
+#include "media/Core/Video/CVideoWorkPlayer.h"
 
 // Recorders, review players, work players and savers add their makers here
 // as they are built: record (CVideoRecorder / CAudioRecord), replay
@@ -14,6 +15,9 @@ CMediaModelMakers CMediaModelMakers::Defaults() {
         if (video)
             return std::make_shared<CVideoRecorder>();
         return std::make_shared<CAudioRecord>();
+    };
+    makers.workPlayer = [](bool video) -> std::shared_ptr<CMediaOnlinePlay> {
+        return video ? std::make_shared<CVideoWorkPlayer>() : nullptr;
     };
     return makers;
 }

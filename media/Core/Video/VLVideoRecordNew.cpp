@@ -30,12 +30,18 @@ int VLVideoRecordNew::filterModel() const {
 }
 
 bool VLVideoRecordNew::initVideoCapture(std::shared_ptr<UIView> view, const std::string& path) {
-    _imageView = std::dynamic_pointer_cast<platform::VideoPreviewView>(view);
-    if (!_imageView && view) {
-        _imageView = std::make_shared<platform::VideoPreviewView>(view->bounds());
-        _imageView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-        view->addSubview(_imageView);
+    auto preview = std::dynamic_pointer_cast<platform::VideoPreviewView>(view);
+    if (!preview && view) {
+        // A second take in the same view keeps the preview of the first.
+        if (_imageView && _imageView->superview() == view) {
+            preview = _imageView;
+        } else {
+            preview = std::make_shared<platform::VideoPreviewView>(view->bounds());
+            preview->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+            view->addSubview(preview);
+        }
     }
+    _imageView = std::move(preview);
     placePreview();
     std::error_code ec;
     std::filesystem::remove(path, ec);

@@ -1,0 +1,239 @@
+#include "platform/media/MoviePlayer.h"
+
+#include "platform/audio/FilePlayback.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSTimer.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/MovieFrameReader.h"
+#include "platform/media/VideoPreviewView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kFramesAhead = 6;
+constexpr double kTickSeconds = 1.0 / 60;
+constexpr double kHalfFrame = 1.0 / 60;
+
+} // namespace
+
+// Decodes pictures from a time on, a few ahead of what is shown.
+struct MoviePlayer::Decoder {
+    std::unique_ptr<MovieFrameReader> reader;
+    std::mutex mutex;
+    std::condition_variable room;
+    std::deque<VideoFrame> frames;
+    bool quit = false;
+    bool ended = false;
+    std::thread thread;
+
+    ~Decoder() {
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+            room.notify_all();
+        }
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void run(double from) {
+        reader->seek(from);
+        VideoFrame frame;
+        while (reader->readFrame(frame)) {
+            // The key picture before the wanted time decodes too; what comes before it is skipped.
+            if (frame.timestamp + kHalfFrame < from)
+                continue;
+            std::unique_lock lock(mutex);
+            room.wait(lock, [this] { return quit || frames.size() < kFramesAhead; });
+            if (quit)
+                return;
+            frames.push_back(std::move(frame));
+        }
+        std::lock_guard lock(mutex);
+        ended = true;
+    }
+};
+
+std::shared_ptr<MoviePlayer> MoviePlayer::playerWithContentsOfFile(const std::string& path, std::string& error) {
+    auto reader = MovieFrameReader::open(path, error);
+    if (!reader)
+        return nullptr;
+    std::shared_ptr<MoviePlayer> player(new MoviePlayer());
+    player->m_path = path;
+    player->m_duration = reader->duration();
+    if (reader->hasAudio()) {
+        std::string soundError;
+        player->m_sound = FilePlayback::open(path, soundError);
+    }
+    player->m_view = std::make_shared<VideoPreviewView>();
+    player->m_view->setUserInteractionEnabled(false);
+    player->setScalingMode(ScalingMode::AspectFit);
+    if (player->m_sound) {
+        std::weak_ptr<MoviePlayer> weak = player;
+        player->m_sound->setEndHandler([weak] {
+            if (auto self = weak.lock())
+                self->tick();
+        });
+    }
+    return player;
+}
+
+MoviePlayer::~MoviePlayer() {
+    if (m_timer)
+        m_timer->invalidate();
+    if (m_sound)
+        m_sound->pause();
+}
+
+void MoviePlayer::setScalingMode(ScalingMode mode) {
+    m_scalingMode = mode;
+    const char* gravity = mode == ScalingMode::None         ? kCAGravityCenter
+                          : mode == ScalingMode::AspectFill ? kCAGravityResizeAspectFill
+                          : mode == ScalingMode::Fill       ? kCAGravityResize
+                                                            : kCAGravityResizeAspect;
+    m_view->layer()->setContentsGravity(gravity);
+}
+
+void MoviePlayer::startDecoder(double from) {
+    m_decoder.reset();
+    std::string error;
+    auto reader = MovieFrameReader::open(m_path, error);
+    if (!reader)
+        return;
+    auto decoder = std::make_shared<Decoder>();
+    decoder->reader = std::move(reader);
+    Decoder* raw = decoder.get();
+    decoder->thread = std::thread([raw, from] { raw->run(from); });
+    m_decoder = std::move(decoder);
+}
+
+void MoviePlayer::prepareToPlay() {
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    setCurrentPlaybackTime(m_initialTime);
+}
+
+double MoviePlayer::currentPlaybackTime() const {
+    double t = m_sound ? static_cast<double>(m_sound->positionFrames()) / 44100.0
+                       : m_heldPosition + (m_runningSince >= 0 ? RunLoop::main().clock().now() - m_runningSince : 0);
+    return std::min(t, m_duration);
+}
+
+void MoviePlayer::setCurrentPlaybackTime(double seconds) {
+    seconds = std::clamp(seconds, 0.0, m_duration);
+    if (m_sound)
+        m_sound->seekToFrame(static_cast<int64_t>(seconds * 44100.0));
+    m_heldPosition = seconds;
+    if (m_runningSince >= 0)
+        m_runningSince = RunLoop::main().clock().now();
+    startDecoder(seconds);
+    // The picture of the new place shows at once, playing or not.
+    for (int i = 0; m_decoder && i < 400; ++i) {
+        {
+            std::lock_guard lock(m_decoder->mutex);
+            if (!m_decoder->frames.empty() || m_decoder->ended)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    showDue(seconds, true);
+}
+
+void MoviePlayer::startClock() {
+    if (m_sound) {
+        std::string error;
+        m_sound->play(error);
+    } else {
+        m_runningSince = RunLoop::main().clock().now();
+    }
+}
+
+void MoviePlayer::holdClock() {
+    if (m_sound) {
+        m_sound->pause();
+    } else if (m_runningSince >= 0) {
+        m_heldPosition = currentPlaybackTime();
+        m_runningSince = -1;
+    }
+}
+
+void MoviePlayer::play() {
+    prepareToPlay();
+    if (m_state == PlaybackState::Playing)
+        return;
+    if (m_state == PlaybackState::Stopped && currentPlaybackTime() >= m_duration)
+        setCurrentPlaybackTime(0);
+    m_state = PlaybackState::Playing;
+    startClock();
+    std::weak_ptr<MoviePlayer> weak = weak_from_this();
+    m_timer = NSTimer::scheduledTimerWithTimeInterval(kTickSeconds, true, [weak](NSTimer&) {
+        if (auto self = weak.lock())
+            self->tick();
+    });
+}
+
+void MoviePlayer::pause() {
+    if (m_state != PlaybackState::Playing)
+        return;
+    holdClock();
+    m_state = PlaybackState::Paused;
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer.reset();
+}
+
+void MoviePlayer::stop() {
+    holdClock();
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer.reset();
+    bool wasStopped = m_state == PlaybackState::Stopped;
+    m_state = PlaybackState::Stopped;
+    if (!wasStopped)
+        finish(kUserExited);
+}
+
+void MoviePlayer::showDue(double time, bool atLeastOne) {
+    if (!m_decoder)
+        return;
+    std::unique_lock lock(m_decoder->mutex);
+    std::optional<VideoFrame> due;
+    while (!m_decoder->frames.empty() &&
+           ((atLeastOne && !due) || m_decoder->frames.front().timestamp <= time + 1e-6)) {
+        due = std::move(m_decoder->frames.front());
+        m_decoder->frames.pop_front();
+    }
+    m_decoder->room.notify_all();
+    lock.unlock();
+    if (due)
+        m_view->enqueueFrame(std::make_shared<const VideoFrame>(std::move(*due)));
+}
+
+void MoviePlayer::tick() {
+    if (m_state != PlaybackState::Playing)
+        return;
+    double t = currentPlaybackTime();
+    showDue(t, false);
+    bool soundOver = m_sound ? !m_sound->isPlaying() : t >= m_duration - 1e-6;
+    if (!soundOver)
+        return;
+    holdClock();
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer.reset();
+    m_state = PlaybackState::Stopped;
+    finish(kPlaybackEnded);
+}
+
+void MoviePlayer::finish(FinishReason reason) {
+    NSNotificationCenter::defaultCenter().postNotificationName(kPlaybackDidFinishNotification, shared_from_this(),
+                                                               {{kFinishReasonKey, static_cast<int>(reason)}});
+}
+
+} // namespace platform
