@@ -3,6 +3,7 @@
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
+#include "http/urlutil/VLMusicUrlUtil.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/foundation/RunLoop.h"
@@ -65,6 +66,8 @@ int main() {
     VLBaseUrlUtil::installConfigurationHooks();
     if (!openSoundDevice())
         return 1;
+    // Singer entries of the song lists take their pictures from the music builder.
+    VLMusicUrlUtil::installHotArtistPicUrlBuilder();
     auto& loop = platform::RunLoop::main();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)

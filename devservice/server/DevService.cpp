@@ -1,11 +1,16 @@
 #include "devservice/server/DevService.h"
 
+#include "devservice/server/AnnounceRoutes.h"
 #include "devservice/server/FamilyRoutes.h"
 #include "devservice/server/GiftRoutes.h"
 #include "devservice/server/LiveRoomRoutes.h"
 #include "devservice/server/LogCollectorRoute.h"
+#include "devservice/server/LoginRoutes.h"
+#include "devservice/server/MusicRoutes.h"
+#include "devservice/server/OtherRoutes.h"
 #include "devservice/server/StatisticsRoutes.h"
 #include "devservice/server/WireSigning.h"
+#include "devservice/server/WorkUploadRoute.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +61,11 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     LiveRoomRoutes::install(*this);
     GiftRoutes::install(*this);
     FamilyRoutes::install(*this);
+    OtherRoutes::install(*this);
+    LoginRoutes::install(*this);
+    AnnounceRoutes::install(*this);
+    MusicRoutes::install(*this);
+    WorkUploadRoute::install(*this);
 }
 
 DevService::~DevService() {

@@ -53,6 +53,8 @@ public:
     // The profile with the ports actually bound and the CA bundle to trust.
     const DevProfile& effectiveProfile() const { return m_profile; }
     std::string effectiveProfilePath() const;
+    // Where the state file and the generated content live.
+    const std::string& stateDirectory() const { return m_options.stateDirectory; }
     std::string caPemPath() const;
     // The base URL of a role as a client reaches it, e.g. "http://api.lyrano.test:40123".
     std::string baseUrl(const std::string& role) const;

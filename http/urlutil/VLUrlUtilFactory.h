@@ -1,8 +1,11 @@
 #pragma once
 
+#include "http/urlutil/VLAnnounceUrlUtil.h"
 #include "http/urlutil/VLFamilyUrlUtil.h"
 #include "http/urlutil/VLGiftUrlUtil.h"
 #include "http/urlutil/VLLiveRoomUrlUtil.h"
+#include "http/urlutil/VLLoginUrlUtil.h"
+#include "http/urlutil/VLMusicUrlUtil.h"
 #include "http/urlutil/VLOtherUrlUtil.h"
 #include "http/urlutil/VLRechargeUrlUtil.h"
 
@@ -15,4 +18,7 @@ public:
     static VLLiveRoomUrlUtil& defaultLiveRoomUrlUtil() { return VLLiveRoomUrlUtil::defaultManager(); }
     static VLGiftUrlUtil& defaultGiftUrlUtil() { return VLGiftUrlUtil::defaultManager(); }
     static VLRechargeUrlUtil& defaultRechargeUrlUtil() { return VLRechargeUrlUtil::defaultManager(); }
+    static VLMusicUrlUtil& defaultMusicUrlUtil() { return VLMusicUrlUtil::defaultManager(); }
+    static VLLoginUrlUtil& defaultLoginUrlUtil() { return VLLoginUrlUtil::defaultManager(); }
+    static VLAnnounceUrlUtil& defaultAnnounceUrlUtil() { return VLAnnounceUrlUtil::defaultManager(); }
 };

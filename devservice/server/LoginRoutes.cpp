@@ -1,0 +1,236 @@
+#include "devservice/server/LoginRoutes.h"
+
+#include "devservice/server/DevService.h"
+#include "devservice/server/RouteStore.h"
+
+#include <openssl/rand.h>
+
+#include <regex>
+
+namespace devservice {
+
+namespace {
+
+const char* const kSchema = R"(
+CREATE TABLE IF NOT EXISTS accounts (username TEXT PRIMARY KEY, password TEXT NOT NULL, uid TEXT NOT NULL,
+                                     mobile TEXT, platform TEXT);
+INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('lyra', 'lyrano123', '10001');
+CREATE TABLE IF NOT EXISTS sms_codes (tm TEXT PRIMARY KEY, mobile TEXT NOT NULL, code TEXT NOT NULL,
+                                      sent REAL NOT NULL);
+)";
+
+const char* const kLoginRoles[] = {"login", "login_test", "login_fallback_1", "login_fallback_2"};
+constexpr const char* kLoginPath = "/US/2014/belto";
+// A code counts for ten minutes; a number gets at most five a day.
+constexpr const char* kCodeLifetime = "10 minutes";
+constexpr int kCodesPerDay = 5;
+
+RouteStore store(DevService& service) {
+    return RouteStore(service.state(), kSchema);
+}
+
+std::string param(const httplib::Request& request, const char* name) {
+    return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+void json(httplib::Response& response, const nlohmann::json& body) {
+    response.set_content(body.dump(), "application/json");
+}
+
+void status(httplib::Response& response, int code, const std::string& message) {
+    json(response, {{"status", code}, {"msg", message}});
+}
+
+std::string randomDigits(int count) {
+    unsigned char bytes[16] = {};
+    RAND_bytes(bytes, count);
+    std::string digits;
+    for (int i = 0; i < count; ++i)
+        digits += static_cast<char>('0' + bytes[i] % 10);
+    return digits;
+}
+
+bool isMobile(const std::string& mobile) {
+    return std::regex_match(mobile, std::regex("1[3-9][0-9]{9}"));
+}
+
+// 2 to 16 letters, digits or Chinese characters.
+bool isNick(const std::string& nick) {
+    static const std::regex form("([A-Za-z0-9]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]){2,16}");
+    return std::regex_match(nick, form);
+}
+
+bool isPassword(const std::string& password) {
+    return std::regex_match(password, std::regex("[A-Za-z0-9]{6,16}"));
+}
+
+// The reply of a successful login: a new session and the account's profile.
+nlohmann::json loginReply(DevService& service, const std::string& uid, const std::string& first) {
+    std::string nick = store(service).scalar("SELECT nickname FROM users WHERE uid = ?", {uid}, "user" + uid);
+    return {{"result", "succ"},
+            {"uid", uid},
+            {"sid", service.state().openSession(uid)},
+            {"name", "u" + uid},
+            {"nickName", nick},
+            {"richLevel", "3"},
+            {"hotLevel", "2"},
+            {"pic", "http://image.lyrano.test/head/" + uid + "s.jpg"},
+            {"gender", "1"},
+            {"address", ""},
+            {"FAMILYID", "0"},
+            {"constellaion", ""},
+            {"birthday", ""},
+            {"signature", ""},
+            {"lev", "1"},
+            {"vip_lev", "0"},
+            {"vip_type", "0"},
+            {"dcinfo", ""},
+            {"vip_expire", ""},
+            {"next_avail_date", ""},
+            {"mp3", "1"},
+            {"ape", "0"},
+            {"mkv", "0"},
+            {"multi_dev", "0"},
+            {"multi_devir", "0"},
+            {"isFrist", first},
+            {"sFrist", first}};
+}
+
+std::string newAccount(DevService& service, const std::string& userName, const std::string& password,
+                       const std::string& mobile, const std::string& nick) {
+    auto accounts = store(service);
+    std::string uid =
+        std::to_string(20000 + std::stoll(accounts.scalar("SELECT COUNT(*) FROM accounts", {}, "0")));
+    accounts.execute("INSERT INTO accounts (username, password, uid, mobile) VALUES (?, ?, ?, ?)",
+                     {userName, password, uid, mobile});
+    accounts.execute("INSERT OR IGNORE INTO users (uid, nickname) VALUES (?, ?)",
+                     {uid, nick.empty() ? userName : nick});
+    return uid;
+}
+
+void ownLogin(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    auto rows = store(service).query("SELECT uid FROM accounts WHERE username = ? AND password = ?",
+                                     {param(request, "username"), param(request, "password")});
+    if (param(request, "dev_name").find(' ') != std::string::npos || rows.empty())
+        return json(response,
+                    {{"result", "fail"},
+                     {"msg", "%E7%94%A8%E6%88%B7%E5%90%8D%E6%88%96%E5%AF%86%E7%A0%81%E9%94%99%E8%AF%AF"}});
+    json(response, loginReply(service, rows[0][0], "0"));
+}
+
+void platformLogin(DevService& service, const std::string& platform, const char* appKey,
+                   const httplib::Request& request, httplib::Response& response) {
+    std::string token = param(request, "access_token");
+    if (token.empty() || param(request, "type") != platform ||
+        param(request, "app_id") != service.effectiveProfile().constant(appKey))
+        return json(response, {{"result", "fail"}, {"msg", "bad token"}});
+    std::string userName = platform + ":" + token;
+    auto accounts = store(service);
+    std::string uid = accounts.scalar("SELECT uid FROM accounts WHERE username = ?", {userName});
+    bool first = uid.empty();
+    if (first)
+        uid = newAccount(service, userName, "", "", platform + " user");
+    json(response, loginReply(service, uid, first ? "1" : "0"));
+}
+
+// Statuses of the registration: 1 bad number, 3 code expired, 4 wrong code,
+// 7 no nick, 9 bad nick, 10 bad password, 14 number registered.
+void registration(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    std::string mobile = param(request, "mobile"), nick = param(request, "nick");
+    std::string password = param(request, "password");
+    auto accounts = store(service);
+    if (!isMobile(mobile))
+        return status(response, 1, "bad mobile");
+    if (!accounts.query("SELECT 1 FROM accounts WHERE mobile = ?", {mobile}).empty())
+        return status(response, 14, "registered");
+    auto sent = accounts.query("SELECT code, sent > julianday('now', '-" + std::string(kCodeLifetime) +
+                                   "') FROM sms_codes WHERE tm = ? AND mobile = ?",
+                               {param(request, "tm"), mobile});
+    if (sent.empty() || sent[0][0] != param(request, "code"))
+        return status(response, 4, "wrong code");
+    if (sent[0][1] != "1")
+        return status(response, 3, "code expired");
+    if (nick.empty())
+        return status(response, 7, "no nick");
+    if (!isNick(nick))
+        return status(response, 9, "bad nick");
+    if (!isPassword(password))
+        return status(response, 10, "bad password");
+    std::string uid = newAccount(service, mobile, password, mobile, nick);
+    accounts.execute("DELETE FROM sms_codes WHERE mobile = ?", {mobile});
+    json(response, {{"status", 200}, {"msg", "ok"}, {"uid", uid}});
+}
+
+// Statuses of an SMS code: 1 bad number, 4 number registered, 7 daily limit.
+void smsCode(DevService& service, bool forBinding, const httplib::Request& request,
+             httplib::Response& response) {
+    std::string mobile = param(request, "mobile");
+    auto codes = store(service);
+    if (!isMobile(mobile))
+        return status(response, 1, "bad mobile");
+    if (!forBinding && !codes.query("SELECT 1 FROM accounts WHERE mobile = ?", {mobile}).empty())
+        return status(response, 4, "registered");
+    if (std::stoi(codes.scalar(
+            "SELECT COUNT(*) FROM sms_codes WHERE mobile = ? AND sent > julianday('now', '-1 day')", {mobile},
+            "0")) >= kCodesPerDay)
+        return status(response, 7, "limit");
+    std::string tm = randomDigits(12);
+    codes.execute("INSERT INTO sms_codes (tm, mobile, code, sent) VALUES (?, ?, ?, julianday('now'))",
+                  {tm, mobile, randomDigits(6)});
+    status(response, 200, tm);
+}
+
+} // namespace
+
+void LoginRoutes::install(DevService& service) {
+    for (const char* role : kLoginRoles) {
+        auto add = [&](const char* page,
+                       std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+            service.addRoute({role, std::string(kLoginPath) + page, std::move(handler)});
+        };
+        add("/login_zv_2014.jsp",
+            [&service](const auto& request, auto& response) { ownLogin(service, request, response); });
+        add("/login_by_qq.jsp", [&service](const auto& request, auto& response) {
+            platformLogin(service, "qq", "qq_app_id", request, response);
+        });
+        add("/login_by_weibo.jsp", [&service](const auto& request, auto& response) {
+            platformLogin(service, "weibo", "weibo_app_key", request, response);
+        });
+        add("/sign_mobile.jsp",
+            [&service](const auto& request, auto& response) { registration(service, request, response); });
+        add("/send_sms.jsp",
+            [&service](const auto& request, auto& response) { smsCode(service, false, request, response); });
+        add("/bind_send_sms.jsp",
+            [&service](const auto& request, auto& response) { smsCode(service, true, request, response); });
+    }
+    // The session check itself happens before any route: a dead session gets 1002.
+    for (const char* role : {"api", "api_test"}) {
+        service.addRoute({role, "/nvl/mobile/CheckLogin",
+                          [](const httplib::Request& request, httplib::Response& response) {
+                              if (param(request, "uid").empty() || param(request, "sid").empty())
+                                  return status(response, 1002, "login expired");
+                              json(response, {{"status", 0}});
+                          }});
+        service.addRoute({role, "/nvl/mobile/LogOut",
+                          [&service](const httplib::Request& request, httplib::Response& response) {
+                              service.state().endSessions(param(request, "uid"));
+                              json(response, {{"status", 0}});
+                          }});
+    }
+}
+
+std::string LoginRoutes::addAccount(DevService& service, const std::string& userName,
+                                    const std::string& password) {
+    return newAccount(service, userName, password, "", "");
+}
+
+std::string LoginRoutes::lastSmsCode(DevService& service, const std::string& mobile) {
+    return store(service).scalar("SELECT code FROM sms_codes WHERE mobile = ? ORDER BY sent DESC LIMIT 1",
+                                 {mobile});
+}
+
+void LoginRoutes::expireSmsCodes(DevService& service) {
+    store(service).execute("UPDATE sms_codes SET sent = julianday('now', '-1 hour')");
+}
+
+} // namespace devservice

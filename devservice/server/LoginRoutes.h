@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace devservice {
+
+class DevService;
+
+// The login server (own account, QQ and Weibo logins, mobile registration
+// and SMS codes) on the login host and its test and fallback hosts, and the
+// session check and logout of the main API.
+class LoginRoutes {
+public:
+    static constexpr const char* kSeededUserName = "lyra";
+    static constexpr const char* kSeededPassword = "lyrano123";
+
+    static void install(DevService& service);
+
+    // An own account that can log in; returns its uid.
+    static std::string addAccount(DevService& service, const std::string& userName,
+                                  const std::string& password);
+    // The last code sent to the number, or "" when none was sent.
+    static std::string lastSmsCode(DevService& service, const std::string& mobile);
+    // Makes every code sent so far too old to register with.
+    static void expireSmsCodes(DevService& service);
+};
+
+} // namespace devservice

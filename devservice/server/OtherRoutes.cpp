@@ -1,0 +1,227 @@
+#include "devservice/server/OtherRoutes.h"
+
+#include "devservice/server/DevService.h"
+#include "devservice/server/RouteStore.h"
+#include "devservice/server/WireSigning.h"
+#include "devservice/server/WireText.h"
+
+#include <regex>
+
+namespace devservice {
+
+namespace {
+
+const char* const kSchema = R"(
+CREATE TABLE IF NOT EXISTS reports (uid TEXT, tid TEXT, type TEXT, sort TEXT);
+CREATE TABLE IF NOT EXISTS red_envelopes (uid TEXT PRIMARY KEY, amount INTEGER);
+CREATE TABLE IF NOT EXISTS error_logs (cid TEXT, time TEXT, posturl TEXT, status TEXT, method TEXT);
+CREATE TABLE IF NOT EXISTS feedback (form TEXT);
+CREATE TABLE IF NOT EXISTS configuration (id INTEGER PRIMARY KEY CHECK (id = 1), text TEXT);
+INSERT OR IGNORE INTO configuration (id, text) VALUES
+  (1, 'Approved=YES' || char(10) || 'EnableShare=YES' || char(10) || 'EnableHappyNewYear=YES');
+CREATE TABLE IF NOT EXISTS scores (rid INTEGER, uid TEXT, score INTEGER);
+INSERT OR IGNORE INTO scores (rowid, rid, uid, score) VALUES
+  (1, 1001, '10002', 60), (2, 1001, '10003', 75), (3, 1001, '10004', 90), (4, 1001, '10005', 98);
+)";
+
+constexpr const char* kEnvelopeAmount = "88";
+
+RouteStore store(DevService& service) {
+    return RouteStore(service.state(), kSchema);
+}
+
+void json(httplib::Response& response, const nlohmann::json& body) {
+    response.set_content(body.dump(), "application/json");
+}
+
+void refuse(httplib::Response& response, int status, const std::string& text) {
+    json(response, {{"status", status}, {"msg", text}});
+}
+
+std::string param(const httplib::Request& request, const char* name) {
+    return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+std::string salt(DevService& service, const char* name) {
+    return service.effectiveProfile().constant(name);
+}
+
+// Both red-envelope paths carry uid, sid and the reward key in the file name.
+struct RewardAsk {
+    std::string uid, sid, key;
+};
+
+std::optional<RewardAsk> rewardAsk(const std::string& path, const char* prefix) {
+    std::smatch match;
+    std::regex form(std::string("/beltopay/redpack/") + prefix + "-([^-/]*)-([^-/]*)-([^-/]*)\\.htm");
+    if (!std::regex_match(path, match, form))
+        return std::nullopt;
+    return RewardAsk{match[1], match[2], match[3]};
+}
+
+bool rewardAskHolds(DevService& service, const RewardAsk& ask, httplib::Response& response) {
+    if (ask.key != WireSigning::md5UpperHex(ask.uid + ask.sid + salt(service, "reward_salt"))) {
+        refuse(response, 1010, "key error");
+        return false;
+    }
+    if (!service.state().hasLiveSession(ask.uid, ask.sid)) {
+        refuse(response, 1002, "login expired");
+        return false;
+    }
+    return true;
+}
+
+void installApi(DevService& service) {
+    service.addRoute(
+        {"api", "/nvl/mobile/GetLoadImg", [](const httplib::Request& request, httplib::Response& response) {
+             json(response, {{"status", 0},
+                             {"type", param(request, "type")},
+                             {"pic", "http://image.lyrano.test/launch/launch_640x1136.jpg"},
+                             {"stime", "2026-01-01 00:00:00"},
+                             {"etime", "2027-01-01 00:00:00"}});
+         }});
+    service.addRoute(
+        {"api", "/nvl/mobile/getRadomWork", [](const httplib::Request&, httplib::Response& response) {
+             json(response, {{"status", 0},
+                             {"wid", "50001"},
+                             {"uid", "10001"},
+                             {"title", "Morning%20Song"},
+                             {"uname", "Lyra"}});
+         }});
+    service.addRoute(
+        {"api", "/nvl/mobile/getBeltoCopy", [](const httplib::Request&, httplib::Response& response) {
+             json(response, {{"status", 0}, {"msg", "%E6%9D%A5%E5%90%AC%E6%88%91%E5%94%B1"}});
+         }});
+    service.addRoute({"api", "/nvl/mobile/FeedBackNew",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          std::string uid = param(request, "uid"), sid = param(request, "sid");
+                          std::string tid = param(request, "tid");
+                          if (param(request, "key") !=
+                              WireSigning::md5UpperHex(uid + sid + tid + salt(service, "report_salt")))
+                              return refuse(response, 1010, "key error");
+                          store(service).execute("INSERT INTO reports VALUES (?, ?, ?, ?)",
+                                                 {uid, tid, param(request, "type"), param(request, "sort")});
+                          json(response, {{"status", 0}});
+                      }});
+}
+
+void installPay(DevService& service) {
+    service.addRoute(
+        {"pay", "/beltopay/redpack/iscj-",
+         [&service](const httplib::Request& request, httplib::Response& response) {
+             auto ask = rewardAsk(request.path, "iscj");
+             if (!ask)
+                 return refuse(response, 404, "no such route");
+             if (!rewardAskHolds(service, *ask, response))
+                 return;
+             bool taken =
+                 !store(service).query("SELECT 1 FROM red_envelopes WHERE uid = ?", {ask->uid}).empty();
+             json(response, {{"status", 0}, {"iscj", taken ? 1 : 0}});
+         }});
+    service.addRoute({"pay", "/beltopay/redpack/cj-",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          auto ask = rewardAsk(request.path, "cj");
+                          if (!ask)
+                              return refuse(response, 404, "no such route");
+                          if (!rewardAskHolds(service, *ask, response))
+                              return;
+                          // One envelope per user; the insert fails for a second ask.
+                          if (!store(service).execute("INSERT INTO red_envelopes VALUES (?, ?)",
+                                                      {ask->uid, kEnvelopeAmount}))
+                              return refuse(response, 1011, "%E5%B7%B2%E9%A2%86%E5%8F%96");
+                          json(response, {{"status", 0}, {"money", std::stoi(kEnvelopeAmount)}});
+                      }});
+    service.addRoute({"pay", "/beltopay/pay/upcid.htm",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          bool post = request.method == "POST";
+                          // The POST form's values are escaped once more than the form escapes them.
+                          auto field = [&](const char* name) {
+                              std::string value = param(request, name);
+                              return post ? WireText::percentDecode(value) : value;
+                          };
+                          std::string cid = field("cid");
+                          bool keyHolds = param(request, "key") ==
+                                          WireSigning::md5UpperHex(cid + salt(service, "error_log_salt"));
+                          if (keyHolds)
+                              store(service).execute("INSERT INTO error_logs VALUES (?, ?, ?, ?, ?)",
+                                                     {cid, param(request, "time"), field("posturl"),
+                                                      field("status"), request.method});
+                          if (post)
+                              response.set_content(keyHolds ? "ok" : "key error", "text/plain");
+                          else if (keyHolds)
+                              json(response, {{"status", 0}});
+                          else
+                              refuse(response, 1010, "key error");
+                      }});
+}
+
+void installOtherHosts(DevService& service) {
+    service.addRoute({"feedback", "/ur/reflect/addInfo",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          nlohmann::json form = nlohmann::json::object();
+                          for (const auto& [key, value] : request.params)
+                              form[key] = value;
+                          store(service).execute("INSERT INTO feedback VALUES (?)", {form.dump()});
+                          response.set_content("success", "text/plain");
+                      }});
+    service.addRoute(
+        {"config", "/uc/s", [&service](const httplib::Request& request, httplib::Response& response) {
+             // "m=<length>;<Base64>", read from the raw target: Base64's "+" must stay "+".
+             auto mark = request.target.find("?m=");
+             std::string query = mark == std::string::npos ? "" : request.target.substr(mark + 3);
+             auto semicolon = query.find(';');
+             auto decoded =
+                 semicolon == std::string::npos
+                     ? std::nullopt
+                     : WireText::base64Decode(WireText::percentDecode(query.substr(semicolon + 1)));
+             std::string plain = decoded ? WireText::xorWithKey(*decoded, salt(service, "config_key")) : "";
+             if (!decoded || query.substr(0, semicolon) != std::to_string(plain.size()) ||
+                 plain.find(';') == std::string::npos) {
+                 response.status = 400;
+                 return;
+             }
+             std::string text = store(service).scalar("SELECT text FROM configuration WHERE id = 1");
+             response.set_content(WireText::base64Encode(text), "text/plain");
+         }});
+    service.addRoute({"user_percent", "/zuk/mobile/UserPercent",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          std::string rid = param(request, "rid"), score = param(request, "score");
+                          auto counts =
+                              store(service).query("SELECT COUNT(*), COALESCE(SUM(score < CAST(? AS "
+                                                   "INTEGER)), 0) FROM scores WHERE rid = CAST(? AS INTEGER)",
+                                                   {score, rid});
+                          json(response, {{"result", "ok"},
+                                          {"total", std::stoll(counts.at(0).at(0))},
+                                          {"lower", std::stoll(counts.at(0).at(1))}});
+                      }});
+    service.addRoute(
+        {"artist_picture", "/pic.web", [](const httplib::Request& request, httplib::Response& response) {
+             std::string name = param(request, "name");
+             if (name.empty() || param(request, "type") != "big_artist_pic")
+                 return json(response, {{"result", "fail"}, {"list", nlohmann::json::array()}});
+             nlohmann::json list = nlohmann::json::array();
+             for (int i = 1; i <= 3; ++i)
+                 list.push_back({{"url", "http://image.lyrano.test/star/big/" + WireSigning::escapeAll(name) +
+                                             "_" + std::to_string(i) + ".jpg"}});
+             json(response, {{"result", "ok"}, {"list", list}});
+         }});
+}
+
+} // namespace
+
+void OtherRoutes::install(DevService& service) {
+    installApi(service);
+    installPay(service);
+    installOtherHosts(service);
+}
+
+void OtherRoutes::setConfigurationText(DevService& service, const std::string& text) {
+    store(service).execute("UPDATE configuration SET text = ? WHERE id = 1", {text});
+}
+
+void OtherRoutes::addScore(DevService& service, int64_t rid, const std::string& uid, int64_t score) {
+    store(service).execute("INSERT INTO scores (rid, uid, score) VALUES (?, ?, ?)",
+                           {std::to_string(rid), uid, std::to_string(score)});
+}
+
+} // namespace devservice

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace devservice {
+
+class DevService;
+
+// The service's requests that belong to no domain: launch image, random
+// work, share text, reports, New-Year reward and red envelopes, recharge
+// error logs, the feedback collector, the configuration text, the score
+// percentage and the artist pictures. Keys are checked against the salts of
+// the stand-in's own profile; what arrives is kept in its state.
+class OtherRoutes {
+public:
+    static void install(DevService& service);
+
+    // The configuration text the configuration host answers with from now on.
+    static void setConfigurationText(DevService& service, const std::string& text);
+    // A stored score of the user-percent host's song.
+    static void addScore(DevService& service, int64_t rid, const std::string& uid, int64_t score);
+};
+
+} // namespace devservice

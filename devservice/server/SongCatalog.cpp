@@ -1,0 +1,132 @@
+#include "devservice/server/SongCatalog.h"
+
+#include "devservice/content/AccompanimentWriter.h"
+#include "devservice/content/FixtureLyrics.h"
+#include "devservice/content/LyricContainerWriter.h"
+#include "devservice/server/DevService.h"
+
+#include <filesystem>
+
+namespace devservice {
+
+namespace {
+
+using Lyric = SongCatalog::Lyric;
+
+// Accompaniments are short tones; only the five-minute song is sung in full.
+constexpr double kShortMediaSeconds = 4;
+
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+const std::vector<SongCatalog::Song>& SongCatalog::songs() {
+    static const std::vector<Song> all = {
+        {1001, "Moon Over Harbor", "Lin Ya", "Harbor", 212, Lyric::Lrc, false, 1, 41, 901, "国语", 980},
+        {1002, "Paper Boats", "Aster Vale", "Paper", 198, Lyric::Lrcx, false, 1, 41, 902, "粤语", 870},
+        {kFiveMinuteRid, "Five Minute Road", "Lin Ya", "Harbor", 300, Lyric::Kdtx, true, 2, 42, 901, "国语",
+         760},
+        {1004, "River Light", "星河", "光", 185, Lyric::Kdtx, true, 2, 42, 903, "国语", 650},
+        {1005, "Silent Piece", "Aster Vale", "Paper", 160, Lyric::None, false, 1, 41, 902, "English", 540},
+        {1006, "晚风 轻唱", "星河", "光", 240, Lyric::Lrc, false, 2, 42, 903, "国语", 430, 0},
+    };
+    return all;
+}
+
+const SongCatalog::Song* SongCatalog::song(int64_t rid) {
+    for (const auto& candidate : songs())
+        if (candidate.rid == rid)
+            return &candidate;
+    return nullptr;
+}
+
+const std::vector<SongCatalog::Entry>& SongCatalog::boards() {
+    static const std::vector<Entry> all = {{1, "New Songs"}, {2, "Hot Songs"}};
+    return all;
+}
+
+const std::vector<SongCatalog::Entry>& SongCatalog::categories() {
+    static const std::vector<Entry> all = {{41, "Ballads"}, {42, "Evening"}};
+    return all;
+}
+
+const std::vector<SongCatalog::Entry>& SongCatalog::singerTypes() {
+    static const std::vector<Entry> all = {{31, "女歌手"}, {32, "男歌手"}, {33, "组合"}};
+    return all;
+}
+
+const std::vector<SongCatalog::Entry>& SongCatalog::singers() {
+    static const std::vector<Entry> all = {{901, "Lin Ya", 31}, {902, "Aster Vale", 32}, {903, "星河", 33}};
+    return all;
+}
+
+std::optional<std::vector<uint8_t>> SongCatalog::lyricContainer(int64_t rid) {
+    const Song* found = song(rid);
+    if (!found || found->lyric == Lyric::None)
+        return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    if (auto made = m_containers.find(rid); made != m_containers.end())
+        return made->second;
+    auto container = makeLyricContainer(*found);
+    if (container)
+        m_containers[rid] = *container;
+    return container;
+}
+
+std::optional<std::vector<uint8_t>> SongCatalog::makeLyricContainer(const Song& found) {
+    int64_t rid = found.rid;
+    using Writer = content::LyricContainerWriter;
+    using content::FixtureLyrics;
+    switch (found.lyric) {
+    case Lyric::Lrc:
+        return Writer::Write(Writer::kLrc, bytesOf(FixtureLyrics::LrcText(rid == 1001 ? 10 : 9)));
+    case Lyric::Lrcx:
+        return Writer::Write(Writer::kLrcx, bytesOf(content::LrcxWriter::Scramble(
+                                                FixtureLyrics::LrcxClearText(),
+                                                m_service.effectiveProfile().constant("lrcx_key"))));
+    case Lyric::Kdtx:
+        return Writer::Write(Writer::kKdtx, *pcLyric(rid));
+    case Lyric::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> SongCatalog::pcLyric(int64_t rid) {
+    const Song* found = song(rid);
+    if (!found || found->lyric != Lyric::Kdtx)
+        return std::nullopt;
+    using content::FixtureLyrics;
+    return content::KdtxWriter::Write(rid == kFiveMinuteRid ? FixtureLyrics::FiveMinuteKdtx()
+                                                            : FixtureLyrics::SmallKdtx());
+}
+
+std::string SongCatalog::mediaPath(int64_t rid, int ktype) {
+    const Song* found = song(rid);
+    if (!found || (ktype != 1 && ktype != 2))
+        return {};
+    std::string path = contentFolder() + "/" + std::to_string(rid) + "_" + std::to_string(ktype) + ".mp3";
+    std::lock_guard lock(m_mutex);
+    std::error_code failed;
+    if (std::filesystem::exists(path, failed))
+        return path;
+    std::filesystem::create_directories(contentFolder(), failed);
+    content::AccompanimentWriter::Spec tone;
+    tone.seconds = rid == kFiveMinuteRid ? static_cast<double>(found->duration) : kShortMediaSeconds;
+    // The original vocal sings a fifth above the accompaniment.
+    tone.frequency = ktype == 1 ? 440 : 660;
+    std::string error;
+    std::string partial = path + ".part";
+    if (!content::AccompanimentWriter::write(partial, content::AccompanimentWriter::Format::Mp3, tone, error))
+        return {};
+    std::filesystem::rename(partial, path, failed);
+    return failed ? std::string() : path;
+}
+
+std::string SongCatalog::contentFolder() const {
+    return m_service.stateDirectory() + "/content";
+}
+
+} // namespace devservice

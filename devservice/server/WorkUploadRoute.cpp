@@ -1,0 +1,135 @@
+#include "devservice/server/WorkUploadRoute.h"
+
+#include "base/Tools/ZipArchive.h"
+#include "devservice/server/DevService.h"
+#include "devservice/server/RouteStore.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace devservice {
+
+namespace {
+
+const char* const kSchema = R"(
+CREATE TABLE IF NOT EXISTS works (wid INTEGER PRIMARY KEY, uid TEXT NOT NULL, rid TEXT, title TEXT, artist TEXT,
+                                  intro TEXT, score TEXT, bid TEXT, media_type TEXT, complete INTEGER NOT NULL);
+INSERT OR IGNORE INTO works (wid, uid, complete) VALUES (70000, '0', 1);
+CREATE TABLE IF NOT EXISTS matches (bid TEXT PRIMARY KEY, title TEXT NOT NULL);
+INSERT OR IGNORE INTO matches (bid, title) VALUES
+  ('7', 'match=%E5%86%AC%E5%AD%A3%E6%AD%8C%E8%B5%9B');
+)";
+
+RouteStore store(DevService& service) {
+    return RouteStore(service.state(), kSchema);
+}
+
+void reply(httplib::Response& response, const std::string& line) {
+    response.set_content(line, "text/plain; charset=utf-8");
+}
+
+std::string param(const httplib::Request& request, const char* name) {
+    return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+// Unpacks the pack into the folder; only flat ".jpg" entries are taken.
+bool keepPictures(const std::string& zipBytes, const std::string& folder) {
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    std::string zipPath = folder + "/upload.zip";
+    std::vector<std::string> extracted;
+    bool unpacked = writeFile(zipPath, zipBytes) && ZipArchive::extract(zipPath, folder, &extracted, true);
+    std::filesystem::remove(zipPath, failed);
+    if (!unpacked || extracted.empty())
+        return false;
+    for (const auto& path : extracted) {
+        std::filesystem::path relative = std::filesystem::relative(path, folder, failed);
+        if (relative.has_parent_path() || relative.extension() != ".jpg")
+            return false;
+    }
+    return true;
+}
+
+std::string newWork(DevService& service, const httplib::Request& request, int complete) {
+    auto works = store(service);
+    works.execute("INSERT INTO works (uid, rid, title, artist, intro, score, bid, media_type, complete) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {param(request, "userid"), param(request, "rid"), param(request, "title"),
+                   param(request, "artist"), param(request, "intro"), param(request, "score"),
+                   param(request, "bid"), param(request, "mediaType"), std::to_string(complete)});
+    return works.scalar("SELECT MAX(wid) FROM works");
+}
+
+void upload(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    std::string uid = param(request, "userid"), step = param(request, "step");
+    if (!service.state().hasLiveSession(uid, param(request, "sid")))
+        return reply(response, "1002|login expired");
+    if (param(request, "size") != std::to_string(request.body.size()))
+        return reply(response, "400|size does not match the body");
+    auto works = store(service);
+    if (std::stoi(works.scalar("SELECT COUNT(*) FROM works WHERE uid = ? AND complete = 1", {uid}, "0")) >=
+        WorkUploadRoute::kWorksPerUser)
+        return reply(response, "500|%E4%BD%9C%E5%93%81%E5%B7%B2%E8%BE%BE%E4%B8%8A%E9%99%90");
+    if (step == "1") {
+        std::string kid = newWork(service, request, 0);
+        if (!keepPictures(request.body, WorkUploadRoute::workFolder(service, kid) + "/pictures")) {
+            works.execute("DELETE FROM works WHERE wid = ?", {kid});
+            return reply(response, "400|bad picture pack");
+        }
+        return reply(response, "200|ok|" + kid);
+    }
+    if (step != "2")
+        return reply(response, "400|bad step");
+    std::string wid = param(request, "kid");
+    bool pending =
+        !wid.empty() &&
+        !works.query("SELECT 1 FROM works WHERE wid = ? AND uid = ? AND complete = 0", {wid, uid}).empty();
+    if (!wid.empty() && !pending)
+        return reply(response, "400|unknown kid");
+    if (pending)
+        works.execute("UPDATE works SET complete = 1, media_type = ? WHERE wid = ?",
+                      {param(request, "mediaType"), wid});
+    else
+        wid = newWork(service, request, 1);
+    std::string folder = WorkUploadRoute::workFolder(service, wid);
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (!writeFile(folder + "/media." + param(request, "mediaType"), request.body))
+        return reply(response, "503|cannot store the media");
+    std::string match = works.scalar("SELECT title FROM matches WHERE bid = ?", {param(request, "bid")});
+    reply(response, "200|ok|" + wid + (match.empty() ? "" : "|1|" + match));
+}
+
+} // namespace
+
+void WorkUploadRoute::install(DevService& service) {
+    service.addRoute({"api", "/nvl/mobile/UploadWork",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          upload(service, request, response);
+                      }});
+}
+
+std::string WorkUploadRoute::workFolder(DevService& service, const std::string& workId) {
+    return service.stateDirectory() + "/works/" + workId;
+}
+
+std::vector<std::string> WorkUploadRoute::worksOf(DevService& service, const std::string& uid) {
+    std::vector<std::string> ids;
+    for (const auto& row :
+         store(service).query("SELECT wid FROM works WHERE uid = ? AND complete = 1 ORDER BY wid", {uid}))
+        ids.push_back(row[0]);
+    return ids;
+}
+
+void WorkUploadRoute::addEmptyWorks(DevService& service, const std::string& uid, int count) {
+    for (int i = 0; i < count; ++i)
+        store(service).execute("INSERT INTO works (uid, complete) VALUES (?, 1)", {uid});
+}
+
+} // namespace devservice

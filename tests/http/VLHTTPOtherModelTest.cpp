@@ -1,0 +1,257 @@
+#include "StandInFixture.h"
+
+#include "base/VLConfig.h"
+#include "base/account/LoginManager.h"
+#include "base/alert/VLAlertView.h"
+#include "devservice/server/OtherRoutes.h"
+#include "devservice/server/RouteStore.h"
+#include "http/VLHTTPFactory.h"
+#include "http/urlutil/VLUrlUtilFactory.h"
+
+#include <fstream>
+
+using devservice::ScriptedReply;
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    bool succeeded = false;
+    std::optional<nlohmann::json> value;
+    std::string text;
+    NSErrorPtr error;
+
+    VLHTTPBaseModel::JsonSuccess json() {
+        return [this](const std::optional<nlohmann::json>& reply) {
+            succeeded = done = true;
+            value = reply;
+        };
+    }
+    VLHTTPBaseModel::TextSuccess plain() {
+        return [this](const std::string& reply) {
+            succeeded = done = true;
+            text = reply;
+        };
+    }
+    VLHTTPBaseModel::Failure failed() {
+        return [this](const NSErrorPtr& reply) {
+            done = true;
+            error = reply;
+        };
+    }
+};
+
+class VLHTTPOtherModelTest : public StandInFixture {
+protected:
+    void SetUp() override {
+        StandInFixture::SetUp();
+        VLAlertView::resetForTesting();
+        LoginManager::defaultManager().resetForTesting();
+    }
+    void TearDown() override {
+        LoginManager::defaultManager().resetForTesting();
+        VLConfig::resetForTesting();
+        StandInFixture::TearDown();
+    }
+
+    VLHTTPOtherModel& model() { return VLHTTPFactory::defaultOtherModel(); }
+
+    void logIn() {
+        auto& info = LoginManager::defaultManager().loginDataInfo();
+        info.uid = devservice::ServiceState::kSeededUid;
+        info.sid = service().state().openSession(devservice::ServiceState::kSeededUid);
+    }
+
+    // The client's profile as the stand-in wrote it, with one constant changed.
+    void useClientConstant(const std::string& name, const std::string& value) {
+        std::ifstream file(service().effectiveProfilePath());
+        auto json = nlohmann::json::parse(file);
+        json["constants"][name] = value;
+        ServiceProfile::setCurrent(ServiceProfile::fromText(json.dump()));
+    }
+
+    void await(Outcome& outcome) {
+        ASSERT_TRUE(runUntil([&] { return outcome.done; }));
+    }
+
+    // Proves that a call sent nothing: a later request is the first to arrive.
+    void expectNothingSent(size_t before) {
+        Outcome probe;
+        model().fetchRadomWork(probe.json(), probe.failed());
+        await(probe);
+        auto all = seen();
+        ASSERT_EQ(all.size(), before + 1);
+        EXPECT_EQ(all.back().path, "/nvl/mobile/getRadomWork");
+    }
+
+    std::vector<devservice::RouteStore::Row> stored(const std::string& sql) {
+        return devservice::RouteStore(service().state(), "").query(sql);
+    }
+};
+
+TEST_F(VLHTTPOtherModelTest, plainRequestsReachTheirRoutes) {
+    Outcome image, work, share;
+    model().fetchLoadImageWithType(2, image.json(), image.failed());
+    model().fetchRadomWork(work.json(), work.failed());
+    model().fetchShareDoc(share.json(), share.failed());
+    await(image);
+    await(work);
+    await(share);
+    ASSERT_TRUE(image.succeeded && work.succeeded && share.succeeded);
+    EXPECT_EQ(VLHTTPBaseModel::stringOf(*image.value, "type"), "2");
+    EXPECT_EQ(VLHTTPBaseModel::stringOf(*work.value, "wid"), "50001");
+    EXPECT_FALSE(VLHTTPBaseModel::stringOf(*share.value, "msg").empty());
+}
+
+TEST_F(VLHTTPOtherModelTest, oneRedEnvelopePerUserAndNoneWhileLoggedOut) {
+    size_t before = seen().size();
+    bool called = false;
+    model().fetchRedEnvelopes([&](const auto&) { called = true; }, [&](const auto&) { called = true; });
+    expectNothingSent(before);
+    EXPECT_FALSE(called);
+
+    logIn();
+    Outcome check, first, second, again;
+    model().fetchCheckNewYearReward(check.json(), check.failed());
+    await(check);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*check.value, "iscj", -1), 0);
+    model().fetchRedEnvelopes(first.json(), first.failed());
+    await(first);
+    ASSERT_TRUE(first.succeeded);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*first.value, "money"), 88);
+    model().fetchRedEnvelopes(second.json(), second.failed());
+    await(second);
+    ASSERT_TRUE(second.error);
+    EXPECT_EQ(second.error->code, 1011);
+    EXPECT_TRUE(VLAlertView::shownForTesting().empty()) << "the reward kind shows nothing";
+    model().fetchCheckNewYearReward(again.json(), again.failed());
+    await(again);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*again.value, "iscj"), 1);
+}
+
+TEST_F(VLHTTPOtherModelTest, keysHoldOnlyWithTheServicesSalts) {
+    logIn();
+    struct Case {
+        const char* salt;
+        std::function<void(Outcome&)> send;
+    };
+    const std::vector<Case> cases = {
+        {"reward_salt", [&](Outcome& o) { model().fetchCheckNewYearReward(o.json(), o.failed()); }},
+        {"report_salt",
+         [&](Outcome& o) { model().fetchFeedBackNewWithID("50001", 2, 1, o.json(), o.failed()); }},
+        {"error_log_salt",
+         [&](Outcome& o) {
+             model().fetchErrorLogFeedbackWithCId("cid-1", NSDate::dateWithTimeIntervalSince1970(1.5),
+                                                  "http://pay/x?a=1&b=2", "fail", o.json(), o.failed());
+         }},
+    };
+    for (const auto& c : cases) {
+        Outcome good, bad;
+        c.send(good);
+        await(good);
+        EXPECT_TRUE(good.succeeded) << c.salt;
+        useClientConstant(c.salt, "another-salt");
+        VLAlertView::resetForTesting();
+        c.send(bad);
+        await(bad);
+        ASSERT_TRUE(bad.error) << c.salt;
+        EXPECT_EQ(bad.error->code, 1010) << c.salt;
+        ServiceProfile::setCurrent(ServiceProfile::fromFile(service().effectiveProfilePath()));
+    }
+    EXPECT_EQ(VLAlertView::shownForTesting(),
+              (std::vector<VLAlertView::Shown>{{VLAlertView::Shown::Kind::ErrorHUD, "操作失败, 请稍后再试"}}))
+        << "only the report kind speaks";
+    EXPECT_EQ(stored("SELECT uid, tid, type, sort FROM reports"),
+              (std::vector<devservice::RouteStore::Row>{
+                  {devservice::ServiceState::kSeededUid, "50001", "2", "1"}}));
+    EXPECT_EQ(
+        stored("SELECT cid, time, posturl, status, method FROM error_logs"),
+        (std::vector<devservice::RouteStore::Row>{{"cid-1", "1500", "http://pay/x?a=1&b=2", "fail", "GET"}}));
+}
+
+TEST_F(VLHTTPOtherModelTest, errorLogsNeedEveryFieldAndThePostIsNotJudged) {
+    NSDate when = NSDate::dateWithTimeIntervalSince1970(1765000000.25);
+    size_t before = seen().size();
+    int calls = 0;
+    auto count = [&](const auto&) { ++calls; };
+    model().postErrorLogFeedbackWithCId(std::nullopt, when, "c", "s", count, count);
+    model().postErrorLogFeedbackWithCId("cid", std::nullopt, "c", "s", count, count);
+    model().fetchErrorLogFeedbackWithCId("cid", when, std::nullopt, "s", count, count);
+    model().fetchErrorLogFeedbackWithCId("cid", when, "c", std::nullopt, count, count);
+    expectNothingSent(before);
+    EXPECT_EQ(calls, 0);
+
+    Outcome posted;
+    model().postErrorLogFeedbackWithCId("订单 7", when, "http://pay/r?o=1&m=2", "支付失败", posted.plain(),
+                                        posted.failed());
+    await(posted);
+    EXPECT_EQ(posted.text, "ok");
+    EXPECT_EQ(seen().back().method, "POST");
+    EXPECT_EQ(stored("SELECT cid, time, posturl, status FROM error_logs"),
+              (std::vector<devservice::RouteStore::Row>{
+                  {"订单 7", "1765000000250", "http://pay/r?o=1&m=2", "支付失败"}}));
+
+    useClientConstant("error_log_salt", "another-salt");
+    Outcome refused;
+    model().postErrorLogFeedbackWithCId("cid", when, "c", "s", refused.plain(), refused.failed());
+    await(refused);
+    EXPECT_TRUE(refused.succeeded) << "a refusal inside the reply reaches success as text";
+    EXPECT_EQ(refused.text, "key error");
+
+    service().scriptNext("pay", "/beltopay/pay/upcid.htm", ScriptedReply(500, "down"));
+    Outcome broken;
+    model().postErrorLogFeedbackWithCId("cid", when, "c", "s", broken.plain(), broken.failed());
+    await(broken);
+    ASSERT_TRUE(broken.error);
+    EXPECT_EQ(broken.error->code, 1402);
+}
+
+TEST_F(VLHTTPOtherModelTest, feedbackFormIsStoredAndItsReplyIsText) {
+    Outcome sent;
+    model().fetchFeedBackWithDictionary({{"content", "歌词 & 伴奏不同步"}, {"contact", "a@b.c"}},
+                                        sent.plain(), sent.failed());
+    await(sent);
+    EXPECT_EQ(sent.text, "success");
+    auto rows = stored("SELECT form FROM feedback");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(rows[0][0]),
+              (nlohmann::json{{"content", "歌词 & 伴奏不同步"}, {"contact", "a@b.c"}}));
+}
+
+TEST_F(VLHTTPOtherModelTest, configurationSwitchesTheTestHostsAndAnEmptyReplyCallsNothing) {
+    VLConfig::resetForTesting();
+    VLBaseUrlUtil::installConfigurationHooks();
+    devservice::OtherRoutes::setConfigurationText(service(), "EnableShare=YES\nEnableTestMode=YES");
+    Outcome fetched;
+    model().fetchConfigInfo(fetched.plain(), fetched.failed());
+    await(fetched);
+    ASSERT_TRUE(fetched.succeeded);
+    EXPECT_EQ(fetched.text, "EnableShare=YES\nEnableTestMode=YES");
+    EXPECT_TRUE(VLConfig::isShareEnabled());
+    EXPECT_TRUE(VLBaseUrlUtil::isInTestMode());
+    EXPECT_EQ(VLUrlUtilFactory::defaultOtherUrlUtil().buildRadomWork(),
+              ServiceProfile::current()->baseUrl("api_test") + "/nvl/mobile/getRadomWork");
+
+    service().scriptNext("config", "/uc/s", ScriptedReply(200, "", "text/plain"));
+    int calls = 0;
+    auto request = model().fetchConfigInfo([&](const auto&) { ++calls; }, [&](const auto&) { ++calls; });
+    ASSERT_TRUE(runUntil([&] { return request->isFinished(); }));
+    platform::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(VLHTTPOtherModelTest, scoreShareCountsTheStoredScores) {
+    logIn();
+    devservice::OtherRoutes::addScore(service(), 1001, "10009", 80);
+    Outcome share;
+    auto& login = LoginManager::defaultManager();
+    model().fetchJsonDataWithURL(VLUrlUtilFactory::defaultOtherUrlUtil().buildDefeatPointURLString(
+                                     1001, 85, login.getUID(), login.getSID()),
+                                 89, share.json(), share.failed());
+    await(share);
+    ASSERT_TRUE(share.succeeded);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*share.value, "total"), 5);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*share.value, "lower"), 3);
+}
+
+} // namespace
