@@ -1,36 +1,17 @@
 #include "devservice/server/SongQuery.h"
 
-#include "base/base64/SongCipher.h"
+#include "base/ServiceProfile.h"
+#include "base/base64/SongServerUrl.h"
 #include "devservice/server/DevProfile.h"
 #include "devservice/server/WireText.h"
-
-#include <charconv>
 
 namespace devservice {
 
 namespace {
 
-uint64_t readMask(const std::string& text) {
-    std::string_view digits = text;
-    int base = 10;
-    if (digits.starts_with("0x") || digits.starts_with("0X")) {
-        digits.remove_prefix(2);
-        base = 16;
-    }
-    uint64_t value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    return value;
-}
-
+// The service shares the cipher's parameters with the client through the profile.
 SongCipherParams cipherOf(const DevProfile& profile) {
-    SongCipherParams params;
-    params.key = profile.constant("song_cipher_key");
-    params.stepMaskOne = readMask(profile.constant("song_cipher_step_mask_1"));
-    params.stepMaskTwo = readMask(profile.constant("song_cipher_step_mask_2"));
-    std::string entry = profile.constant("song_cipher_expansion_entry");
-    std::from_chars(entry.data(), entry.data() + entry.size(), params.expansionEntry);
-    params.nibbleOrder = SBoxNibbleOrder::HighBitLast;
-    return params;
+    return SongCipherParamsFromProfile(*ServiceProfile::fromText(profile.json().dump()));
 }
 
 } // namespace

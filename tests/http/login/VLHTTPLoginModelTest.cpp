@@ -229,6 +229,15 @@ TEST_F(VLHTTPLoginModelTest, smsCodesAnswerTheirStatusesAndTransportFailuresShow
         EXPECT_GT(VLAlertView::dismissCountForTesting(), dismissed);
     }
     EXPECT_FALSE(called);
+
+    VLHTTPManager::defaultManager().setInterfaceLister(
+        [] { return std::vector<platform::NetworkInterface>{}; });
+    service().scriptNext("login", "/US/2014/belto/send_sms.jsp", ScriptedReply::dropped(0, "{}"));
+    VLAlertView::resetForTesting();
+    model().fetchValidateCodeWithMobile("13600000001", nullptr, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !VLAlertView::shownForTesting().empty(); }));
+    EXPECT_EQ(VLAlertView::shownForTesting(),
+              (std::vector<Shown>{{Shown::Kind::ErrorHUD, "网络连接异常,请检查网络"}}));
 }
 
 } // namespace

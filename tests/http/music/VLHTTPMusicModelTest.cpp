@@ -114,6 +114,27 @@ TEST_F(VLHTTPMusicModelTest, languageListsKeepOnlySongsWithEverySignature) {
     EXPECT_EQ(error->code, 123);
 }
 
+TEST_F(VLHTTPMusicModelTest, brokenXmlListsEndInAFailure) {
+    struct Case {
+        const char* what;
+        const char* reply;
+        bool hasError;
+    };
+    const Case cases[] = {
+        {"header line swallowing the root", "RESULT=x<root>\r\n<music rid=\"5\"/></root>", true},
+        {"nothing after the header line", "RESULT=x\r\n", false},
+        {"html in place of xml", "HTTP 502\r\n<html><body>Bad gateway<br></body></html>", true},
+    };
+    for (const auto& c : cases) {
+        service().scriptNext("song_server", "/melno.s", ScriptedReply(200, c.reply, "text/plain"));
+        NSErrorPtr error;
+        auto none = songs([&](auto s, auto f) { music().fetchRankListWithid(1, 0, s, f); }, &error);
+        EXPECT_TRUE(none.empty()) << c.what;
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->code != -1, c.hasError) << c.what;
+    }
+}
+
 TEST_F(VLHTTPMusicModelTest, searchKeepsMusicMarkedIdentifiersOnly) {
     struct Case {
         const char* what;
