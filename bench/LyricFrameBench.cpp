@@ -1,0 +1,88 @@
+// A frame of the sing screen's lyric area: the pitch band (375 x 150) and the
+// two-line lyric view (375 x 97) on a 375 x 667 window at scale 2, over a
+// 300-sentence KDTX lyric, the play time moving 30 ms a frame as the
+// refresh timers see it. Each iteration fires the timers, takes the scoring
+// answers and renders the frame.
+#include "ui/Common/Lyric/MelnoLyricView.h"
+#include "ui/Common/Lyric/VLFrequencyDrawView.h"
+
+#include "base/Core/LyricParser/CLyricInfo.h"
+#include "devservice/content/GB18030Text.h"
+#include "devservice/content/KdtxWriter.h"
+#include "media/Core/MediaInterface/CMediaInterface.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/UIWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class SteppedPlayer : public CMediaInterface {
+public:
+    uint32_t GetCurrentTime() override { return time; }
+    uint32_t GetSingVolume() override { return 40 + time / 30 % 30; }
+    uint32_t time = 0;
+};
+
+std::shared_ptr<CLyricInfo> longLyric() {
+    const char* const lines[] = {"我们一起唱这首歌", "让歌声飞过山和海", "Lyrano 的夜晚", "再唱一遍给你听"};
+    content::KdtxWriter::Body body;
+    body.referenceScale = 9;
+    for (uint32_t i = 0; i < 300; ++i) {
+        content::KdtxWriter::Sentence s;
+        s.start = 1000 + i * 3000;
+        s.end = s.start + 2800;
+        s.text = content::EncodeGB18030(lines[i % 4]);
+        s.artistSpecData.assign(20, 0.5);
+        s.referenceLevels.assign(28, 0.4);
+        s.words = content::KdtxWriter::EvenWords(s, 8, 40 + (i * 7) % 50);
+        body.sentences.push_back(s);
+    }
+    auto bytes = content::KdtxWriter::Write(body);
+    auto lyric = std::make_shared<CLyricInfo>(true);
+    lyric->LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return lyric;
+}
+
+void BM_LyricAreaFrame(benchmark::State& state) {
+    UIScreen::mainScreen().setProfile({{375, 667}, 2});
+    auto clock = platform::RunLoop::main().useVirtualClock();
+    platform::Compositor::shared().reset();
+    platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
+    auto window = std::make_shared<UIWindow>();
+    window->setBackgroundColor(UIColor::blackColor());
+    window->makeKeyAndVisible();
+
+    auto lyric = longLyric();
+    auto player = std::make_shared<SteppedPlayer>();
+    auto band = std::make_shared<VLFrequencyDrawView>(CGRectMake(0, 64, 375, 150));
+    band->setLyric(lyric, true);
+    band->setMediaInterface(player);
+    window->addSubview(band);
+    band->start();
+    auto lines = std::make_shared<MelnoLyricView>(CGRectMake(0, 230, 375, 97));
+    lines->SetLyricInfo(lyric);
+    lines->SetMedia(player);
+    window->addSubview(lines);
+    platform::Compositor::shared().renderFrameNow();
+
+    const uint32_t songEnd = 1000 + 300 * 3000;
+    for (auto _ : state) {
+        player->time = player->time + 30 < songEnd ? player->time + 30 : 0;
+        clock->advance(0.03);
+        platform::RunLoop::main().runPending();
+        platform::Compositor::shared().renderFrameNow();
+    }
+    band->stop();
+    state.SetLabel("goal: under 2 ms");
+}
+BENCHMARK(BM_LyricAreaFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
