@@ -1,5 +1,6 @@
 #include "ScreenshotScenes.h"
 
+#include "CommonKitScenes.h"
 #include "ControllerScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
@@ -169,18 +170,23 @@ void buildControls(UIWindow& window) {
 } // namespace
 
 const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
-    static const std::vector<Scene> scenes = {
-        {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
-        {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar",
-         buildControls},
-        {"navigation", "a navigation stack of two screens: tinted bar, back button, title, right button",
-         ControllerScenes::buildNavigation},
-        {"alert", "an alert with two buttons over a dimmed screen", ControllerScenes::buildAlert},
-        {"sheet", "an action sheet: title, destructive, other and cancel buttons",
-         ControllerScenes::buildSheet},
-        {"photo-browser", "the full-screen photo browser on the second of three photos",
-         ControllerScenes::buildPhotoBrowser},
-    };
+    static const std::vector<Scene> scenes = [] {
+        std::vector<Scene> list = {
+            {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
+            {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar",
+             buildControls},
+            {"navigation", "a navigation stack of two screens: tinted bar, back button, title, right button",
+             ControllerScenes::buildNavigation},
+            {"alert", "an alert with two buttons over a dimmed screen", ControllerScenes::buildAlert},
+            {"sheet", "an action sheet: title, destructive, other and cancel buttons",
+             ControllerScenes::buildSheet},
+            {"photo-browser", "the full-screen photo browser on the second of three photos",
+             ControllerScenes::buildPhotoBrowser},
+        };
+        for (Scene& scene : commonKitScenes())
+            list.push_back(std::move(scene));
+        return list;
+    }();
     return scenes;
 }
 
