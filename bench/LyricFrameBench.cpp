@@ -86,3 +86,5 @@ void BM_LyricAreaFrame(benchmark::State& state) {
 BENCHMARK(BM_LyricAreaFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK_MAIN();
