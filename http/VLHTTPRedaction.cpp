@@ -5,8 +5,11 @@
 
 namespace {
 
-constexpr std::string_view kSecrets[] = {"password",     "oldpwd", "newpwd", "sid",          "sessionId",
-                                         "receipt-data", "key",    "token",  "access_token", "sign"};
+constexpr std::string_view kSecrets[] = {"password",     "oldpwd",       "newpwd", "sid",
+                                         "sessionId",    "receipt-data", "key",    "token",
+                                         "access_token", "sign",         "content"};
+// Texts users write: hidden whole, up to the next item, since they hold escaped blanks.
+constexpr std::string_view kWrittenTexts[] = {"content"};
 constexpr std::string_view kPasswords[] = {"password", "oldpwd", "newpwd"};
 
 bool isKeyCharacter(char c) {
@@ -91,6 +94,8 @@ std::string hide(std::string_view text, std::span<const std::string_view> secret
             continue;
         }
         size_t end = valueEnd(text, start, quoted);
+        if (!quoted && isSecret(key, kWrittenTexts))
+            end = std::min(text.find('&', start), text.size());
         out.append(text.substr(at, start - at));
         bool wasQuoted = quoted && start < text.size() && text[start] == '"';
         out += wasQuoted ? "\"***\"" : "***";

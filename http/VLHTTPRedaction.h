@@ -4,9 +4,10 @@
 #include <string_view>
 
 // Everything the request road writes to the log passes through here, so
-// that passwords, sessions, receipts, keys, tokens and signatures never reach
-// a log file. Values are hidden in query and form text (key=value) and in
-// JSON text ("key":"value" or "key":number) alike.
+// that passwords, sessions, receipts, keys, tokens, signatures and the texts
+// users write ("content", private messages above all) never reach a log
+// file. Values are hidden in query and form text (key=value) and in JSON
+// text ("key":"value" or "key":number) alike.
 class VLHTTPRedaction {
 public:
     static constexpr std::string_view kHidden = "***";

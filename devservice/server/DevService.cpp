@@ -11,6 +11,7 @@
 #include "devservice/server/StatisticsRoutes.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/WorkUploadRoute.h"
+#include "devservice/server/community/CommunityRoutes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +67,7 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     AnnounceRoutes::install(*this);
     MusicRoutes::install(*this);
     WorkUploadRoute::install(*this);
+    CommunityRoutes::install(*this);
 }
 
 DevService::~DevService() {

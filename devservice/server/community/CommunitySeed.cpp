@@ -1,0 +1,97 @@
+#include "devservice/server/community/CommunitySeed.h"
+
+namespace devservice {
+
+const char* CommunitySeed::schema() {
+    return R"(
+CREATE TABLE IF NOT EXISTS profiles (uid TEXT PRIMARY KEY, nickname TEXT, gender INTEGER, birthday INTEGER,
+  address TEXT, signature TEXT, constellation INTEGER, region INTEGER, headpic TEXT, coins INTEGER,
+  level INTEGER, password TEXT, phone TEXT, restricted INTEGER DEFAULT 0);
+INSERT OR IGNORE INTO users (uid, nickname) VALUES
+  ('10002', 'Bo'), ('10003', 'Cai'), ('10004', 'Dee'), ('10005', 'Eli'), ('10006', 'Fay');
+INSERT OR IGNORE INTO profiles VALUES
+  ('10001', 'Lyra', 2, 19950412, 'Shanghai', 'sing every day', 3, 11, '/pic/u10001s.jpg', 500, 5, 'lyra2014', '', 0),
+  ('10002', 'Bo', 1, 19920101, 'Beijing', 'tenor', 1, 11, '/pic/u10002s.jpg', 1200, 8, 'bo2014', '', 0),
+  ('10003', 'Cai', 2, 19980705, 'Shanghai', '', 6, 12, '/pic/u10003s.jpg', 80, 2, 'cai2014', '', 0),
+  ('10004', 'Dee', 1, 19900220, 'Hangzhou', 'bass', 11, 11, '/pic/u10004s.jpg', 3000, 9, 'dee2014', '', 0),
+  ('10005', 'Eli', 2, 20000101, 'Suzhou', '', 10, 12, '/pic/u10005s.jpg', 40, 1, 'eli2014', '', 1),
+  ('10006', 'Fay', 2, 19970909, 'Nanjing', 'alto', 9, 11, '/pic/u10006s.jpg', 700, 4, 'fay2014', '', 0);
+CREATE TABLE IF NOT EXISTS pictures (id INTEGER PRIMARY KEY, uid TEXT, kind TEXT, bytes BLOB, created INTEGER);
+INSERT OR IGNORE INTO pictures (id, uid, kind, bytes, created) VALUES
+  (1, '10001', 'album', x'89504E470D0A1A0A', 1418000000), (2, '10001', 'album', x'FFD8FFE000104A46', 1418000100),
+  (3, '10002', 'album', x'89504E470D0A1A0A', 1418000200);
+CREATE TABLE IF NOT EXISTS follows (uid TEXT, attuid TEXT, created INTEGER, PRIMARY KEY (uid, attuid));
+INSERT OR IGNORE INTO follows VALUES
+  ('10001', '10002', 1418100000), ('10001', '10003', 1418100100), ('10002', '10001', 1418100200),
+  ('10004', '10001', 1418100300), ('10005', '10001', 1418100400), ('10003', '10002', 1418100500);
+CREATE TABLE IF NOT EXISTS community_works (id INTEGER PRIMARY KEY, uid TEXT, title TEXT, intro TEXT, url TEXT,
+  pic TEXT, created INTEGER, deleted INTEGER DEFAULT 0, region INTEGER, type INTEGER, family INTEGER,
+  lat REAL, lon REAL);
+INSERT OR IGNORE INTO community_works VALUES
+  (5001, '10002', 'Moon River', 'a quiet take', 'http://upload.lyrano.test/work/5001.m4a', '/pic/w5001.jpg',
+   1418200000, 0, 11, 5, 0, 31.2304, 121.4737),
+  (5002, '10001', 'Blue Sky', 'first try', 'http://upload.lyrano.test/work/5002.m4a', '/pic/w5002.jpg',
+   1418200100, 0, 11, 5, 0, 31.2400, 121.4800),
+  (5003, '10003', 'Rain', '', 'http://upload.lyrano.test/work/5003.m4a', '/pic/w5003.jpg',
+   1418200200, 0, 12, 5, 1, 30.2741, 120.1551),
+  (5004, '10004', 'Harbour Song', 'family night', 'http://upload.lyrano.test/work/5004.m4a', '/pic/w5004.jpg',
+   1418200300, 0, 11, 6, 1, 31.3000, 121.5000),
+  (5005, '10001', 'Gone Work', '', 'http://upload.lyrano.test/work/5005.m4a', '/pic/w5005.jpg',
+   1418200400, 1, 11, 5, 0, 31.2304, 121.4737);
+CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY, wid INTEGER, uid TEXT, pid INTEGER DEFAULT 0,
+  content TEXT, created INTEGER, level INTEGER);
+INSERT OR IGNORE INTO comments VALUES
+  (1, 5001, '10001', 0, 'lovely', 1418300000, 5), (2, 5001, '10003', 0, 'again!', 1418300100, 2),
+  (3, 5001, '10002', 1, 'thanks', 1418300200, 8), (4, 5002, '10002', 0, 'brave', 1418300300, 8);
+CREATE TABLE IF NOT EXISTS plays (wid INTEGER, device TEXT, created INTEGER, PRIMARY KEY (wid, device));
+INSERT OR IGNORE INTO plays VALUES (5001, 'SEED-A', 1418400000), (5001, 'SEED-B', 1418400100),
+  (5002, 'SEED-A', 1418400200), (5004, 'SEED-C', 1418400300);
+CREATE TABLE IF NOT EXISTS gifts (id INTEGER PRIMARY KEY, wid INTEGER, from_uid TEXT, to_uid TEXT, cost INTEGER,
+  created INTEGER);
+-- Gift times count back from the first start, so the week and month boards hold them.
+INSERT OR IGNORE INTO gifts VALUES
+  (1, 5001, '10001', '10002', 100, CAST(strftime('%s', 'now') AS INTEGER) - 3600),
+  (2, 5001, '10004', '10002', 300, CAST(strftime('%s', 'now') AS INTEGER) - 172800),
+  (3, 5002, '10002', '10001', 50, CAST(strftime('%s', 'now') AS INTEGER) - 864000),
+  (4, 5004, '10006', '10004', 20, CAST(strftime('%s', 'now') AS INTEGER) - 3456000);
+CREATE TABLE IF NOT EXISTS shares (wid INTEGER, uid TEXT, comment TEXT, platform INTEGER, created INTEGER);
+CREATE TABLE IF NOT EXISTS work_reports (tid INTEGER, wid INTEGER, type INTEGER, content TEXT);
+CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, uid TEXT, type INTEGER, wid INTEGER, comment TEXT,
+  created INTEGER);
+INSERT OR IGNORE INTO events VALUES
+  (1, '10002', 1, 5001, '', 1418200000), (2, '10003', 1, 5003, '', 1418200200),
+  (3, '10001', 1, 5002, '', 1418200100), (4, '10003', 2, 5001, 'listen', 1418600000);
+CREATE TABLE IF NOT EXISTS positions (uid TEXT PRIMARY KEY, lat REAL, lon REAL, updated INTEGER);
+INSERT OR IGNORE INTO positions VALUES
+  ('10002', 31.2310, 121.4740, 1418700000), ('10003', 30.2741, 120.1551, 1418700100),
+  ('10004', 31.3000, 121.5000, 1418700200);
+CREATE TABLE IF NOT EXISTS matches (bid INTEGER PRIMARY KEY, text TEXT, link TEXT, attach TEXT, status INTEGER);
+INSERT OR IGNORE INTO matches VALUES
+  (1, 'Spring Voices', 'http://share.lyrano.test/match/1', '/pic/m1.jpg', 1),
+  (2, 'Summer Duets', 'http://share.lyrano.test/match/2', '/pic/m2.jpg', 2),
+  (3, 'Winter Finals', 'http://share.lyrano.test/match/3', '/pic/m3.jpg', 2);
+CREATE TABLE IF NOT EXISTS match_signups (bid INTEGER, uid TEXT, name TEXT, tel TEXT, PRIMARY KEY (bid, uid));
+CREATE TABLE IF NOT EXISTS tasks (tid INTEGER PRIMARY KEY, title TEXT, context TEXT, coin INTEGER);
+INSERT OR IGNORE INTO tasks VALUES (11, 'First song', 'Publish a work', 20), (12, 'Critic', 'Comment on a work', 10),
+  (13, 'Fan', 'Follow three singers', 15);
+CREATE TABLE IF NOT EXISTS task_states (uid TEXT, tid INTEGER, status INTEGER, PRIMARY KEY (uid, tid));
+INSERT OR IGNORE INTO task_states VALUES ('10001', 11, 1), ('10001', 12, 0), ('10001', 13, 2);
+CREATE TABLE IF NOT EXISTS notices (id INTEGER PRIMARY KEY, uid TEXT, kind INTEGER, from_uid TEXT, wid INTEGER,
+  text TEXT, created INTEGER, fetched INTEGER DEFAULT 0);
+INSERT OR IGNORE INTO notices VALUES
+  (1, '10001', 1, '10004', 0, '', 1418100300, 0), (2, '10001', 1, '10005', 0, '', 1418100400, 0),
+  (3, '10001', 2, '10002', 5002, 'brave', 1418300300, 0), (4, '10001', 3, '10002', 5002, '50', 1418500200, 0),
+  (5, '10001', 7, '10004', 0, 'Harbour family meets tonight', 1418800000, 0),
+  (6, '10001', 100, '', 0, 'Welcome to the stand-in', 1418000000, 0);
+CREATE TABLE IF NOT EXISTS private_messages (id INTEGER PRIMARY KEY, from_uid TEXT, to_uid TEXT, nick TEXT,
+  content TEXT, created INTEGER, fetched INTEGER DEFAULT 0);
+INSERT OR IGNORE INTO private_messages VALUES
+  (1, '10002', '10001', 'Bo', 'hello Lyra', 1418900000, 0), (2, '10003', '10001', 'Cai', 'duet?', 1418900100, 0),
+  (3, '10002', '10001', 'Bo', 'see you', 1418900200, 0);
+CREATE TABLE IF NOT EXISTS blacklist (uid TEXT, tid TEXT, PRIMARY KEY (uid, tid));
+INSERT OR IGNORE INTO blacklist VALUES ('10006', '10001');
+CREATE TABLE IF NOT EXISTS push_tokens (uid TEXT, sig TEXT, token TEXT);
+)";
+}
+
+} // namespace devservice

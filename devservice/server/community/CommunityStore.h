@@ -1,0 +1,60 @@
+#pragma once
+
+#include "devservice/server/ServiceState.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devservice {
+
+class DevService;
+
+// The community's tables in the stand-in's state file, and what its routes
+// share: statements with bound text values, the service's JSON replies and
+// the session check of requests that name the user as "userid". The tables
+// and seed rows are made on the first use of a state file, so a route never
+// meets one without them.
+class CommunityStore {
+public:
+    using Row = std::vector<std::string>;
+
+    using Handler = std::function<void(CommunityStore&, const httplib::Request&, httplib::Response&)>;
+
+    explicit CommunityStore(ServiceState& state) : m_state(state) {}
+
+    static constexpr const char* kApiBase = "/nvl/mobile";
+
+    // Serves path under role with a store of the service's state.
+    static void route(DevService& service, const std::string& role, const std::string& path, Handler handler);
+    // The same for a path below the main API's base.
+    static void apiRoute(DevService& service, const std::string& path, Handler handler) {
+        route(service, "api", kApiBase + path, std::move(handler));
+    }
+
+    bool execute(const std::string& sql, const std::vector<std::string>& values = {});
+    // Each column as text ("" for NULL).
+    std::vector<Row> query(const std::string& sql, const std::vector<std::string>& values = {});
+    std::string scalar(const std::string& sql, const std::vector<std::string>& values = {},
+                       std::string fallback = {});
+    int64_t count(const std::string& sql, const std::vector<std::string>& values = {});
+
+    static std::string param(const httplib::Request& request, const char* name);
+    static void reply(httplib::Response& response, nlohmann::json body);
+    static void refuse(httplib::Response& response, int status, const std::string& text);
+    // The uid named by uidKey when it goes with a live "sid"; otherwise
+    // answers 1002 and gives nothing.
+    std::optional<std::string> sessionUser(const httplib::Request& request, httplib::Response& response,
+                                           const char* uidKey = "uid");
+    // Seconds since 1970.
+    static int64_t now();
+
+private:
+    ServiceState& m_state;
+};
+
+} // namespace devservice

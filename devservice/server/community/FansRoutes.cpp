@@ -1,0 +1,157 @@
+#include "devservice/server/community/FansRoutes.h"
+
+#include "devservice/server/DevService.h"
+#include "devservice/server/WireSigning.h"
+#include "devservice/server/community/CommunityStore.h"
+
+namespace devservice {
+
+namespace {
+
+constexpr int64_t kWeekSeconds = 7 * 86400;
+constexpr int64_t kMonthSeconds = 30 * 86400;
+
+int64_t number(const httplib::Request& request, const char* name, int64_t fallback) {
+    std::string text = CommunityStore::param(request, name);
+    return text.empty() ? fallback : std::atoll(text.c_str());
+}
+
+// One page of users joined through the follows table: whose fans (or follows) they are.
+void followList(CommunityStore& store, const httplib::Request& request, httplib::Response& response,
+                bool fans) {
+    int64_t page = std::max<int64_t>(1, number(request, "page", 1));
+    int64_t size = std::max<int64_t>(1, number(request, "pagesize", 20));
+    std::string sql =
+        fans ? "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature FROM follows f "
+               "JOIN profiles p ON p.uid = f.uid WHERE f.attuid = ? ORDER BY f.created DESC LIMIT ? OFFSET ?"
+             : "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature FROM follows f "
+               "JOIN profiles p ON p.uid = f.attuid WHERE f.uid = ? ORDER BY f.created DESC LIMIT ? OFFSET ?";
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : store.query(sql, {CommunityStore::param(request, "userid"), std::to_string(size),
+                                             std::to_string((page - 1) * size)}))
+        list.push_back({{"uid", std::stoll(row[0])},
+                        {"nickname", WireSigning::escapeAll(row[1])},
+                        {"pic", row[2]},
+                        {"gender", std::stoll(row[3])},
+                        {"signature", WireSigning::escapeAll(row[4])}});
+    CommunityStore::reply(response, {{"status", 0}, {"msg", list}});
+}
+
+bool follows(CommunityStore& store, const std::string& uid, const std::string& attuid) {
+    return store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?", {uid, attuid}) > 0;
+}
+
+void followCheck(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response, "userid");
+    if (uid)
+        CommunityStore::reply(
+            response,
+            {{"status", 0}, {"msg", follows(store, *uid, CommunityStore::param(request, "attuid")) ? 1 : 0}});
+}
+
+void follow(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response, "userid");
+    if (!uid)
+        return;
+    std::string target = CommunityStore::param(request, "attuid");
+    if (target == *uid || store.count("SELECT COUNT(*) FROM profiles WHERE uid = ?", {target}) == 0)
+        return CommunityStore::refuse(response, 500, "no such user");
+    if (follows(store, *uid, target))
+        return CommunityStore::refuse(response, 205, "already following");
+    std::string now = std::to_string(CommunityStore::now());
+    store.execute("INSERT INTO follows VALUES (?, ?, ?)", {*uid, target, now});
+    store.execute("INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 1, ?, 0, '', ?)",
+                  {target, *uid, now});
+    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void unfollow(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response, "userid");
+    if (!uid)
+        return;
+    std::string target = CommunityStore::param(request, "attuid");
+    if (!follows(store, *uid, target))
+        return CommunityStore::refuse(response, 205, "not following");
+    store.execute("DELETE FROM follows WHERE uid = ? AND attuid = ?", {*uid, target});
+    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+// Givers ranked by what they spent, from the gifts that match where.
+nlohmann::json giverBoard(CommunityStore& store, const std::string& where,
+                          const std::vector<std::string>& values, const std::string& viewer, int64_t first,
+                          int64_t count) {
+    auto rows =
+        store.query("SELECT g.from_uid, SUM(g.cost) AS total, p.nickname, p.headpic, p.level FROM gifts g "
+                    "JOIN profiles p ON p.uid = g.from_uid WHERE " +
+                        where + " GROUP BY g.from_uid ORDER BY total DESC, g.from_uid",
+                    values);
+    nlohmann::json ph = nlohmann::json::array();
+    nlohmann::json mine = {{"ph", 0}, {"cost", 0}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (row[0] == viewer)
+            mine = {{"ph", static_cast<int64_t>(i + 1)}, {"cost", std::stoll(row[1])}};
+        if (static_cast<int64_t>(i) < first || static_cast<int64_t>(i) >= first + count)
+            continue;
+        ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
+                      {"uid", std::stoll(row[0])},
+                      {"cost", std::stoll(row[1])},
+                      {"USER_NAME", WireSigning::escapeAll(row[2])},
+                      {"HEAD_PIC_PATH", row[3]},
+                      {"RANK_NAME", std::stoll(row[4])}});
+    }
+    return {{"ph", ph}, {"myph", mine}};
+}
+
+void workFans(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    int64_t first = number(request, "indexstart", 0);
+    int64_t last = number(request, "indexend", 100);
+    CommunityStore::reply(response,
+                          {{"status", 0},
+                           {"msg", giverBoard(store, "g.wid = ?", {CommunityStore::param(request, "wid")},
+                                              CommunityStore::param(request, "userid"), first,
+                                              std::max<int64_t>(0, last - first))}});
+}
+
+void periodFans(CommunityStore& store, const httplib::Request& request, httplib::Response& response,
+                int64_t seconds) {
+    int64_t page = std::max<int64_t>(0, number(request, "page", 0));
+    int64_t size = std::max<int64_t>(1, number(request, "pagesize", 20));
+    // The screens count pages from 0 and from 1 alike: both ask the first page.
+    int64_t first = (page > 0 ? page - 1 : 0) * size;
+    CommunityStore::reply(response,
+                          {{"status", 0},
+                           {"msg", giverBoard(store, "g.to_uid = ? AND g.created >= ?",
+                                              {CommunityStore::param(request, "userid"),
+                                               std::to_string(CommunityStore::now() - seconds)},
+                                              CommunityStore::param(request, "muid"), first, size)}});
+}
+
+} // namespace
+
+void FansRoutes::install(DevService& service) {
+    CommunityStore::apiRoute(service, "/getfans",
+                             [](CommunityStore& store, const httplib::Request& request,
+                                httplib::Response& response) { followList(store, request, response, true); });
+    CommunityStore::apiRoute(
+        service, "/getatts",
+        [](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            followList(store, request, response, false);
+        });
+    CommunityStore::apiRoute(service, "/payattisexits", followCheck);
+    CommunityStore::apiRoute(service, "/payatt", follow);
+    CommunityStore::apiRoute(service, "/cancelatt", unfollow);
+    CommunityStore::apiRoute(service, "/rankingvipfans", workFans);
+    CommunityStore::apiRoute(
+        service, "/rankingfansweek",
+        [](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            periodFans(store, request, response, kWeekSeconds);
+        });
+    CommunityStore::apiRoute(
+        service, "/rankingfansmonth",
+        [](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            periodFans(store, request, response, kMonthSeconds);
+        });
+}
+
+} // namespace devservice

@@ -1,0 +1,182 @@
+#include "devservice/server/community/MessageRoutes.h"
+
+#include "devservice/server/DevService.h"
+#include "devservice/server/WireSigning.h"
+#include "devservice/server/community/CommunityStore.h"
+
+#include <regex>
+#include <set>
+
+namespace devservice {
+
+namespace {
+
+constexpr int kBlacklisted = 301;
+constexpr int kRestricted = 302;
+
+using Store = CommunityStore;
+
+bool blacklisted(Store& store, const std::string& uid, const std::string& tid) {
+    return store.count("SELECT COUNT(*) FROM blacklist WHERE uid = ? AND tid = ?", {uid, tid}) > 0;
+}
+
+// 0 when uid may write to tid, else the refusal's status.
+int writeRefusal(Store& store, const std::string& uid, const std::string& tid) {
+    if (blacklisted(store, tid, uid))
+        return kBlacklisted;
+    bool restricts = store.scalar("SELECT restricted FROM profiles WHERE uid = ?", {tid}, "0") == "1";
+    bool followsSender =
+        store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?", {tid, uid}) > 0;
+    return restricts && !followsSender ? kRestricted : 0;
+}
+
+void registerToken(Store& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    std::string token = Store::param(request, "token");
+    if (!std::regex_match(token, std::regex("[0-9a-fA-F]{64}")))
+        return Store::refuse(response, 500, "bad token");
+    store.execute("DELETE FROM push_tokens WHERE uid = ?", {*uid});
+    store.execute("INSERT INTO push_tokens VALUES (?, ?, ?)", {*uid, Store::param(request, "sig"), token});
+    Store::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void send(Store& store, const httplib::Request& request, httplib::Response& response,
+          const std::string& uid) {
+    std::string tid = Store::param(request, "tid");
+    if (store.count("SELECT COUNT(*) FROM profiles WHERE uid = ?", {tid}) == 0)
+        return Store::refuse(response, 500, "no such user");
+    if (int refusal = writeRefusal(store, uid, tid))
+        return Store::refuse(response, refusal, refusal == kBlacklisted ? "blacklisted" : "restricted");
+    int64_t now = Store::now();
+    store.execute(
+        "INSERT INTO private_messages (from_uid, to_uid, nick, content, created) VALUES (?, ?, ?, ?, ?)",
+        {uid, tid, Store::param(request, "nick"), Store::param(request, "content"), std::to_string(now)});
+    Store::reply(response, {{"status", 0}, {"tm", now}});
+}
+
+void list(Store& store, httplib::Response& response, const std::string& uid) {
+    auto rows = store.query(
+        "SELECT m.id, m.from_uid, m.nick, m.content, m.created, p.headpic FROM private_messages m "
+        "LEFT JOIN profiles p ON p.uid = m.from_uid WHERE m.to_uid = ? AND m.fetched = 0 "
+        "ORDER BY m.created DESC, m.id DESC",
+        {uid});
+    nlohmann::json messages = nlohmann::json::array();
+    nlohmann::json senders = nlohmann::json::array();
+    std::set<std::string> seen;
+    for (const auto& row : rows) {
+        messages.push_back({{"id", std::stoll(row[0])},
+                            {"uid", std::stoll(row[1])},
+                            {"nick", WireSigning::escapeAll(row[2])},
+                            {"content", WireSigning::escapeAll(row[3])},
+                            {"tm", std::stoll(row[4])}});
+        if (seen.insert(row[1]).second)
+            senders.push_back({{"uid", std::stoll(row[1])},
+                               {"nick", WireSigning::escapeAll(row[2])},
+                               {"pic", row[5]},
+                               {"content", WireSigning::escapeAll(row[3])},
+                               {"tm", std::stoll(row[4])}});
+    }
+    store.execute("UPDATE private_messages SET fetched = 1 WHERE to_uid = ?", {uid});
+    Store::reply(response, {{"status", 0}, {"msglist", messages}, {"userlist", senders}});
+}
+
+void blackList(Store& store, httplib::Response& response, const std::string& uid) {
+    nlohmann::json users = nlohmann::json::array();
+    for (const auto& row : store.query("SELECT b.tid, p.nickname, p.headpic FROM blacklist b "
+                                       "LEFT JOIN profiles p ON p.uid = b.tid WHERE b.uid = ? ORDER BY b.tid",
+                                       {uid}))
+        users.push_back(
+            {{"uid", std::stoll(row[0])}, {"nickname", WireSigning::escapeAll(row[1])}, {"pic", row[2]}});
+    Store::reply(response, {{"status", 0}, {"list", users}});
+}
+
+void blacklistChange(Store& store, const httplib::Request& request, httplib::Response& response,
+                     const std::string& uid, bool add) {
+    std::string tid = Store::param(request, "tid");
+    if (blacklisted(store, uid, tid) == add)
+        return Store::refuse(response, 301, add ? "already listed" : "not listed");
+    if (add)
+        store.execute("INSERT INTO blacklist VALUES (?, ?)", {uid, tid});
+    else
+        store.execute("DELETE FROM blacklist WHERE uid = ? AND tid = ?", {uid, tid});
+    Store::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void message(Store& store, const httplib::Request& request, httplib::Response& response) {
+    std::string act = Store::param(request, "act");
+    if (act == "reg")
+        return registerToken(store, request, response);
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    bool restricted = store.scalar("SELECT restricted FROM profiles WHERE uid = ?", {*uid}, "0") == "1";
+    if (act == "send")
+        return send(store, request, response, *uid);
+    if (act == "list")
+        return list(store, response, *uid);
+    if (act == "check") {
+        int refusal = writeRefusal(store, *uid, Store::param(request, "tid"));
+        return refusal ? Store::refuse(response, refusal, "may not write")
+                       : Store::reply(response, {{"status", 0}});
+    }
+    if (act == "addblack" || act == "cancelblack")
+        return blacklistChange(store, request, response, *uid, act == "addblack");
+    if (act == "getblack")
+        return blackList(store, response, *uid);
+    if (act == "setpermission") {
+        store.execute("UPDATE profiles SET restricted = 1 WHERE uid = ?", {*uid});
+        return Store::reply(response, {{"status", 0}});
+    }
+    if (act == "cancelpermission") {
+        if (!restricted)
+            return Store::refuse(response, 301, "no permission set");
+        store.execute("UPDATE profiles SET restricted = 0 WHERE uid = ?", {*uid});
+        return Store::reply(response, {{"status", 0}});
+    }
+    if (act == "getpermission")
+        return Store::reply(response, {{"status", 0}, {"permission", restricted}});
+    Store::refuse(response, 500, "unknown act");
+}
+
+void notices(Store& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    if (Store::param(request, "act") == "count") {
+        nlohmann::json body = {{"status", 0}};
+        for (auto [key, kind] :
+             {std::pair{"focusCnt", "1"}, std::pair{"commentCnt", "2"}, std::pair{"giftCnt", "3"},
+              std::pair{"shareCnt", "4"}, std::pair{"mergeCnt", "100"}, std::pair{"familyCnt", "7"}})
+            body[key] = store.count("SELECT COUNT(*) FROM notices WHERE uid = ? AND kind = ? AND fetched = 0",
+                                    {*uid, kind});
+        return Store::reply(response, body);
+    }
+    std::string kind = Store::param(request, "type");
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& row :
+         store.query("SELECT n.id, n.from_uid, n.wid, n.text, n.created, p.nickname, p.headpic "
+                     "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
+                     "WHERE n.uid = ? AND n.kind = ? ORDER BY n.created DESC, n.id DESC",
+                     {*uid, kind}))
+        items.push_back({{"id", std::stoll(row[0])},
+                         {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
+                         {"wid", std::stoll(row[2])},
+                         {"content", WireSigning::escapeAll(row[3])},
+                         {"tm", std::stoll(row[4])},
+                         {"nickname", WireSigning::escapeAll(row[5])},
+                         {"pic", row[6]},
+                         {"type", std::stoll(kind.empty() ? "0" : kind)}});
+    store.execute("UPDATE notices SET fetched = 1 WHERE uid = ? AND kind = ?", {*uid, kind});
+    Store::reply(response, {{"status", 0}, {"list", items}});
+}
+
+} // namespace
+
+void MessageRoutes::install(DevService& service) {
+    Store::apiRoute(service, "/message", message);
+    Store::apiRoute(service, "/NoticeNew", notices);
+}
+
+} // namespace devservice

@@ -1,0 +1,265 @@
+#include "devservice/server/community/SquareRoutes.h"
+
+#include "devservice/server/DevService.h"
+#include "devservice/server/WireSigning.h"
+#include "devservice/server/community/CommunityStore.h"
+
+#include <cmath>
+
+namespace devservice {
+
+namespace {
+
+constexpr int64_t kNearbyPageSize = 20;
+constexpr int kNotYourItem = 502;
+
+using Store = CommunityStore;
+
+// Works with their counts and authors, most played first, from the rows that match where.
+const char* const kWorkColumns =
+    "SELECT w.id, w.uid, w.title, w.pic, p.nickname, p.headpic, "
+    "(SELECT COUNT(*) FROM plays WHERE wid = w.id) AS playCount, (SELECT COUNT(*) FROM gifts WHERE wid = "
+    "w.id), "
+    "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = w.id), "
+    "w.created, w.lat, w.lon FROM community_works w JOIN profiles p ON p.uid = w.uid WHERE w.deleted = 0 ";
+
+nlohmann::json workEntry(const Store::Row& row) {
+    return {{"wid", std::stoll(row[0])},
+            {"uid", std::stoll(row[1])},
+            {"wn", row[2]},
+            {"wi", row[3]},
+            {"wa", row[4]},
+            {"ai", row[5]},
+            {"m", 0},
+            {"PlayCnt", std::stoll(row[6])},
+            {"VoteCnt", std::stoll(row[7])},
+            {"CommentCnt", std::stoll(row[8])},
+            {"TransCnt", std::stoll(row[9])},
+            {"tm", std::stoll(row[10])}};
+}
+
+nlohmann::json works(Store& store, const std::string& where, const std::vector<std::string>& values = {},
+                     const std::string& order = "ORDER BY playCount DESC, w.id") {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : store.query(std::string(kWorkColumns) + where + " " + order, values))
+        list.push_back(workEntry(row));
+    return list;
+}
+
+void page(httplib::Response& response, nlohmann::json list, const std::string& content) {
+    Store::reply(response, {{"status", 0}, {"msg", {{"list", std::move(list)}, {"content", content}}}});
+}
+
+void newWorks(Store& store, const httplib::Request& request, httplib::Response& response) {
+    int64_t number = std::max<int64_t>(1, std::atoll(Store::param(request, "page").c_str()));
+    int64_t size = std::max<int64_t>(1, std::atoll(Store::param(request, "pagesize").c_str()));
+    page(response,
+         works(store, "", {},
+               "ORDER BY w.created DESC LIMIT " + std::to_string(size) + " OFFSET " +
+                   std::to_string((number - 1) * size)),
+         "newest");
+}
+
+void newWorksHome(Store& store, const httplib::Request&, httplib::Response& response) {
+    nlohmann::json families = nlohmann::json::array();
+    families.push_back({{"id", 301}, {"name", "Harbour"}, {"pic", "/pic/f301.jpg"}, {"level", 3}});
+    Store::reply(response, {{"status", 0},
+                            {"msg",
+                             {{"xk", works(store, "AND w.family = 0", {}, "ORDER BY w.created DESC")},
+                              {"fm", works(store, "AND w.family = 1")},
+                              {"hot", works(store, "")},
+                              {"fmhot", families}}}});
+}
+
+nlohmann::json feedItem(const Store::Row& row) {
+    nlohmann::json user = {
+        {"uid", std::stoll(row[1])}, {"nick", WireSigning::escapeAll(row[7])}, {"avatar", row[8]}};
+    nlohmann::json work = {
+        {"id", std::stoll(row[3])}, {"name", WireSigning::escapeAll(row[5])}, {"pic", row[6]}};
+    return {{"id", std::stoll(row[0])},
+            {"type", std::stoll(row[2])},
+            {"tm", std::stoll(row[9])},
+            {"comment", WireSigning::escapeAll(row[4])},
+            {"intro", ""},
+            {"work", work},
+            {"user", user}};
+}
+
+void feed(Store& store, const httplib::Request& request, httplib::Response& response) {
+    const char* select =
+        "SELECT e.id, e.uid, e.type, e.wid, e.comment, w.title, w.pic, p.nickname, p.headpic, "
+        "e.created FROM events e JOIN community_works w ON w.id = e.wid AND w.deleted = 0 "
+        "JOIN profiles p ON p.uid = e.uid ";
+    std::vector<Store::Row> rows;
+    std::string gender = Store::param(request, "gender");
+    std::string genderFilter =
+        gender.empty() || gender == "0" ? "" : " AND p.gender = " + std::to_string(std::atoi(gender.c_str()));
+    if (Store::param(request, "uid").empty()) {
+        rows = store.query(std::string(select) + "WHERE 1 = 1" + genderFilter +
+                           " ORDER BY e.created DESC LIMIT 20");
+    } else {
+        auto uid = store.sessionUser(request, response);
+        if (!uid)
+            return;
+        rows = store.query(std::string(select) + "WHERE e.uid IN (SELECT attuid FROM follows WHERE uid = ?)" +
+                               genderFilter + " ORDER BY e.created DESC",
+                           {*uid});
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : rows)
+        list.push_back(feedItem(row));
+    Store::reply(response, {{"status", 0}, {"list", list}});
+}
+
+void deleteFeedItem(Store& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    std::string owner = store.scalar("SELECT uid FROM events WHERE id = ?", {Store::param(request, "id")});
+    if (owner.empty())
+        return Store::refuse(response, 500, "no such item");
+    if (owner != *uid)
+        return Store::refuse(response, kNotYourItem, "not your item");
+    store.execute("DELETE FROM events WHERE id = ?", {Store::param(request, "id")});
+    Store::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void actEvent(Store& store, const httplib::Request& request, httplib::Response& response) {
+    if (Store::param(request, "act") == "del")
+        return deleteFeedItem(store, request, response);
+    feed(store, request, response);
+}
+
+// Kilometres between two points on the globe.
+double distance(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kRadians = M_PI / 180;
+    double a = std::pow(std::sin((lat2 - lat1) * kRadians / 2), 2) +
+               std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) *
+                   std::pow(std::sin((lon2 - lon1) * kRadians / 2), 2);
+    return 6371 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+}
+
+struct Place {
+    double lat = 0, lon = 0;
+    int64_t page = 1;
+};
+
+Place placeOf(const httplib::Request& request) {
+    return {std::atof(Store::param(request, "lat").c_str()), std::atof(Store::param(request, "lon").c_str()),
+            std::max<int64_t>(1, std::atoll(Store::param(request, "page").c_str()))};
+}
+
+// The page of entries, nearest first; each entry's last two columns are its position.
+nlohmann::json nearest(std::vector<std::pair<double, nlohmann::json>> entries, int64_t page) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t i = (page - 1) * kNearbyPageSize; i < entries.size() && list.size() < kNearbyPageSize; ++i)
+        list.push_back(entries[i].second);
+    return list;
+}
+
+void userLbs(Store& store, const httplib::Request& request, httplib::Response& response) {
+    Place place = placeOf(request);
+    if (Store::param(request, "act") == "locate") {
+        auto uid = store.sessionUser(request, response);
+        if (!uid)
+            return;
+        store.execute(
+            "INSERT OR REPLACE INTO positions VALUES (?, ?, ?, ?)",
+            {*uid, Store::param(request, "lat"), Store::param(request, "lon"), std::to_string(Store::now())});
+        return Store::reply(response, {{"status", 0}, {"msg", "ok"}});
+    }
+    std::string viewer = Store::param(request, "uid");
+    std::vector<std::pair<double, nlohmann::json>> entries;
+    for (const auto& row :
+         store.query("SELECT p.uid, p.nickname, p.headpic, p.gender, p.level, s.lat, s.lon FROM positions s "
+                     "JOIN profiles p ON p.uid = s.uid WHERE s.uid <> ?",
+                     {viewer})) {
+        double km = distance(place.lat, place.lon, std::stod(row[5]), std::stod(row[6]));
+        entries.push_back({km,
+                           {{"uid", std::stoll(row[0])},
+                            {"nick", WireSigning::escapeAll(row[1])},
+                            {"pic", row[2]},
+                            {"gender", std::stoll(row[3])},
+                            {"richlevel", std::stoll(row[4])},
+                            {"distance", km}}});
+    }
+    Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
+}
+
+void workLbs(Store& store, const httplib::Request& request, httplib::Response& response) {
+    Place place = placeOf(request);
+    std::vector<std::pair<double, nlohmann::json>> entries;
+    for (const auto& row : store.query(kWorkColumns)) {
+        double km = distance(place.lat, place.lon, std::stod(row[11]), std::stod(row[12]));
+        entries.push_back({km,
+                           {{"wid", std::stoll(row[0])},
+                            {"uid", std::stoll(row[1])},
+                            {"wname", WireSigning::escapeAll(row[2])},
+                            {"wpic", row[3]},
+                            {"uname", WireSigning::escapeAll(row[4])},
+                            {"play", std::stoll(row[6])},
+                            {"gift", std::stoll(row[7])},
+                            {"comment", std::stoll(row[8])},
+                            {"trans", std::stoll(row[9])},
+                            {"distance", km}}});
+    }
+    Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
+}
+
+void superStars(Store& store, const httplib::Request&, httplib::Response& response) {
+    nlohmann::json ph = nlohmann::json::array();
+    auto rows = store.query("SELECT p.uid, p.nickname, p.headpic, p.level, "
+                            "(SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
+                            "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0) "
+                            "FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
+    for (size_t i = 0; i < rows.size(); ++i)
+        ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
+                      {"uid", std::stoll(rows[i][0])},
+                      {"USER_NAME", WireSigning::escapeAll(rows[i][1])},
+                      {"HEAD_PIC_PATH", rows[i][2]},
+                      {"RANK_NAME", std::stoll(rows[i][3])},
+                      {"fans", std::stoll(rows[i][4])},
+                      {"works", std::stoll(rows[i][5])}});
+    Store::reply(response, {{"status", 0}, {"msg", {{"ph", ph}}}});
+}
+
+} // namespace
+
+void SquareRoutes::install(DevService& service) {
+    CommunityStore::apiRoute(service, "/IndexWorks",
+                             [](Store& store, const httplib::Request&, httplib::Response& response) {
+                                 Store::reply(response, {{"status", 0}, {"msg", works(store, "")}});
+                             });
+    CommunityStore::apiRoute(
+        service, "/IndexWorksXk", [](Store& store, const httplib::Request&, httplib::Response& response) {
+            page(response, works(store, "AND w.family = 0", {}, "ORDER BY w.created DESC"), "recommended");
+        });
+    CommunityStore::apiRoute(service, "/IndexWorksFm",
+                             [](Store& store, const httplib::Request&, httplib::Response& response) {
+                                 page(response, works(store, "AND w.family = 1"), "families");
+                             });
+    CommunityStore::apiRoute(service, "/IndexWorksHot",
+                             [](Store& store, const httplib::Request&, httplib::Response& response) {
+                                 page(response, works(store, ""), "hot");
+                             });
+    CommunityStore::apiRoute(service, "/IndexWorksNew", newWorks);
+    CommunityStore::apiRoute(service, "/IndexWorksOfNew", newWorksHome);
+    CommunityStore::apiRoute(
+        service, "/IndexWorksOfNewByRegion",
+        [](Store& store, const httplib::Request& request, httplib::Response& response) {
+            Store::reply(response,
+                         {{"status", 0},
+                          {"msg",
+                           {{"list", works(store, "AND w.region = ? AND w.type = ?",
+                                           {Store::param(request, "regionid"), Store::param(request, "type")},
+                                           "ORDER BY w.created DESC")}}}});
+        });
+    CommunityStore::apiRoute(service, "/ActEvent", actEvent);
+    CommunityStore::apiRoute(service, "/UserLbs", userLbs);
+    CommunityStore::apiRoute(service, "/WorkLbs", workLbs);
+    Store::route(service, "pay", "/beltopay/ranking/superstar/1/100.htm", superStars);
+}
+
+} // namespace devservice

@@ -1,0 +1,253 @@
+#include "devservice/server/community/WorkRoutes.h"
+
+#include "devservice/server/DevService.h"
+#include "devservice/server/WireSigning.h"
+#include "devservice/server/community/CommunityStore.h"
+
+namespace devservice {
+
+namespace {
+
+constexpr int64_t kShareRepeatSeconds = 60;
+constexpr int64_t kCommentPageSize = 20;
+// The barrage shows comments of users from this level on.
+constexpr int64_t kBarrageLevel = 3;
+
+// The work's row when it exists and is not deleted.
+std::optional<CommunityStore::Row> liveWork(CommunityStore& store, const std::string& wid) {
+    auto rows = store.query("SELECT id, uid, title, intro, url, pic, created, type FROM community_works "
+                            "WHERE id = ? AND deleted = 0",
+                            {wid});
+    return rows.empty() ? std::nullopt : std::optional(rows[0]);
+}
+
+nlohmann::json counts(CommunityStore& store, const std::string& wid) {
+    return {{"playCnt", store.count("SELECT COUNT(*) FROM plays WHERE wid = ?", {wid})},
+            {"giftCnt", store.count("SELECT COUNT(*) FROM gifts WHERE wid = ?", {wid})},
+            {"commCnt", store.count("SELECT COUNT(*) FROM comments WHERE wid = ?", {wid})},
+            {"transCnt", store.count("SELECT COUNT(*) FROM shares WHERE wid = ?", {wid})}};
+}
+
+// The work and its author, or the refusal: 301 no such work, 302 no such author.
+std::optional<nlohmann::json> workWithAuthor(CommunityStore& store, const std::string& wid,
+                                             httplib::Response& response) {
+    auto work = liveWork(store, wid);
+    if (!work) {
+        CommunityStore::refuse(response, 301, "work not found");
+        return std::nullopt;
+    }
+    auto author = store.query("SELECT nickname, headpic FROM profiles WHERE uid = ?", {(*work)[1]});
+    if (author.empty()) {
+        CommunityStore::refuse(response, 302, "author not found");
+        return std::nullopt;
+    }
+    nlohmann::json body = counts(store, wid);
+    body.update({{"kid", std::stoll((*work)[0])},
+                 {"uid", std::stoll((*work)[1])},
+                 {"title", WireSigning::escapeAll((*work)[2])},
+                 {"intro", WireSigning::escapeAll((*work)[3])},
+                 {"url", WireSigning::escapeAll((*work)[4])},
+                 {"tm", std::stoll((*work)[6])},
+                 {"type", std::stoll((*work)[7])},
+                 {"uname", WireSigning::escapeAll(author[0][0])},
+                 {"userpic", WireSigning::escapeAll(author[0][1])},
+                 {"piclist", nlohmann::json::array({{{"path", WireSigning::escapeAll((*work)[5])}}})}});
+    return body;
+}
+
+// A notice of kind for the work's owner, unless the owner acted.
+void notifyOwner(CommunityStore& store, const std::string& wid, const std::string& actor, int kind,
+                 const std::string& text) {
+    std::string owner = store.scalar("SELECT uid FROM community_works WHERE id = ?", {wid});
+    if (owner.empty() || owner == actor)
+        return;
+    store.execute("INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, ?, ?, ?, ?, ?)",
+                  {owner, std::to_string(kind), actor, wid, text, std::to_string(CommunityStore::now())});
+}
+
+void getWorkBase(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    if (auto body = workWithAuthor(store, CommunityStore::param(request, "id"), response)) {
+        (*body)["status"] = 200;
+        CommunityStore::reply(response, *body);
+    }
+}
+
+void getWorkDetail(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    std::string wid = CommunityStore::param(request, "id");
+    auto body = workWithAuthor(store, wid, response);
+    if (!body)
+        return;
+    (*body)["status"] = 0;
+    std::string viewer = CommunityStore::param(request, "uid");
+    (*body)["isatt"] = store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?",
+                                   {viewer, std::to_string((*body)["uid"].get<int64_t>())}) > 0;
+    CommunityStore::reply(response, *body);
+}
+
+nlohmann::json workEntry(const CommunityStore::Row& row) {
+    return {{"id", std::stoll(row[0])}, {"title", row[2]}, {"pic", row[5]}, {"tm", std::stoll(row[6])}};
+}
+
+void listWorks(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    int64_t page = std::max<int64_t>(1, std::atoll(CommunityStore::param(request, "page").c_str()));
+    auto rows = store.query("SELECT id, uid, title, intro, url, pic, created FROM community_works "
+                            "WHERE uid = ? AND deleted = 0 ORDER BY created DESC LIMIT 20 OFFSET ?",
+                            {CommunityStore::param(request, "tid"), std::to_string((page - 1) * 20)});
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : rows)
+        list.push_back(workEntry(row));
+    CommunityStore::reply(response, {{"status", 0}, {"list", list}});
+}
+
+void deleteWork(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    auto work = liveWork(store, CommunityStore::param(request, "id"));
+    if (!work)
+        return CommunityStore::refuse(response, 402, "work not found");
+    if ((*work)[1] != *uid)
+        return CommunityStore::refuse(response, 401, "not your work");
+    store.execute("UPDATE community_works SET deleted = 1 WHERE id = ?", {(*work)[0]});
+    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void shareWork(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    std::string wid = CommunityStore::param(request, "id");
+    if (!liveWork(store, wid))
+        return CommunityStore::refuse(response, 402, "work not found");
+    if (store.count("SELECT COUNT(*) FROM shares WHERE wid = ? AND uid = ? AND created > ?",
+                    {wid, *uid, std::to_string(CommunityStore::now() - kShareRepeatSeconds)}) > 0)
+        return CommunityStore::refuse(response, 401, "shared a moment ago");
+    store.execute("INSERT INTO shares VALUES (?, ?, ?, ?, ?)",
+                  {wid, *uid, CommunityStore::param(request, "comment"),
+                   CommunityStore::param(request, "platform"), std::to_string(CommunityStore::now())});
+    notifyOwner(store, wid, *uid, 4, CommunityStore::param(request, "comment"));
+    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void workOperate(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    std::string act = CommunityStore::param(request, "act");
+    if (act == "list")
+        return listWorks(store, request, response);
+    if (act == "del")
+        return deleteWork(store, request, response);
+    if (act == "trans")
+        return shareWork(store, request, response);
+    if (act == "pretrans") {
+        if (!liveWork(store, CommunityStore::param(request, "id")))
+            return CommunityStore::refuse(response, 402, "work not found");
+        return CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+    }
+    CommunityStore::refuse(response, 500, "unknown act");
+}
+
+void sendLog(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    std::string wid = CommunityStore::param(request, "id");
+    std::string device = CommunityStore::param(request, "sig");
+    if (!liveWork(store, wid) || device.empty())
+        return CommunityStore::refuse(response, 500, "unknown work or device");
+    store.execute("INSERT OR IGNORE INTO plays VALUES (?, ?, ?)",
+                  {wid, device, std::to_string(CommunityStore::now())});
+    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void report(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    store.execute("INSERT INTO work_reports VALUES (?, ?, ?, ?)",
+                  {CommunityStore::param(request, "tid"), CommunityStore::param(request, "wid"),
+                   CommunityStore::param(request, "type"), CommunityStore::param(request, "content")});
+    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void addComment(CommunityStore& store, const httplib::Request& request, httplib::Response& response,
+                const std::string& uid) {
+    bool reply = CommunityStore::param(request, "act") == "addsub";
+    std::string wid = CommunityStore::param(request, "wid");
+    std::string pid = "0";
+    if (reply) {
+        pid = CommunityStore::param(request, "pid");
+        wid = store.scalar("SELECT wid FROM comments WHERE id = ?", {pid});
+    }
+    if (wid.empty() || !liveWork(store, wid))
+        return CommunityStore::refuse(response, 301, reply ? "parent comment not found" : "work not found");
+    std::string level = store.scalar("SELECT level FROM profiles WHERE uid = ?", {uid}, "1");
+    store.execute("INSERT INTO comments (wid, uid, pid, content, created, level) VALUES (?, ?, ?, ?, ?, ?)",
+                  {wid, uid, pid, CommunityStore::param(request, "content"),
+                   std::to_string(CommunityStore::now()), level});
+    int64_t id = std::stoll(store.scalar("SELECT MAX(id) FROM comments", {}, "0"));
+    notifyOwner(store, wid, uid, 2, CommunityStore::param(request, "content"));
+    CommunityStore::reply(response, {{"status", 0}, {"id", id}});
+}
+
+void deleteComment(CommunityStore& store, const httplib::Request& request, httplib::Response& response,
+                   const std::string& uid) {
+    std::string id = CommunityStore::param(request, "id");
+    auto rows = store.query("SELECT c.uid, w.uid FROM comments c LEFT JOIN community_works w ON w.id = c.wid "
+                            "WHERE c.id = ?",
+                            {id});
+    if (rows.empty())
+        return CommunityStore::refuse(response, 301, "comment not found");
+    if (rows[0][0] != uid && rows[0][1] != uid)
+        return CommunityStore::refuse(response, 300, "not yours to delete");
+    store.execute("DELETE FROM comments WHERE id = ? OR pid = ?", {id, id});
+    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+void listComments(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    std::string wid = CommunityStore::param(request, "wid");
+    int64_t page = std::max<int64_t>(1, std::atoll(CommunityStore::param(request, "page").c_str()));
+    int64_t size = std::atoll(CommunityStore::param(request, "size").c_str());
+    if (size <= 0)
+        size = kCommentPageSize;
+    bool barrage = CommunityStore::param(request, "levellimit") == "on";
+    auto rows =
+        store.query("SELECT c.id, c.uid, c.pid, c.content, c.created, c.level, p.nickname, p.headpic "
+                    "FROM comments c LEFT JOIN profiles p ON p.uid = c.uid WHERE c.wid = ? AND c.level >= ? "
+                    "ORDER BY c.created DESC, c.id DESC LIMIT ? OFFSET ?",
+                    {wid, std::to_string(barrage ? kBarrageLevel : 0), std::to_string(size),
+                     std::to_string((page - 1) * size)});
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row : rows)
+        list.push_back({{"id", std::stoll(row[0])},
+                        {"uid", std::stoll(row[1])},
+                        {"pid", std::stoll(row[2])},
+                        {"content", WireSigning::escapeAll(row[3])},
+                        {"tm", std::stoll(row[4])},
+                        {"level", std::stoll(row[5])},
+                        {"name", WireSigning::escapeAll(row[6])},
+                        {"pic", row[7]}});
+    CommunityStore::reply(response,
+                          {{"status", 0},
+                           {"list", list},
+                           {"total", store.count("SELECT COUNT(*) FROM comments WHERE wid = ?", {wid})}});
+}
+
+void comment(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    std::string act = CommunityStore::param(request, "act");
+    if (act == "list")
+        return listComments(store, request, response);
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    if (act == "add" || act == "addsub")
+        return addComment(store, request, response, *uid);
+    if (act == "del")
+        return deleteComment(store, request, response, *uid);
+    CommunityStore::refuse(response, 500, "unknown act");
+}
+
+} // namespace
+
+void WorkRoutes::install(DevService& service) {
+    CommunityStore::apiRoute(service, "/GetWorkBase", getWorkBase);
+    CommunityStore::apiRoute(service, "/GetWorkDetail", getWorkDetail);
+    CommunityStore::apiRoute(service, "/workOperate", workOperate);
+    CommunityStore::apiRoute(service, "/SendLog", sendLog);
+    CommunityStore::apiRoute(service, "/Report", report);
+    CommunityStore::apiRoute(service, "/comment", comment);
+}
+
+} // namespace devservice

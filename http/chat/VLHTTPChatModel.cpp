@@ -1,0 +1,125 @@
+#include "http/chat/VLHTTPChatModel.h"
+
+#include "base/Tools/CAppInfo.h"
+#include "base/Tools/VLLog.h"
+#include "base/account/LoginManager.h"
+#include "base/db/ConfigDBManager.h"
+#include "http/urlutil/VLChatUrlUtil.h"
+#include "http/user/VLHTTPUserModel.h"
+
+namespace {
+
+VLChatUrlUtil& urls() {
+    return VLChatUrlUtil::defaultManager();
+}
+
+} // namespace
+
+VLHTTPChatModel& VLHTTPChatModel::defaultModel() {
+    static auto* model = new VLHTTPChatModel;
+    return *model;
+}
+
+template <class Build>
+void VLHTTPChatModel::sendLoggedIn(Build build, int kind, JsonSuccess success, Failure failure) {
+    auto& login = LoginManager::defaultManager();
+    std::string uid = login.getUID();
+    std::string sid = login.getSID();
+    if (uid.empty() || sid.empty())
+        return;
+    fetchJsonDataWithURL(build(uid, sid), kind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::uploadTokenToServer(const std::string& token) {
+    if (token.empty())
+        return;
+    auto& login = LoginManager::defaultManager();
+    fetchJsonDataWithURL(
+        urls().buildGetRegisterPushMessageToken(login.getUID(), login.getSID(), GetDeviceUUIDString(), token),
+        kRegisterTokenKind,
+        [token](const std::optional<nlohmann::json>&) {
+            ConfigDBManager::sharedManager()->setDeviceToken(token);
+            VLLOG("注册token成功!");
+        },
+        [](const NSErrorPtr&) { VLLOG("注册token失败!"); });
+}
+
+void VLHTTPChatModel::sendMessageToUser(const std::string& tid, const std::string& content,
+                                        JsonSuccess success, Failure failure) {
+    if (tid.empty())
+        return;
+    std::string nickname = LoginManager::defaultManager().getNickName();
+    sendLoggedIn(
+        [&](const std::string& uid, const std::string& sid) {
+            return urls().buildSendMsgURLString(uid, sid, tid, content, nickname);
+        },
+        kSendMessageKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::recvMessage(JsonSuccess success, Failure failure) {
+    sendLoggedIn(
+        [](const std::string& uid, const std::string& sid) { return urls().buildRecvMsgURLString(uid, sid); },
+        kListKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchMessageNotice(JsonSuccess success, Failure failure) {
+    sendLoggedIn([](const std::string& uid,
+                    const std::string& sid) { return urls().buildMsgNoticeURLString(uid, sid); },
+                 kNoticeCountKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchOtheMessageWithType(int64_t type, JsonSuccess success, Failure failure) {
+    sendLoggedIn([type](const std::string& uid,
+                        const std::string& sid) { return urls().buildOtheMsgURLString(uid, sid, type); },
+                 kListKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchAddBlackWithUid(const std::string& tid, JsonSuccess success, Failure failure) {
+    sendLoggedIn([&](const std::string& uid,
+                     const std::string& sid) { return urls().buildAddBlackURLString(uid, sid, tid); },
+                 kAddBlackKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchDeleteBlackWithUid(const std::string& tid, JsonSuccess success, Failure failure) {
+    sendLoggedIn([&](const std::string& uid,
+                     const std::string& sid) { return urls().buildDeleteBlackURLString(uid, sid, tid); },
+                 kDeleteBlackKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchBlack(JsonSuccess success, Failure failure) {
+    sendLoggedIn([](const std::string& uid,
+                    const std::string& sid) { return urls().buildGetBlackURLString(uid, sid); },
+                 kListKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchSetPermission(JsonSuccess success, Failure failure) {
+    sendLoggedIn([](const std::string& uid,
+                    const std::string& sid) { return urls().buildSetPermissionURLString(uid, sid); },
+                 kSetPermissionKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchCancelPermission(JsonSuccess success, Failure failure) {
+    sendLoggedIn([](const std::string& uid,
+                    const std::string& sid) { return urls().buildCancelPermissionURLString(uid, sid); },
+                 kCancelPermissionKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchPermission(JsonSuccess success, Failure failure) {
+    sendLoggedIn([](const std::string& uid,
+                    const std::string& sid) { return urls().buildGetPermissionURLString(uid, sid); },
+                 kGetPermissionKind, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::searchUserWithText(const std::string& text, JsonSuccess success, Failure failure) {
+    VLHTTPUserModel::defaultModel().searchUserWithText(text, std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::fetchHotUser(JsonSuccess success, Failure failure) {
+    VLHTTPUserModel::defaultModel().fetchHotUser(std::move(success), std::move(failure));
+}
+
+void VLHTTPChatModel::changePasswordWithNewPsw(const std::string& newPassword, const std::string& oldPassword,
+                                               JsonSuccess success, Failure failure) {
+    VLHTTPUserModel::defaultModel().changePasswordWithNewPsw(newPassword, oldPassword, std::move(success),
+                                                             std::move(failure));
+}
