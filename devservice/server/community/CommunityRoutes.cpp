@@ -1,5 +1,6 @@
 #include "devservice/server/community/CommunityRoutes.h"
 
+#include "devservice/server/community/BindRoutes.h"
 #include "devservice/server/community/FansRoutes.h"
 #include "devservice/server/community/MessageRoutes.h"
 #include "devservice/server/community/RankRoutes.h"
@@ -13,6 +14,7 @@ namespace devservice {
 void CommunityRoutes::install(DevService& service) {
     WorkRoutes::install(service);
     UserRoutes::install(service);
+    BindRoutes::install(service);
     FansRoutes::install(service);
     TaskRoutes::install(service);
     MessageRoutes::install(service);

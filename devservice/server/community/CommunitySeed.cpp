@@ -10,8 +10,8 @@ CREATE TABLE IF NOT EXISTS profiles (uid TEXT PRIMARY KEY, nickname TEXT, gender
 INSERT OR IGNORE INTO users (uid, nickname) VALUES
   ('10002', 'Bo'), ('10003', 'Cai'), ('10004', 'Dee'), ('10005', 'Eli'), ('10006', 'Fay');
 INSERT OR IGNORE INTO profiles VALUES
-  ('10001', 'Lyra', 2, 19950412, 'Shanghai', 'sing every day', 3, 11, '/pic/u10001s.jpg', 500, 5, 'lyra2014', '', 0),
-  ('10002', 'Bo', 1, 19920101, 'Beijing', 'tenor', 1, 11, '/pic/u10002s.jpg', 1200, 8, 'bo2014', '', 0),
+  ('10001', 'Lyra', 2, 19950412, 'Shanghai', 'sing every day', 3, 11, '/pic/u10001s.jpg', 500, 5, 'lyrano123', '', 0),
+  ('10002', 'Bo', 1, 19920101, 'Beijing', 'tenor', 1, 11, '/pic/u10002s.jpg', 1200, 8, 'bo2014', '13900000002', 0),
   ('10003', 'Cai', 2, 19980705, 'Shanghai', '', 6, 12, '/pic/u10003s.jpg', 80, 2, 'cai2014', '', 0),
   ('10004', 'Dee', 1, 19900220, 'Hangzhou', 'bass', 11, 11, '/pic/u10004s.jpg', 3000, 9, 'dee2014', '', 0),
   ('10005', 'Eli', 2, 20000101, 'Suzhou', '', 10, 12, '/pic/u10005s.jpg', 40, 1, 'eli2014', '', 1),
@@ -90,6 +90,9 @@ INSERT OR IGNORE INTO private_messages VALUES
   (3, '10002', '10001', 'Bo', 'see you', 1418900200, 0);
 CREATE TABLE IF NOT EXISTS blacklist (uid TEXT, tid TEXT, PRIMARY KEY (uid, tid));
 INSERT OR IGNORE INTO blacklist VALUES ('10006', '10001');
+-- The login host's text-message codes, as it keeps them: tm names the message.
+CREATE TABLE IF NOT EXISTS sms_codes (tm TEXT PRIMARY KEY, mobile TEXT NOT NULL, code TEXT NOT NULL,
+                                      sent REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS push_tokens (uid TEXT, sig TEXT, token TEXT);
 )";
 }

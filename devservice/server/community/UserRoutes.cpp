@@ -278,14 +278,17 @@ void changePassword(CommunityStore& store, const httplib::Request& request, http
     if (!uid)
         return;
     std::string newPassword = CommunityStore::param(request, "newpwd");
-    if (store.scalar("SELECT password FROM profiles WHERE uid = ?", {*uid}) !=
-        CommunityStore::param(request, "oldpwd"))
+    // The login host's accounts hold the password where they know the user.
+    std::string current = store.scalar("SELECT password FROM accounts WHERE uid = ?", {*uid},
+                                       store.scalar("SELECT password FROM profiles WHERE uid = ?", {*uid}));
+    if (current != CommunityStore::param(request, "oldpwd"))
         return CommunityStore::refuse(response, 401, "wrong password");
     if (newPassword.empty())
         return CommunityStore::refuse(response, 406, "empty password");
     if (newPassword.size() < 6 || newPassword.size() > 16)
         return CommunityStore::refuse(response, 407, "password length");
     store.execute("UPDATE profiles SET password = ? WHERE uid = ?", {newPassword, *uid});
+    store.execute("UPDATE accounts SET password = ? WHERE uid = ?", {newPassword, *uid});
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 

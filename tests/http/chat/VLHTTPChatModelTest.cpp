@@ -139,7 +139,7 @@ TEST_F(VLHTTPChatModelTest, nothingIsSentWhileLoggedOut) {
     expectNothingSent([&](auto s, auto f) { model().fetchSetPermission(s, f); });
     expectNothingSent([&](auto s, auto f) { model().fetchCancelPermission(s, f); });
     expectNothingSent([&](auto s, auto f) { model().fetchPermission(s, f); });
-    expectNothingSent([&](auto s, auto f) { model().changePasswordWithNewPsw("abcdefg", "lyra2014", s, f); });
+    expectNothingSent([&](auto s, auto f) { model().changePasswordWithNewPsw("abcdefg", "lyrano123", s, f); });
 }
 
 TEST_F(VLHTTPChatModelTest, theSharedUserRequestsAreSentAsTheUserModelSendsThem) {

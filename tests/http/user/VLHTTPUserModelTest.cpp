@@ -196,7 +196,7 @@ TEST_F(VLHTTPUserModelTest, albumListsAndDeletesOnlyOwnPictures) {
 
 TEST_F(VLHTTPUserModelTest, passwordChangeIsCheckedAndTheNewPasswordHolds) {
     expectNothingSent([&](auto success, auto failure) {
-        model().changePasswordWithNewPsw("abcdef", "lyra2014", success, failure);
+        model().changePasswordWithNewPsw("abcdef", "lyrano123", success, failure);
     });
     logIn();
     struct Case {
@@ -206,8 +206,8 @@ TEST_F(VLHTTPUserModelTest, passwordChangeIsCheckedAndTheNewPasswordHolds) {
     };
     const Case refused[] = {
         {"wrong", "abcdefg", 401, "原密码错误"},
-        {"lyra2014", "", 406, "新密码不能为空"},
-        {"lyra2014", "abc", 407, "新密码长度必须为6-16位"},
+        {"lyrano123", "", 406, "新密码不能为空"},
+        {"lyrano123", "abc", 407, "新密码长度必须为6-16位"},
     };
     for (const auto& c : refused) {
         auto outcome = runJson([&](auto success, auto failure) {
@@ -219,11 +219,52 @@ TEST_F(VLHTTPUserModelTest, passwordChangeIsCheckedAndTheNewPasswordHolds) {
     }
     const std::string password = "a&b=c#d+e";
     auto changed = runJson([&](auto success, auto failure) {
-        model().changePasswordWithNewPsw(password, "lyra2014", success, failure);
+        model().changePasswordWithNewPsw(password, "lyrano123", success, failure);
     });
     EXPECT_TRUE(changed.succeeded);
     EXPECT_EQ(profile("password"), password);
     EXPECT_EQ(requestsTo("/mlog/ChangePwdZuk").back().role, "account_zone");
+}
+
+TEST_F(VLHTTPUserModelTest, aNumberIsBoundOnlyWithTheCodeSentForIt) {
+    logIn();
+    auto check = [&] {
+        auto outcome = runJson([&](auto s, auto f) { model().fetchCheckUserBind(s, f); });
+        return outcome.value ? VLHTTPBaseModel::stringOf(*outcome.value, "phone") : std::string("?");
+    };
+    EXPECT_EQ(check(), "");
+    // What the login host's bind text messages leave behind.
+    auto sent = [&](const char* tm, const char* mobile, int ageSeconds) {
+        store().execute("INSERT INTO sms_codes VALUES (?, ?, '4321', julianday('now', ?))",
+                        {tm, mobile, "-" + std::to_string(ageSeconds) + " seconds"});
+    };
+    sent("T1", "13800000001", 0);
+    sent("T2", "13900000002", 0);
+    sent("T3", "13700000003", 3600);
+    struct Case {
+        std::string phone, code, tm;
+        int64_t status;
+        const char* shown;
+    };
+    const Case refused[] = {
+        {"1380000000", "4321", "T1", 203, "手机号输入有误"},
+        {"13800000001", "1234", "T1", 205, "验证码输入有误，请核实后再试"},
+        {"13800000001", "4321", "T2", 206, "验证码输入有误，请核实后再试"},
+        {"13700000003", "4321", "T3", 204, "验证码已过期，请重新获取验证码"},
+        {"13900000002", "4321", "T2", 300, "您所输入的手机号已绑定其他账号"},
+    };
+    for (const auto& c : refused) {
+        auto outcome =
+            runJson([&](auto s, auto f) { model().fetchUserBindWithPhone(c.phone, c.code, c.tm, s, f); });
+        ASSERT_TRUE(outcome.error) << c.phone;
+        EXPECT_EQ(outcome.error->code, c.status) << c.phone;
+        EXPECT_EQ(lastShown(), c.shown) << c.phone;
+    }
+    EXPECT_EQ(check(), "");
+    auto bound =
+        runJson([&](auto s, auto f) { model().fetchUserBindWithPhone("13800000001", "4321", "T1", s, f); });
+    EXPECT_TRUE(bound.succeeded);
+    EXPECT_EQ(check(), "13800000001");
 }
 
 TEST_F(VLHTTPUserModelTest, repliesOfTheWrongShapeGiveDefaults) {
