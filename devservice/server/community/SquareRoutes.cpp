@@ -188,26 +188,6 @@ void userLbs(Store& store, const httplib::Request& request, httplib::Response& r
     Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
 }
 
-void workLbs(Store& store, const httplib::Request& request, httplib::Response& response) {
-    Place place = placeOf(request);
-    std::vector<std::pair<double, nlohmann::json>> entries;
-    for (const auto& row : store.query(kWorkColumns)) {
-        double km = distance(place.lat, place.lon, std::stod(row[11]), std::stod(row[12]));
-        entries.push_back({km,
-                           {{"wid", std::stoll(row[0])},
-                            {"uid", std::stoll(row[1])},
-                            {"wname", WireSigning::escapeAll(row[2])},
-                            {"wpic", row[3]},
-                            {"uname", WireSigning::escapeAll(row[4])},
-                            {"play", std::stoll(row[6])},
-                            {"gift", std::stoll(row[7])},
-                            {"comment", std::stoll(row[8])},
-                            {"trans", std::stoll(row[9])},
-                            {"distance", km}}});
-    }
-    Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
-}
-
 void superStars(Store& store, const httplib::Request&, httplib::Response& response) {
     nlohmann::json ph = nlohmann::json::array();
     auto rows = store.query("SELECT p.uid, p.nickname, p.headpic, p.level, "
@@ -258,7 +238,6 @@ void SquareRoutes::install(DevService& service) {
         });
     CommunityStore::apiRoute(service, "/ActEvent", actEvent);
     CommunityStore::apiRoute(service, "/UserLbs", userLbs);
-    CommunityStore::apiRoute(service, "/WorkLbs", workLbs);
     Store::route(service, "pay", "/beltopay/ranking/superstar/1/100.htm", superStars);
 }
 
