@@ -2,9 +2,9 @@
 
 #include "base/Tools/VLFileManager.h"
 #include "base/category/NSStringExtended.h"
+#include "platform/foundation/NSDate.h"
 
 #include <array>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +38,7 @@ constexpr std::array<NamedPolicy, 13> kPolicies = {{
 }};
 
 int64_t now() {
-    return static_cast<int64_t>(std::time(nullptr));
+    return static_cast<int64_t>(NSDate::now());
 }
 
 // The expiry time a cache file starts with, or -1 when it has none.
@@ -86,11 +86,11 @@ std::string VLHTTPCacheManager::fileFor(const std::string& url) {
 }
 
 void VLHTTPCacheManager::storeAnswer(const std::string& url, const std::string& body) {
-    m_queue->async([this, url, body] { write(url, body); });
+    // The answer's age counts from its arrival, not from when the queue gets to it.
+    m_queue->async([this, url, body, time = now()] { write(url, body, time); });
 }
 
-void VLHTTPCacheManager::write(const std::string& url, const std::string& body) {
-    int64_t time = now();
+void VLHTTPCacheManager::write(const std::string& url, const std::string& body, int64_t time) {
     removeExpired(time);
     std::string path = fileFor(url);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -42,7 +42,7 @@ public:
 private:
     VLHTTPCacheManager();
     static std::string fileFor(const std::string& url);
-    void write(const std::string& url, const std::string& body);
+    void write(const std::string& url, const std::string& body, int64_t time);
     void removeExpired(int64_t now);
 
     // Every file operation runs here, one at a time and in order.

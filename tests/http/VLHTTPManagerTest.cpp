@@ -4,6 +4,7 @@
 #include "base/category/NSStringExtended.h"
 #include "devservice/server/WireSigning.h"
 #include "http/VLHTTPCacheManager.h"
+#include "platform/foundation/NSDate.h"
 
 #include <curl/curl.h>
 
@@ -185,6 +186,30 @@ TEST_F(VLHTTPManagerTest, downloadSucceedsWithEmptyBytesAndTheFileInPlace) {
     EXPECT_FALSE(std::filesystem::exists(target + ".part"));
 }
 
+TEST_F(VLHTTPManagerTest, cancelledDownloadLeavesTheEarlierFileAsItWas) {
+    struct Progress : platform::HttpProgressDelegate {
+        void setProgress(float value) override { last = value; }
+        float last = 0;
+    };
+    std::string target = std::string(std::getenv("LYRANO_HOME")) + "/kept.mp3";
+    std::ofstream(target) << "earlier";
+    service().scriptNext("space", "/kept.mp3", ScriptedReply::trickle(100, 0.02, std::string(20000, 'n')));
+    auto progress = std::make_shared<Progress>();
+    Outcome outcome;
+    auto request = manager().GetRequestDownloadFile(ServiceProfile::current()->baseUrl("space") + "/kept.mp3",
+                                                    target, progress, succeed(outcome), fail(outcome));
+    // Part of the body is on disk when the cancel comes.
+    ASSERT_TRUE(runUntil([&] { return progress->last > 0; }));
+    manager().cancelRequest(request);
+    EXPECT_TRUE(service().requests().waitForDisconnects(1, 20));
+    request->waitUntilFinished();
+    platform::RunLoop::main().runPending();
+    EXPECT_FALSE(outcome.done);
+    std::ifstream file(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), {}), "earlier");
+    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+}
+
 TEST_F(VLHTTPManagerTest, heartbeatTimesOutWhileOtherRequestsToTheSameRouteKeepWaiting) {
     manager().setTimeoutsForTesting(30, 1);
     const std::string room = VLBaseUrlUtil::getLiveRoomHostURL();
@@ -308,6 +333,35 @@ TEST_F(VLHTTPManagerTest, everyGetReachesTheServiceAndItsAnswerIsKeptPrivately) 
     VLHTTPCacheManager::defaultManager().clearCache();
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_FALSE(VLHTTPCacheManager::defaultManager().isCachedDataCurrentForRequest(url));
+}
+
+TEST_F(VLHTTPManagerTest, getsASecondApartBothReachTheServiceAndExpiredAnswersGo) {
+    double now = 1700000000;
+    NSDate::setNowSourceForTesting([&now] { return now; });
+    VLHTTPCacheManager::defaultManager().clearCache();
+    std::string first = ServiceProfile::current()->baseUrl("space") + "/feed";
+    std::string second = ServiceProfile::current()->baseUrl("space") + "/other";
+    service().scriptNext("space", "/feed", ScriptedReply(200, "at 0"));
+    service().scriptNext("space", "/feed", ScriptedReply(200, "at 1"));
+    EXPECT_EQ(get(first), "at 0");
+    now += 1;
+    EXPECT_EQ(get(first), "at 1");
+    EXPECT_EQ(seen().size(), 2u);
+    // Each answer is kept for five seconds from its own arrival.
+    now += 4.5;
+    EXPECT_TRUE(VLHTTPCacheManager::defaultManager().isCachedDataCurrentForRequest(first));
+    now += 1;
+    EXPECT_FALSE(VLHTTPCacheManager::defaultManager().isCachedDataCurrentForRequest(first));
+    // The next write clears the expired answer away.
+    service().scriptNext("space", "/other", ScriptedReply(200, "x"));
+    EXPECT_EQ(get(second), "x");
+    EXPECT_TRUE(VLHTTPCacheManager::defaultManager().isCachedDataCurrentForRequest(second));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(VLHTTPCacheManager::cacheFolder()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    NSDate::setNowSourceForTesting(nullptr);
 }
 
 TEST(VLHTTPCacheManager, namedPoliciesByTheirExactNames) {
