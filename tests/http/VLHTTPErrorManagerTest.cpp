@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using Shown = VLAlertView::Shown;
 
 namespace {
@@ -94,6 +96,83 @@ TEST_F(VLHTTPErrorManagerTest, expiredLoginOnlyMattersWhileLoggedIn) {
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_TRUE(VLAlertView::shownForTesting().empty());
     LoginManager::setLoginErrorFeedbackSender(nullptr);
+}
+
+TEST_F(VLHTTPErrorManagerTest, eachNamedTableMethodAnswersFromItsOwnTable) {
+    using Method = std::function<VLHTTPErrorManager::Text(int64_t, const VLHTTPErrorManager::Text&)>;
+#define WITH_TEXT(name) Method(&VLHTTPErrorManager::name)
+#define CODE_ONLY(name) Method([](int64_t code, const VLHTTPErrorManager::Text&) { return VLHTTPErrorManager::name(code); })
+    const std::pair<int, Method> methods[] = {
+        {1, WITH_TEXT(createFamilyErrorInfoWithErrorCode)},
+        {2, WITH_TEXT(checkCreateFamilyErrorInfoWithErrorCode)},
+        {3, CODE_ONLY(updateFMInfoErrorInfoWithErrorCode)},
+        {4, WITH_TEXT(ManageFmErrorInfoWithErrorCode)},
+        {5, WITH_TEXT(applyAddFmErrorInfoWithErrorCode)},
+        {6, CODE_ONLY(outFmErrorInfoWithErrorCode)},
+        {7, CODE_ONLY(deleteFamilyActErrorInfoWithErrorCode)},
+        {8, CODE_ONLY(addFmPostCommentErrorInfoWithErrorCode)},
+        {9, CODE_ONLY(deleteFmPostCommentErrorInfoWithErrorCode)},
+        {10, CODE_ONLY(familyPostErrorInfoWithErrorCode)},
+        {11, WITH_TEXT(recFamilyWorkErrorInfoWithErrorCode)},
+        {12, WITH_TEXT(fmTransferErrorInfoWithErrorCode)},
+        {13, WITH_TEXT(dividendErrorInfoWithErrorCode)},
+        {14, WITH_TEXT(getFamilyGroupSendingErrorInfoWithErrorCode)},
+        {15, WITH_TEXT(getFamilyDividendRecordErrorInfoWithErrorCode)},
+        {16, CODE_ONLY(matchSignErrorInfoWithErrorCode)},
+        {17, CODE_ONLY(completeGetCoinErrorInfoWithErrorCode)},
+        {18, CODE_ONLY(getWorkInfoErrorInfoWithErrorCode)},
+        {19, CODE_ONLY(workOperateTransErrorInfoWithErrorCode)},
+        {20, CODE_ONLY(workOperateDeleteErrorInfoWithErrorCode)},
+        {21, CODE_ONLY(deleteActEventErrorWithErrorCode)},
+        {22, CODE_ONLY(addCommentErrorInfoWithErrorCode)},
+        {23, CODE_ONLY(addSubCommentErrorInfoWithErrorCode)},
+        {24, CODE_ONLY(deleteCommentErrorInfoWithErrorCode)},
+        {25, CODE_ONLY(sendMessageErrorInfoWithErrorCode)},
+        {26, CODE_ONLY(messageAddBlackErrorInfoWithErrorCode)},
+        {27, CODE_ONLY(messageCancelBlackErrorInfoWithErrorCode)},
+        {28, CODE_ONLY(messageCancelPermissionErrorInfoWithErrorCode)},
+        {29, CODE_ONLY(userGiftGivingErrorInfoWithErroCode)},
+        {30, CODE_ONLY(cgeErrorInfoWithErrorCode)},
+        {31, CODE_ONLY(getCgeqcbybkErrorInfoWithErrorCode)},
+        {32, CODE_ONLY(payAttErrorInfoWithErrorCode)},
+        {33, CODE_ONLY(cancelAttErrorInfoWithErrorCode)},
+        {34, WITH_TEXT(getBatchFollowErrorInfoWithErrorCode)},
+        {35, CODE_ONLY(registerErrorInfoWithErrorCode)},
+        {36, CODE_ONLY(getValidateCodeErrorInfoWithErrorCode)},
+        {37, WITH_TEXT(getUserBindPhoneErrorInfoWithErrorCode)},
+        {38, CODE_ONLY(changePwdKgeErrorInfoWithErrorCode)},
+        {39, CODE_ONLY(updateUserInfoErrorWithErrorCode)},
+        {40, CODE_ONLY(uploadWorkErrorInfoWithErrorCode)},
+    };
+#undef WITH_TEXT
+#undef CODE_ONLY
+    ASSERT_EQ(std::size(methods), 40u);
+    const std::optional<std::string> server = "server words";
+    for (const auto& [table, method] : methods) {
+        for (int64_t code = -1; code <= 1100; ++code) {
+            VLAlertView::resetForTesting();
+            auto expected = VLHTTPErrorTables::tableMessage(table, code, server);
+            auto text = method(code, server);
+            if (expected.show == VLHTTPErrorTables::Show::TipAlert) {
+                EXPECT_FALSE(text) << table << " " << code;
+                EXPECT_EQ(VLAlertView::shownForTesting(), (std::vector<Shown>{{TIP, expected.text}}))
+                    << table << " " << code;
+            } else {
+                EXPECT_EQ(text.value_or(""), expected.text) << table << " " << code;
+                EXPECT_TRUE(VLAlertView::shownForTesting().empty()) << table << " " << code;
+            }
+        }
+    }
+    // A few rows pinned by their words, so the wiring above cannot hide a shifted table.
+    EXPECT_EQ(VLHTTPErrorManager::outFmErrorInfoWithErrorCode(605), "操作失败，请稍后再试");
+    EXPECT_EQ(VLHTTPErrorManager::uploadWorkErrorInfoWithErrorCode(500), "上传数量达到上限");
+    EXPECT_EQ(VLHTTPErrorManager::changePwdKgeErrorInfoWithErrorCode(401), "原密码错误");
+    EXPECT_EQ(VLHTTPErrorManager::getBatchFollowErrorInfoWithErrorCode(206, server), server);
+    EXPECT_FALSE(VLHTTPErrorManager::sendMessageErrorInfoWithErrorCode(301));
+    EXPECT_FALSE(VLHTTPErrorManager::getWorkInfoErrorInfoWithErrorCode(999));
+    EXPECT_EQ(VLHTTPErrorManager::getLiveRoomErrorInfoWithErrorCode(5, server), server);
+    EXPECT_FALSE(VLHTTPErrorManager::getLiveRoomErrorInfoWithErrorCode(5, std::nullopt));
+    EXPECT_FALSE(VLHTTPErrorManager::getLiveRoomErrorInfoWithErrorCode(5, std::string()));
 }
 
 } // namespace
