@@ -1,14 +1,17 @@
 #include "base/Tools/VLKeyChainItemWrapper.h"
 
 #include "platform/system/DeviceInfo.h"
-#include "platform/system/Keychain.h"
+
+platform::KeychainItem VLKeyChainItemWrapper::keyChainGetInstance() {
+    return platform::KeychainItem(kService);
+}
 
 std::optional<nlohmann::json> VLKeyChainItemWrapper::queryDataDic() {
-    return platform::Keychain::read(kService);
+    return keyChainGetInstance().read();
 }
 
 bool VLKeyChainItemWrapper::writeKeysChainWithDictionary(const nlohmann::json& dictionary) {
-    return platform::Keychain::write(kService, dictionary);
+    return keyChainGetInstance().write(dictionary);
 }
 
 std::optional<nlohmann::json> VLKeyChainItemWrapper::objectForKey(const std::string& key) {
@@ -28,7 +31,7 @@ bool VLKeyChainItemWrapper::setObject(const nlohmann::json& object, const std::s
 }
 
 bool VLKeyChainItemWrapper::resetKeyChainItem() {
-    return platform::Keychain::reset(kService);
+    return keyChainGetInstance().reset();
 }
 
 std::string VLKeyChainItemWrapper::deviceUUID() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/KeychainItem.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -7,12 +9,14 @@
 
 // The app's keychain item (service "Lyrano_CREDENTIALS"): one dictionary,
 // read and written whole, holding the device identifier that must outlive a
-// reinstall. Every call reads the item anew.
+// reinstall and the typed login password. Every call reads the item anew.
 class VLKeyChainItemWrapper {
 public:
     static constexpr const char* kService = "Lyrano_CREDENTIALS";
     static constexpr const char* kUUIDKey = "UUIDKeyChainKey";
 
+    // A new wrapper of the item, service "Lyrano_CREDENTIALS".
+    static platform::KeychainItem keyChainGetInstance();
     // The stored dictionary, or nothing.
     static std::optional<nlohmann::json> queryDataDic();
     static bool writeKeysChainWithDictionary(const nlohmann::json& dictionary);

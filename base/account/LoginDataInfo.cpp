@@ -103,7 +103,7 @@ nlohmann::json LoginDataInfo::toDictionary() const {
         putText(dic, key, this->*field);
     putText(dic, "pic", m_pic);
     putText(dic, "FAMILYID", familyID);
-    dic["kQCNumber"] = qcValueNumber;
+    dic["kQCNumber"] = qcValueNumber.get();
     for (const auto& [key, field] : keptWhenAbsent())
         putText(dic, key, this->*field);
     for (const auto& [key, field] : bindings())

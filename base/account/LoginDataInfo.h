@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Observable.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -22,7 +24,8 @@ public:
     // Applies the stored object that toDictionary() wrote.
     void parseWithDBData(const nlohmann::json& dic);
     // The stored object. It never holds isFirst, the shell balance or the
-    // password: the password belongs in the keychain, never in the settings store.
+    // password: the password belongs in the keychain, never in the settings
+    // store (LoginManager keeps it there).
     nlohmann::json toDictionary() const;
     void clear(bool keepCredentials);
 
@@ -36,8 +39,9 @@ public:
     Text uid, sid, name, nickName, richLevel, hotLevel, gender, address, familyID, constellaion, birthday,
         signature, lev, vip_lev, vip_type, dcinfo, vip_expire, next_avail_date, mp3, ape, mkv, multi_dev,
         multi_devir;
-    int64_t qcValueNumber = 0;
-    int64_t shellValueNumber = 0;
+    // Watched balances: every write tells their observers.
+    Observable<int64_t> qcValueNumber;
+    Observable<int64_t> shellValueNumber;
     Text accessToken, openId, expirationDate, userName, password;
     Text QQToken, QQOpenID, QQExpirationDate, QQNickName, WeiBoToken, WeiBoExpirationDate, WeiBoNickName;
 

@@ -42,14 +42,37 @@ public:
     void sendLoginErrorFeedbackWithUrlString(const std::string& url);
     static void setLoginErrorFeedbackSender(std::function<void(const std::string& url)> sender);
 
+    // Updates the last login date and the count of consecutive login days;
+    // run after every successful login.
+    void saveOtherInfo();
+
+    // The balances. The getters first start a balance query (without waiting
+    // for it) until one has succeeded in this run.
+    int64_t getQCCount();
+    int64_t getShellCount();
     int64_t qcCount() const { return m_info.qcValueNumber; }
     int64_t shellCount() const { return m_info.shellValueNumber; }
     void setQCCount(int64_t count) { m_info.qcValueNumber = count; }
-    void addQCCount(int64_t count) { m_info.qcValueNumber += count; }
-    void subQCCount(int64_t count) { m_info.qcValueNumber -= count; }
+    void addQCCount(int64_t count) { m_info.qcValueNumber = m_info.qcValueNumber + count; }
+    void subQCCount(int64_t count) { m_info.qcValueNumber = m_info.qcValueNumber - count; }
     void setShellCount(int64_t count) { m_info.shellValueNumber = count; }
-    void addShellCount(int64_t count) { m_info.shellValueNumber += count; }
-    void subShellCount(int64_t count) { m_info.shellValueNumber -= count; }
+    void addShellCount(int64_t count) { m_info.shellValueNumber = m_info.shellValueNumber + count; }
+    void subShellCount(int64_t count) { m_info.shellValueNumber = m_info.shellValueNumber - count; }
+    // The observer is called at once with the current balance, then after every write.
+    using BalanceObserver = Observable<int64_t>::Handler;
+    void addQCChangedObserver(const void* owner, BalanceObserver observer);
+    void removeQCChangedObserver(const void* owner);
+    void addShellChangedObserver(const void* owner, BalanceObserver observer);
+    void removeShellChangedObserver(const void* owner);
+
+    // Asks the service for both balances. The request lives in the request
+    // layer, which installs it here: it gets the user and session ids and
+    // answers with the reply, or with nothing on failure.
+    void fetchRemainQCValue();
+    using RemainAssetFetcher = std::function<void(const std::string& uid, const std::string& sid,
+                                                  std::function<void(const std::optional<nlohmann::json>& reply)>)>;
+    static void setRemainAssetFetcher(RemainAssetFetcher fetcher);
+    bool isFetchQCValueSuccess() const { return m_isFetchQCValueSuccess; }
 
     bool isAnonyUser() const { return m_isAnonyUser; }
     void setIsAnonyUser(bool isGuest) { m_isAnonyUser = isGuest; }
@@ -57,13 +80,19 @@ public:
     void setAnonyUserUID(std::optional<std::string> uid) { m_anonyUserUID = std::move(uid); }
     void setAnonyUserSID(std::optional<std::string> sid) { m_anonyUserSID = std::move(sid); }
 
-    // A fresh record, no guest; the settings store is left as it is.
+    // A fresh record, no guest, no balance fetched; the stores are left as they are.
     void resetForTesting();
 
 private:
     LoginManager();
 
+    void applyRemainAssets(const std::optional<nlohmann::json>& reply);
+    // The typed password lives in the app's keychain item, never in the settings store.
+    void savePasswordToKeychain();
+    void loadPasswordFromKeychain();
+
     LoginDataInfo m_info;
+    bool m_isFetchQCValueSuccess = false;
     bool m_isAnonyUser = false;
     std::optional<std::string> m_anonyUserUID;
     std::optional<std::string> m_anonyUserSID;

@@ -44,6 +44,7 @@ TEST_F(CAppInfoTest, deviceUUIDIsWrittenOnceThenOnlyRead) {
     ASSERT_TRUE(VLKeyChainItemWrapper::setObject("token", "other"));
     EXPECT_EQ(VLKeyChainItemWrapper::objectForKey("UUIDKeyChainKey"), first);
     EXPECT_EQ(VLKeyChainItemWrapper::objectForKey("other"), "token");
+    EXPECT_EQ(VLKeyChainItemWrapper::keyChainGetInstance().read(), VLKeyChainItemWrapper::queryDataDic());
     struct stat info {};
     stat(platform::Keychain::pathForService("Lyrano_CREDENTIALS").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -1,7 +1,14 @@
 #include "base/account/LoginManager.h"
 #include "base/account/LoginDataInfo.h"
+#include "base/Tools/VLKeyChainItemWrapper.h"
 #include "base/db/ConfigDBManager.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/system/Keychain.h"
+#include "platform/system/PrivateFile.h"
+
+#include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +115,97 @@ TEST_F(LoginManagerTest, logoutKeepsTheTypedNameInStoreButNoPassword) {
     login().resetForTesting();
     login().loadLoginInfoFromDB();
     EXPECT_EQ(login().loginDataInfo().userName, "lyra");
+    EXPECT_EQ(login().loginDataInfo().password, "pa55");
     EXPECT_FALSE(login().isLogin());
+    // The keychain item holds it, sealed, beside the device identifier.
+    auto item = platform::PrivateFile::read(platform::Keychain::pathForService("Lyrano_CREDENTIALS"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->find("pa55"), std::string::npos);
+    uint64_t writes = platform::Keychain::writeCount();
+    login().saveLoginInfoToDB();
+    EXPECT_EQ(platform::Keychain::writeCount(), writes) << "an unchanged password is not written again";
+}
+
+TEST_F(LoginManagerTest, consecutiveLoginDaysCountOnlyUnbrokenDays) {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    const auto& config = ConfigDBManager::sharedManager();
+    config->setContinuousLoginTimes(0);
+    // 2026-03-01 00:30 in Shanghai.
+    const double march1 = 1772296200;
+    struct Step {
+        double at;
+        int64_t expected;
+    };
+    const Step steps[] = {
+        {march1, 1},                   // first login
+        {march1 + 20 * 3600, 1},       // later the same day
+        {march1 + 86400 - 1200, 2},    // next day, 00:10
+        {march1 + 2 * 86400, 3},       // the day after
+        {march1 + 4 * 86400, 1},       // a day missed
+    };
+    for (const auto& step : steps) {
+        NSDate::setNowSourceForTesting([&step] { return step.at; });
+        login().saveOtherInfo();
+        EXPECT_EQ(config->continuousLoginTimes(), step.expected) << step.at;
+        EXPECT_EQ(config->lastLoginDate()->timeIntervalSince1970(), step.at);
+    }
+    NSDate::setNowSourceForTesting(nullptr);
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(LoginManagerTest, balanceObserversHearTheCurrentValueAndEveryWrite) {
+    std::vector<std::pair<int64_t, int64_t>> coins;
+    std::vector<int64_t> shells;
+    int owner = 0;
+    login().setQCCount(4);
+    login().addQCChangedObserver(&owner, [&](int64_t old, int64_t now) { coins.emplace_back(old, now); });
+    login().addShellChangedObserver(&owner, [&](int64_t, int64_t now) { shells.push_back(now); });
+    login().addQCCount(3);
+    login().subQCCount(10);
+    login().setQCCount(-3);
+    login().addShellCount(2);
+    EXPECT_EQ(coins, (std::vector<std::pair<int64_t, int64_t>>{{4, 4}, {4, 7}, {7, -3}, {-3, -3}}));
+    EXPECT_EQ(shells, (std::vector<int64_t>{0, 2}));
+    login().removeQCChangedObserver(&owner);
+    login().removeShellChangedObserver(&owner);
+    login().setQCCount(1);
+    EXPECT_EQ(coins.size(), 4u);
+}
+
+TEST_F(LoginManagerTest, balanceQueryRunsUntilOneSucceedsAndReadsMinusOneAsZero) {
+    std::vector<std::string> asked;
+    std::optional<nlohmann::json> answer;
+    LoginManager::setRemainAssetFetcher([&](const std::string& uid, const std::string& sid, auto done) {
+        asked.push_back(uid + "/" + sid);
+        done(answer);
+    });
+    EXPECT_EQ(login().getQCCount(), 0);
+    EXPECT_TRUE(asked.empty()) << "nobody logged in";
+
+    login().loginDataInfo().uid = "7";
+    login().loginDataInfo().sid = "s";
+    std::vector<int64_t> coins;
+    int owner = 0;
+    login().addQCChangedObserver(&owner, [&](int64_t, int64_t now) { coins.push_back(now); });
+    EXPECT_EQ(login().getQCCount(), 0);
+    EXPECT_EQ(coins, (std::vector<int64_t>{0, 0})) << "a failure with no coins tells the observers again";
+    EXPECT_FALSE(login().isFetchQCValueSuccess());
+
+    answer = nlohmann::json::parse(R"({"status":0,"msg":{"cuse":"120","cubk":-1}})");
+    EXPECT_EQ(login().getShellCount(), 0);
+    EXPECT_EQ(login().qcCount(), 120);
+    EXPECT_TRUE(login().isFetchQCValueSuccess());
+    answer = nlohmann::json::parse(R"({"status":0,"msg":{"cuse":5,"cubk":5}})");
+    EXPECT_EQ(login().getQCCount(), 120) << "no second query once one succeeded";
+    EXPECT_EQ(asked, (std::vector<std::string>{"7/s", "7/s"}));
+
+    login().setQCCount(9);
+    answer.reset();
+    login().fetchRemainQCValue();
+    EXPECT_EQ(login().qcCount(), 9) << "a failure leaves a balance it has";
+    LoginManager::setRemainAssetFetcher(nullptr);
 }
 
 TEST_F(LoginManagerTest, largePictureAndItsNotification) {

@@ -37,8 +37,35 @@ TEST_F(KeychainTest, keepsOneDictionaryPerServiceReadableByTheUserOnly) {
     EXPECT_TRUE(Keychain::read("other"));
 }
 
+TEST_F(KeychainTest, itemsAreSealedWithTheInstallKey) {
+    const nlohmann::json secret = {{"password", "hunter2-secret"}};
+    ASSERT_TRUE(Keychain::write("login", secret));
+    auto item = PrivateFile::read(Keychain::pathForService("login"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->find("hunter2-secret"), std::string::npos);
+    EXPECT_EQ(item->find("password"), std::string::npos);
+    EXPECT_EQ(modeOf(Keychain::installKeyPath()), 0600u);
+    EXPECT_EQ(PrivateFile::read(Keychain::installKeyPath())->size(), 32u);
+
+    // Moved to another service's name, flipped in one byte, or with the key
+    // gone, an item does not open.
+    ASSERT_TRUE(PrivateFile::write(Keychain::pathForService("other"), *item));
+    EXPECT_FALSE(Keychain::read("other"));
+    std::string flipped = *item;
+    flipped.back() = static_cast<char>(flipped.back() ^ 1);
+    ASSERT_TRUE(PrivateFile::write(Keychain::pathForService("flipped"), flipped));
+    EXPECT_FALSE(Keychain::read("flipped"));
+    EXPECT_EQ(*Keychain::read("login"), secret);
+    fs::remove(Keychain::installKeyPath());
+    EXPECT_FALSE(Keychain::read("login"));
+    // A new key is made for the next write; the old items stay unreadable.
+    ASSERT_TRUE(Keychain::write("login", secret));
+    EXPECT_EQ(*Keychain::read("login"), secret);
+}
+
 TEST_F(KeychainTest, aDamagedItemReadsAsEmpty) {
-    for (const char* bytes : {"{\"UUIDKeyChainKey\":", "[1,2]", "\xFF\xFE garbage", ""}) {
+    ASSERT_TRUE(Keychain::write("k", {{"a", 1}}));
+    for (const char* bytes : {"{\"UUIDKeyChainKey\":\"A\"}", "[1,2]", "\xFF\xFE garbage", "", "LKC1 short"}) {
         ASSERT_TRUE(PrivateFile::write(Keychain::pathForService("s"), bytes));
         EXPECT_FALSE(Keychain::read("s")) << bytes;
     }
@@ -46,7 +73,7 @@ TEST_F(KeychainTest, aDamagedItemReadsAsEmpty) {
 
 TEST_F(KeychainTest, serviceNamesCannotLeaveTheFolder) {
     ASSERT_TRUE(Keychain::write("../../escape", {{"a", 1}}));
-    EXPECT_FALSE(fs::exists(home() + "/escape.json"));
+    EXPECT_FALSE(fs::exists(home() + "/escape.item"));
     EXPECT_EQ(fs::path(Keychain::pathForService("../../escape")).parent_path(), home() + "/Library/Keychain");
     EXPECT_EQ(*Keychain::read("../../escape"), (nlohmann::json{{"a", 1}}));
 }
