@@ -3,6 +3,8 @@
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
 
 #include <cmath>
 
@@ -17,6 +19,14 @@ UIColor HexColorWithAlpha(unsigned rgb, unsigned alpha) {
 
 UIColor RGBColor(double red, double green, double blue) {
     return UIColor(red / 255, green / 255, blue / 255, 1);
+}
+
+std::shared_ptr<UIImage> ClearImageWithSize(double width, double height) {
+    // A new image context starts cleared; nothing is drawn into it.
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(width, height), false, 1);
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
 }
 
 std::string TimeAgoString(int64_t secondsSince1970) {

@@ -3,9 +3,11 @@
 #include "platform/graphics/UIColor.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class NSDate;
+class UIImage;
 
 // Colours from hexadecimal values and the relative-time texts of lists.
 
@@ -15,6 +17,8 @@ UIColor HexColor(unsigned rgb);
 UIColor HexColorWithAlpha(unsigned rgb, unsigned alpha);
 // Components of 0 to 255, opaque.
 UIColor RGBColor(double red, double green, double blue);
+// A fully transparent picture of width x height pixels (scale 1).
+std::shared_ptr<UIImage> ClearImageWithSize(double width, double height);
 
 // How long ago a time (seconds since 1970) was: "" for 0, "刚刚" under five
 // minutes (a future time too), minutes, hours, "昨天", then the local date

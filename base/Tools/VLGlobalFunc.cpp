@@ -1,16 +1,39 @@
 #include "base/Tools/VLGlobalFunc.h"
 
 #include "base/ServiceProfile.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/TextEncoding.h"
+#include "base/Tools/VLFileManager.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/UIGraphics.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/media/VideoStill.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace {
+
+constexpr long kMyWorksPathKind = 10;
+constexpr double kStillTime = 1.0 / 30;
+
+std::vector<std::shared_ptr<UIImage>> arrayOf(std::shared_ptr<UIImage> image) {
+    if (!image)
+        return {};
+    return {std::move(image)};
+}
+
+std::shared_ptr<UIImage> badge(const char* sprite, long level) {
+    auto image = UIImage::imageNamed(sprite);
+    return image ? VLGlobalFunc::getImageInAllImage(image, level) : nullptr;
+}
 
 constexpr const char* kRichTitles[] = {"平民", "乡绅", "骑士", "男爵", "子爵", "伯爵", "侯爵",
                                        "公爵", "大公", "国公", "王子", "亲王", "国王", "皇帝"};
@@ -138,4 +161,62 @@ std::string VLGlobalFunc::convertTimeToString(double secondsSince1970,
 
 std::string VLGlobalFunc::convertTimeToString(double secondsSince1970) {
     return convertTimeToString(secondsSince1970, std::nullopt);
+}
+
+std::shared_ptr<UIImage> VLGlobalFunc::getImageWithHotlevel(long level) {
+    return badge("family_hot_level", level);
+}
+
+std::shared_ptr<UIImage> VLGlobalFunc::getBigImageWithHotlevel(long level) {
+    return badge("family_hot_level_big", level);
+}
+
+std::vector<std::shared_ptr<UIImage>> VLGlobalFunc::getImageArrayWithHotlevel(long level) {
+    return arrayOf(getImageWithHotlevel(level));
+}
+
+std::shared_ptr<UIImage> VLGlobalFunc::getImageWithRichlevel(long level) {
+    return badge("family_wealth_level", level);
+}
+
+std::shared_ptr<UIImage> VLGlobalFunc::getBigImageWithRichlevel(long level) {
+    return badge("family_wealth_level_big", level);
+}
+
+std::vector<std::shared_ptr<UIImage>> VLGlobalFunc::getImageArrayWithRichlevel(long level) {
+    return arrayOf(getImageWithRichlevel(level));
+}
+
+std::shared_ptr<UIImage> VLGlobalFunc::getImageInAllImage(const std::shared_ptr<UIImage>& sprite, long level) {
+    if (!sprite)
+        return nullptr;
+    // The sprite is drawn at twice its point size, so a cell is a tenth of its width in points, doubled, in pixels.
+    double cell = std::floor(sprite->size().width / 10 * 2);
+    if (cell <= 0)
+        return nullptr;
+    long column = level % 10;
+    for (long row = level / 10; row >= 0; --row)
+        if (auto cut = sprite->imageByCroppingToRect(CGRectMake(cell * column, cell * row, cell, cell)))
+            return cut;
+    return nullptr;
+}
+
+std::shared_ptr<UIImage> VLGlobalFunc::imageFromText(const std::string& text, double width, double height) {
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(width, height), false, 0);
+    NSAttributedString drawn(text, {{NSFontAttributeName, UIFont::systemFontOfSize(15)},
+                                    {NSForegroundColorAttributeName, HexColor(0xC96B28)}});
+    drawn.drawInRect(CGRectMake(0, 0, width, height));
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+std::shared_ptr<UIImage> VLGlobalFunc::getImageFromVideo(const std::string& path) {
+    std::string file = path;
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored))
+        file = VLFileManager::getPathWithType(kMyWorksPathKind) + "/" + std::filesystem::path(path).filename().string();
+    if (!std::filesystem::is_regular_file(file, ignored))
+        return nullptr;
+    return platform::VideoStill::frameAt(file, kStillTime, UIScreen::mainScreen().currentMode().size);
 }

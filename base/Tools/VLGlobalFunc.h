@@ -3,6 +3,7 @@
 #include "platform/foundation/NSDate.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,33 @@
 // emoji test of user texts, dates, and the two service-specific conversions
 // (payment-order replies, media-CDN addresses) whose fixed values come from
 // the service profile.
+class UIImage;
+
 class VLGlobalFunc {
 public:
+    // Badges of family hot levels and wealth levels, cut from the bundle's
+    // sprites (rows of ten cells, drawn at twice the point size); nothing, or
+    // an empty array, when the level has no cell.
+    static std::shared_ptr<UIImage> getImageWithHotlevel(long level);
+    static std::shared_ptr<UIImage> getBigImageWithHotlevel(long level);
+    static std::vector<std::shared_ptr<UIImage>> getImageArrayWithHotlevel(long level);
+    static std::shared_ptr<UIImage> getImageWithRichlevel(long level);
+    static std::shared_ptr<UIImage> getBigImageWithRichlevel(long level);
+    static std::vector<std::shared_ptr<UIImage>> getImageArrayWithRichlevel(long level);
+    // The cell of level (row level / 10, column level % 10) of a sprite; when
+    // the row lies outside the picture, the same column of the nearest row
+    // above that has one.
+    static std::shared_ptr<UIImage> getImageInAllImage(const std::shared_ptr<UIImage>& sprite, long level);
+
+    // The text drawn from the top left of a width x height picture (screen
+    // scale, transparent), in the 15-point system font, colour C96B28.
+    static std::shared_ptr<UIImage> imageFromText(const std::string& text, double width, double height);
+
+    // The frame at 1/30 s of a video, turned as the file says and bounded to
+    // the screen's pixels. A path that does not exist is looked for by its
+    // file name in the my-works folder.
+    static std::shared_ptr<UIImage> getImageFromVideo(const std::string& path);
+
     // The wealth title of level / 5 (toward zero): 平民 ... 皇帝; nothing
     // outside the 14 titles.
     static std::optional<std::string> richLevelNameWithRichLevel(long level);

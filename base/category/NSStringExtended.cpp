@@ -3,6 +3,8 @@
 #include "base/base64/Base64.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEscapes.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <openssl/evp.h>
 
@@ -85,4 +87,17 @@ std::vector<uint8_t> base64Decode(std::string_view text) {
     int count = base64_decode(text.data(), length, decoded.data(), static_cast<int>(decoded.size()));
     decoded.resize(static_cast<size_t>(count));
     return decoded;
+}
+
+CGRect boundingRectWithSize(std::string_view text, CGSize size, const UIFont& font, double lineSpacing) {
+    if (text.empty())
+        return CGRectZero;
+    NSAttributedString measured(std::string(text), {{NSFontAttributeName, font}});
+    platform::TextLayout::Options options;
+    options.width = size.width > 0 ? size.width : -1;
+    options.height = size.height > 0 ? size.height : -1;
+    options.lineBreakMode = NSLineBreakMode::ByWordWrapping;
+    options.lineSpacing = lineSpacing;
+    platform::TextLayout layout(measured, options);
+    return {{0, 0}, layout.size()};
 }

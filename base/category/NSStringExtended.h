@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/graphics/CGGeometry.h"
+#include "platform/graphics/UIFont.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -30,3 +33,6 @@ bool isEqualToNumber(std::string_view text, const nlohmann::json& object);
 std::vector<uint8_t> base64Encode(std::string_view text);
 // The bytes of a strict Base64 text; empty for anything else.
 std::vector<uint8_t> base64Decode(std::string_view text);
+// The rectangle the text needs within size, laid out from the top left with
+// font, word wrapping and lineSpacing points between lines; zero for "".
+CGRect boundingRectWithSize(std::string_view text, CGSize size, const UIFont& font, double lineSpacing);

@@ -79,6 +79,13 @@ std::string DevProfile::constant(const std::string& name) const {
 
 void DevProfile::setPort(const std::string& role, int port) {
     m_json["roles"][role]["port"] = port;
+    // Work addresses name the media CDN by this base; it must follow the role's port.
+    auto& constants = m_json["constants"];
+    if (role == "media" && constants.is_object() && constants.contains("media_cdn_base")) {
+        const auto& media = m_json["roles"]["media"];
+        constants["media_cdn_base"] = media.value("scheme", "http") + "://" + media.value("host", "") + ":" +
+                                      std::to_string(port);
+    }
 }
 
 void DevProfile::setCaBundle(const std::string& path) {

@@ -158,6 +158,9 @@ TEST_F(DevServiceTest, effectiveProfileNamesTheBoundPortsAndTheCa) {
         EXPECT_EQ(profile.json()["resolve"][role.host], "127.0.0.1") << role.name;
         EXPECT_NE(role.host.find(".test"), std::string::npos) << role.name;
     }
+    // The media CDN base names the media role as bound, so work addresses built on it reach the stand-in.
+    EXPECT_EQ(profile.constant("media_cdn_base"),
+              "http://media.lyrano.test:" + profile.json()["roles"]["media"]["port"].dump());
     std::ifstream written(m_standIn.service().effectiveProfilePath());
     auto reread = nlohmann::json::parse(written, nullptr, false);
     EXPECT_EQ(reread, profile.json());

@@ -83,3 +83,12 @@ TEST(VLGlobalFuncEmoji, findsPictographsKeycapsAndTheListedSymbols) {
     for (const auto& c : cases)
         EXPECT_EQ(VLGlobalFunc::stringContainsEmoji(c.text), c.emoji) << c.text;
 }
+
+TEST(VLGlobalFuncMedia, theShippedProfileNamesTheMediaCdn) {
+    ServiceProfile::reload();
+    std::string base = ServiceProfile::current()->constant("media_cdn_base");
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(base, ServiceProfile::current()->baseUrl("media"));
+    EXPECT_EQ(VLGlobalFunc::trimSafetyChainWithOriUrl(base + "/sign/abc/resource/2026/a.m4a"),
+              base + "/resource/2026/a.m4a");
+}

@@ -5,6 +5,7 @@
 
 #include <openssl/evp.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -72,4 +73,24 @@ TEST(NSStringExtended, equalityWithNumbersComparesTheirDecimalText) {
     EXPECT_TRUE(isEqualToNumber("abc", nlohmann::json("abc")));
     EXPECT_FALSE(isEqualToNumber("1", nlohmann::json(true)));
     EXPECT_FALSE(isEqualToNumber("", nlohmann::json()));
+}
+
+TEST(NSStringExtended, boundingRectWrapsWordsAndAddsTheLineSpacing) {
+    const UIFont font = UIFont::systemFontOfSize(15);
+    EXPECT_EQ(boundingRectWithSize("", CGSizeMake(100, 1000), font, 4), CGRectZero);
+
+    const std::string text = "one two three four five six seven eight nine ten";
+    CGRect oneLine = boundingRectWithSize("one", CGSizeMake(1000, 1000), font, 0);
+    CGRect tight = boundingRectWithSize(text, CGSizeMake(80, 1000), font, 0);
+    CGRect spaced = boundingRectWithSize(text, CGSizeMake(80, 1000), font, 10);
+    EXPECT_EQ(oneLine.origin, (CGPoint{0, 0}));
+    EXPECT_GT(oneLine.size.height, 10);
+    EXPECT_LE(tight.size.width, 80);
+    int lines = static_cast<int>(std::lround(tight.size.height / oneLine.size.height));
+    ASSERT_GT(lines, 2);
+    EXPECT_NEAR(spaced.size.height - tight.size.height, (lines - 1) * 10, 0.5);
+    // A height limit keeps only the lines that fit.
+    CGRect limited = boundingRectWithSize(text, CGSizeMake(80, oneLine.size.height * 2 + 1), font, 0);
+    EXPECT_LT(limited.size.height, tight.size.height);
+    EXPECT_LE(limited.size.height, oneLine.size.height * 2 + 1);
 }
