@@ -39,6 +39,12 @@ bool AudioHelper::hasHeadset() const {
     return m_bHasHeadset;
 }
 
+void AudioHelper::routeOutput() const {
+    platform::AudioSession::sharedInstance().overrideOutputAudioPort(
+        hasHeadset() ? platform::AudioSession::OutputOverride::None
+                     : platform::AudioSession::OutputOverride::Speaker);
+}
+
 bool AudioHelper::hasMicophone() const {
     return session().isInputAvailable();
 }

@@ -20,6 +20,10 @@ public:
     bool hasMicophone() const;
     // Asks the session now for the route's name.
     bool checkHasHeadset() const;
+    // Sends the session's output to the loudspeaker when no headset is
+    // connected and lifts that override when one is, so that sound never
+    // comes out of the earpiece.
+    void routeOutput() const;
 
     // A route counts as a headset when its name holds "Headphone" or "Headset",
     // case-sensitively (a lower-case "headphone" does not count).

@@ -95,7 +95,7 @@ void CAudioRecord::installGraph(std::unique_ptr<VLAudioGraph> graph, bool built,
     m_graph->setAcomVolume(take().GetAccompanyVolume());
     applyMonitor(*m_graph);
     m_graph->startAUGraph();
-    routeOutput();
+    AudioHelper::getInstance().routeOutput();
     m_status = 1;
     send(IAudioStateObserver::kRecordStatusRecording);
 }
@@ -105,13 +105,6 @@ void CAudioRecord::applyMonitor(VLAudioGraph& graph) {
     bool headset = AudioHelper::getInstance().hasHeadset();
     graph.setSingVolume(headset ? take().GetSingVolume() : 0.0f);
     graph.setEchoType(headset ? take().GetEchoType() : 0);
-}
-
-void CAudioRecord::routeOutput() {
-    auto& session = platform::AudioSession::sharedInstance();
-    session.overrideOutputAudioPort(AudioHelper::getInstance().hasHeadset()
-                                        ? platform::AudioSession::OutputOverride::None
-                                        : platform::AudioSession::OutputOverride::Speaker);
 }
 
 bool CAudioRecord::Pause() {
@@ -238,7 +231,7 @@ void CAudioRecord::HeadsetStatusChanged(bool) {
     if (m_graph)
         applyMonitor(*m_graph);
     platform::AudioSession::sharedInstance().setActive(true);
-    routeOutput();
+    AudioHelper::getInstance().routeOutput();
 }
 
 void CAudioRecord::CallInComing() {

@@ -62,7 +62,6 @@ private:
     // The last step of a build, on the main queue.
     void installGraph(std::unique_ptr<VLAudioGraph> graph, bool built, uint64_t generation);
     void applyMonitor(VLAudioGraph& graph);
-    void routeOutput();
     void stopGraph();
     void endTimedEvent();
 

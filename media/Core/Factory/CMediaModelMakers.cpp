@@ -1,6 +1,10 @@
 #include "media/Core/Factory/CMediaModelMakers.h"
 
 #include "media/Core/Audio/CAudioRecord.h"
+#include "media/Core/OnlinePlay/CAudioWorkPlayer.h"
+#include "media/Core/OnlinePlay/COnlineAudioPlayer.h"
+#include "media/Core/Replay/CAuditionPlay.h"
+#include "media/Core/Save/CSaveAudio.h"
 #include "media/Core/Video/CVideoRecorder.h"
 #include "media/Core/Video/CVideoWorkPlayer.h"
 
@@ -16,8 +20,19 @@ CMediaModelMakers CMediaModelMakers::Defaults() {
             return std::make_shared<CVideoRecorder>();
         return std::make_shared<CAudioRecord>();
     };
+    makers.replay = [](bool video) -> std::shared_ptr<CMediaReplay> {
+        return video ? nullptr : std::make_shared<CAuditionPlay>();
+    };
+    makers.onlinePlayer = [](bool video) -> std::shared_ptr<CMediaOnlinePlay> {
+        return video ? nullptr : std::make_shared<COnlineAudioPlayer>();
+    };
+    makers.save = [](bool video) -> std::shared_ptr<CMediaSaveInterface> {
+        return video ? nullptr : std::make_shared<CSaveAudio>();
+    };
     makers.workPlayer = [](bool video) -> std::shared_ptr<CMediaOnlinePlay> {
-        return video ? std::make_shared<CVideoWorkPlayer>() : nullptr;
+        if (video)
+            return std::make_shared<CVideoWorkPlayer>();
+        return std::make_shared<CAudioWorkPlayer>();
     };
     return makers;
 }

@@ -34,6 +34,10 @@ std::string VLRecordTempPath::voiceFilePath(const std::string& accompanyPath, bo
     return getRecordTempPath() + "/" + name;
 }
 
+std::string VLRecordTempPath::mixFilePath(const std::string& accompanyPath) {
+    return getRecordTempPath() + "/" + takeBaseName(accompanyPath) + "Mix.wav";
+}
+
 std::string VLRecordTempPath::cameraFilePath(const std::string& accompanyPath, bool freeSing) {
     const std::string name = freeSing ? "FreeSing.mp4" : takeBaseName(accompanyPath) + ".mp4";
     return getRecordTempPath() + "/" + name;

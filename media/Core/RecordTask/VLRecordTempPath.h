@@ -14,6 +14,8 @@ public:
     static std::string takeBaseName(const std::string& accompanyPath);
     // N + "Record.wav", or "FreeSing.wav" when singing freely.
     static std::string voiceFilePath(const std::string& accompanyPath, bool freeSing);
+    // N + "Mix.wav": the voice mixed over the accompaniment before encoding.
+    static std::string mixFilePath(const std::string& accompanyPath);
     // N + ".mp4", or "FreeSing.mp4" when singing freely.
     static std::string cameraFilePath(const std::string& accompanyPath, bool freeSing);
 };

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioFileWriter.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/system/AnalyticsTimedEvents.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -136,6 +138,35 @@ TEST_F(AudioRecorderTest, theAccompanimentsEndFinishesTheTakeOnceForScreens) {
               (std::vector<Entry>{{"VL_RECORD_TIME", true}, {"VL_RECORD_TIME", false}}));
     m_recorder.reset();
     EXPECT_FALSE(platform::IdleTimer::isDisabled());
+}
+
+TEST_F(AudioRecorderTest, withoutAHeadsetTheMonitorCarriesNoVoice) {
+    // A silent accompaniment: whatever the device plays is the monitored voice.
+    writeWav(m_accompany, Pcm(60 * kPeriod * 2, 0));
+    for (bool headset : {false, true}) {
+        SCOPED_TRACE(headset ? "headset" : "speaker");
+        platform::AudioSession::sharedInstance().setRoute(headset ? "Headphones" : "Speaker", true);
+        AudioHelper::getInstance().resetForTesting();
+        const std::string speaker = m_home.path() + "/monitor.wav";
+        platform::VirtualAudioDevice::Options options;
+        options.mode = platform::VirtualAudioDevice::Mode::Step;
+        options.micWavPath = m_mic;
+        options.speakerWavPath = speaker;
+        m_device = std::make_shared<platform::VirtualAudioDevice>(options);
+        platform::AudioOutputEngine::shared().setDevice(m_device);
+        m_recorder = std::make_shared<CAudioRecord>();
+        startAndLand();
+        stepQuietly(*m_device, 20);
+        m_recorder->Stop();
+        platform::AudioOutputEngine::shared().resetForTesting();
+        audio_test::Frames played = audio_test::readWav(speaker);
+        ASSERT_EQ(played.size(), size_t(20 * kPeriod * 2));
+        size_t voiced = std::count_if(played.begin(), played.end(), [](int16_t s) { return s != 0; });
+        if (headset)
+            EXPECT_GT(voiced, played.size() / 2);
+        else
+            EXPECT_EQ(voiced, 0u);
+    }
 }
 
 TEST_F(AudioRecorderTest, aStopOrAReleaseRightAfterStartLeavesNoRunningGraph) {
