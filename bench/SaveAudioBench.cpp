@@ -74,8 +74,12 @@ void BM_SaveFourMinuteTakeAgainstFfmpeg(benchmark::State& state) {
         state.counters["ffmpeg_seconds"] = reference;
         state.counters["save_seconds"] = ours;
         state.counters["ratio"] = ours / reference;
-        if (ours > 1.2 * reference)
-            state.SkipWithError("the save took more than 1.2 times the ffmpeg tool's time");
+        if (ours > 1.2 * reference) {
+            static std::string why;
+            why = "the save took " + std::to_string(ours) + " s, more than 1.2 times the ffmpeg tool's " +
+                  std::to_string(reference) + " s";
+            state.SkipWithError(why.c_str());
+        }
     }
 }
 

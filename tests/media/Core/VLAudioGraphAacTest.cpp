@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -159,47 +160,75 @@ TEST_F(AudioGraphAacTest, longSlicesAreFedInBlocksAndTheAccompanimentsEndIsSilen
     EXPECT_LT(amplitudeAt(left, 30000, 8192, 3000), 0.01);
 }
 
+// The scorer's queue keeps samples from before a sentence (from earlier takes
+// too); a lead-in flushes what they sound like, but how many stay depends on
+// that history. The scores must not.
+void primeScorerQueue(int leftoverSamples) {
+    if (leftoverSamples <= 0)
+        return;
+    static const double kOneLevel = 0.5;
+    CScore& score = CScore::GetInstance();
+    score.Init(44100, 9.0);
+    score.SentenceStart(&kOneLevel, 1, &kOneLevel, 1);
+    const int hop = 2 * (44100 / 10);
+    std::vector<int16_t> samples(static_cast<size_t>(leftoverSamples + hop), 3000);
+    score.AddPcm(samples.data(), static_cast<int>(samples.size()));
+    score.SentenceEnd();
+}
+
 TEST_F(AudioGraphAacTest, theScoringTakeThroughTheMicrophoneScoresAsWritten) {
     std::string error;
     ASSERT_TRUE(content::FixtureSet::WriteAll(m_home.path(), "k7Zq!2x", error)) << error;
     CLyricInfo lyric(false);
     ASSERT_TRUE(lyric.LoadFromFile(m_home.path() + "/" + content::FixtureSet::kScoringLyric));
-    take().Init(nullptr);
-    platform::VirtualAudioDevice::Options options;
-    options.mode = platform::VirtualAudioDevice::Mode::Step;
-    options.micWavPath = m_home.path() + "/" + content::FixtureSet::kScoringTake;
-    auto device = std::make_shared<platform::VirtualAudioDevice>(options);
-    platform::AudioOutputEngine::shared().setDevice(device);
-    m_graph = std::make_unique<VLAudioGraph>();
-    ASSERT_TRUE(m_graph->initAudioGraphWithFaacEncodeState(false));
-    ASSERT_TRUE(m_graph->startAUGraph());
-
-    // Steps whole periods up to the last boundary at or before the time.
-    auto stepTo = [&](uint32_t ms) {
-        int64_t frame = int64_t(ms) * 44100 / 1000 / 1024 * 1024;
-        int64_t rendered = int64_t(device->framesRendered());
-        if (frame > rendered)
-            device->step(frame - rendered);
-    };
-    std::vector<int> scores;
-    for (uint32_t i = 0; i < lyric.GetSentenceCount(); ++i) {
-        SentencePitchData data;
-        ASSERT_TRUE(lyric.GetSentenceInfo(i, &data));
-        const SentenceInfo* sentence = lyric.GetSentence(i);
-        stepTo(sentence->start);
-        CScore::GetInstance().Init(44100, data.referenceScale);
-        CScore::GetInstance().SentenceStart(data);
-        stepTo(sentence->end + content::ScoringFixture::kTailMs);
-        scores.push_back(CScore::GetInstance().SentenceEnd());
-    }
-    EXPECT_EQ(device->micUnderruns(), 0u);
     const content::ScoringFixture fixture;
     ASSERT_EQ(fixture.Expectations().size(), 4u);
-    for (const auto& expected : fixture.Expectations())
-        // FIXME: the low sentence scores 29 instead of 30 in some runs of the same
-        // steps (no microphone underrun); the cause is not found yet, so one point is allowed.
-        EXPECT_NEAR(scores.at(expected.sentenceIndex), expected.score, 1)
-            << "sentence " << expected.sentenceIndex;
+    take().Init(nullptr);
+    for (int leftover : {0, 10024, 19000}) {
+        SCOPED_TRACE(testing::Message() << leftover << " samples left in the scorer's queue");
+        primeScorerQueue(leftover);
+        platform::VirtualAudioDevice::Options options;
+        options.mode = platform::VirtualAudioDevice::Mode::Step;
+        options.micWavPath = m_home.path() + "/" + content::FixtureSet::kScoringTake;
+        auto device = std::make_shared<platform::VirtualAudioDevice>(options);
+        platform::AudioOutputEngine::shared().setDevice(device);
+        m_graph = std::make_unique<VLAudioGraph>();
+        ASSERT_TRUE(m_graph->initAudioGraphWithFaacEncodeState(false));
+        ASSERT_TRUE(m_graph->startAUGraph());
+
+        // Steps whole periods up to the last boundary at or before the time.
+        auto stepTo = [&](uint32_t ms) {
+            int64_t frame = int64_t(ms) * 44100 / 1000 / 1024 * 1024;
+            int64_t rendered = int64_t(device->framesRendered());
+            if (frame > rendered)
+                device->step(frame - rendered);
+        };
+        std::vector<int> scores;
+        const uint32_t count = lyric.GetSentenceCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            SentencePitchData data;
+            ASSERT_TRUE(lyric.GetSentenceInfo(i, &data));
+            const SentenceInfo* sentence = lyric.GetSentence(i);
+            // A sentence opens at its start and closes 300 ms after its end, or
+            // when the next one starts if that comes first: a lead-in kept open
+            // past the next start would open the scored sentence late, and its
+            // last window would then reach into the silence after its tail.
+            uint32_t close = sentence->end + content::ScoringFixture::kTailMs;
+            if (i + 1 < count)
+                close = std::min(close, lyric.GetSentence(i + 1)->start);
+            stepTo(sentence->start);
+            CScore::GetInstance().Init(44100, data.referenceScale);
+            CScore::GetInstance().SentenceStart(data);
+            stepTo(close);
+            scores.push_back(CScore::GetInstance().SentenceEnd());
+        }
+        EXPECT_EQ(device->micUnderruns(), 0u);
+        for (const auto& expected : fixture.Expectations())
+            EXPECT_EQ(scores.at(expected.sentenceIndex), expected.score)
+                << "sentence " << expected.sentenceIndex;
+        m_graph.reset();
+        platform::AudioOutputEngine::shared().resetForTesting();
+    }
 }
 
 } // namespace
