@@ -233,10 +233,11 @@ TEST_F(AuditionPlayTest, pluggingAHeadsetLiftsTheSpeakerAndReseeksBoth) {
               platform::AudioSession::OutputOverride::Speaker);
     step(1.5);
     platform::AudioSession::sharedInstance().setRoute("Headphones", true);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return AudioHelper::getInstance().hasHeadset(); }));
-    platform::RunLoop::main().runPending();
-    EXPECT_EQ(platform::AudioSession::sharedInstance().outputOverride(),
-              platform::AudioSession::OutputOverride::None);
+    // The player routes and re-seeks in one handler on the main thread.
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] {
+        return platform::AudioSession::sharedInstance().outputOverride() ==
+               platform::AudioSession::OutputOverride::None;
+    }));
     const int64_t reseeked = now();
     step(0.5);
     // An incoming call pauses both.

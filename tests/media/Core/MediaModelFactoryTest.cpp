@@ -1,3 +1,4 @@
+#include "media/Core/Audio/CAudioRecord.h"
 #include "media/Core/Factory/CMediaModelFactory.h"
 #include "media/Core/MediaInterface/CMediaOnlinePlay.h"
 #include "media/Core/MediaInterface/CMediaRecord.h"
@@ -6,6 +7,10 @@
 #include "media/Core/Observer/IAudioStateObserver.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "media/Core/Observer/IObserverApp.h"
+#include "media/Core/OnlinePlay/CAudioWorkPlayer.h"
+#include "media/Core/OnlinePlay/COnlineAudioPlayer.h"
+#include "media/Core/Replay/CAuditionPlay.h"
+#include "media/Core/Save/CSaveAudio.h"
 #include "media/Core/other/MessageManager/CMessageManager.h"
 
 #include <gtest/gtest.h>
@@ -181,9 +186,13 @@ TEST_F(Factory, aWorkPlayerEndsWholeThroughItsRolePointer) {
     EXPECT_EQ(g_log, (Log{"make video work", "end video work"}));
 }
 
-TEST_F(Factory, theEngineMakersLeaveEveryRoleEmptyUntilTheirClassesExist) {
+TEST_F(Factory, theEngineMakersMakeTheAudioClassOfEachRole) {
     CMediaModelFactory& factory = CMediaModelFactory::GetInstance();
     factory.ResetMakers();
-    EXPECT_TRUE(factory.CreateOnlinePlayer(false).expired());
-    EXPECT_TRUE(factory.CreateSave(false).expired());
+    EXPECT_TRUE(dynamic_cast<CAudioRecord*>(factory.CreateRecord(false).lock().get()));
+    EXPECT_TRUE(dynamic_cast<CAuditionPlay*>(factory.CreateReplay(false).lock().get()));
+    EXPECT_TRUE(dynamic_cast<COnlineAudioPlayer*>(factory.CreateOnlinePlayer(false).lock().get()));
+    EXPECT_TRUE(dynamic_cast<CSaveAudio*>(factory.CreateSave(false).lock().get()));
+    EXPECT_TRUE(dynamic_cast<CAudioWorkPlayer*>(factory.CreateWorkPlayer(false).lock().get()));
+    factory.ReleaseAll();
 }
