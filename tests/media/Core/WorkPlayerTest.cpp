@@ -165,6 +165,7 @@ TEST_F(WorkPlayerTest, aSavedWorkPlaysToItsEndAndRewinds) {
     EXPECT_EQ(player->GetPlayStatus(), 1);
     EXPECT_EQ(player->GetBufferProgress(), 1.0f);
     // The file opens on a thread of its own; the sound starts once it is ready.
+    ASSERT_TRUE(waitFor([&] { return player->GetDuration() > 0; }));
     for (int i = 0; i < 200 && player->GetCurrentTime() == 0; ++i)
         ASSERT_TRUE(m_device->step(1024));
     EXPECT_NEAR(player->GetDuration(), 1500, 30);
