@@ -15,6 +15,7 @@
 #include "http/task/VLHTTPMatchAndTaskModel.h"
 #include "http/user/VLHTTPUserModel.h"
 #include "http/work/VLHTTPWorkModel.h"
+#include "http/recharge/VLHTTPRechargeModel.h"
 
 // Hands out the shared request model of each domain. The domain models add
 // their own getters here as they arrive.
@@ -39,4 +40,5 @@ public:
         return VLHTTPMatchAndTaskModel::defaultModel();
     }
     static VLHTTPChatModel& defaultChatModel() { return VLHTTPChatModel::defaultModel(); }
+    static VLHTTPRechargeModel& defaultRechargeModel() { return VLHTTPRechargeModel::defaultModel(); }
 };

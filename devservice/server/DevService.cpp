@@ -9,6 +9,7 @@
 #include "devservice/server/MusicRoutes.h"
 #include "devservice/server/OtherRoutes.h"
 #include "devservice/server/StatisticsRoutes.h"
+#include "devservice/server/WalletRoutes.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/WorkUploadRoute.h"
 #include "devservice/server/community/CommunityRoutes.h"
@@ -68,6 +69,7 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     MusicRoutes::install(*this);
     WorkUploadRoute::install(*this);
     CommunityRoutes::install(*this);
+    WalletRoutes::install(*this);
 }
 
 DevService::~DevService() {
@@ -152,6 +154,7 @@ bool DevService::prepareState(std::string* error) {
     m_state.withDatabase(LiveRoomRoutes::seed);
     m_state.withDatabase(GiftRoutes::seed);
     m_state.withDatabase(FamilyRoutes::seed);
+    m_state.withDatabase(WalletRoutes::seed);
     return m_identity.create(hosts, error) && m_identity.writeCaPem(caPemPath(), error);
 }
 

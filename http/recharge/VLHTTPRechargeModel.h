@@ -1,0 +1,36 @@
+#pragma once
+
+#include "http/VLHTTPBaseModel.h"
+#include "http/urlutil/VLOtherUrlUtil.h"
+
+#include <cstdint>
+#include <string>
+
+// The wallet on the pay server: remaining coins and shells, the exchange of
+// shells, the customer identifier of a purchase, and the verification of a
+// store receipt. Every verification is reported back to the pay server; a
+// report that cannot be delivered is kept in the error log for the next launch.
+class VLHTTPRechargeModel : public VLHTTPBaseModel {
+public:
+    static constexpr int kRemainAssetKind = 68;
+    static constexpr int kExchangeKind = 69;
+    static constexpr int kStorePayType = 112;
+
+    static VLHTTPRechargeModel& defaultModel();
+
+    // Success receives the reply's "msg": "cuse" coins, "cubk" shells.
+    void fetchRemainAsset(std::function<void(const nlohmann::json& msg)> success, Failure failure);
+    void fetchExchangeQC(const std::string& shells, JsonSuccess success, Failure failure);
+    void fetchCustomerIDqcnubs(int64_t coins, int64_t yuan, int64_t payType, JsonSuccess success, Failure failure);
+    // Success receives the reply text; both blocks are required.
+    void payFromAppStoreWithNum(const std::string& num, const std::string& receiptData,
+                                const std::string& transactionid, const std::string& customerid,
+                                TextSuccess success, Failure failure);
+    void rechargeFeedbackWithCId(const std::string& cid, const VLParameters& params, const std::string& status);
+
+    // The receipt in Base64, in lines of 64 characters each ended by CR LF.
+    static std::string receiptLines(const std::string& receiptData);
+    // The twelve form fields of a verification.
+    static VLParameters verificationFields(const std::string& num, const std::string& receiptData,
+                                           const std::string& transactionid, const std::string& customerid);
+};
