@@ -336,8 +336,11 @@ void installApi(DevService& service) {
          }});
     service.addRoute({"api", "/nvl/mobile/WorkLbs",
                       [&service](const httplib::Request& request, httplib::Response& response) {
-                          if (request.get_param_value("act") != "locate" ||
-                              request.get_param_value("id").empty())
+                          // Asking for the works near a place: the stand-in keeps no
+                          // positions of other users' works, so the list is empty.
+                          if (request.get_param_value("act") != "locate")
+                              return json(response, {{"status", 0}, {"list", nlohmann::json::array()}});
+                          if (request.get_param_value("id").empty())
                               return json(response, {{"status", 1001}, {"msg", "bad request"}});
                           RouteStore(service.state(), kSchema)
                               .execute("INSERT INTO work_positions VALUES (?, ?, ?, ?)",
