@@ -119,12 +119,19 @@ TEST_F(VLHTTPFamilyPostsAndRanksTest, anExpiredSessionLogsOutAndAnUnpackablePost
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = devservice::ServiceState::kSeededUid;
     info.sid = service().state().openSession(devservice::ServiceState::kSeededUid);
-    const size_t before = seen().size();
+    // The expired session's report to the log collector may still be on its way: count posts only.
+    auto posts = [&] {
+        size_t count = 0;
+        for (const auto& request : seen())
+            count += request.path.find("/FamilyPost") != std::string::npos;
+        return count;
+    };
+    const size_t before = posts();
     Outcome unpackable = post(pictureFolder({"c.png", "d.JPG"}));
     ASSERT_TRUE(unpackable.error);
     EXPECT_EQ(unpackable.error->code, VLHTTPFamilyModel::kPackFailedCode);
     EXPECT_EQ(unpackable.error->domain, std::string("图片打包失败"));
-    EXPECT_EQ(seen().size(), before) << "nothing is sent";
+    EXPECT_EQ(posts(), before) << "nothing is sent";
 }
 
 TEST_F(VLHTTPFamilyPostsAndRanksTest, boardsSearchAndRecordsTakeTheirShapes) {
