@@ -14,7 +14,7 @@
 #include "http/square/VLHTTPSquareModel.h"
 #include "http/task/VLHTTPMatchAndTaskModel.h"
 #include "http/user/VLHTTPUserModel.h"
-#include "http/work/VLHTTPWorkModel.h"
+#include "http/works/VLHTTPWorkModel.h"
 #include "http/recharge/VLHTTPRechargeModel.h"
 
 // Hands out the shared request model of each domain. The domain models add

@@ -28,15 +28,15 @@ CREATE TABLE IF NOT EXISTS community_works (id INTEGER PRIMARY KEY, uid TEXT, ti
   pic TEXT, created INTEGER, deleted INTEGER DEFAULT 0, region INTEGER, type INTEGER, family INTEGER,
   lat REAL, lon REAL);
 INSERT OR IGNORE INTO community_works VALUES
-  (5001, '10002', 'Moon River', 'a quiet take', 'http://upload.lyrano.test/work/5001.m4a', '/pic/w5001.jpg',
+  (5001, '10002', 'Moon River', 'a quiet take', 'http://upload.lyrano.test/works/5001.m4a', '/pic/w5001.jpg',
    1418200000, 0, 11, 5, 0, 31.2304, 121.4737),
-  (5002, '10001', 'Blue Sky', 'first try', 'http://upload.lyrano.test/work/5002.m4a', '/pic/w5002.jpg',
+  (5002, '10001', 'Blue Sky', 'first try', 'http://upload.lyrano.test/works/5002.m4a', '/pic/w5002.jpg',
    1418200100, 0, 11, 5, 0, 31.2400, 121.4800),
-  (5003, '10003', 'Rain', '', 'http://upload.lyrano.test/work/5003.m4a', '/pic/w5003.jpg',
+  (5003, '10003', 'Rain', '', 'http://upload.lyrano.test/works/5003.m4a', '/pic/w5003.jpg',
    1418200200, 0, 12, 5, 1, 30.2741, 120.1551),
-  (5004, '10004', 'Harbour Song', 'family night', 'http://upload.lyrano.test/work/5004.m4a', '/pic/w5004.jpg',
+  (5004, '10004', 'Harbour Song', 'family night', 'http://upload.lyrano.test/works/5004.m4a', '/pic/w5004.jpg',
    1418200300, 0, 11, 6, 1, 31.3000, 121.5000),
-  (5005, '10001', 'Gone Work', '', 'http://upload.lyrano.test/work/5005.m4a', '/pic/w5005.jpg',
+  (5005, '10001', 'Gone Work', '', 'http://upload.lyrano.test/works/5005.m4a', '/pic/w5005.jpg',
    1418200400, 1, 11, 5, 0, 31.2304, 121.4737);
 CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY, wid INTEGER, uid TEXT, pid INTEGER DEFAULT 0,
   content TEXT, created INTEGER, level INTEGER);

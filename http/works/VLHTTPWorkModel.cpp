@@ -1,4 +1,4 @@
-#include "http/work/VLHTTPWorkModel.h"
+#include "http/works/VLHTTPWorkModel.h"
 
 #include "base/account/LoginManager.h"
 #include "http/urlutil/VLWorkUrlUtil.h"

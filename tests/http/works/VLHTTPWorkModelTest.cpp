@@ -36,7 +36,7 @@ TEST_F(VLHTTPWorkModelTest, workInformationAndDetailsComeFromTheSeededWork) {
         [&](auto success, auto failure) { model().fetchOpusDetailInfoWithId(5001, success, failure); });
     ASSERT_TRUE(detail.succeeded && detail.value);
     EXPECT_EQ(stringDecode(VLHTTPBaseModel::stringOf(*detail.value, "url")),
-              "http://upload.lyrano.test/work/5001.m4a");
+              "http://upload.lyrano.test/works/5001.m4a");
     EXPECT_TRUE(VLHTTPBaseModel::boolOf(*detail.value, "isatt"));
     EXPECT_EQ(requestsTo("/GetWorkDetail").back().target.find("uid=10001") != std::string::npos, true);
 
