@@ -2,11 +2,13 @@
 // Binds the ports its profile names, keeps its state between runs and stops
 // on SIGTERM or SIGINT.
 #include "devservice/server/DevService.h"
+#include "devservice/server/FamilyRoutes.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,7 @@ std::string defaultStateDirectory() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: lyrano-devservice [--profile FILE] [--state DIR]\n");
+    std::fprintf(stderr, "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]...\n");
     return 2;
 }
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     options.profilePath = "resources/service-profile.json";
     options.stateDirectory = defaultStateDirectory();
     options.ephemeralPorts = false;
+    // Families waiting for review that the service accepts as it starts.
+    std::vector<int64_t> reviewed;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (i + 1 >= argc)
@@ -39,6 +43,8 @@ int main(int argc, char** argv) {
             options.profilePath = argv[++i];
         else if (argument == "--state")
             options.stateDirectory = argv[++i];
+        else if (argument == "--approve-family" && std::atoll(argv[i + 1]) > 0)
+            reviewed.push_back(std::atoll(argv[++i]));
         else
             return usage();
     }
@@ -58,6 +64,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lyrano-devservice: %s\n", error.c_str());
         return 1;
     }
+    for (int64_t fid : reviewed)
+        std::printf("lyrano-devservice: family %lld %s\n", static_cast<long long>(fid),
+                    devservice::FamilyRoutes::approveFamily(service, fid) ? "approved; its leader is told"
+                                                                          : "was not waiting for review");
     std::printf("lyrano-devservice: serving; effective profile %s\n", service.effectiveProfilePath().c_str());
     std::fflush(stdout);
 

@@ -1,8 +1,12 @@
 #include "devservice/server/FamilyRoutes.h"
 
 #include "devservice/server/DevService.h"
+#include "devservice/server/FamilyBoardRoutes.h"
+#include "devservice/server/FamilyCall.h"
+#include "devservice/server/FamilyMembershipRoutes.h"
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
+#include "devservice/server/community/CommunityStore.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -19,48 +23,65 @@ namespace devservice {
 namespace {
 
 using Json = nlohmann::json;
-using Row = StateSql::Row;
 
+// Seeded times count back from the first start, so the day and week boards
+// always have something to rank.
 const char* const kSchema = R"(
 CREATE TABLE IF NOT EXISTS families (fid INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, badge TEXT NOT NULL UNIQUE,
     intro TEXT NOT NULL DEFAULT '', state TEXT NOT NULL DEFAULT 'active', pool_coins INTEGER NOT NULL DEFAULT 0,
-    pool_shells INTEGER NOT NULL DEFAULT 0, picture BLOB);
+    pool_shells INTEGER NOT NULL DEFAULT 0, picture BLOB, created INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS family_members (fid INTEGER NOT NULL, uid TEXT NOT NULL, role TEXT NOT NULL,
     PRIMARY KEY (fid, uid));
 CREATE TABLE IF NOT EXISTS family_applications (fid INTEGER NOT NULL, uid TEXT NOT NULL, PRIMARY KEY (fid, uid));
 CREATE TABLE IF NOT EXISTS family_posts (id INTEGER PRIMARY KEY AUTOINCREMENT, fid INTEGER NOT NULL,
-    uid TEXT NOT NULL, msg TEXT NOT NULL DEFAULT '', top INTEGER NOT NULL DEFAULT 0);
+    uid TEXT NOT NULL, msg TEXT NOT NULL DEFAULT '', top INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS family_post_pictures (post INTEGER NOT NULL, name TEXT NOT NULL, bytes BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS family_comments (id INTEGER PRIMARY KEY AUTOINCREMENT, post INTEGER NOT NULL,
-    uid TEXT NOT NULL, content TEXT NOT NULL, tid TEXT NOT NULL DEFAULT '');
+    uid TEXT NOT NULL, content TEXT NOT NULL, tid TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS family_group_messages (fid INTEGER NOT NULL, uid TEXT NOT NULL, message TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS family_dividends (id INTEGER PRIMARY KEY AUTOINCREMENT, fid INTEGER NOT NULL,
-    giver TEXT NOT NULL, receiver TEXT NOT NULL, qc INTEGER NOT NULL, shell INTEGER NOT NULL);
-INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20001', 'Orin'), ('20002', 'Mira'), ('20003', 'Tao');
-INSERT OR IGNORE INTO families (fid, name, badge, intro, pool_coins, pool_shells)
-    VALUES (1, '星河', '星', '一起唱', 500, 100), (2, '晨光', '晨', '', 0, 0);
+    giver TEXT NOT NULL, receiver TEXT NOT NULL, qc INTEGER NOT NULL, shell INTEGER NOT NULL,
+    created INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS family_activity (fid INTEGER NOT NULL, uid TEXT NOT NULL, tm INTEGER NOT NULL,
+    points INTEGER NOT NULL, wealth INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS family_works (fid INTEGER NOT NULL, wid INTEGER NOT NULL, uid TEXT NOT NULL,
+    tm INTEGER NOT NULL, PRIMARY KEY (fid, wid));
+CREATE TABLE IF NOT EXISTS family_events (fid INTEGER NOT NULL, uid TEXT NOT NULL, status INTEGER NOT NULL,
+    tm INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS family_transfers (fid INTEGER PRIMARY KEY, from_uid TEXT NOT NULL, to_uid TEXT NOT NULL,
+    name TEXT NOT NULL, phone TEXT NOT NULL, qq TEXT NOT NULL, reason TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS family_notices (notice INTEGER PRIMARY KEY, ftype INTEGER NOT NULL, fid INTEGER NOT NULL,
+    fname TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS family_affiches (id INTEGER PRIMARY KEY, content TEXT NOT NULL);
+INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20001', 'Orin'), ('20002', 'Mira'), ('20003', 'Tao'),
+    ('20004', 'Kai'), ('20005', 'Lin'), ('20006', 'Wen');
+INSERT OR IGNORE INTO families (fid, name, badge, intro, pool_coins, pool_shells, created)
+    VALUES (1, '星河', '星', '一起唱', 500, 100, strftime('%s', 'now') - 30 * 86400),
+           (2, '晨光', '晨', '', 0, 0, strftime('%s', 'now') - 2 * 86400),
+           (3, '山海', '山', '', 0, 0, strftime('%s', 'now') - 1200);
 INSERT OR IGNORE INTO family_members VALUES (1, '20001', 'leader'), (1, '20002', 'deputy'),
-    (1, '10001', 'member'), (1, '20003', 'member'), (2, '20003', 'leader');
-INSERT OR IGNORE INTO family_posts (id, fid, uid, msg) VALUES (1, 1, '10001', '大家好'), (2, 1, '20001', '欢迎');
-INSERT OR IGNORE INTO family_comments (id, post, uid, content) VALUES (1, 1, '20002', '你好');
+    (1, '10001', 'member'), (1, '20003', 'member'), (2, '20004', 'leader'), (3, '20006', 'leader');
+INSERT OR IGNORE INTO family_applications VALUES (1, '20005');
+INSERT OR IGNORE INTO family_posts (id, fid, uid, msg, created) VALUES
+    (1, 1, '10001', '大家好', strftime('%s', 'now') - 7200), (2, 1, '20001', '欢迎', strftime('%s', 'now') - 3600);
+INSERT OR IGNORE INTO family_comments (id, post, uid, content, created)
+    VALUES (1, 1, '20002', '你好', strftime('%s', 'now') - 3000);
+INSERT OR IGNORE INTO family_works VALUES (1, 5002, '10001', strftime('%s', 'now') - 5000);
+INSERT OR IGNORE INTO family_affiches VALUES (1, '家族由族长创建，经审核后生效；族长负责管理成员与家族基金。');
+)";
+
+// Rows planted once per state file, like the community's.
+const char* const kActivitySeed = R"(
+INSERT INTO family_activity SELECT * FROM (SELECT 1, '10001', strftime('%s', 'now') - 7200, 50, 300
+    UNION ALL SELECT 1, '20001', strftime('%s', 'now') - 3 * 86400, 120, 900
+    UNION ALL SELECT 1, '20002', strftime('%s', 'now') - 10 * 86400, 30, 200
+    UNION ALL SELECT 2, '20004', strftime('%s', 'now') - 5 * 3600, 200, 2500
+    UNION ALL SELECT 3, '20006', strftime('%s', 'now') - 8 * 86400, 80, 100)
+    WHERE NOT EXISTS (SELECT 1 FROM family_activity);
 )";
 
 Json answer(int status, Json msg = "") {
-    return {{"status", status}, {"msg", std::move(msg)}};
-}
-
-std::string key(const DevService& service, const char* salt, const std::string& first, const std::string& second) {
-    return WireSigning::md5UpperHex(service.effectiveProfile().constant(salt) + first + second);
-}
-
-std::string roleOf(StateSql& sql, const std::string& fid, const std::string& uid) {
-    auto row = sql.row("SELECT role FROM family_members WHERE fid = ? AND uid = ?", {fid, uid});
-    return row ? row->at("role") : "";
-}
-
-std::optional<std::string> familyOfLeader(StateSql& sql, const std::string& uid) {
-    auto row = sql.row("SELECT fid FROM family_members WHERE uid = ? AND role = 'leader'", {uid});
-    return row ? std::optional<std::string>(row->at("fid")) : std::nullopt;
+    return FamilyCall::answer(status, std::move(msg));
 }
 
 // The bytes of the Base64 "file" field, whose lines end in CR LF; "" when it is no Base64.
@@ -87,145 +108,303 @@ bool looksLikePicture(const std::string& bytes) {
     return bytes.rfind("\x89PNG", 0) == 0 || bytes.rfind("\xFF\xD8\xFF", 0) == 0;
 }
 
-// One request on the state connection, with its query values.
-struct Call {
-    DevService& service;
-    const httplib::Request& request;
-    StateSql& sql;
-    std::string param(const char* name) const { return request.get_param_value(name); }
-};
-
-Json createFamily(Call& c) {
+Json createFamily(FamilyCall& c) {
     const std::string uid = c.param("uid");
     if (c.param("act") == "check")
-        return c.sql.row("SELECT 1 FROM family_members WHERE uid = ?", {uid}) ? answer(603, "已加入家族")
-                                                                               : answer(200, Json::object());
-    if (c.sql.row("SELECT 1 FROM family_applications WHERE uid = ?", {uid}))
+        return c.sql().row("SELECT 1 FROM family_members WHERE uid = ?", {uid}) ? answer(603, "已加入家族")
+                                                                                 : answer(200, Json::object());
+    if (c.sql().row("SELECT 1 FROM family_applications WHERE uid = ?", {uid}))
         return answer(602);
-    if (c.sql.row("SELECT 1 FROM family_members WHERE uid = ?", {uid}))
+    if (c.sql().row("SELECT 1 FROM family_members WHERE uid = ?", {uid}))
         return answer(603);
-    const std::string picture = pictureField(c.request);
+    const std::string picture = pictureField(c.request());
     if (!looksLikePicture(picture))
         return answer(604, "家族图片无法识别");
-    if (c.sql.row("SELECT 1 FROM families WHERE name = ?", {c.param("name")}))
+    if (c.sql().row("SELECT 1 FROM families WHERE name = ?", {c.param("name")}))
         return answer(605);
-    if (c.sql.row("SELECT 1 FROM families WHERE badge = ?", {c.param("badge")}))
+    if (c.sql().row("SELECT 1 FROM families WHERE badge = ?", {c.param("badge")}))
         return answer(606);
-    c.sql.run("BEGIN");
-    c.sql.run("INSERT INTO families (name, badge, intro, state, picture) VALUES (?, ?, ?, 'review', ?)",
-              {c.param("name"), c.param("badge"), c.param("intro"), picture});
-    const std::string fid = std::to_string(c.sql.lastId());
-    c.sql.run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'leader')", {fid, uid});
-    c.sql.run("COMMIT");
+    c.sql().run("BEGIN");
+    c.sql().run("INSERT INTO families (name, badge, intro, state, picture, created) VALUES (?, ?, ?, 'review', ?, ?)",
+                {c.param("name"), c.param("badge"), c.param("intro"), picture, std::to_string(FamilyCall::now())});
+    const std::string fid = std::to_string(c.sql().lastId());
+    c.sql().run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'leader')", {fid, uid});
+    c.sql().run("COMMIT");
     return answer(200, Json{{"fid", StateSql::toInteger(fid)}});
 }
 
-Json updateFamily(Call& c) {
+Json updateFamily(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
-    if (c.param("key") != key(c.service, "family_update_salt", fid, uid))
+    if (c.param("key") != c.key("family_update_salt", fid, uid))
         return answer(601, "key error");
-    auto family = c.sql.row("SELECT * FROM families WHERE fid = ?", {fid});
+    auto family = c.sql().row("SELECT state FROM families WHERE fid = ?", {fid});
     if (!family)
         return answer(602);
     if (family->at("state") == "review")
         return answer(601);
-    if (roleOf(c.sql, fid, uid) != "leader")
+    if (c.roleOf(fid, uid) != "leader")
         return answer(606);
-    if (c.sql.row("SELECT 1 FROM families WHERE name = ? AND fid <> ?", {c.param("name"), fid}))
+    if (c.sql().row("SELECT 1 FROM families WHERE name = ? AND fid <> ?", {c.param("name"), fid}))
         return answer(605);
-    const std::string picture = pictureField(c.request);
-    c.sql.run("UPDATE families SET name = ?, intro = ?, picture = CASE WHEN ? = '' THEN picture ELSE ? END "
-              "WHERE fid = ?",
-              {c.param("name"), c.param("intro"), picture, picture, fid});
+    // A file that is no picture leaves the family's picture as it was.
+    std::string picture = pictureField(c.request());
+    if (!looksLikePicture(picture))
+        picture.clear();
+    c.sql().run("UPDATE families SET name = ?, intro = ?, picture = CASE WHEN ? = '' THEN picture ELSE ? END "
+                "WHERE fid = ?",
+                {c.param("name"), c.param("intro"), picture, picture, fid});
     return answer(200, Json::object());
 }
 
-Json manageMember(Call& c) {
+void recordEvent(FamilyCall& c, const std::string& fid, const std::string& uid, int status) {
+    c.sql().run("INSERT INTO family_events (fid, uid, status, tm) VALUES (?, ?, ?, ?)",
+                {fid, uid, std::to_string(status), std::to_string(FamilyCall::now())});
+}
+
+Json manageMember(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid"), member = c.param("manageUid");
-    if (c.param("key") != key(c.service, "family_manage_salt", fid, uid))
+    if (c.param("key") != c.key("family_manage_salt", fid, uid))
         return answer(301, "key error");
-    const std::string role = roleOf(c.sql, fid, uid);
+    const std::string role = c.roleOf(fid, uid);
     const std::string act = c.param("act");
     const bool leader = role == "leader";
     if (!leader && !(role == "deputy" && (act == "agree" || act == "refuse" || act == "kick")))
         return answer(301);
-    if (roleOf(c.sql, fid, member) == "leader")
+    if (c.roleOf(fid, member) == "leader")
         return answer(303);
     if (act == "agree") {
-        if (!roleOf(c.sql, fid, member).empty())
+        if (!c.roleOf(fid, member).empty())
             return answer(703);
-        c.sql.run("DELETE FROM family_applications WHERE fid = ? AND uid = ?", {fid, member});
-        c.sql.run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'member')", {fid, member});
+        if (!c.familyOf(member).empty())
+            return answer(701);
+        if (!c.sql().row("SELECT 1 FROM family_applications WHERE fid = ? AND uid = ?", {fid, member}))
+            return answer(704);
+        c.sql().run("DELETE FROM family_applications WHERE uid = ?", {member});
+        c.sql().run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'member')", {fid, member});
+        recordEvent(c, fid, member, 1);
     } else if (act == "refuse") {
-        c.sql.run("DELETE FROM family_applications WHERE fid = ? AND uid = ?", {fid, member});
+        c.sql().run("DELETE FROM family_applications WHERE fid = ? AND uid = ?", {fid, member});
     } else if (act == "deputy" || act == "elder" || act == "cancel") {
-        c.sql.run("UPDATE family_members SET role = ? WHERE fid = ? AND uid = ?",
-                  {act == "cancel" ? "member" : act, fid, member});
+        if (c.roleOf(fid, member).empty())
+            return answer(302, "not a member");
+        c.sql().run("UPDATE family_members SET role = ? WHERE fid = ? AND uid = ?",
+                    {act == "cancel" ? "member" : act, fid, member});
+        if (act != "cancel")
+            recordEvent(c, fid, member, act == "elder" ? 11 : 12);
     } else if (act == "kick") {
-        c.sql.run("DELETE FROM family_members WHERE fid = ? AND uid = ?", {fid, member});
+        c.sql().run("DELETE FROM family_members WHERE fid = ? AND uid = ?", {fid, member});
+        if (c.sql().changes() > 0)
+            recordEvent(c, fid, member, 3);
     } else {
         return answer(302, "unknown action");
     }
     return answer(200, Json::object());
 }
 
-Json groupMessage(Call& c) {
+Json groupMessage(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
-    if (c.param("key") != key(c.service, "family_group_message_salt", uid, c.param("sid")))
+    if (c.param("key") != c.key("family_group_message_salt", uid, c.param("sid")))
         return answer(401, "key error");
-    const std::string role = roleOf(c.sql, fid, uid);
+    const std::string role = c.roleOf(fid, uid);
     if (role != "leader" && role != "deputy")
         return answer(402);
-    c.sql.run("INSERT INTO family_group_messages (fid, uid, message) VALUES (?, ?, ?)", {fid, uid, c.param("message")});
+    c.sql().run("INSERT INTO family_group_messages (fid, uid, message) VALUES (?, ?, ?)",
+                {fid, uid, c.param("message")});
     return answer(200, Json::object());
 }
 
-Json postEvent(Call& c) {
+// Offset and count of a page: pages count from 1, and 0 asks for the first.
+std::pair<std::string, std::string> pageOf(const FamilyCall& c, const char* sizeKey = "pagesize") {
+    const int64_t size = std::max<int64_t>(1, c.integer(sizeKey, 20));
+    const int64_t page = std::max<int64_t>(1, c.integer("page", 1));
+    return {std::to_string((page - 1) * size), std::to_string(size)};
+}
+
+Json userEntry(FamilyCall& c, const std::string& uid) {
+    return {{"name", WireSigning::escapeAll(c.nameOf(uid))}, {"pic", ""}};
+}
+
+// A text post of the family home, in the service's encoded form.
+Json postItem(FamilyCall& c, const StateSql::Row& post) {
+    Json pictures = Json::array();
+    for (const auto& picture : c.sql().rows("SELECT name FROM family_post_pictures WHERE post = ? ORDER BY rowid",
+                                            {post.at("id")}))
+        pictures.push_back(WireSigning::escapeAll(picture.at("name")));
+    auto comments = c.sql().row("SELECT COUNT(*) AS n FROM family_comments WHERE post = ?", {post.at("id")});
+    return {{"id", StateSql::toInteger(post.at("id"))},
+            {"uid", StateSql::toInteger(post.at("uid"))},
+            {"type", 5},
+            {"tm", StateSql::toInteger(post.at("created"))},
+            {"istop", StateSql::toInteger(post.at("top"))},
+            {"commentcnt", StateSql::toInteger(comments->at("n"))},
+            {"content", {{"txt", WireSigning::escapeAll(post.at("msg"))}, {"pic", pictures}}}};
+}
+
+// A work shared with the family, as a post of the family home.
+Json workItem(const StateSql::Row& work) {
+    return {{"id", 0},
+            {"uid", StateSql::toInteger(work.at("uid"))},
+            {"type", 1},
+            {"tm", StateSql::toInteger(work.at("tm"))},
+            {"istop", 0},
+            {"commentcnt", 0},
+            {"ismv", 0},
+            {"content",
+             {{"wid", StateSql::toInteger(work.at("wid"))},
+              {"wname", WireSigning::escapeAll(work.at("title"))},
+              {"wpic", WireSigning::escapeAll(work.at("pic"))},
+              {"wintro", WireSigning::escapeAll(work.at("intro"))}}}};
+}
+
+const char* const kFamilyWorks = "SELECT fw.wid, fw.uid, fw.tm, w.title, w.pic, w.intro FROM family_works fw "
+                                 "JOIN community_works w ON w.id = fw.wid WHERE fw.fid = ? ORDER BY fw.tm DESC";
+
+// Posts, shared works and membership events of one family, pinned posts first, then newest first.
+Json familyHome(FamilyCall& c) {
+    const std::string fid = c.param("fid");
+    auto family = c.sql().row("SELECT name FROM families WHERE fid = ?", {fid});
+    if (!family)
+        return answer(601, "家族不存在");
+    const int64_t type = c.integer("type");
+    std::vector<Json> items;
+    if (type == 0 || type == 1)
+        for (const auto& post : c.sql().rows("SELECT * FROM family_posts WHERE fid = ?", {fid}))
+            items.push_back(postItem(c, post));
+    if (type == 0 || type == 2)
+        for (const auto& work : c.sql().rows(kFamilyWorks, {fid}))
+            items.push_back(workItem(work));
+    if (type == 0 || type == 3)
+        for (const auto& event : c.sql().rows("SELECT * FROM family_events WHERE fid = ?", {fid}))
+            items.push_back({{"id", 0},
+                             {"uid", StateSql::toInteger(event.at("uid"))},
+                             {"type", 4},
+                             {"tm", StateSql::toInteger(event.at("tm"))},
+                             {"commentcnt", 0},
+                             {"content", {{"actstatus", StateSql::toInteger(event.at("status"))}}}});
+    std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
+        return std::pair(a.value("istop", 0), a.value("tm", 0)) > std::pair(b.value("istop", 0), b.value("tm", 0));
+    });
+    auto [offset, size] = pageOf(c);
+    Json list = Json::array(), users = Json::object();
+    for (size_t i = StateSql::toInteger(offset); i < items.size() && list.size() < size_t(std::stoll(size)); ++i) {
+        const std::string author = std::to_string(items[i]["uid"].get<int64_t>());
+        users[author] = userEntry(c, author);
+        list.push_back(items[i]);
+    }
+    Json result = answer(200);
+    result["actlist"] = list;
+    result["fminfo"] = {{"id", StateSql::toInteger(fid)}, {"name", WireSigning::escapeAll(family->at("name"))},
+                        {"pic", ""}};
+    result["userlist"] = users;
+    return result;
+}
+
+// The works of every active family, newest first, with the caller's own family.
+Json feed(FamilyCall& c) {
+    auto [offset, size] = pageOf(c);
+    Json list = Json::array();
+    for (const auto& row : c.sql().rows(
+             "SELECT fw.fid, f.name, fw.wid, fw.uid, fw.tm, w.title, w.pic FROM family_works fw "
+             "JOIN families f ON f.fid = fw.fid AND f.state = 'active' JOIN community_works w ON w.id = fw.wid "
+             "ORDER BY fw.tm DESC LIMIT ? OFFSET ?",
+             {size, offset}))
+        list.push_back({{"fid", StateSql::toInteger(row.at("fid"))},
+                        {"fname", WireSigning::escapeAll(row.at("name"))},
+                        {"fpic", ""},
+                        {"type", 1},
+                        {"tm", StateSql::toInteger(row.at("tm"))},
+                        {"wid", StateSql::toInteger(row.at("wid"))},
+                        {"wname", WireSigning::escapeAll(row.at("title"))},
+                        {"wpic", WireSigning::escapeAll(row.at("pic"))},
+                        {"ismv", false},
+                        {"uname", c.nameOf(row.at("uid"))},
+                        {"upic", ""}});
+    Json result = answer(200);
+    result["list"] = list;
+    const std::string uid = c.param("uid");
+    std::string mine = uid.empty() ? "" : c.familyOf(uid);
+    if (mine.empty() && !uid.empty())
+        if (auto applied = c.sql().row("SELECT fid FROM family_applications WHERE uid = ?", {uid}))
+            mine = applied->at("fid");
+    if (!mine.empty())
+        result["myfamily"] = c.familyEntry(mine);
+    return result;
+}
+
+Json onePost(FamilyCall& c) {
+    auto post = c.sql().row("SELECT * FROM family_posts WHERE id = ?", {c.param("id")});
+    if (!post)
+        return answer(401, "该动态不存在");
+    Json result = postItem(c, *post);
+    result.erase("id");
+    result["status"] = 200;
+    result["uname"] = WireSigning::escapeAll(c.nameOf(post->at("uid")));
+    result["pic"] = "";
+    result["fmrole"] = FamilyCall::roleNumber(c.roleOf(post->at("fid"), post->at("uid")));
+    return result;
+}
+
+Json postEvent(FamilyCall& c) {
     const std::string act = c.param("act");
+    if (act == "all")
+        return feed(c);
+    if (act == "family")
+        return familyHome(c);
+    if (act == "getone")
+        return onePost(c);
     if (act != "delete" && act != "marktop" && act != "canceltop")
-        return answer(200, Json{{"list", Json::array()}});
-    auto post = c.sql.row("SELECT * FROM family_posts WHERE id = ?", {c.param("id")});
+        return answer(500, "unknown act");
+    auto post = c.sql().row("SELECT fid, uid FROM family_posts WHERE id = ?", {c.param("id")});
     if (!post)
         return answer(401);
-    const std::string role = roleOf(c.sql, post->at("fid"), c.param("uid"));
+    const std::string role = c.roleOf(post->at("fid"), c.param("uid"));
     const bool owner = post->at("uid") == c.param("uid");
     const bool moderator = role == "leader" || role == "deputy";
     if (act == "delete" ? !(owner || moderator) : !moderator)
         return answer(402);
     if (act == "delete")
-        c.sql.run("DELETE FROM family_posts WHERE id = ?", {c.param("id")});
+        c.sql().run("DELETE FROM family_posts WHERE id = ?", {c.param("id")});
     else
-        c.sql.run("UPDATE family_posts SET top = ? WHERE id = ?", {act == "marktop" ? "1" : "0", c.param("id")});
+        c.sql().run("UPDATE family_posts SET top = ? WHERE id = ?", {act == "marktop" ? "1" : "0", c.param("id")});
     return answer(200, Json::object());
 }
 
-Json comment(Call& c) {
+Json comment(FamilyCall& c) {
     const std::string act = c.param("act");
     if (act == "add") {
-        auto post = c.sql.row("SELECT fid FROM family_posts WHERE id = ?", {c.param("aid")});
+        auto post = c.sql().row("SELECT fid FROM family_posts WHERE id = ?", {c.param("aid")});
         if (!post)
             return answer(401);
-        if (roleOf(c.sql, post->at("fid"), c.param("uid")).empty())
+        if (c.roleOf(post->at("fid"), c.param("uid")).empty())
             return answer(402);
-        c.sql.run("INSERT INTO family_comments (post, uid, content, tid) VALUES (?, ?, ?, ?)",
-                  {c.param("aid"), c.param("uid"), c.param("content"), c.param("tid")});
+        c.sql().run("INSERT INTO family_comments (post, uid, content, tid, created) VALUES (?, ?, ?, ?, ?)",
+                    {c.param("aid"), c.param("uid"), c.param("content"), c.param("tid"),
+                     std::to_string(FamilyCall::now())});
         return answer(200, Json::object());
     }
     if (act == "delete") {
-        auto found = c.sql.row("SELECT c.uid, p.fid FROM family_comments c JOIN family_posts p ON p.id = c.post "
-                               "WHERE c.id = ?",
-                               {c.param("id")});
+        auto found = c.sql().row("SELECT c.uid, p.fid FROM family_comments c JOIN family_posts p ON p.id = c.post "
+                                 "WHERE c.id = ?",
+                                 {c.param("id")});
         if (!found)
             return answer(401);
-        const std::string role = roleOf(c.sql, found->at("fid"), c.param("uid"));
+        const std::string role = c.roleOf(found->at("fid"), c.param("uid"));
         if (found->at("uid") != c.param("uid") && role != "leader" && role != "deputy")
             return answer(402);
-        c.sql.run("DELETE FROM family_comments WHERE id = ?", {c.param("id")});
+        c.sql().run("DELETE FROM family_comments WHERE id = ?", {c.param("id")});
         return answer(200, Json::object());
     }
     Json list = Json::array();
-    for (const auto& row : c.sql.rows("SELECT * FROM family_comments WHERE post = ? ORDER BY id", {c.param("aid")}))
-        list.push_back({{"id", StateSql::toInteger(row.at("id"))}, {"uid", row.at("uid")}, {"content", row.at("content")}});
+    for (const auto& row :
+         c.sql().rows("SELECT * FROM family_comments WHERE post = ? ORDER BY id", {c.param("aid")}))
+        list.push_back({{"id", StateSql::toInteger(row.at("id"))},
+                        {"uid", StateSql::toInteger(row.at("uid"))},
+                        {"name", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
+                        {"pic", ""},
+                        {"touid", StateSql::toInteger(row.at("tid"))},
+                        {"toname", WireSigning::escapeAll(c.nameOf(row.at("tid")))},
+                        {"content", WireSigning::escapeAll(row.at("content"))},
+                        {"tm", StateSql::toInteger(row.at("created"))}});
     Json result = answer(200, Json::object());
     result["list"] = list;
     return result;
@@ -259,76 +438,112 @@ std::optional<std::map<std::string, std::string>> jpgEntries(const std::string& 
     return entries;
 }
 
-Json familyPost(Call& c, const std::string& folder) {
+Json familyPost(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
-    if (roleOf(c.sql, fid, uid).empty())
+    if (c.roleOf(fid, uid).empty())
         return answer(402, "不是家族成员");
     std::map<std::string, std::string> pictures;
     if (c.param("haspic") == "1") {
-        if (StateSql::toInteger(c.param("size"), -1) != static_cast<int64_t>(c.request.body.size()))
+        if (c.integer("size", -1) != static_cast<int64_t>(c.request().body.size()))
             return answer(403, "图片包大小不符");
-        auto entries = jpgEntries(c.request.body, folder);
+        auto entries = jpgEntries(c.request().body, std::filesystem::temp_directory_path().string());
         if (!entries || entries->empty())
             return answer(404, "图片包无法读取");
         pictures = *entries;
     }
-    c.sql.run("INSERT INTO family_posts (fid, uid, msg) VALUES (?, ?, ?)", {fid, uid, c.param("msg")});
-    const std::string post = std::to_string(c.sql.lastId());
+    c.sql().run("INSERT INTO family_posts (fid, uid, msg, created) VALUES (?, ?, ?, ?)",
+                {fid, uid, c.param("msg"), std::to_string(FamilyCall::now())});
+    const std::string post = std::to_string(c.sql().lastId());
     for (const auto& [name, bytes] : pictures)
-        c.sql.run("INSERT INTO family_post_pictures (post, name, bytes) VALUES (?, ?, ?)", {post, name, bytes});
+        c.sql().run("INSERT INTO family_post_pictures (post, name, bytes) VALUES (?, ?, ?)", {post, name, bytes});
     return answer(200, Json{{"id", StateSql::toInteger(post)}});
 }
 
-Json recommendWork(Call& c) {
-    const std::string role = roleOf(c.sql, c.param("fid"), c.param("uid"));
+Json recommendWork(FamilyCall& c) {
+    const std::string fid = c.param("fid"), uid = c.param("uid"), wid = c.param("wid");
+    const std::string role = c.roleOf(fid, uid);
     if (role.empty())
         return answer(601);
-    if (StateSql::toInteger(c.param("wid")) <= 0)
+    if (role == "member")
         return answer(602);
+    auto work = c.sql().row("SELECT uid FROM community_works WHERE id = ? AND deleted = 0", {wid});
+    if (!work)
+        return answer(606);
+    if (c.sql().row("SELECT 1 FROM family_works WHERE fid = ? AND wid = ?", {fid, wid}))
+        return answer(604);
+    c.sql().run("INSERT INTO family_works (fid, wid, uid, tm) VALUES (?, ?, ?, ?)",
+                {fid, wid, work->at("uid"), std::to_string(FamilyCall::now())});
     return answer(200, Json::object());
+}
+
+Json familyWorks(FamilyCall& c) {
+    auto [offset, size] = pageOf(c);
+    Json list = Json::array();
+    for (const auto& row : c.sql().rows(
+             "SELECT fw.wid, w.uid, w.title, w.pic, w.intro, fw.tm FROM family_works fw "
+             "JOIN community_works w ON w.id = fw.wid WHERE fw.fid = ? ORDER BY fw.tm DESC LIMIT ? OFFSET ?",
+             {c.param("fid"), size, offset}))
+        list.push_back({{"id", StateSql::toInteger(row.at("wid"))},
+                        {"uid", StateSql::toInteger(row.at("uid"))},
+                        {"title", WireSigning::escapeAll(row.at("title"))},
+                        {"userName", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
+                        {"userPic", ""},
+                        {"workPic", WireSigning::escapeAll(row.at("pic"))},
+                        {"intro", WireSigning::escapeAll(row.at("intro"))},
+                        {"tm", StateSql::toInteger(row.at("tm"))}});
+    Json result = answer(200);
+    result["workList"] = list;
+    return result;
 }
 
 // Dividends on the pay host: the family is the one the caller leads.
 Json dividend(StateSql& sql, const std::smatch& m) {
     const std::string uid = m[1], receiver = m[3];
-    auto fid = familyOfLeader(sql, uid);
-    if (!fid)
+    auto led = sql.row("SELECT fid FROM family_members WHERE uid = ? AND role = 'leader'", {uid});
+    if (!led)
         return answer(105, "不是家族长");
-    if (roleOf(sql, *fid, receiver).empty())
+    const std::string fid = led->at("fid");
+    if (!sql.row("SELECT 1 FROM family_members WHERE fid = ? AND uid = ?", {fid, receiver}))
         return answer(107, "对方不是家族成员");
     const int64_t qc = StateSql::toInteger(m[4], -1), shell = StateSql::toInteger(m[5], -1);
     if (qc < 0 || shell < 0)
         return answer(206);
-    auto pool = sql.row("SELECT pool_coins, pool_shells FROM families WHERE fid = ?", {*fid});
+    auto pool = sql.row("SELECT pool_coins, pool_shells FROM families WHERE fid = ?", {fid});
     if (qc > StateSql::toInteger(pool->at("pool_coins")) || shell > StateSql::toInteger(pool->at("pool_shells")))
         return answer(208);
     sql.run("BEGIN");
     sql.run("UPDATE families SET pool_coins = pool_coins - ?, pool_shells = pool_shells - ? WHERE fid = ?",
-            {std::to_string(qc), std::to_string(shell), *fid});
-    sql.run("INSERT INTO family_dividends (fid, giver, receiver, qc, shell) VALUES (?, ?, ?, ?, ?)",
-            {*fid, uid, receiver, std::to_string(qc), std::to_string(shell)});
+            {std::to_string(qc), std::to_string(shell), fid});
+    sql.run("INSERT INTO family_dividends (fid, giver, receiver, qc, shell, created) VALUES (?, ?, ?, ?, ?, ?)",
+            {fid, uid, receiver, std::to_string(qc), std::to_string(shell), std::to_string(FamilyCall::now())});
     sql.run("COMMIT");
     return answer(200, Json::object());
 }
 
 Json remaining(StateSql& sql, const std::smatch& m) {
     const std::string uid = m[1], fid = m[3];
-    if (roleOf(sql, fid, uid) != "leader")
+    if (!sql.row("SELECT 1 FROM family_members WHERE fid = ? AND uid = ? AND role = 'leader'", {fid, uid}))
         return answer(106, "不是家族长");
     auto pool = sql.row("SELECT pool_coins, pool_shells FROM families WHERE fid = ?", {fid});
     return answer(200, Json{{"cuse", StateSql::toInteger(pool->at("pool_coins"))},
                             {"cubk", StateSql::toInteger(pool->at("pool_shells"))}});
 }
 
-using Handler = Json (*)(Call&);
-
-void serve(DevService& service, Handler handler, const httplib::Request& request, httplib::Response& response) {
-    Json result;
-    service.state().withDatabase([&](sqlite3* db) {
-        StateSql sql(db);
-        Call call{service, request, sql};
-        result = handler(call);
-    });
+void payRoute(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    static const std::regex give(R"(.*/fmacont/fh-([^-]+)-([^-]+)-([^-]+)-(-?\d+)-(-?\d+)\.htm)");
+    static const std::regex pool(R"(.*/fmacont/canuse-([^-]+)-([^-]+)-([^-]+)\.htm)");
+    std::smatch m;
+    const bool giving = std::regex_match(request.path, m, give);
+    const bool asking = !giving && std::regex_match(request.path, m, pool);
+    Json result = answer(404, "no such address");
+    // The session is in the path, so it is checked here, before the state is locked.
+    if ((giving || asking) && !service.state().hasLiveSession(m[1], m[2]))
+        result = answer(1002);
+    else if (giving || asking)
+        service.state().withDatabase([&](sqlite3* db) {
+            StateSql sql(db);
+            result = giving ? dividend(sql, m) : remaining(sql, m);
+        });
     response.set_content(result.dump(), "application/json");
 }
 
@@ -336,61 +551,55 @@ void serve(DevService& service, Handler handler, const httplib::Request& request
 
 void FamilyRoutes::seed(sqlite3* db) {
     sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    // State files kept from before the dates were recorded gain them; on a
+    // newer file each statement fails harmlessly.
+    for (const char* table : {"families", "family_posts", "family_comments", "family_dividends"})
+        sqlite3_exec(db, ("ALTER TABLE " + std::string(table) + " ADD COLUMN created INTEGER NOT NULL DEFAULT 0").c_str(),
+                     nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kActivitySeed, nullptr, nullptr, nullptr);
 }
 
 bool FamilyRoutes::approveFamily(DevService& service, int64_t fid) {
+    // The notice goes into the community's notice list, made on its first use.
+    CommunityStore(service.state()).count("SELECT 1");
     bool changed = false;
     service.state().withDatabase([&](sqlite3* db) {
         StateSql sql(db);
+        sql.run("BEGIN");
         sql.run("UPDATE families SET state = 'active' WHERE fid = ? AND state = 'review'", {std::to_string(fid)});
         changed = sql.changes() > 0;
+        auto family = sql.row("SELECT f.name, m.uid FROM families f JOIN family_members m ON m.fid = f.fid "
+                              "AND m.role = 'leader' WHERE f.fid = ?",
+                              {std::to_string(fid)});
+        if (changed && family) {
+            sql.run("INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 7, '', 0, '', ?)",
+                    {family->at("uid"), std::to_string(FamilyCall::now())});
+            sql.run("INSERT INTO family_notices (notice, ftype, fid, fname) VALUES (?, 2, ?, ?)",
+                    {std::to_string(sql.lastId()), std::to_string(fid), family->at("name")});
+        }
+        sql.run("COMMIT");
     });
     return changed;
 }
 
 void FamilyRoutes::install(DevService& service) {
-    const std::map<std::string, Handler> routes = {
-        {"/CreateFamily", createFamily}, {"/UpdateFmInfo", updateFamily},     {"/ManageFm", manageMember},
-        {"/FamilyGroupMessage", groupMessage}, {"/FamilyActEvent", postEvent}, {"/FmPostComment", comment},
-        {"/RecFamilyWork", recommendWork},
-    };
-    for (const char* role : {"api", "api_test"}) {
-        for (const auto& [path, handler] : routes)
-            service.addRoute({role, "/nvl/mobile" + path,
-                              [&service, handler = handler](const httplib::Request& request,
-                                                            httplib::Response& response) {
-                                  serve(service, handler, request, response);
-                              }});
-        service.addRoute({role, "/nvl/mobile/FamilyPost",
-                          [&service](const httplib::Request& request, httplib::Response& response) {
-                              const std::string folder = std::filesystem::temp_directory_path().string();
-                              Json result;
-                              service.state().withDatabase([&](sqlite3* db) {
-                                  StateSql sql(db);
-                                  Call call{service, request, sql};
-                                  result = familyPost(call, folder);
-                              });
-                              response.set_content(result.dump(), "application/json");
-                          }});
-    }
+    FamilyCall::install(service, {
+                                     {"/CreateFamily", createFamily},
+                                     {"/UpdateFmInfo", updateFamily},
+                                     {"/ManageFm", manageMember},
+                                     {"/FamilyGroupMessage", groupMessage},
+                                     {"/FamilyActEvent", postEvent},
+                                     {"/FmPostComment", comment},
+                                     {"/FamilyPost", familyPost},
+                                     {"/RecFamilyWork", recommendWork},
+                                     {"/FamilyWork", familyWorks},
+                                 });
+    FamilyMembershipRoutes::install(service);
+    FamilyBoardRoutes::install(service);
     for (const char* role : {"pay", "pay_test"})
-        service.addRoute({role, "/beltopay/fmacont/",
-                          [&service](const httplib::Request& request, httplib::Response& response) {
-                              static const std::regex give(R"(.*/fmacont/fh-([^-]+)-([^-]+)-([^-]+)-(-?\d+)-(-?\d+)\.htm)");
-                              static const std::regex pool(R"(.*/fmacont/canuse-([^-]+)-([^-]+)-([^-]+)\.htm)");
-                              std::smatch m;
-                              const bool giving = std::regex_match(request.path, m, give);
-                              const bool asking = !giving && std::regex_match(request.path, m, pool);
-                              Json result = answer(404, "no such address");
-                              // The session is in the path, so it is checked here, before the state is locked.
-                              if ((giving || asking) && !service.state().hasLiveSession(m[1], m[2]))
-                                  result = answer(1002);
-                              else if (giving || asking)
-                                  service.state().withDatabase([&](sqlite3* db) {
-                                      StateSql sql(db);
-                                      result = giving ? dividend(sql, m) : remaining(sql, m);
-                                  });
-                              response.set_content(result.dump(), "application/json");
+        service.addRoute({role, "/beltopay/fmacont/", [&service](const httplib::Request& request,
+                                                                 httplib::Response& response) {
+                              payRoute(service, request, response);
                           }});
 }
 

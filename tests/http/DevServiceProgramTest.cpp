@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -61,7 +63,7 @@ std::string profileOnFreePorts(const std::string& folder) {
 // lyrano-devservice running as a child; stopped with SIGTERM.
 class StandInProgram {
 public:
-    StandInProgram(const std::string& profile, const std::string& state) {
+    StandInProgram(const std::string& profile, const std::string& state, std::vector<std::string> extra = {}) {
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -70,8 +72,11 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string program = LYRANO_DEVSERVICE_PROGRAM;
-        const char* argv[] = {program.c_str(), "--profile", profile.c_str(), "--state", state.c_str(), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+        std::vector<const char*> argv = {program.c_str(), "--profile", profile.c_str(), "--state", state.c_str()};
+        for (const auto& argument : extra)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
@@ -91,26 +96,33 @@ public:
     // The effective profile the program names once it serves; empty when it
     // does not come up in time.
     std::string effectiveProfile() {
-        std::string text;
+        const std::string marker = "effective profile ";
+        auto complete = [&] {
+            auto at = m_printed.find(marker);
+            return at != std::string::npos && m_printed.find('\n', at) != std::string::npos;
+        };
         pollfd ready{m_output, POLLIN, 0};
-        while (m_pid > 0 && text.find('\n') == std::string::npos && poll(&ready, 1, 30000) > 0) {
+        while (m_pid > 0 && !complete() && poll(&ready, 1, 30000) > 0) {
             char buffer[512];
             ssize_t got = read(m_output, buffer, sizeof buffer);
             if (got <= 0)
                 break;
-            text.append(buffer, static_cast<size_t>(got));
+            m_printed.append(buffer, static_cast<size_t>(got));
         }
-        const std::string marker = "effective profile ";
-        auto at = text.find(marker);
-        auto end = text.find('\n', at);
-        if (at == std::string::npos || end == std::string::npos)
+        if (!complete())
             return {};
-        return text.substr(at + marker.size(), end - at - marker.size());
+        auto at = m_printed.find(marker);
+        auto end = m_printed.find('\n', at);
+        return m_printed.substr(at + marker.size(), end - at - marker.size());
     }
+
+    // What the program printed up to its serving line.
+    const std::string& printed() const { return m_printed; }
 
 private:
     pid_t m_pid = -1;
     int m_output = -1;
+    std::string m_printed;
 };
 
 TEST(DevServiceProgram, acceptsASignedGetOfTheShippedProfile) {
@@ -157,6 +169,37 @@ TEST(DevServiceProgram, acceptsASignedGetOfTheShippedProfile) {
     }
     manager.resetForTesting();
     ServiceProfile::reload();
+}
+
+TEST(DevServiceProgram, reviewsAWaitingFamilyWhenAskedAtStart) {
+    std::string folder = platform::Sandbox::tmp() + "/review";
+    std::filesystem::create_directories(folder);
+    const std::string profile = profileOnFreePorts(folder), state = folder + "/state";
+    { ASSERT_FALSE(StandInProgram(profile, state).effectiveProfile().empty()); }
+    // A family that someone created and the service has not reviewed yet.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((state + "/state.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "INSERT INTO families (fid, name, badge, state) VALUES (40, '新家', '新', 'review');"
+                 "INSERT INTO family_members VALUES (40, '10001', 'leader');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    StandInProgram program(profile, state, {"--approve-family", "40", "--approve-family", "41"});
+    ASSERT_FALSE(program.effectiveProfile().empty()) << program.printed();
+    EXPECT_NE(program.printed().find("family 40 approved"), std::string::npos) << program.printed();
+    EXPECT_NE(program.printed().find("family 41 was not waiting for review"), std::string::npos);
+    ASSERT_EQ(sqlite3_open((state + "/state.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT f.state, n.fname FROM families f JOIN family_notices n ON n.fid = f.fid "
+                       "JOIN notices o ON o.id = n.notice AND o.uid = '10001' WHERE f.fid = 40",
+                       -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "active");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "新家");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
 } // namespace

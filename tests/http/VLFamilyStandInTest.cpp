@@ -1,73 +1,16 @@
-#include "StandInFixture.h"
+#include "FamilyStandInFixture.h"
 
 #include "base/Tools/VLFileManager.h"
-#include "base/account/LoginManager.h"
-#include "base/alert/VLAlertView.h"
+#include "base/model/MessageInfo.h"
 #include "devservice/server/FamilyRoutes.h"
-#include "http/VLHTTPFactory.h"
-
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
-// The family requests against the stand-in's own family routes and state.
-class VLFamilyStandInTest : public StandInFixture {
+class VLFamilyStandInTest : public FamilyStandInFixture {
 protected:
-    void SetUp() override {
-        StandInFixture::SetUp();
-        VLAlertView::resetForTesting();
-        LoginManager::defaultManager().resetForTesting();
-    }
-    void TearDown() override {
-        LoginManager::defaultManager().resetForTesting();
-        StandInFixture::TearDown();
-    }
-
-    VLHTTPFamilyModel& model() { return VLHTTPFactory::defaultFamilyModel(); }
-
-    void logInAs(const std::string& uid) {
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = uid;
-        info.sid = service().state().openSession(uid);
-    }
-
-    // One value of the stand-in's state as bytes; "" when no row.
-    std::string stateValue(const std::string& sql) {
-        std::string value;
-        service().state().withDatabase([&](sqlite3* db) {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-            if (statement && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_blob(statement, 0))
-                value.assign(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                             static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-            sqlite3_finalize(statement);
-        });
-        return value;
-    }
-
-    struct Outcome {
-        bool done = false;
-        std::optional<nlohmann::json> value;
-        NSErrorPtr error;
-    };
-    Outcome run(const std::function<void(VLHTTPBaseModel::JsonSuccess, VLHTTPBaseModel::Failure)>& send) {
-        Outcome outcome;
-        send(
-            [&](const std::optional<nlohmann::json>& value) {
-                outcome.value = value;
-                outcome.done = true;
-            },
-            [&](const NSErrorPtr& error) {
-                outcome.error = error;
-                outcome.done = true;
-            });
-        EXPECT_TRUE(runUntil([&] { return outcome.done; }));
-        return outcome;
-    }
-
     VLHTTPFamilyModel::UploadAnswer create(const std::string& name, const std::string& picture) {
         std::optional<VLHTTPFamilyModel::UploadAnswer> answer;
         model().fetchCreateFamilyWithFamilyName(name, name + "徽", "", "", "", "", picture,
@@ -98,6 +41,19 @@ TEST_F(VLFamilyStandInTest, aFamilyIsCreatedWithItsPictureAndWaitsForReview) {
     EXPECT_EQ(stateValue("SELECT state" + where), "review");
     EXPECT_TRUE(devservice::FamilyRoutes::approveFamily(service(), fid));
     EXPECT_EQ(stateValue("SELECT state" + where), "active");
+    EXPECT_FALSE(devservice::FamilyRoutes::approveFamily(service(), fid)) << "reviewed once";
+
+    // The leader learns of it among the family notices.
+    auto notices = fetch<std::optional<nlohmann::json>>([&](auto ok, auto fail) {
+        VLHTTPFactory::defaultChatModel().fetchOtheMessageWithType(7, ok, fail);
+    });
+    ASSERT_TRUE(notices && *notices);
+    const auto& list = VLHTTPBaseModel::arrayOf(**notices, "list");
+    ASSERT_EQ(list.size(), 1u);
+    auto notice = MessageInfo::initWithDictionary(list[0]);
+    EXPECT_EQ(notice->ftype, 2) << "the family was created";
+    EXPECT_EQ(notice->fid, fid);
+    EXPECT_EQ(notice->fname.value_or(""), name);
 }
 
 TEST_F(VLFamilyStandInTest, aPlainMemberIsRefusedAndNothingChanges) {

@@ -1,38 +1,19 @@
-#include "StandInFixture.h"
+#include "FamilyStandInFixture.h"
 
-#include "base/account/LoginManager.h"
-#include "base/alert/VLAlertView.h"
-#include "http/VLHTTPFactory.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 using devservice::ScriptedReply;
 
 namespace {
 
-class VLHTTPFamilyModelTest : public StandInFixture {
+class VLHTTPFamilyModelTest : public FamilyStandInFixture {
 protected:
-    void SetUp() override {
-        StandInFixture::SetUp();
-        VLAlertView::resetForTesting();
-        LoginManager::defaultManager().resetForTesting();
-    }
-    void TearDown() override {
-        LoginManager::defaultManager().resetForTesting();
-        StandInFixture::TearDown();
-    }
+    void logIn() { logInAs(devservice::ServiceState::kSeededUid); }
 
-    VLHTTPFamilyModel& model() { return VLHTTPFactory::defaultFamilyModel(); }
-
-    void logIn() {
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = devservice::ServiceState::kSeededUid;
-        info.sid = service().state().openSession(devservice::ServiceState::kSeededUid);
-    }
-
-    // Waits until the stand-in has answered `count` requests, then lets the
-    // main queue run a moment longer so that any block would have come.
-    void settle(size_t count) {
-        ASSERT_TRUE(runUntil([&] { return seen().size() >= count; }));
+    // Waits until the stand-in has answered `count` requests holding `part`,
+    // then lets the main queue run a moment longer so that any block would have come.
+    void settle(const std::string& part, size_t count) {
+        ASSERT_TRUE(runUntil([&] { return seenWith(part) >= count; }));
         platform::RunLoop::main().runUntil([] { return false; }, 0.5);
     }
 };
@@ -80,7 +61,7 @@ TEST_F(VLHTTPFamilyModelTest, creationAndEditingJudgeTheirOwnReplies) {
         EXPECT_EQ(outcome.answer->refusal, c.refusal) << c.body;
         EXPECT_EQ(outcome.answer->reply.has_value(), c.refusal.empty()) << c.body;
     }
-    EXPECT_NE(seen()[0].target.find("&name=a%26b&badge="), std::string::npos);
+    EXPECT_EQ(seenWith("&name=a%26b&badge="), 4u) << "every creation carries the escaped name";
 }
 
 TEST_F(VLHTTPFamilyModelTest, oddUploadRepliesAndAnExpiredSession) {
@@ -99,7 +80,7 @@ TEST_F(VLHTTPFamilyModelTest, oddUploadRepliesAndAnExpiredSession) {
 
     service().scriptNext("api", "/nvl/mobile/CreateFamily", ScriptedReply(200, "[1,2]", "text/plain"));
     model().fetchCreateFamilyWithFamilyName("n", "b", "", "", "", "", "x", ok, fail);
-    settle(2);
+    settle("/CreateFamily", 2);
     EXPECT_EQ(calls, 1) << "an array calls neither block";
 
     int loggedOut = 0;
@@ -108,12 +89,16 @@ TEST_F(VLHTTPFamilyModelTest, oddUploadRepliesAndAnExpiredSession) {
                                                       [&](const NSNotification&) { ++loggedOut; });
     service().scriptNext("api", "/nvl/mobile/UpdateFmInfo", ScriptedReply(200, R"({"status":1002})", "text/plain"));
     model().fetchUpdateFamilyWithFamilyId("9", "n", "", "x", ok, fail);
+    // The report of this session names the editing address; another arriving
+    // meanwhile is not this one.
     ASSERT_TRUE(runUntil([&] {
         for (const auto& request : seen())
-            if (request.role == "log_collector")
+            if (request.role == "log_collector" && request.target.find("UpdateFmInfo") != std::string::npos)
                 return true;
         return false;
     }));
+    // Its reply is taken in here too, so that nothing of this session reaches a later test.
+    platform::RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(loggedOut, 1);
     EXPECT_FALSE(LoginManager::defaultManager().isLogin());
@@ -157,12 +142,12 @@ TEST_F(VLHTTPFamilyModelTest, readRepliesGiveTheirRecordsAndDefaults) {
 }
 
 TEST_F(VLHTTPFamilyModelTest, applyingWhileLoggedOutSendsNothing) {
-    const size_t before = seen().size();
+    const size_t before = seenWith("/ApplyAddFm") + seenWith("/OutFm");
     int calls = 0;
     model().applyFamilyWithfid(9, [&](const auto&) { ++calls; }, [&](const auto&) { ++calls; });
     model().cancelApplyFamilyWithfid(9, [&](const auto&) { ++calls; }, [&](const auto&) { ++calls; });
     platform::RunLoop::main().runUntil([] { return false; }, 0.5);
-    EXPECT_EQ(seen().size(), before);
+    EXPECT_EQ(seenWith("/ApplyAddFm") + seenWith("/OutFm"), before);
     EXPECT_EQ(calls, 0);
 }
 

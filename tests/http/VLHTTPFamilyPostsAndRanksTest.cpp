@@ -1,9 +1,6 @@
-#include "StandInFixture.h"
+#include "FamilyStandInFixture.h"
 
 #include "base/Tools/VLFileManager.h"
-#include "base/account/LoginManager.h"
-#include "base/alert/VLAlertView.h"
-#include "http/VLHTTPFactory.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,22 +9,12 @@ using devservice::ScriptedReply;
 
 namespace {
 
-class VLHTTPFamilyPostsAndRanksTest : public StandInFixture {
+class VLHTTPFamilyPostsAndRanksTest : public FamilyStandInFixture {
 protected:
     void SetUp() override {
-        StandInFixture::SetUp();
-        VLAlertView::resetForTesting();
-        LoginManager::defaultManager().resetForTesting();
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = devservice::ServiceState::kSeededUid;
-        info.sid = service().state().openSession(devservice::ServiceState::kSeededUid);
+        FamilyStandInFixture::SetUp();
+        logInAs(devservice::ServiceState::kSeededUid);
     }
-    void TearDown() override {
-        LoginManager::defaultManager().resetForTesting();
-        StandInFixture::TearDown();
-    }
-
-    VLHTTPFamilyModel& model() { return VLHTTPFactory::defaultFamilyModel(); }
 
     // A picture folder holding the named files.
     std::string pictureFolder(std::initializer_list<const char*> names) {
@@ -98,7 +85,10 @@ TEST_F(VLHTTPFamilyPostsAndRanksTest, picturesGoUpAsOneZipAndStayUntilThePostIsT
         EXPECT_TRUE(VLFileManager::fileIsExit(pack)) << c.what;
     }
     // What the service received: a zip of exactly the ".jpg" pictures, its size in the address.
-    const auto sent = seen().front();
+    devservice::RecordedRequest sent;
+    for (const auto& request : seen())
+        if (sent.target.empty() && request.path.find("/FamilyPost") != std::string::npos)
+            sent = request;
     EXPECT_NE(sent.target.find("&haspic=1&size=" + std::to_string(sent.body.size())), std::string::npos);
     const std::string received = VLFileManager::getPathWithType(4) + "/received.zip";
     std::ofstream(received, std::ios::binary) << sent.body;
@@ -116,22 +106,13 @@ TEST_F(VLHTTPFamilyPostsAndRanksTest, anExpiredSessionLogsOutAndAnUnpackablePost
     EXPECT_FALSE(LoginManager::defaultManager().isLogin());
     EXPECT_TRUE(VLFileManager::fileIsExit(folder));
 
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = devservice::ServiceState::kSeededUid;
-    info.sid = service().state().openSession(devservice::ServiceState::kSeededUid);
-    // The expired session's report to the log collector may still be on its way: count posts only.
-    auto posts = [&] {
-        size_t count = 0;
-        for (const auto& request : seen())
-            count += request.path.find("/FamilyPost") != std::string::npos;
-        return count;
-    };
-    const size_t before = posts();
+    logInAs(devservice::ServiceState::kSeededUid);
+    const size_t before = seenWith("/FamilyPost");
     Outcome unpackable = post(pictureFolder({"c.png", "d.JPG"}));
     ASSERT_TRUE(unpackable.error);
     EXPECT_EQ(unpackable.error->code, VLHTTPFamilyModel::kPackFailedCode);
     EXPECT_EQ(unpackable.error->domain, std::string("图片打包失败"));
-    EXPECT_EQ(posts(), before) << "nothing is sent";
+    EXPECT_EQ(seenWith("/FamilyPost"), before) << "nothing is sent";
 }
 
 TEST_F(VLHTTPFamilyPostsAndRanksTest, boardsSearchAndRecordsTakeTheirShapes) {

@@ -155,11 +155,14 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
     }
     std::string kind = Store::param(request, "type");
     nlohmann::json items = nlohmann::json::array();
+    // A family notice names its own kind, family and reason.
     for (const auto& row :
-         store.query("SELECT n.id, n.from_uid, n.wid, n.text, n.created, p.nickname, p.headpic "
+         store.query("SELECT n.id, n.from_uid, n.wid, n.text, n.created, p.nickname, p.headpic, "
+                     "f.ftype, f.fid, f.fname, f.reason "
                      "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
+                     "LEFT JOIN family_notices f ON f.notice = n.id "
                      "WHERE n.uid = ? AND n.kind = ? ORDER BY n.created DESC, n.id DESC",
-                     {*uid, kind}))
+                     {*uid, kind})) {
         items.push_back({{"id", std::stoll(row[0])},
                          {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
                          {"wid", std::stoll(row[2])},
@@ -168,6 +171,12 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
                          {"nickname", WireSigning::escapeAll(row[5])},
                          {"pic", row[6]},
                          {"type", std::stoll(kind.empty() ? "0" : kind)}});
+        if (!row[7].empty())
+            items.back().update({{"type", std::stoll(row[7])},
+                                 {"fid", std::stoll(row[8])},
+                                 {"fname", WireSigning::escapeAll(row[9])},
+                                 {"reason", WireSigning::escapeAll(row[10])}});
+    }
     store.execute("UPDATE notices SET fetched = 1 WHERE uid = ? AND kind = ?", {*uid, kind});
     Store::reply(response, {{"status", 0}, {"list", items}});
 }
