@@ -230,7 +230,9 @@ void LoginManager::sendLoginErrorFeedbackWithUrlString(const std::string& url) {
         sender(url);
 }
 
-void LoginManager::setLoginErrorFeedbackSender(std::function<void(const std::string& url)> sender) {
+std::function<void(const std::string& url)>
+LoginManager::setLoginErrorFeedbackSender(std::function<void(const std::string& url)> sender) {
     std::lock_guard lock(g_senderMutex);
-    g_feedbackSender = std::move(sender);
+    std::swap(g_feedbackSender, sender);
+    return sender;
 }

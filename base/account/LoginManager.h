@@ -40,7 +40,9 @@ public:
     // Reports a URL that met an expired login to the log collector, through
     // the sender the request layer installs.
     void sendLoginErrorFeedbackWithUrlString(const std::string& url);
-    static void setLoginErrorFeedbackSender(std::function<void(const std::string& url)> sender);
+    // Returns the sender it replaces, so that a test can put it back.
+    static std::function<void(const std::string& url)>
+    setLoginErrorFeedbackSender(std::function<void(const std::string& url)> sender);
 
     // Updates the last login date and the count of consecutive login days;
     // run after every successful login.

@@ -88,14 +88,16 @@ TEST_F(VLHTTPErrorManagerTest, expiredLoginOnlyMattersWhileLoggedIn) {
     VLHTTPErrorManager::parseError(1002, std::nullopt, 91, "http://x");
     EXPECT_TRUE(login.isLogin());
     std::vector<std::string> reported;
-    LoginManager::setLoginErrorFeedbackSender([&](const std::string& url) { reported.push_back(url); });
+    // The request layer's own sender serves the later tests of this process.
+    auto installed =
+        LoginManager::setLoginErrorFeedbackSender([&](const std::string& url) { reported.push_back(url); });
     VLHTTPErrorManager::parseError(1002, std::nullopt, 0, "http://x/?a=1");
     EXPECT_FALSE(login.isLogin());
     EXPECT_EQ(reported, std::vector<std::string>{"http://x/?a=1"});
     VLHTTPErrorManager::parseError(1002, std::nullopt, 0, "http://y");
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_TRUE(VLAlertView::shownForTesting().empty());
-    LoginManager::setLoginErrorFeedbackSender(nullptr);
+    LoginManager::setLoginErrorFeedbackSender(installed);
 }
 
 TEST_F(VLHTTPErrorManagerTest, eachNamedTableMethodAnswersFromItsOwnTable) {

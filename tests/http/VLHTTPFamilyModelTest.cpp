@@ -84,8 +84,11 @@ TEST_F(VLHTTPFamilyModelTest, oddUploadRepliesAndAnExpiredSession) {
     EXPECT_EQ(calls, 1) << "an array calls neither block";
 
     int loggedOut = 0;
-    int marker = 0;
-    NSNotificationCenter::defaultCenter().addObserver(&marker, "vlNotificationLoginOutTime",
+    // Removed however the test ends: a later test must not reach this frame.
+    struct Observer {
+        ~Observer() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+    } observer;
+    NSNotificationCenter::defaultCenter().addObserver(&observer, "vlNotificationLoginOutTime",
                                                       [&](const NSNotification&) { ++loggedOut; });
     service().scriptNext("api", "/nvl/mobile/UpdateFmInfo", ScriptedReply(200, R"({"status":1002})", "text/plain"));
     model().fetchUpdateFamilyWithFamilyId("9", "n", "", "x", ok, fail);
@@ -102,7 +105,6 @@ TEST_F(VLHTTPFamilyModelTest, oddUploadRepliesAndAnExpiredSession) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(loggedOut, 1);
     EXPECT_FALSE(LoginManager::defaultManager().isLogin());
-    NSNotificationCenter::defaultCenter().removeObserver(&marker);
 }
 
 TEST_F(VLHTTPFamilyModelTest, aFailedUploadShowsItsTextAndPassesTheErrorOn) {
