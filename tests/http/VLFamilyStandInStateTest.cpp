@@ -128,6 +128,78 @@ TEST_F(VLFamilyStandInStateTest, theFamilyHomeIsReadFromState) {
     EXPECT_EQ((*achievement)["leave"], 1600);
 }
 
+TEST_F(VLFamilyStandInStateTest, theFeedAndTheSmallerReadsComeFromState) {
+    logInAs("10001");
+    auto feed = fetch<VLHTTPFamilyModel::Feed>(
+        [&](auto ok, auto fail) { model().fetchFamilyDynamicWithPage(1, 0, ok, fail); });
+    ASSERT_TRUE(feed);
+    ASSERT_EQ(feed->list.size(), 1u);
+    EXPECT_EQ(feed->list[0]->wname.value_or(""), "Blue Sky");
+    ASSERT_TRUE(feed->myfamily);
+    EXPECT_EQ((*feed->myfamily)["fid"], 1);
+
+    auto post = fetch<std::shared_ptr<VLFamilyHomeDynamicInfo>>(
+        [&](auto ok, auto fail) { model().fetchOneFamilyHomeDynamicWithDid("1", ok, fail); });
+    ASSERT_TRUE(post && *post);
+    EXPECT_EQ((*post)->content.value_or(""), "大家好");
+    EXPECT_EQ((*post)->did, 0);
+    EXPECT_EQ((*post)->fmrole, 4) << "a plain member wrote it";
+
+    Outcome relation = run([&](auto ok, auto fail) { model().fetchFamilyRelation(ok, fail); });
+    ASSERT_TRUE(relation.value);
+    const auto& msg = VLHTTPBaseModel::objectOf(*relation.value, "msg");
+    EXPECT_EQ(msg.value("fid", 0), 1);
+    EXPECT_EQ(msg.value("sta", 0), 1) << "a member";
+    Outcome notice = run([&](auto ok, auto fail) { model().fetchNoticeInfoWithNid(1, ok, fail); });
+    ASSERT_TRUE(notice.value);
+    EXPECT_FALSE(VLHTTPBaseModel::objectOf(*notice.value, "msg").value("content", "").empty());
+
+    auto check = [&](const std::string& value, const std::string& type) {
+        return run([&](auto ok, auto fail) { model().fetchCheckFamilyBadgeWithName(value, type, ok, fail); });
+    };
+    ASSERT_TRUE(check("星河", "name").error);
+    EXPECT_EQ(check("星河", "name").error->code, 601) << "taken";
+    EXPECT_EQ(check("晨", "badge").error->code, 601);
+    EXPECT_FALSE(check("新名", "name").error);
+}
+
+TEST_F(VLFamilyStandInStateTest, recommendingAndLeavingFollowTheRoles) {
+    struct Case {
+        const char* uid;
+        int64_t wid;
+        int64_t status; // 0: taken
+        const char* text;
+    };
+    const Case recommendations[] = {
+        {"10001", 5001, 602, "无权限操作"},
+        {"20004", 5001, 601, "无权限操作"},
+        {"20002", 99999, 606, "该作品不存在"},
+        {"20002", 5001, 0, ""},
+        {"20001", 5001, 604, "该歌曲已被推荐"},
+    };
+    for (const auto& c : recommendations) {
+        logInAs(c.uid);
+        Outcome outcome = run([&](auto ok, auto fail) { model().fetchRecFamilyWorkWithFid(1, c.wid, ok, fail); });
+        EXPECT_EQ(outcome.error ? outcome.error->code : 0, c.status) << c.uid << " " << c.wid;
+        if (c.status)
+            EXPECT_EQ(lastAlert(), c.text) << c.uid << " " << c.wid;
+    }
+    EXPECT_EQ(stateValue("SELECT COUNT(*) FROM family_works WHERE fid = 1 AND wid = 5001"), "1");
+
+    logInAs("20001");
+    Outcome leader = run([&](auto ok, auto fail) { model().cancelApplyFamilyWithfid(1, ok, fail); });
+    ASSERT_TRUE(leader.error);
+    EXPECT_EQ(leader.error->code, 605) << "the leader cannot leave";
+    logInAs("10001");
+    EXPECT_FALSE(run([&](auto ok, auto fail) { model().cancelApplyFamilyWithfid(1, ok, fail); }).error);
+    EXPECT_EQ(stateValue("SELECT COUNT(*) FROM family_members WHERE uid = '10001'"), "0");
+    auto events = fetch<std::vector<std::shared_ptr<VLFamilyHomeDynamicInfo>>>(
+        [&](auto ok, auto fail) { model().fetchFamilyHomeDynamicWithFid(1, 1, 3, ok, fail); });
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_EQ((*events)[0]->actStatus, 2) << "left the family";
+}
+
 TEST_F(VLFamilyStandInStateTest, boardsFollowTheFamiliesActivity) {
     logInAs("10001");
     auto board = [&](int type) {
