@@ -1,7 +1,5 @@
-#include "StandInFixture.h"
+#include "ModelStandInFixture.h"
 
-#include "base/account/LoginManager.h"
-#include "base/alert/VLAlertView.h"
 #include "base/model/GiftInfo.h"
 #include "devservice/server/GiftRoutes.h"
 #include "http/VLHTTPFactory.h"
@@ -13,43 +11,14 @@ using devservice::ScriptedReply;
 
 namespace {
 
-struct Outcome {
-    bool done = false;
-    std::optional<nlohmann::json> value;
-    NSErrorPtr error;
-};
-
-class VLHTTPGiftModelTest : public StandInFixture {
+class VLHTTPGiftModelTest : public ModelStandInFixture {
 protected:
     void SetUp() override {
-        StandInFixture::SetUp();
-        VLAlertView::resetForTesting();
-        LoginManager::defaultManager().resetForTesting();
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = "10001";
-        info.sid = service().state().openSession("10001");
-    }
-    void TearDown() override {
-        LoginManager::defaultManager().resetForTesting();
-        StandInFixture::TearDown();
+        ModelStandInFixture::SetUp();
+        logInAs("10001");
     }
 
     VLHTTPGiftModel& model() { return VLHTTPFactory::defaultGiftModel(); }
-
-    Outcome run(const std::function<void(VLHTTPBaseModel::JsonSuccess, VLHTTPBaseModel::Failure)>& send) {
-        Outcome outcome;
-        send(
-            [&](const std::optional<nlohmann::json>& value) {
-                outcome.value = value;
-                outcome.done = true;
-            },
-            [&](const NSErrorPtr& error) {
-                outcome.error = error;
-                outcome.done = true;
-            });
-        EXPECT_TRUE(runUntil([&] { return outcome.done; }));
-        return outcome;
-    }
 
     int64_t wallet(const std::string& uid, const char* column) {
         int64_t value = -1;

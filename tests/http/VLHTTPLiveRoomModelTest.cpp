@@ -1,7 +1,5 @@
-#include "StandInFixture.h"
+#include "ModelStandInFixture.h"
 
-#include "base/account/LoginManager.h"
-#include "base/alert/VLAlertView.h"
 #include "base/category/NSStringExtended.h"
 #include "http/VLHTTPFactory.h"
 
@@ -12,63 +10,34 @@ using devservice::ScriptedReply;
 namespace {
 
 // What one request handed to its blocks.
-struct Outcome {
+struct RoomOutcome {
     bool done = false;
     nlohmann::json value;
     std::optional<nlohmann::json> upload;
     NSErrorPtr error;
 };
 
-class VLHTTPLiveRoomModelTest : public StandInFixture {
+class VLHTTPLiveRoomModelTest : public ModelStandInFixture {
 protected:
-    void SetUp() override {
-        StandInFixture::SetUp();
-        VLAlertView::resetForTesting();
-        LoginManager::defaultManager().resetForTesting();
-    }
-    void TearDown() override {
-        LoginManager::defaultManager().resetForTesting();
-        StandInFixture::TearDown();
-    }
-
     VLHTTPLiveRoomModel& model() { return VLHTTPFactory::defaultLiveRoomModel(); }
 
-    void logInAs(const std::string& uid) {
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = uid;
-        info.sid = service().state().openSession(uid);
-    }
-
-    VLHTTPLiveRoomModel::ValueSuccess succeed(Outcome& outcome) {
+    VLHTTPLiveRoomModel::ValueSuccess succeed(RoomOutcome& outcome) {
         return [&outcome](const nlohmann::json& value) {
             outcome.value = value;
             outcome.done = true;
         };
     }
-    VLHTTPBaseModel::Failure fail(Outcome& outcome) {
+    VLHTTPBaseModel::Failure fail(RoomOutcome& outcome) {
         return [&outcome](const NSErrorPtr& error) {
             outcome.error = error;
             outcome.done = true;
         };
     }
-    void wait(Outcome& outcome) { ASSERT_TRUE(runUntil([&] { return outcome.done; })); }
-
-    // One value of the stand-in's state, or "" when the query finds no row.
-    std::string stateValue(const std::string& sql) {
-        std::string value;
-        service().state().withDatabase([&](sqlite3* db) {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-            if (statement && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
-                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            sqlite3_finalize(statement);
-        });
-        return value;
-    }
+    void wait(RoomOutcome& outcome) { ASSERT_TRUE(runUntil([&] { return outcome.done; })); }
 };
 
 TEST_F(VLHTTPLiveRoomModelTest, aGuestIdentityFromTheServiceMakesTheNextCommands) {
-    Outcome guest;
+    RoomOutcome guest;
     model().fetchAnonyUserInfoWithBlock(succeed(guest), fail(guest));
     wait(guest);
     ASSERT_FALSE(guest.error);
@@ -78,7 +47,7 @@ TEST_F(VLHTTPLiveRoomModelTest, aGuestIdentityFromTheServiceMakesTheNextCommands
     EXPECT_EQ(uid, std::to_string(guest.value["user"]["uid"].get<int64_t>()));
     EXPECT_EQ(login.getSID(), guest.value["user"]["sid"].get<std::string>());
 
-    Outcome enter;
+    RoomOutcome enter;
     model().fetchEnterRoomWithID("101", succeed(enter), fail(enter));
     wait(enter);
     ASSERT_FALSE(enter.error) << enter.error->localizedDescription;
@@ -92,14 +61,14 @@ TEST_F(VLHTTPLiveRoomModelTest, aGuestIdentityFromTheServiceMakesTheNextCommands
 TEST_F(VLHTTPLiveRoomModelTest, theServiceRefusesWhatTheCallersRoleDoesNotAllowAndKeepsItsState) {
     logInAs("10001"); // a listener in room 101
     const std::string before = stateValue("SELECT COUNT(*) FROM live_presence");
-    for (auto send : std::vector<std::function<void(Outcome&)>>{
-             [&](Outcome& o) { model().fetchKickOutOfRoomWithRID("101", "20003", succeed(o), fail(o)); },
-             [&](Outcome& o) { model().fetchMuteWithRID("101", "20003", true, succeed(o), fail(o)); },
-             [&](Outcome& o) { model().fetchChangeRoomManagerWithRid("101", "10001", true, succeed(o), fail(o)); },
-             [&](Outcome& o) {
+    for (auto send : std::vector<std::function<void(RoomOutcome&)>>{
+             [&](RoomOutcome& o) { model().fetchKickOutOfRoomWithRID("101", "20003", succeed(o), fail(o)); },
+             [&](RoomOutcome& o) { model().fetchMuteWithRID("101", "20003", true, succeed(o), fail(o)); },
+             [&](RoomOutcome& o) { model().fetchChangeRoomManagerWithRid("101", "10001", true, succeed(o), fail(o)); },
+             [&](RoomOutcome& o) {
                  model().fetchChangeRoomInfoWithRid("101", "mine", "", "", 3, succeed(o), fail(o));
              }}) {
-        Outcome outcome;
+        RoomOutcome outcome;
         send(outcome);
         wait(outcome);
         ASSERT_TRUE(outcome.error);
@@ -111,7 +80,7 @@ TEST_F(VLHTTPLiveRoomModelTest, theServiceRefusesWhatTheCallersRoleDoesNotAllowA
     EXPECT_EQ(stateValue("SELECT COUNT(*) FROM live_presence"), before);
 
     logInAs("20001"); // the owner
-    Outcome mute;
+    RoomOutcome mute;
     model().fetchMuteWithRID("101", "20003", true, succeed(mute), fail(mute));
     wait(mute);
     EXPECT_FALSE(mute.error);
@@ -121,18 +90,18 @@ TEST_F(VLHTTPLiveRoomModelTest, theServiceRefusesWhatTheCallersRoleDoesNotAllowA
 TEST_F(VLHTTPLiveRoomModelTest, freeTextsAndDecodedSongNamesArriveIntact) {
     logInAs("10001");
     const std::string text = "a&b=c#d+e 中";
-    Outcome change;
+    RoomOutcome change;
     model().fetchChangeRoomInfoWithRid("100", text, text, text, 3, succeed(change), fail(change));
     wait(change);
     ASSERT_FALSE(change.error) << change.error->localizedDescription;
     EXPECT_EQ(stateValue("SELECT name || '|' || msg || '|' || logo || '|' || mictime FROM live_rooms WHERE rid = 100"),
               text + "|" + text + "|" + text + "|180");
 
-    Outcome queue;
+    RoomOutcome queue;
     model().fetchOpMicWithRid("100", "55", "Blue%20Moon", 0, false, succeed(queue), fail(queue));
     wait(queue);
     ASSERT_FALSE(queue.error);
-    Outcome list;
+    RoomOutcome list;
     std::vector<std::shared_ptr<VLMicOrderInfo>> mics;
     model().fetchMicListWithRid(
         "100",
@@ -150,7 +119,7 @@ TEST_F(VLHTTPLiveRoomModelTest, freeTextsAndDecodedSongNamesArriveIntact) {
 TEST_F(VLHTTPLiveRoomModelTest, repliesOfOtherShapesGiveTheDefaults) {
     logInAs("10001");
     service().scriptNext("live_room", "/zvsinger.s", ScriptedReply(200, R"({"status":1})"));
-    Outcome list;
+    RoomOutcome list;
     size_t count = 99;
     model().fetchMicListWithRid(
         "100",
@@ -164,7 +133,7 @@ TEST_F(VLHTTPLiveRoomModelTest, repliesOfOtherShapesGiveTheDefaults) {
 
     service().scriptNext("live_room", "/zvsinger.s",
                          ScriptedReply(200, R"({"status":1,"rcm":[{"rid":7,"rname":"r"}, 5]})"));
-    Outcome top;
+    RoomOutcome top;
     VLHTTPLiveRoomModel::TopRooms rooms;
     model().fetchTopRoomList(
         [&](const VLHTTPLiveRoomModel::TopRooms& got) {
@@ -178,7 +147,7 @@ TEST_F(VLHTTPLiveRoomModelTest, repliesOfOtherShapesGiveTheDefaults) {
     EXPECT_TRUE(rooms.top.empty());
 
     service().scriptNext("live_room", "/zvsinger.s", ScriptedReply(200, R"({"status":5,"statusdesc":"token"})"));
-    Outcome refused;
+    RoomOutcome refused;
     model().fetchEnterRoomWithID("100", succeed(refused), fail(refused));
     wait(refused);
     EXPECT_TRUE(refused.error);
@@ -193,7 +162,7 @@ TEST_F(VLHTTPLiveRoomModelTest, pictureUploadsAreParsedAsTheyComeAndStoredByTheS
     const Case cases[] = {{"123", nlohmann::json(123)}, {"ok", std::nullopt}};
     for (const auto& c : cases) {
         service().scriptNext("api", "/nvl/mobile/UploadPic", ScriptedReply(200, c.body, "text/plain"));
-        Outcome outcome;
+        RoomOutcome outcome;
         model().fetchUploadPicWithPicData(
             "\x89PNG",
             [&](const std::optional<nlohmann::json>& value) {
@@ -204,7 +173,7 @@ TEST_F(VLHTTPLiveRoomModelTest, pictureUploadsAreParsedAsTheyComeAndStoredByTheS
         wait(outcome);
         EXPECT_EQ(outcome.upload, c.expected) << c.body;
     }
-    Outcome stored;
+    RoomOutcome stored;
     model().fetchUploadPicWithPicData(
         std::string("\x89PNG\r\n\x1a\n", 8),
         [&](const std::optional<nlohmann::json>& value) {
@@ -222,7 +191,7 @@ TEST_F(VLHTTPLiveRoomModelTest, aHeartbeatToAStalledServiceFailsWithinTheShortTi
     logInAs("10001");
     VLHTTPManager::defaultManager().setTimeoutsForTesting(30, 1);
     service().scriptNext("live_room", "/zvsinger.s", ScriptedReply::stalled(0, "{}"));
-    Outcome beat;
+    RoomOutcome beat;
     model().fetchHeartbeatWithRID("100", "c1", succeed(beat), fail(beat));
     ASSERT_TRUE(runUntil([&] { return beat.done; }, 10));
     EXPECT_TRUE(beat.error);

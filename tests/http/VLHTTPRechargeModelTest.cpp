@@ -1,7 +1,5 @@
-#include "StandInFixture.h"
+#include "ModelStandInFixture.h"
 
-#include "base/account/LoginManager.h"
-#include "base/alert/VLAlertView.h"
 #include "base/category/NSStringExtended.h"
 #include "base/db/VLErrorLogDBManager.h"
 #include "http/VLHTTPFactory.h"
@@ -13,20 +11,12 @@ using devservice::ScriptedReply;
 
 namespace {
 
-class VLHTTPRechargeModelTest : public StandInFixture {
+class VLHTTPRechargeModelTest : public ModelStandInFixture {
 protected:
     void SetUp() override {
-        StandInFixture::SetUp();
-        VLAlertView::resetForTesting();
-        LoginManager::defaultManager().resetForTesting();
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = "10001";
-        info.sid = service().state().openSession("10001");
-        info.nickName = "Lyra";
-    }
-    void TearDown() override {
-        LoginManager::defaultManager().resetForTesting();
-        StandInFixture::TearDown();
+        ModelStandInFixture::SetUp();
+        logInAs("10001");
+        LoginManager::defaultManager().loginDataInfo().nickName = "Lyra";
     }
 
     VLHTTPRechargeModel& model() { return VLHTTPRechargeModel::defaultModel(); }
