@@ -36,8 +36,10 @@ int AudioStreamDemuxer::interrupted(void* self) {
 void AudioStreamDemuxer::run(StatusHandler handler) {
     bool ok = open();
     m_status.store(ok ? Status::Ready : Status::Failed, std::memory_order_release);
-    if (!ok)
+    if (!ok) {
         m_packets.finish();
+        m_picturePackets.finish();
+    }
     if (handler)
         handler(status(), error());
     if (ok)
@@ -78,16 +80,14 @@ bool AudioStreamDemuxer::open() {
     } else if (ret < 0) {
         why = ffmpegErrorText(ret);
     } else {
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (m_stream < 0)
-            why = "no audio in it";
+        why = findStreams();
     }
     if (!why.empty()) {
         std::lock_guard lock(m_errorMutex);
         m_error = why;
         return false;
     }
-    AVStream* stream = m_format->streams[m_stream];
+    AVStream* stream = m_format->streams[m_stream >= 0 ? m_stream : m_pictureStream];
     double seconds = 0;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
@@ -97,23 +97,43 @@ bool AudioStreamDemuxer::open() {
     return true;
 }
 
-void AudioStreamDemuxer::readAll() {
-    AVStream* stream = m_format->streams[m_stream];
+std::string AudioStreamDemuxer::findStreams() {
+    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (!m_keepPictures)
+        return m_stream < 0 ? "no audio in it" : "";
+    m_pictureStream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    return m_pictureStream < 0 ? "no picture in it" : "";
+}
+
+void AudioStreamDemuxer::noteLoaded(const AVPacket* packet) {
+    AVStream* stream = m_format->streams[packet->stream_index];
     int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    int64_t t = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (t == AV_NOPTS_VALUE)
+        return;
+    double end = static_cast<double>(t - start + packet->duration) * av_q2d(stream->time_base);
+    double known = duration();
+    // The range never runs past the asset's duration (the last packet may carry padding).
+    if (known > 0)
+        end = std::min(end, known);
+    // A movie is loaded as far as its slower stream.
+    if (m_stream >= 0 && m_pictureStream >= 0) {
+        if (packet->stream_index == m_pictureStream) {
+            m_pictureEnd = std::max(m_pictureEnd, end);
+            return;
+        }
+        end = std::min(end, m_pictureEnd);
+    }
+    if (end > m_loadedEnd.load())
+        m_loadedEnd.store(end, std::memory_order_release);
+}
+
+void AudioStreamDemuxer::readAll() {
     AVPacket* packet = av_packet_alloc();
     while (packet && !m_quit.load(std::memory_order_acquire) && av_read_frame(m_format, packet) >= 0) {
-        if (packet->stream_index == m_stream) {
-            int64_t t = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            if (t != AV_NOPTS_VALUE) {
-                double end = static_cast<double>(t - start + packet->duration) * av_q2d(stream->time_base);
-                double known = duration();
-                // The range never runs past the asset's duration (the last packet may carry padding).
-                if (known > 0)
-                    end = std::min(end, known);
-                if (end > m_loadedEnd.load())
-                    m_loadedEnd.store(end, std::memory_order_release);
-            }
-            m_packets.push(packet);
+        if (packet->stream_index == m_stream || packet->stream_index == m_pictureStream) {
+            noteLoaded(packet);
+            (packet->stream_index == m_stream ? m_packets : m_picturePackets).push(packet);
         }
         av_packet_unref(packet);
     }
@@ -121,6 +141,7 @@ void AudioStreamDemuxer::readAll() {
     if (!m_quit.load() && duration() > 0)
         m_loadedEnd.store(duration(), std::memory_order_release);
     m_packets.finish();
+    m_picturePackets.finish();
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <thread>
 
 struct AVFormatContext;
+struct AVPacket;
 
 namespace platform {
 
@@ -17,6 +18,9 @@ namespace platform {
 // and reads the audio stream's packets from the start to the end into a
 // packet queue. The loaded range runs from 0 to the end of the last packet
 // read. Opening can fail: unreachable, an HTTP error, or a body with no audio.
+// A movie player asks for the pictures too: their packets then go into a
+// queue of their own, the sound becomes optional and a body without a
+// picture fails instead.
 class AudioStreamDemuxer {
 public:
     enum class Status { Opening, Ready, Failed };
@@ -28,6 +32,8 @@ public:
     AudioStreamDemuxer(const AudioStreamDemuxer&) = delete;
     AudioStreamDemuxer& operator=(const AudioStreamDemuxer&) = delete;
 
+    // Before start: keep the picture stream as well.
+    void keepPictures() { m_keepPictures = true; }
     void start(StatusHandler handler);
 
     Status status() const { return m_status.load(std::memory_order_acquire); }
@@ -37,22 +43,35 @@ public:
     // Seconds; 0 while unknown.
     double duration() const { return m_duration.load(std::memory_order_acquire); }
     double loadedEnd() const { return m_loadedEnd.load(std::memory_order_acquire); }
+    // Every packet has been read (the end of the body, or a read error).
+    bool isComplete() const { return m_packets.isFinished(); }
 
-    // Once Ready: the format (owned here) and the audio stream's index.
+    // Once Ready: the format (owned here) and the audio stream's index (−1 for
+    // a movie without sound).
     AVFormatContext* format() const { return m_format; }
     int streamIndex() const { return m_stream; }
     AudioPacketQueue& packets() { return m_packets; }
+    // With keepPictures, once Ready: the picture stream and its packets.
+    int pictureStreamIndex() const { return m_pictureStream; }
+    AudioPacketQueue& picturePackets() { return m_picturePackets; }
 
 private:
     void run(StatusHandler handler);
     bool open();
+    // Why the opened body cannot be played; empty when it can.
+    std::string findStreams();
+    void noteLoaded(const AVPacket* packet);
     void readAll();
     static int interrupted(void* self);
 
     std::string m_url;
     AVFormatContext* m_format = nullptr;
     int m_stream = -1;
+    int m_pictureStream = -1;
+    bool m_keepPictures = false;
+    double m_pictureEnd = 0; // the demuxer thread's own
     AudioPacketQueue m_packets;
+    AudioPacketQueue m_picturePackets;
     std::atomic<Status> m_status{Status::Opening};
     std::atomic<double> m_duration{0};
     std::atomic<double> m_loadedEnd{0};

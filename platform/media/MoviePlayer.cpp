@@ -1,6 +1,10 @@
 #include "platform/media/MoviePlayer.h"
 
+#include "platform/audio/AudioFileReader.h"
+#include "platform/audio/AudioStreamDemuxer.h"
+#include "platform/audio/FfmpegSource.h"
 #include "platform/audio/FilePlayback.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
@@ -18,6 +22,11 @@ namespace {
 constexpr size_t kFramesAhead = 6;
 constexpr double kTickSeconds = 1.0 / 60;
 constexpr double kHalfFrame = 1.0 / 60;
+// How far beyond the position a URL must have arrived to be playable.
+constexpr double kPlayableAhead = 2.0;
+// Playback this close to the end of what has arrived has caught up with it.
+constexpr double kCaughtUp = 0.05;
+constexpr double kLoadCheckSeconds = 0.1;
 
 } // namespace
 
@@ -44,7 +53,14 @@ struct MoviePlayer::Decoder {
     void run(double from) {
         reader->seek(from);
         VideoFrame frame;
-        while (reader->readFrame(frame)) {
+        for (;;) {
+            if (!reader->readFrame(frame)) {
+                // A URL whose next pictures have not arrived: the read waited a little; try again.
+                std::lock_guard lock(mutex);
+                if (quit || !reader->isWaitingForData())
+                    break;
+                continue;
+            }
             // The key picture before the wanted time decodes too; what comes before it is skipped.
             if (frame.timestamp + kHalfFrame < from)
                 continue;
@@ -59,33 +75,119 @@ struct MoviePlayer::Decoder {
     }
 };
 
+std::shared_ptr<MoviePlayer> MoviePlayer::make() {
+    std::shared_ptr<MoviePlayer> player(new MoviePlayer());
+    player->m_view = std::make_shared<VideoPreviewView>();
+    player->m_view->setUserInteractionEnabled(false);
+    player->setScalingMode(ScalingMode::AspectFit);
+    return player;
+}
+
 std::shared_ptr<MoviePlayer> MoviePlayer::playerWithContentsOfFile(const std::string& path, std::string& error) {
     auto reader = MovieFrameReader::open(path, error);
     if (!reader)
         return nullptr;
-    std::shared_ptr<MoviePlayer> player(new MoviePlayer());
+    auto player = make();
     player->m_path = path;
     player->m_duration = reader->duration();
     if (reader->hasAudio()) {
         std::string soundError;
-        player->m_sound = FilePlayback::open(path, soundError);
-    }
-    player->m_view = std::make_shared<VideoPreviewView>();
-    player->m_view->setUserInteractionEnabled(false);
-    player->setScalingMode(ScalingMode::AspectFit);
-    if (player->m_sound) {
-        std::weak_ptr<MoviePlayer> weak = player;
-        player->m_sound->setEndHandler([weak] {
-            if (auto self = weak.lock())
-                self->tick();
-        });
+        player->setSound(FilePlayback::open(path, soundError));
     }
     return player;
+}
+
+std::shared_ptr<MoviePlayer> MoviePlayer::playerWithContentURL(const std::string& url) {
+    auto player = make();
+    player->m_path = url;
+    player->m_opening = true;
+    player->m_loadState = 0;
+    player->m_demuxer = std::make_shared<AudioStreamDemuxer>(url);
+    player->m_demuxer->keepPictures();
+    std::weak_ptr<MoviePlayer> weak = player;
+    player->m_demuxer->start([weak](AudioStreamDemuxer::Status status, const std::string&) {
+        bool ready = status == AudioStreamDemuxer::Status::Ready;
+        DispatchQueue::main()->async([weak, ready] {
+            if (auto self = weak.lock())
+                self->urlOpened(ready);
+        });
+    });
+    return player;
+}
+
+void MoviePlayer::setSound(std::shared_ptr<FilePlayback> sound) {
+    m_sound = std::move(sound);
+    if (!m_sound)
+        return;
+    std::weak_ptr<MoviePlayer> weak = weak_from_this();
+    m_sound->setEndHandler([weak] {
+        if (auto self = weak.lock())
+            self->tick();
+    });
+}
+
+void MoviePlayer::urlOpened(bool ready) {
+    m_opening = false;
+    bool wantsToPlay = m_state == PlaybackState::Playing;
+    m_state = PlaybackState::Stopped;
+    if (!ready) {
+        m_failed = true;
+        finish(kPlaybackError);
+        return;
+    }
+    m_duration = m_demuxer->duration();
+    if (m_demuxer->streamIndex() >= 0) {
+        std::string error;
+        if (auto source = FfmpegSource::openDemuxed(m_demuxer, error))
+            setSound(FilePlayback::open(
+                StreamingPcmReader::open(AudioFileReader::fromSource(std::move(source), m_path), {})));
+    }
+    updateLoadState();
+    std::weak_ptr<MoviePlayer> weak = weak_from_this();
+    m_loadTimer = NSTimer::scheduledTimerWithTimeInterval(kLoadCheckSeconds, true, [weak](NSTimer& timer) {
+        auto self = weak.lock();
+        if (self)
+            self->updateLoadState();
+        if (!self || self->m_demuxer->isComplete())
+            timer.invalidate();
+    });
+    if (m_prepared) {
+        m_prepared = false;
+        prepareToPlay();
+    }
+    if (wantsToPlay)
+        play();
+}
+
+double MoviePlayer::playableDuration() const {
+    if (!m_demuxer)
+        return m_duration;
+    return m_opening ? 0 : std::min(m_demuxer->loadedEnd(), m_duration);
+}
+
+void MoviePlayer::updateLoadState() {
+    if (!m_demuxer || m_opening)
+        return;
+    double loaded = m_demuxer->loadedEnd();
+    double position = currentPlaybackTime();
+    unsigned state = m_loadState;
+    if (m_demuxer->isComplete())
+        state = kLoadStatePlayable | kLoadStatePlaythroughOK;
+    else if (loaded >= position + kPlayableAhead)
+        state = kLoadStatePlayable;
+    else if (m_state == PlaybackState::Playing && position >= loaded - kCaughtUp)
+        state = kLoadStateStalled;
+    if (state == m_loadState)
+        return;
+    m_loadState = state;
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoadStateDidChangeNotification, shared_from_this());
 }
 
 MoviePlayer::~MoviePlayer() {
     if (m_timer)
         m_timer->invalidate();
+    if (m_loadTimer)
+        m_loadTimer->invalidate();
     if (m_sound)
         m_sound->pause();
 }
@@ -102,7 +204,7 @@ void MoviePlayer::setScalingMode(ScalingMode mode) {
 void MoviePlayer::startDecoder(double from) {
     m_decoder.reset();
     std::string error;
-    auto reader = MovieFrameReader::open(m_path, error);
+    auto reader = m_demuxer ? MovieFrameReader::openDemuxed(m_demuxer, error) : MovieFrameReader::open(m_path, error);
     if (!reader)
         return;
     auto decoder = std::make_shared<Decoder>();
@@ -116,6 +218,9 @@ void MoviePlayer::prepareToPlay() {
     if (m_prepared)
         return;
     m_prepared = true;
+    // A URL still opening shows its first picture once it has opened.
+    if (m_opening)
+        return;
     setCurrentPlaybackTime(m_initialTime);
 }
 
@@ -133,8 +238,9 @@ void MoviePlayer::setCurrentPlaybackTime(double seconds) {
     if (m_runningSince >= 0)
         m_runningSince = RunLoop::main().clock().now();
     startDecoder(seconds);
-    // The picture of the new place shows at once, playing or not.
-    for (int i = 0; m_decoder && i < 400; ++i) {
+    // The picture of the new place shows at once, playing or not, when it has arrived.
+    bool arrived = !m_demuxer || m_demuxer->isComplete() || m_demuxer->loadedEnd() > seconds;
+    for (int i = 0; arrived && m_decoder && i < 400; ++i) {
         {
             std::lock_guard lock(m_decoder->mutex);
             if (!m_decoder->frames.empty() || m_decoder->ended)
@@ -165,8 +271,13 @@ void MoviePlayer::holdClock() {
 
 void MoviePlayer::play() {
     prepareToPlay();
-    if (m_state == PlaybackState::Playing)
+    // A URL that could not be played has finished for good.
+    if (m_state == PlaybackState::Playing || m_failed)
         return;
+    if (m_opening) {
+        m_state = PlaybackState::Playing;
+        return;
+    }
     if (m_state == PlaybackState::Stopped && currentPlaybackTime() >= m_duration)
         setCurrentPlaybackTime(0);
     m_state = PlaybackState::Playing;
@@ -220,6 +331,7 @@ void MoviePlayer::tick() {
         return;
     double t = currentPlaybackTime();
     showDue(t, false);
+    updateLoadState();
     bool soundOver = m_sound ? !m_sound->isPlaying() : t >= m_duration - 1e-6;
     if (!soundOver)
         return;

@@ -13,16 +13,23 @@ class NSTimer;
 
 namespace platform {
 
+class AudioStreamDemuxer;
 class FilePlayback;
 class VideoPreviewView;
 
-// Plays a movie file in a view of its own, without controls or repeat.
+// Plays a movie file or URL (http, https) in a view of its own, without
+// controls or repeat.
 // Pictures are decoded ahead on a decoder thread and shown on the main thread
 // when their time comes; the sound plays through the output engine, and the
 // frames it has played are the clock (the run loop's clock for a movie
 // without sound). Notifications are posted on the main thread with the player
 // as their object: playback finished, with the reason in "reason", and load
 // state changed. Control calls come from the main thread.
+//
+// A URL opens and is read to its end on a demuxer thread; a URL that cannot
+// be played finishes with the error reason. Its load state: playable once
+// 2 s beyond the position have arrived or all has, playthrough once all has,
+// stalled when playback has caught up with what has arrived.
 class MoviePlayer : public std::enable_shared_from_this<MoviePlayer> {
 public:
     enum class ScalingMode { None, AspectFit, AspectFill, Fill };
@@ -35,6 +42,8 @@ public:
 
     // A local file is opened at once: null, with the reason, when it holds no picture.
     static std::shared_ptr<MoviePlayer> playerWithContentsOfFile(const std::string& path, std::string& error);
+    // Opens in the background.
+    static std::shared_ptr<MoviePlayer> playerWithContentURL(const std::string& url);
     ~MoviePlayer();
     MoviePlayer(const MoviePlayer&) = delete;
     MoviePlayer& operator=(const MoviePlayer&) = delete;
@@ -57,15 +66,20 @@ public:
     double currentPlaybackTime() const;
     void setCurrentPlaybackTime(double seconds);
     double duration() const { return m_duration; }
-    // A local file is all there.
-    double playableDuration() const { return m_duration; }
-    unsigned loadState() const { return kLoadStatePlayable | kLoadStatePlaythroughOK; }
+    // How far the movie has arrived; a local file is all there.
+    double playableDuration() const;
+    unsigned loadState() const { return m_loadState; }
     bool hasSound() const { return m_sound != nullptr; }
 
 private:
     struct Decoder;
 
     MoviePlayer() = default;
+    static std::shared_ptr<MoviePlayer> make();
+    void setSound(std::shared_ptr<FilePlayback> sound);
+    void urlOpened(bool ready);
+    // Works the load state out again; a change is posted.
+    void updateLoadState();
     void startDecoder(double from);
     void startClock();
     void holdClock();
@@ -75,6 +89,12 @@ private:
     void finish(FinishReason reason);
 
     std::string m_path;
+    std::shared_ptr<AudioStreamDemuxer> m_demuxer;
+    // A URL that has not opened yet.
+    bool m_opening = false;
+    bool m_failed = false;
+    unsigned m_loadState = kLoadStatePlayable | kLoadStatePlaythroughOK;
+    std::shared_ptr<NSTimer> m_loadTimer;
     double m_duration = 0;
     std::shared_ptr<VideoPreviewView> m_view;
     std::shared_ptr<FilePlayback> m_sound;

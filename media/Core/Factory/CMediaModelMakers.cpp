@@ -5,11 +5,13 @@
 #include "media/Core/OnlinePlay/COnlineAudioPlayer.h"
 #include "media/Core/Replay/CAuditionPlay.h"
 #include "media/Core/Save/CSaveAudio.h"
+#include "media/Core/Video/CLocalVideoPlayer.h"
+#include "media/Core/Video/COnlineVideoPlayer.h"
+#include "media/Core/Video/CSaveVidio.h"
 #include "media/Core/Video/CVideoRecorder.h"
 #include "media/Core/Video/CVideoWorkPlayer.h"
 
-// Recorders, review players, work players and savers add their makers here
-// as they are built: record (CVideoRecorder / CAudioRecord), replay
+// Each role's video and audio class: record (CVideoRecorder / CAudioRecord), replay
 // (CLocalVideoPlayer / CAuditionPlay), onlinePlayer (COnlineVideoPlayer /
 // COnlineAudioPlayer), save (CSaveVidio / CSaveAudio) and workPlayer
 // (CVideoWorkPlayer / CAudioWorkPlayer).
@@ -21,13 +23,19 @@ CMediaModelMakers CMediaModelMakers::Defaults() {
         return std::make_shared<CAudioRecord>();
     };
     makers.replay = [](bool video) -> std::shared_ptr<CMediaReplay> {
-        return video ? nullptr : std::make_shared<CAuditionPlay>();
+        if (video)
+            return std::make_shared<CLocalVideoPlayer>();
+        return std::make_shared<CAuditionPlay>();
     };
     makers.onlinePlayer = [](bool video) -> std::shared_ptr<CMediaOnlinePlay> {
-        return video ? nullptr : std::make_shared<COnlineAudioPlayer>();
+        if (video)
+            return std::make_shared<COnlineVideoPlayer>();
+        return std::make_shared<COnlineAudioPlayer>();
     };
     makers.save = [](bool video) -> std::shared_ptr<CMediaSaveInterface> {
-        return video ? nullptr : std::make_shared<CSaveAudio>();
+        if (video)
+            return std::make_shared<CSaveVidio>();
+        return std::make_shared<CSaveAudio>();
     };
     makers.workPlayer = [](bool video) -> std::shared_ptr<CMediaOnlinePlay> {
         if (video)

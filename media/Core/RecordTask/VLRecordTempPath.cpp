@@ -42,3 +42,8 @@ std::string VLRecordTempPath::cameraFilePath(const std::string& accompanyPath, b
     const std::string name = freeSing ? "FreeSing.mp4" : takeBaseName(accompanyPath) + ".mp4";
     return getRecordTempPath() + "/" + name;
 }
+
+std::string VLRecordTempPath::videoSoundFilePath(const std::string& accompanyPath, bool freeSing) {
+    const std::string name = freeSing ? "FreeSing.m4a" : takeBaseName(accompanyPath) + ".m4a";
+    return getRecordTempPath() + "/" + name;
+}

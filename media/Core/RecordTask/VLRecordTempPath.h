@@ -18,4 +18,6 @@ public:
     static std::string mixFilePath(const std::string& accompanyPath);
     // N + ".mp4", or "FreeSing.mp4" when singing freely.
     static std::string cameraFilePath(const std::string& accompanyPath, bool freeSing);
+    // N + ".m4a", or "FreeSing.m4a": the encoded sound a video take's movie is joined with.
+    static std::string videoSoundFilePath(const std::string& accompanyPath, bool freeSing);
 };

@@ -1,6 +1,6 @@
 #include "media/Core/Save/CSaveAudio.h"
 
-#include "base/db/DBManager.h"
+#include "StoredSaveCount.h"
 #include "devservice/content/AccompanimentWriter.h"
 #include "media/Core/Observer/IMediaSaveProcessObserver.h"
 #include "media/Core/Observer/IMediaSaveProcessObserverTarget.h"
@@ -14,7 +14,6 @@
 #include "platform/system/IdleTimer.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -52,23 +51,6 @@ public:
     std::vector<Finish> finishes;
     bool awake = true;
 };
-
-// The stored save count, read from the settings database file itself.
-int64_t storedSaveCount() {
-    sqlite3* db = nullptr;
-    int64_t count = 0;
-    if (sqlite3_open_v2(DBManager::defaultMgr()->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM config WHERE key = 'kDBConfigSaveTimes'", -1,
-                               &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-}
 
 // The whole file decoded back through FFmpeg, left channel only.
 std::vector<double> decodeLeft(const std::string& path) {

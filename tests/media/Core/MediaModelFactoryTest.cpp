@@ -11,6 +11,11 @@
 #include "media/Core/OnlinePlay/COnlineAudioPlayer.h"
 #include "media/Core/Replay/CAuditionPlay.h"
 #include "media/Core/Save/CSaveAudio.h"
+#include "media/Core/Video/CLocalVideoPlayer.h"
+#include "media/Core/Video/COnlineVideoPlayer.h"
+#include "media/Core/Video/CSaveVidio.h"
+#include "media/Core/Video/CVideoRecorder.h"
+#include "media/Core/Video/CVideoWorkPlayer.h"
 #include "media/Core/other/MessageManager/CMessageManager.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +191,7 @@ TEST_F(Factory, aWorkPlayerEndsWholeThroughItsRolePointer) {
     EXPECT_EQ(g_log, (Log{"make video work", "end video work"}));
 }
 
-TEST_F(Factory, theEngineMakersMakeTheAudioClassOfEachRole) {
+TEST_F(Factory, theEngineMakersMakeTheAudioAndTheVideoClassOfEachRole) {
     CMediaModelFactory& factory = CMediaModelFactory::GetInstance();
     factory.ResetMakers();
     EXPECT_TRUE(dynamic_cast<CAudioRecord*>(factory.CreateRecord(false).lock().get()));
@@ -194,5 +199,10 @@ TEST_F(Factory, theEngineMakersMakeTheAudioClassOfEachRole) {
     EXPECT_TRUE(dynamic_cast<COnlineAudioPlayer*>(factory.CreateOnlinePlayer(false).lock().get()));
     EXPECT_TRUE(dynamic_cast<CSaveAudio*>(factory.CreateSave(false).lock().get()));
     EXPECT_TRUE(dynamic_cast<CAudioWorkPlayer*>(factory.CreateWorkPlayer(false).lock().get()));
+    EXPECT_TRUE(dynamic_cast<CVideoRecorder*>(factory.CreateRecord(true).lock().get()));
+    EXPECT_TRUE(dynamic_cast<CLocalVideoPlayer*>(factory.CreateReplay(true).lock().get()));
+    EXPECT_TRUE(dynamic_cast<COnlineVideoPlayer*>(factory.CreateOnlinePlayer(true).lock().get()));
+    EXPECT_TRUE(dynamic_cast<CSaveVidio*>(factory.CreateSave(true).lock().get()));
+    EXPECT_TRUE(dynamic_cast<CVideoWorkPlayer*>(factory.CreateWorkPlayer(true).lock().get()));
     factory.ReleaseAll();
 }

@@ -5,27 +5,20 @@
 #include "media/Core/Observer/IVideoStateObserver.h"
 #include "media/Core/RecordTask/CRecordTask.h"
 #include "media/Core/Video/CVideoWorkPlayer.h"
-#include "media/Core/Video/VLVideoMerge.h"
 #include "media/Core/Video/VLVideoPlayer.h"
 #include "media/Core/other/MessageManager/CMessageManager.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/media/M4aFileWriter.h"
 #include "platform/media/MoviePlayer.h"
-#include "platform/media/MovieWriter.h"
-#include "platform/media/SyntheticCameraSource.h"
 #include "platform/ui/UiTest.h"
 #include "support/TempHome.h"
+#include "VideoWork.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <vector>
-
-using platform::SyntheticCameraSource;
-using platform::VideoFrame;
 
 namespace {
 
@@ -50,29 +43,6 @@ public:
 private:
     std::vector<std::string>& m_log;
 };
-
-// A saved work: one second of the pattern, merged with one second of sound.
-std::string makeWork(const std::string& dir) {
-    std::string movie = dir + "/take.mp4", sound = dir + "/take.m4a", work = dir + "/work.mp4";
-    platform::MovieWriter writer;
-    std::string error;
-    EXPECT_TRUE(writer.open(movie, 480, 640, error)) << error;
-    for (int n = 0; n < 30; ++n) {
-        writer.appendFrame(std::make_shared<const VideoFrame>(SyntheticCameraSource::drawPattern(n, std::nullopt)));
-        writer.waitUntilIdle();
-    }
-    writer.finish();
-    auto m4a = platform::M4aFileWriter::create(sound, 44100, 2, 48000, error);
-    std::vector<int16_t> pcm(44100 * 2, 3000);
-    m4a->write(pcm.data(), 44100);
-    m4a->close();
-    std::atomic<int> saved{-1};
-    VLVideoMerge::mergeAVFile(sound, movie, work, 0, [&](bool ok) { saved = ok; });
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return saved >= 0; }, 120));
-    platform::RunLoop::main().runPending();
-    EXPECT_EQ(saved, 1);
-    return work;
-}
 
 class VideoWorkPlayerTest : public UiTest {
 protected:
@@ -121,7 +91,7 @@ protected:
 } // namespace
 
 TEST_F(VideoWorkPlayerTest, aSavedWorkPlaysWithPictureAndSoundToItsEnd) {
-    std::string work = makeWork(m_home.path());
+    std::string work = makeVideoWork(m_home.path(), 30);
     ASSERT_TRUE(m_player->Init(work, m_view));
     m_player->SetTag(42);
     platform::RunLoop::main().runPending();
