@@ -178,6 +178,8 @@ TEST_F(AuditionPlayTest, theVoicesEndStopsEverythingWithOneMessage) {
     writeTake(1, 3);
     play();
     step(2);
+    // The end is reported from the player's thread through the main queue.
+    platform::RunLoop::main().runUntil([&] { return m_screen->heard.size() >= 2; });
     EXPECT_EQ(m_screen->heard, (std::vector<std::string>{"playing", "stop"}));
     EXPECT_EQ(m_player->GetStatus(), 3);
     EXPECT_EQ(m_player->GetCurrentTime(), 0u);

@@ -252,6 +252,8 @@ TEST_F(LocalVideoPlayerTest, theEndOfTheVoiceStopsEverythingAndTheScreenHearsItT
     m_player->videoPlayer()->setTag(7);
     play();
     run(1.3);
+    // The end is reported from the voice player's thread through the main queue.
+    platform::RunLoop::main().runUntil([&] { return m_screen->heard.size() >= 3; });
     EXPECT_EQ(m_screen->heard, (std::vector<std::string>{"playing", "stop", "stop"}));
     EXPECT_EQ(m_player->GetStatus(), 3);
     EXPECT_EQ(m_stoppedTags, std::vector<int>{7});
