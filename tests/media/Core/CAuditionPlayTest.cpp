@@ -1,5 +1,6 @@
 #include "media/Core/Replay/CAuditionPlay.h"
 
+#include "ReviewSignals.h"
 #include "media/Core/Audio/AudioHelper.h"
 #include "media/Core/Factory/CMediaModelFactory.h"
 #include "media/Core/Observer/IAudioStateObserver.h"
@@ -35,20 +36,6 @@ public:
     void IAudioStateObserver_PlayStatusErr() override { heard.push_back("error"); }
     std::vector<std::string> heard;
 };
-
-// Frame i holds i mod 30,000 on one channel and silence on the other, so that
-// the output tells which frame of which recording is playing: the voice on
-// the left, the accompaniment on the right.
-Frames positionSignal(int64_t count, int channel) {
-    Frames frames(static_cast<size_t>(count * 2), 0);
-    for (int64_t i = 0; i < count; ++i)
-        frames[2 * i + channel] = static_cast<int16_t>(i % 30000);
-    return frames;
-}
-
-int16_t positionValue(int64_t frame) {
-    return static_cast<int16_t>(frame % 30000);
-}
 
 class AuditionPlayTest : public AudioTest {
 protected:
