@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -255,6 +256,18 @@ long TextLayout::characterIndexAtPoint(CGPoint point, double boxWidth) const {
         return static_cast<long>(Utf16::indexOfByte(m_text, static_cast<size_t>(index)));
     }
     return -1;
+}
+
+CGRect TextLayout::caretRectForIndex(unsigned long index, double boxWidth) const {
+    if (m_lines.empty())
+        return CGRectZero;
+    size_t byte = Utf16::byteOffset(m_text, index);
+    int lineNumber = 0, xPango = 0;
+    pango_layout_index_to_line_x(m_layout, static_cast<int>(byte), 0, &lineNumber, &xPango);
+    lineNumber = std::clamp(lineNumber, 0, static_cast<int>(m_lines.size()) - 1);
+    const Line& line = m_lines[static_cast<size_t>(lineNumber)];
+    double x = xPango / kUnit + lineOffset(line, boxWidth);
+    return CGRectMake(x, line.logical.origin.y, 0, line.logical.size.height);
 }
 
 } // namespace platform

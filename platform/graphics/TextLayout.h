@@ -58,6 +58,9 @@ public:
     void draw(CGContext& context, CGPoint origin, double boxWidth = -1) const;
     // The UTF-16 index of the character at point (box coordinates), or -1.
     long characterIndexAtPoint(CGPoint point, double boxWidth = -1) const;
+    // The caret before the character at a UTF-16 index (the end when past it),
+    // one line high, in box coordinates; zero width.
+    CGRect caretRectForIndex(unsigned long index, double boxWidth = -1) const;
 
 private:
     double lineOffset(const Line& line, double boxWidth) const;

@@ -15,6 +15,8 @@ namespace platform {
 
 namespace {
 
+constexpr double kWheelStep = 30;
+
 double zoomFromEnvironment() {
     const char* text = std::getenv("LYRANO_WINDOW_ZOOM");
     double zoom = text ? std::atof(text) : 1;
@@ -138,6 +140,24 @@ void SdlWindowHost::wake() {
     SDL_PushEvent(&event);
 }
 
+void SdlWindowHost::setTextInputActive(bool active) {
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::string SdlWindowHost::clipboardText() const {
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void SdlWindowHost::setClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+}
+
 void SdlWindowHost::handle(const SDL_Event& e) {
     auto at = [this](double x, double y) { return CGPoint{x / m_zoom, y / m_zoom}; };
     auto pointer = [&](InputEvent::Type type, int id, CGPoint p) {
@@ -180,6 +200,10 @@ void SdlWindowHost::handle(const SDL_Event& e) {
         InputEvent key;
         key.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
         key.keyCode = e.key.keysym.sym;
+        if (e.key.keysym.mod & KMOD_SHIFT)
+            key.modifiers |= Modifier::Shift;
+        if (e.key.keysym.mod & KMOD_CTRL)
+            key.modifiers |= Modifier::Ctrl;
         deliver(key);
         break;
     }
@@ -197,6 +221,15 @@ void SdlWindowHost::handle(const SDL_Event& e) {
         editing.editingStart = e.edit.start;
         editing.editingLength = e.edit.length;
         deliver(editing);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        // The wheel scrolls what lies under the pointer; one notch is about three lines.
+        InputEvent wheel =
+            InputEvent::pointer(InputEvent::Type::Wheel, 0, at(e.wheel.mouseX, e.wheel.mouseY));
+        double sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        wheel.delta = {sign * e.wheel.x * kWheelStep, -sign * e.wheel.y * kWheelStep};
+        deliver(wheel);
         break;
     }
     case SDL_WINDOWEVENT:

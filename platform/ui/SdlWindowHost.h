@@ -27,6 +27,9 @@ public:
     void present(cairo_surface_t* frame) override;
     bool isOffscreen() const override { return false; }
     void setTitle(const std::string& title) override;
+    void setTextInputActive(bool active) override;
+    std::string clipboardText() const override;
+    void setClipboardText(const std::string& text) override;
 
     // Handles the events SDL has queued, without waiting.
     void pumpEvents();

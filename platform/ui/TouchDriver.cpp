@@ -31,6 +31,38 @@ void TouchDriver::cancel(int pointer) {
     m_host->deliver(InputEvent::pointer(InputEvent::Type::PointerCancel, pointer, {}));
 }
 
+void TouchDriver::type(const std::string& text) {
+    InputEvent event;
+    event.type = InputEvent::Type::Text;
+    event.text = text;
+    m_host->deliver(event);
+    wait(0);
+}
+
+void TouchDriver::compose(const std::string& composing) {
+    InputEvent event;
+    event.type = InputEvent::Type::TextEditing;
+    event.text = composing;
+    event.editingStart = static_cast<int>(composing.size());
+    m_host->deliver(event);
+    wait(0);
+}
+
+void TouchDriver::commit(const std::string& text) {
+    type(text);
+}
+
+void TouchDriver::pressKey(int keyCode, unsigned modifiers) {
+    InputEvent event;
+    event.type = InputEvent::Type::KeyDown;
+    event.keyCode = keyCode;
+    event.modifiers = modifiers;
+    m_host->deliver(event);
+    event.type = InputEvent::Type::KeyUp;
+    m_host->deliver(event);
+    wait(0);
+}
+
 void TouchDriver::wait(double seconds) {
     RunLoop& loop = RunLoop::main();
     if (loop.clock().isVirtual())

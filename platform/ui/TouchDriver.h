@@ -3,6 +3,7 @@
 #include "platform/graphics/CGGeometry.h"
 
 #include <memory>
+#include <string>
 
 class UIView;
 
@@ -30,6 +31,13 @@ public:
     void pan(CGPoint from, CGPoint to, double duration = 0.3, int steps = 10);
     void longPress(CGPoint point, double duration = 0.8);
     void longPress(const UIView& view, double duration = 0.8);
+
+    // Typing through the host's text events, to the first responder.
+    void type(const std::string& text);
+    // An input method composing text (marked text), then committing its result.
+    void compose(const std::string& composing);
+    void commit(const std::string& text);
+    void pressKey(int keyCode, unsigned modifiers = 0);
 
     // Lets seconds of virtual time pass.
     void wait(double seconds);

@@ -62,9 +62,14 @@ void TouchRouter::handle(const InputEvent& event) {
     case InputEvent::Type::WindowRestored:
         UIApplication::sharedApplication().windowRestored();
         break;
+    case InputEvent::Type::Wheel:
+        wheel(event);
+        break;
     default:
         if (m_textInput)
             m_textInput(event);
+        else if (auto responder = UIResponder::currentFirstResponder())
+            responder->handleTextInput(event);
         break;
     }
 }
@@ -79,6 +84,15 @@ std::shared_ptr<UIWindow> TouchRouter::windowAt(CGPoint screen, CGPoint* inWindo
         }
     }
     return nullptr;
+}
+
+void TouchRouter::wheel(const InputEvent& event) {
+    CGPoint inWindow;
+    auto window = windowAt(event.location, &inWindow);
+    if (!window)
+        return;
+    if (auto view = window->hitTest(inWindow, nullptr))
+        view->scrollWheel(event.delta);
 }
 
 void TouchRouter::began(const InputEvent& event) {

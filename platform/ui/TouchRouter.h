@@ -17,7 +17,8 @@ namespace platform {
 // Turns host pointer events into touches: hit-tests the windows, lets the
 // gesture recognisers of the hit view and its ancestors see each touch first,
 // then hands the touch along the responder chain, holding back or cancelling
-// it as the recognisers ask. Keys and text go to the text input handler.
+// it as the recognisers ask. The wheel goes to the view under the pointer; keys
+// and text go to the text input handler, or else to the first responder.
 class TouchRouter {
 public:
     static TouchRouter& shared();
@@ -38,6 +39,7 @@ private:
     void began(const InputEvent& event);
     void moved(const InputEvent& event);
     void ended(const InputEvent& event, bool cancelled);
+    void wheel(const InputEvent& event);
     std::shared_ptr<UIWindow> windowAt(CGPoint screen, CGPoint* inWindow) const;
     void deliverToView(UITouch& touch, int phase);
     bool heldBack(const UITouch& touch, bool forEnd) const;

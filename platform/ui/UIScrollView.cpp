@@ -43,7 +43,9 @@ void UIScrollView::didMoveToSuperview() {
 }
 
 void UIScrollView::setContentSize(CGSize size) {
-    m_contentSize = CGSizeMake(std::max(0.0, size.width), std::max(0.0, size.height));
+    CGSize sane = CGSizeMake(std::max(0.0, size.width), std::max(0.0, size.height));
+    if (!CGSizeEqualToSize(sane, m_contentSize.get()))
+        m_contentSize.set(sane);
 }
 
 void UIScrollView::setContentInset(UIEdgeInsets inset) {
@@ -66,6 +68,18 @@ void UIScrollView::setContentOffset(CGPoint offset) {
         d->scrollViewDidScroll(*this);
 }
 
+bool UIScrollView::scrollWheel(CGPoint delta) {
+    if (!m_scrollEnabled || m_dragging)
+        return UIView::scrollWheel(delta);
+    CGPoint from = contentOffset();
+    CGPoint to = clamp(CGPointMake(from.x + delta.x, from.y + delta.y));
+    if (CGPointEqualToPoint(from, to))
+        return UIView::scrollWheel(delta);
+    stopMotion();
+    setContentOffset(to);
+    return true;
+}
+
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
     stopMotion();
     if (!animated) {
@@ -82,8 +96,8 @@ CGPoint UIScrollView::minimumOffset() const {
 CGPoint UIScrollView::maximumOffset() const {
     CGPoint low = minimumOffset();
     CGSize size = bounds().size;
-    return CGPointMake(std::max(low.x, m_contentSize.width + m_inset.right - size.width),
-                       std::max(low.y, m_contentSize.height + m_inset.bottom - size.height));
+    return CGPointMake(std::max(low.x, contentSize().width + m_inset.right - size.width),
+                       std::max(low.y, contentSize().height + m_inset.bottom - size.height));
 }
 
 CGPoint UIScrollView::clamp(CGPoint offset) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Observable.h"
 #include "platform/ui/UIView.h"
 
 #include <cstdint>
@@ -28,8 +29,10 @@ public:
     explicit UIScrollView(CGRect frame = CGRectZero);
     ~UIScrollView() override;
 
-    CGSize contentSize() const { return m_contentSize; }
+    CGSize contentSize() const { return m_contentSize.get(); }
     void setContentSize(CGSize size);
+    // Observers hear of each change of the content size (old and new).
+    Observable<CGSize>& contentSizeObservable() { return m_contentSize; }
     CGPoint contentOffset() const { return bounds().origin; }
     void setContentOffset(CGPoint offset);
     void setContentOffset(CGPoint offset, bool animated);
@@ -67,6 +70,9 @@ public:
     CGPoint maximumOffset() const;
 
     void didMoveToSuperview() override;
+    // Moves the content by the wheel's delta inside the edges; a view that
+    // cannot move that way lets an outer scroll view take it.
+    bool scrollWheel(CGPoint delta) override;
 
 protected:
     // Runs after every change of the offset, before the delegate hears of it.
@@ -87,7 +93,7 @@ private:
     bool canScrollX() const;
     bool canScrollY() const;
 
-    CGSize m_contentSize = CGSizeZero;
+    Observable<CGSize> m_contentSize{CGSizeZero};
     UIEdgeInsets m_inset = UIEdgeInsetsZero;
     bool m_paging = false;
     bool m_bounces = true;

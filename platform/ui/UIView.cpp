@@ -464,6 +464,17 @@ UIResponder* UIView::nextResponder() const {
     return m_superview;
 }
 
+bool UIView::endEditing(bool force) {
+    auto editing = std::dynamic_pointer_cast<UIView>(UIResponder::currentFirstResponder());
+    if (!editing || !editing->isDescendantOfView(this))
+        return true;
+    if (force)
+        editing->forceResignFirstResponder();
+    else
+        editing->resignFirstResponder();
+    return !editing->isFirstResponder();
+}
+
 void UIView::addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer) {
     if (!recognizer)
         return;

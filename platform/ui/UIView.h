@@ -153,6 +153,8 @@ public:
     virtual std::shared_ptr<UIView> hitTest(CGPoint point, UIEvent* event);
     virtual bool pointInside(CGPoint point, UIEvent* event) const;
     UIResponder* nextResponder() const override;
+    // Makes the first responder inside this view resign; with force even when it refuses.
+    bool endEditing(bool force);
     // A screen that owns this view puts itself between the view and its superview.
     void setViewControllerResponder(UIResponder* responder) { m_controllerResponder = responder; }
     void addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer);

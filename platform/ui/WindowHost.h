@@ -19,6 +19,12 @@ public:
     virtual bool isOffscreen() const = 0;
     // The desktop window's title (it carries the app icon's badge).
     virtual void setTitle(const std::string&) {}
+    // Typing and composition are wanted (a text field is first responder); a
+    // desktop host turns its text input on and off with it.
+    virtual void setTextInputActive(bool) {}
+    // The system clipboard; hosts without one keep it in the process.
+    virtual std::string clipboardText() const { return m_clipboard; }
+    virtual void setClipboardText(const std::string& text) { m_clipboard = text; }
 
     void setInputHandler(std::function<void(const InputEvent&)> handler) { m_input = std::move(handler); }
     // Hands an event to the toolkit, as if it came from the host's own input.
@@ -29,6 +35,7 @@ public:
 
 private:
     std::function<void(const InputEvent&)> m_input;
+    std::string m_clipboard;
 };
 
 } // namespace platform

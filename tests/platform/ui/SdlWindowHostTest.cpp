@@ -2,7 +2,9 @@
 
 #include "platform/ui/SdlWindowHost.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextField.h"
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -94,6 +96,70 @@ TEST_F(SdlWindowHostTest, pushedClickIsATapOnTheViewUnderItAtEveryZoom) {
         sdl->pumpEvents();
         EXPECT_EQ(taps, before + 1);
     }
+}
+
+TEST_F(SdlWindowHostTest, pushedWheelScrollsTheScrollViewUnderThePointer) {
+    auto outer = std::make_shared<UIScrollView>(CGRectMake(0, 0, 375, 667));
+    outer->setContentSize(CGSizeMake(375, 2000));
+    window->addSubview(outer);
+    auto inner = std::make_shared<UIScrollView>(CGRectMake(0, 100, 375, 200));
+    inner->setContentSize(CGSizeMake(375, 260));
+    outer->addSubview(inner);
+    auto sdl = openHost(2);
+    ASSERT_TRUE(sdl);
+    platform::Compositor::shared().setHost(sdl);
+    auto wheel = [&](double x, double y, int notches) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = -notches; // toward the user: content moves up
+        event.wheel.mouseX = static_cast<int>(x * 2);
+        event.wheel.mouseY = static_cast<int>(y * 2);
+        SDL_PushEvent(&event);
+        sdl->pumpEvents();
+    };
+    wheel(100, 150, 1);
+    EXPECT_DOUBLE_EQ(inner->contentOffset().y, 30);
+    EXPECT_DOUBLE_EQ(outer->contentOffset().y, 0);
+    // The inner view stops at its end; what it cannot take goes to the outer one.
+    wheel(100, 150, 3);
+    EXPECT_DOUBLE_EQ(inner->contentOffset().y, 60);
+    wheel(100, 150, 1);
+    EXPECT_DOUBLE_EQ(outer->contentOffset().y, 30);
+    wheel(100, 500, -2);
+    EXPECT_DOUBLE_EQ(outer->contentOffset().y, 0);
+}
+
+TEST_F(SdlWindowHostTest, pushedTextAndCompositionReachTheFocusedField) {
+    auto field = std::make_shared<UITextField>(CGRectMake(20, 100, 300, 32));
+    window->addSubview(field);
+    auto sdl = openHost(1);
+    ASSERT_TRUE(sdl);
+    platform::Compositor::shared().setHost(sdl);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTEDITING;
+    std::strcpy(event.edit.text, "ni");
+    event.edit.start = 2;
+    SDL_PushEvent(&event);
+    sdl->pumpEvents();
+    EXPECT_EQ(field->text(), "ni");
+    EXPECT_TRUE(field->markedTextRange());
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    std::strcpy(event.text.text, "你");
+    SDL_PushEvent(&event);
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&event);
+    sdl->pumpEvents();
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(field->markedTextRange());
+    field->resignFirstResponder();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(SdlWindowHostTest, quitEventEndsTheRunLoopAndPostsWakeIt) {

@@ -4,9 +4,11 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/TouchRouter.h"
+#include "platform/ui/UIMenuController.h"
 #include "platform/ui/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@ protected:
         clock = platform::RunLoop::main().useVirtualClock();
         platform::Compositor::shared().reset();
         platform::TouchRouter::shared().reset();
+        platform::KeyboardPresenter::shared().reset();
+        UIMenuController::sharedMenuController().reset();
         host = std::make_shared<platform::OffscreenWindowHost>();
         platform::Compositor::shared().setHost(host);
         window = std::make_shared<UIWindow>();
@@ -27,6 +31,10 @@ protected:
         window->makeKeyAndVisible();
     }
     void TearDown() override {
+        if (auto responder = UIResponder::currentFirstResponder())
+            responder->forceResignFirstResponder();
+        platform::KeyboardPresenter::shared().reset();
+        UIMenuController::sharedMenuController().reset();
         window.reset();
         platform::Compositor::shared().reset();
         platform::TouchRouter::shared().reset();
