@@ -1,12 +1,49 @@
 #include "platform/ui/UITableViewCell.h"
 
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
 namespace {
 
 constexpr double kMargin = 15;
+constexpr double kAccessoryWidth = 20;
+constexpr double kDeleteWidth = 74;
+constexpr double kSlideSeconds = 0.25;
+
+// The chevron of a disclosure indicator, or a check mark.
+class AccessoryMark : public UIView {
+public:
+    explicit AccessoryMark(UITableViewCellAccessoryType type) : UIView(CGRectZero), m_type(type) {
+        setBackgroundColor(std::nullopt);
+        setOpaque(false);
+    }
+    void drawRect(CGRect) override {
+        CGContext* context = UIGraphicsGetCurrentContext();
+        CGRect b = bounds();
+        double cx = CGRectGetMidX(b), cy = CGRectGetMidY(b);
+        context->setLineWidth(2);
+        context->beginPath();
+        if (m_type == UITableViewCellAccessoryType::Checkmark) {
+            context->setStrokeColor(UIColor::colorWithRed(0, 0.48, 1, 1));
+            context->moveToPoint(cx - 6, cy);
+            context->addLineToPoint(cx - 2, cy + 4);
+            context->addLineToPoint(cx + 6, cy - 5);
+        } else {
+            context->setStrokeColor(UIColor::colorWithWhite(0.78, 1));
+            context->moveToPoint(cx - 3, cy - 6);
+            context->addLineToPoint(cx + 3, cy);
+            context->addLineToPoint(cx - 3, cy + 6);
+        }
+        context->strokePath();
+    }
+
+private:
+    UITableViewCellAccessoryType m_type;
+};
 
 } // namespace
 
@@ -30,6 +67,9 @@ UITableViewCell::UITableViewCell(UITableViewCellStyle style, const std::string& 
     m_detailLabel->setTextColor(UIColor::grayColor());
     if (style == UITableViewCellStyle::Value1)
         m_detailLabel->setTextAlignment(NSTextAlignment::Right);
+    m_separator = std::make_shared<UIView>();
+    m_separator->setBackgroundColor(UIColor::colorWithWhite(0.78, 1));
+    addSubview(m_separator);
     m_contentView->addSubview(m_imageView);
     m_contentView->addSubview(m_textLabel);
     if (style != UITableViewCellStyle::Default)
@@ -43,10 +83,66 @@ void UITableViewCell::setSelected(bool selected, bool) {
     m_selectedBackground->setHidden(!selected || m_selectionStyle == UITableViewCellSelectionStyle::None);
 }
 
+void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
+    m_accessoryType = type;
+    if (m_accessoryView)
+        m_accessoryView->removeFromSuperview();
+    m_accessoryView.reset();
+    if (type != UITableViewCellAccessoryType::None) {
+        m_accessoryView = std::make_shared<AccessoryMark>(type);
+        addSubview(m_accessoryView);
+    }
+    setNeedsLayout();
+}
+
+void UITableViewCell::setSeparator(const UIColor& color, double leftInset, bool shown) {
+    m_separator->setBackgroundColor(color);
+    m_separator->setHidden(!shown);
+    m_separatorInset = leftInset;
+    setNeedsLayout();
+}
+
+void UITableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> onDelete) {
+    if (m_deleteButton)
+        return;
+    CGRect b = bounds();
+    m_deleteButton =
+        std::make_shared<UIButton>(CGRectMake(b.size.width - kDeleteWidth, 0, kDeleteWidth, b.size.height));
+    m_deleteButton->setBackgroundColor(UIColor::colorWithRed(1, 0.23, 0.19, 1));
+    m_deleteButton->setTitle(title, UIControlStateNormal);
+    m_deleteButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_deleteButton->addTarget(
+        this, [onDelete](UIControl&, UIEvent*) { onDelete(); }, UIControlEventTouchUpInside);
+    insertSubviewBelow(m_deleteButton, m_contentView.get());
+    UIView::animateWithDuration(kSlideSeconds, [this] { layoutSubviews(); });
+}
+
+void UITableViewCell::hideDeleteConfirmation(bool animated) {
+    if (!m_deleteButton)
+        return;
+    auto button = std::move(m_deleteButton);
+    m_deleteButton.reset();
+    if (!animated) {
+        button->removeFromSuperview();
+        UIView::performWithoutAnimation([this] { layoutSubviews(); });
+        return;
+    }
+    UIView::animateWithDuration(
+        kSlideSeconds, [this] { layoutSubviews(); }, [button](bool) { button->removeFromSuperview(); });
+}
+
 void UITableViewCell::layoutSubviews() {
     CGRect b = bounds();
+    double shift = m_deleteButton ? kDeleteWidth : 0;
     m_selectedBackground->setFrame(b);
-    m_contentView->setFrame(b);
+    m_contentView->setFrame(CGRectOffset(b, -shift, 0));
+    double hairline = 1 / UIScreen::mainScreen().scale();
+    m_separator->setFrame(CGRectMake(m_separatorInset, b.size.height - hairline,
+                                     std::max(0.0, b.size.width - m_separatorInset), hairline));
+    if (m_accessoryView)
+        m_accessoryView->setFrame(
+            CGRectMake(b.size.width - kMargin - kAccessoryWidth - shift, 0, kAccessoryWidth, b.size.height));
+    b.size.width -= m_accessoryView ? kAccessoryWidth + kMargin : 0;
     double x = kMargin;
     if (auto image = m_imageView->image()) {
         CGSize size = image->size();
