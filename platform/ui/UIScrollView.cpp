@@ -15,6 +15,18 @@ constexpr double kAnimationSeconds = 0.3;
 constexpr double kDecelerationPerMs = 0.998;
 constexpr double kStopSpeed = 20;
 constexpr double kPageFlickSpeed = 300;
+constexpr double kIndicatorWidth = 3;
+constexpr double kIndicatorInset = 2;
+constexpr double kIndicatorMinLength = 12;
+constexpr double kIndicatorFadeSeconds = 0.3;
+
+// Where an indicator stands along one edge: its start and length.
+std::pair<double, double> indicatorSpan(double visible, double content, double offset, double low) {
+    double track = visible - 2 * kIndicatorInset;
+    double length = std::max(kIndicatorMinLength, track * visible / content);
+    double progress = std::clamp((offset - low) / std::max(1.0, content - visible), 0.0, 1.0);
+    return {kIndicatorInset + (track - length) * progress, length};
+}
 
 double easeOut(double t) {
     return 1 - (1 - t) * (1 - t) * (1 - t);
@@ -64,6 +76,7 @@ void UIScrollView::setContentOffset(CGPoint offset) {
     b.origin = offset;
     setBounds(b);
     contentOffsetDidChange();
+    updateIndicators();
     if (auto d = delegate())
         d->scrollViewDidScroll(*this);
 }
@@ -174,8 +187,10 @@ void UIScrollView::endDrag(CGPoint velocity) {
     }
     if (auto d = delegate())
         d->scrollViewDidEndDragging(*this, moves);
-    if (!moves)
+    if (!moves) {
+        hideIndicators();
         return;
+    }
     if (m_paging) {
         animateTo(target, kBounceSeconds, true);
         return;
@@ -259,6 +274,7 @@ void UIScrollView::finishMotion() {
     bool decelerating = m_motion == Motion::Decelerate || m_animationIsDeceleration;
     m_motion = Motion::None;
     m_timer = 0;
+    hideIndicators();
     if (auto d = delegate()) {
         if (decelerating)
             d->scrollViewDidEndDecelerating(*this);
@@ -288,4 +304,52 @@ bool UIScrollView::scrollToTop() {
         return false;
     setContentOffset(CGPointMake(contentOffset().x, minimumOffset().y), true);
     return true;
+}
+
+// The indicators show while the content moves under a finger or on its own,
+// standing at the right and bottom edges of what is visible, and fade after.
+void UIScrollView::updateIndicators() {
+    if (!m_dragging && m_motion == Motion::None)
+        return;
+    CGRect b = bounds();
+    CGSize content = contentSize();
+    auto place = [&](std::shared_ptr<UIView>& indicator, bool shown, CGRect frame) {
+        if (!shown) {
+            if (indicator)
+                indicator->setHidden(true);
+            return;
+        }
+        if (!indicator) {
+            indicator = std::make_shared<UIView>(CGRectZero);
+            indicator->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+            indicator->layer()->setCornerRadius(kIndicatorWidth / 2);
+            indicator->setUserInteractionEnabled(false);
+        }
+        UIView::performWithoutAnimation([&] {
+            indicator->setHidden(false);
+            indicator->layer()->removeAllAnimations();
+            indicator->setAlpha(1);
+            indicator->setFrame(frame);
+        });
+        if (indicator->superview().get() != this)
+            addSubview(indicator);
+        else
+            bringSubviewToFront(indicator.get());
+    };
+    auto [y, height] = indicatorSpan(b.size.height, content.height, b.origin.y, minimumOffset().y);
+    place(m_verticalIndicator, m_showsVertical && content.height > b.size.height,
+          CGRectMake(CGRectGetMaxX(b) - kIndicatorWidth - kIndicatorInset, b.origin.y + y, kIndicatorWidth,
+                     height));
+    auto [x, width] = indicatorSpan(b.size.width, content.width, b.origin.x, minimumOffset().x);
+    place(m_horizontalIndicator, m_showsHorizontal && content.width > b.size.width,
+          CGRectMake(b.origin.x + x, CGRectGetMaxY(b) - kIndicatorWidth - kIndicatorInset, width,
+                     kIndicatorWidth));
+}
+
+void UIScrollView::hideIndicators() {
+    for (auto* indicator : {&m_verticalIndicator, &m_horizontalIndicator})
+        if (*indicator && !(*indicator)->isHidden())
+            UIView::animateWithDuration(
+                kIndicatorFadeSeconds, 0, UIViewAnimationOptionAllowUserInteraction,
+                [&] { (*indicator)->setAlpha(0); }, nullptr);
 }

@@ -60,6 +60,8 @@ public:
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_motion == Motion::Decelerate; }
     UIPanGestureRecognizer* panGestureRecognizer() const { return m_pan.get(); }
+    // The scroll indicators, once the content has moved (for tests).
+    UIView* verticalScrollIndicator() const { return m_verticalIndicator.get(); }
 
     void scrollRectToVisible(CGRect rect, bool animated);
     // What a tap on the status bar does: animate to the top when allowed.
@@ -91,6 +93,8 @@ private:
     CGPoint clamp(CGPoint offset) const;
     CGPoint rubberBand(CGPoint offset) const;
     bool canScrollX() const;
+    void updateIndicators();
+    void hideIndicators();
     bool canScrollY() const;
 
     Observable<CGSize> m_contentSize{CGSizeZero};
@@ -105,6 +109,8 @@ private:
     bool m_dragging = false;
     std::weak_ptr<UIScrollViewDelegate> m_delegate;
     std::shared_ptr<UIPanGestureRecognizer> m_pan;
+    std::shared_ptr<UIView> m_verticalIndicator;
+    std::shared_ptr<UIView> m_horizontalIndicator;
     CGPoint m_dragStart = CGPointZero;
 
     Motion m_motion = Motion::None;
