@@ -73,10 +73,15 @@ CALayer::~CALayer() {
 }
 
 void CALayer::changed() {
-    platform::Compositor::shared().setNeedsFrame();
+    platform::Compositor::shared().layerChanged(*this);
+}
+
+void CALayer::willMove() {
+    platform::Compositor::shared().damageLayer(*this);
 }
 
 void CALayer::setPosition(CGPoint p) {
+    willMove();
     if (m_model.position == p)
         return;
     m_model.position = p;
@@ -84,6 +89,7 @@ void CALayer::setPosition(CGPoint p) {
 }
 
 void CALayer::setBounds(CGRect b) {
+    willMove();
     if (m_model.bounds == b)
         return;
     bool resized = m_model.bounds.size != b.size;
@@ -94,16 +100,19 @@ void CALayer::setBounds(CGRect b) {
 }
 
 void CALayer::setAnchorPoint(CGPoint p) {
+    willMove();
     m_model.anchorPoint = p;
     changed();
 }
 
 void CALayer::setAffineTransform(const CGAffineTransform& t) {
+    willMove();
     m_model.transform = t;
     changed();
 }
 
 void CALayer::setFrame(CGRect frame) {
+    willMove();
     frame = CGRectStandardize(frame);
     m_model.position = {frame.origin.x + m_model.anchorPoint.x * frame.size.width,
                         frame.origin.y + m_model.anchorPoint.y * frame.size.height};
@@ -124,6 +133,7 @@ void CALayer::setOpacity(double opacity) {
 void CALayer::setHidden(bool hidden) {
     if (m_hidden == hidden)
         return;
+    willMove();
     m_hidden = hidden;
     changed();
 }
@@ -139,11 +149,13 @@ void CALayer::setCornerRadius(double r) {
 }
 
 void CALayer::setMasksToBounds(bool on) {
+    willMove();
     m_masksToBounds = on;
     changed();
 }
 
 void CALayer::setBorderWidth(double w) {
+    willMove();
     m_model.borderWidth = std::max(0.0, w);
     changed();
 }
@@ -159,16 +171,19 @@ void CALayer::setShadowColor(const UIColor& c) {
 }
 
 void CALayer::setShadowOpacity(double o) {
+    willMove();
     m_model.shadowOpacity = std::clamp(o, 0.0, 1.0);
     changed();
 }
 
 void CALayer::setShadowOffset(CGSize o) {
+    willMove();
     m_model.shadowOffset = o;
     changed();
 }
 
 void CALayer::setShadowRadius(double r) {
+    willMove();
     m_model.shadowRadius = std::max(0.0, r);
     changed();
 }
@@ -246,6 +261,7 @@ void CALayer::removeFromSuperlayer() {
     CALayer* parent = m_superlayer;
     if (!parent)
         return;
+    willMove();
     auto self = shared_from_this();
     auto& list = parent->m_sublayers;
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
@@ -453,6 +469,18 @@ void CALayer::renderAsSublayer(CGContext& context) {
     CGRect box = CGRectMake(0, 0, state.bounds.size.width, state.bounds.size.height);
     CGRect limit = m_masksToBounds ? CGRectInset(box, -state.borderWidth, -state.borderWidth)
                                    : context.clipBoundingBox();
+    if (shadow && !m_masksToBounds) {
+        // What casts a shadow into the region may lie outside it.
+        double reach = 3 * state.shadowRadius + std::fabs(state.shadowOffset.width) +
+                       std::fabs(state.shadowOffset.height) + 2;
+        limit = CGRectInset(limit, -reach, -reach);
+    }
+    // Outside the region being composited a layer that masks to its box paints nothing.
+    if (m_masksToBounds && !shadow &&
+        !CGRectIntersectsRect(CGRectInset(limit, -1, -1), context.clipBoundingBox())) {
+        context.restoreGState();
+        return;
+    }
     UIColor shadowColor =
         state.shadowColor.colorWithAlphaComponent(state.shadowColor.alpha() * state.shadowOpacity);
     const CAAnimation* transition = nullptr;

@@ -140,6 +140,9 @@ public:
 protected:
     // Called after a visible change, so the window gets a new frame.
     void changed();
+    // Called before a change that moves, resizes or hides the layer, so that
+    // where it stood is redrawn too.
+    void willMove();
     // Extra content a subclass paints above its contents image, below sublayers.
     virtual void drawOwnContent(CGContext& context, const platform::LayerState& state);
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/LayerExtent.h"
 #include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/UIWindow.h"
@@ -37,7 +38,7 @@ void Compositor::addWindow(const std::shared_ptr<UIWindow>& window) {
         if (w.lock() == window)
             return;
     m_windows.push_back(window);
-    setNeedsFrame();
+    damageAll();
 }
 
 void Compositor::removeWindow(const UIWindow* window) {
@@ -45,7 +46,7 @@ void Compositor::removeWindow(const UIWindow* window) {
         auto locked = w.lock();
         return !locked || locked.get() == window;
     });
-    setNeedsFrame();
+    damageAll();
 }
 
 std::vector<std::shared_ptr<UIWindow>> Compositor::windows() const {
@@ -74,21 +75,83 @@ bool Compositor::frameScheduled() const {
     return m_timer != 0 && m_generation == RunLoop::main().generation();
 }
 
+bool Compositor::anyWindowAnimating() const {
+    for (auto& window : windows())
+        if (window->layer()->isAnimating())
+            return true;
+    return false;
+}
+
 void Compositor::tick() {
     m_timer = 0;
-    render();
-    for (auto& window : windows())
-        if (window->layer()->isAnimating()) {
-            setNeedsFrame();
-            break;
-        }
+    render(true);
+    if (m_animatedLastFrame)
+        setNeedsFrame();
 }
 
 void Compositor::renderFrameNow() {
     if (frameScheduled())
         RunLoop::main().cancel(m_timer);
     m_timer = 0;
-    render();
+    render(false);
+}
+
+void Compositor::damageAll() {
+    m_damageAll = true;
+    setNeedsFrame();
+}
+
+const CALayer* Compositor::screenRootOf(const CALayer& layer) const {
+    const CALayer* root = &layer;
+    while (root->superlayer())
+        root = root->superlayer();
+    for (auto& w : m_windows)
+        if (auto window = w.lock(); window && window->layer() == root)
+            return root;
+    return nullptr;
+}
+
+void Compositor::addDamage(const CALayer& layer) {
+    const CALayer* root = screenRootOf(layer);
+    if (!root)
+        return;
+    if (auto extent = LayerExtent::onScreen(layer, *root))
+        addDamageRect(*extent);
+}
+
+// Rectangles that overlap or nearly touch become one; past a handful they all do.
+void Compositor::addDamageRect(CGRect rect) {
+    constexpr double kNear = 8;
+    constexpr size_t kMostRects = 8;
+    if (CGRectIsEmpty(rect))
+        return;
+    for (size_t i = 0; i < m_damage.size();) {
+        if (CGRectIntersectsRect(CGRectInset(m_damage[i], -kNear, -kNear), rect)) {
+            rect = CGRectUnion(rect, m_damage[i]);
+            m_damage.erase(m_damage.begin() + static_cast<long>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    m_damage.push_back(rect);
+    if (m_damage.size() > kMostRects) {
+        CGRect all = m_damage.front();
+        for (const CGRect& r : m_damage)
+            all = CGRectUnion(all, r);
+        m_damage.assign(1, all);
+    }
+}
+
+void Compositor::damageLayer(const CALayer& layer) {
+    if (!m_damageAll)
+        addDamage(layer);
+}
+
+void Compositor::layerChanged(CALayer& layer) {
+    if (!m_damageAll)
+        m_changed.push_back(layer.weak_from_this());
+    setNeedsFrame();
 }
 
 // A bottom window that paints every pixel of the screen opaquely makes
@@ -101,10 +164,16 @@ bool Compositor::coversScreen(const UIWindow& window) const {
            CGRectContainsRect(state.frame(), UIScreen::mainScreen().bounds());
 }
 
-void Compositor::render() {
+void Compositor::render(bool partial) {
     auto list = windows();
     for (auto& window : list)
         window->layoutIfNeeded();
+    bool animating = anyWindowAnimating();
+    bool full = !partial || m_damageAll || animating || m_animatedLastFrame;
+    if (!full)
+        for (auto& weak : m_changed)
+            if (auto layer = weak.lock())
+                addDamage(*layer);
     const DeviceProfile& profile = UIScreen::mainScreen().profile();
     int w = static_cast<int>(std::lround(profile.pixelSize().width));
     int h = static_cast<int>(std::lround(profile.pixelSize().height));
@@ -113,9 +182,38 @@ void Compositor::render() {
         if (m_screen)
             cairo_surface_destroy(m_screen);
         m_screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        full = true;
+    }
+    std::vector<CGRect> damage = full ? std::vector<CGRect>{} : std::move(m_damage);
+    m_damage.clear();
+    m_changed.clear();
+    m_damageAll = false;
+    m_animatedLastFrame = animating;
+    m_lastDamage.reset();
+    if (!full) {
+        CGRect box = CGRectZero;
+        for (const CGRect& r : damage)
+            box = CGRectUnion(box, r);
+        m_lastDamage = box;
+    }
+    if (!full && damage.empty()) {
+        ++m_frames;
+        host()->present(m_screen);
+        return;
     }
     {
         CGContext context(m_screen, profile.scale);
+        if (!damage.empty()) {
+            // Whole pixels, so that the edges of the region are drawn completely.
+            double s = profile.scale;
+            context.beginPath();
+            for (const CGRect& r : damage) {
+                double x0 = std::floor(r.origin.x * s) / s, y0 = std::floor(r.origin.y * s) / s;
+                double x1 = std::ceil(CGRectGetMaxX(r) * s) / s, y1 = std::ceil(CGRectGetMaxY(r) * s) / s;
+                context.addRect(CGRectMake(x0, y0, x1 - x0, y1 - y0));
+            }
+            context.clip();
+        }
         if (list.empty() || !coversScreen(*list.front())) {
             cairo_set_operator(context.cairo(), CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgb(context.cairo(), 0, 0, 0);
@@ -135,6 +233,11 @@ void Compositor::reset() {
     m_timer = 0;
     m_frames = 0;
     m_host.reset();
+    m_damageAll = true;
+    m_animatedLastFrame = false;
+    m_damage.clear();
+    m_lastDamage.reset();
+    m_changed.clear();
 }
 
 } // namespace platform

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class UIWindow;
+class CALayer;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
@@ -19,6 +21,10 @@ class WindowHost;
 // tick makes one. A frame lays out the windows' views, lets dirty layers draw,
 // composites the visible windows by level into one screen image and hands it
 // to the host. With a virtual clock, advancing the clock renders.
+//
+// Frames made on the clock composite only the damaged region: where changed
+// layers stood before a change that moves them and where they stand now. A
+// frame with animations running, or right after them, redraws everything.
 class Compositor {
 public:
     static constexpr double kFrameInterval = 1.0 / 60;
@@ -36,6 +42,15 @@ public:
 
     void setNeedsFrame();
     bool frameScheduled() const;
+
+    // Before a layer moves, resizes or hides: where it stands now is damaged.
+    void damageLayer(const CALayer& layer);
+    // After any change: where the layer stands when the frame is made is damaged.
+    void layerChanged(CALayer& layer);
+    void damageAll();
+    // The bounding box of the region the last frame composited, in points;
+    // none when it redrew everything.
+    std::optional<CGRect> lastDamage() const { return m_lastDamage; }
     // Lays out, draws and presents at once (tests and the screenshot tool).
     void renderFrameNow();
     uint64_t frameCount() const { return m_frames; }
@@ -46,8 +61,12 @@ public:
 private:
     Compositor() = default;
     void tick();
-    void render();
+    void render(bool partial);
     bool coversScreen(const UIWindow& window) const;
+    const CALayer* screenRootOf(const CALayer& layer) const;
+    void addDamage(const CALayer& layer);
+    void addDamageRect(CGRect rect);
+    bool anyWindowAnimating() const;
 
     std::shared_ptr<WindowHost> m_host;
     std::vector<std::weak_ptr<UIWindow>> m_windows;
@@ -55,6 +74,12 @@ private:
     uint64_t m_generation = 0; // the run loop's, when m_timer was set
     uint64_t m_frames = 0;
     cairo_surface_t* m_screen = nullptr;
+    bool m_damageAll = true;
+    bool m_animatedLastFrame = false;
+    // Separate rectangles, so that two small changes far apart do not damage all between them.
+    std::vector<CGRect> m_damage;
+    std::optional<CGRect> m_lastDamage;
+    std::vector<std::weak_ptr<CALayer>> m_changed;
 };
 
 } // namespace platform

@@ -45,7 +45,7 @@ UIResponder* UIWindow::nextResponder() const {
 
 void UIWindow::setWindowLevel(UIWindowLevel level) {
     m_level = level;
-    platform::Compositor::shared().setNeedsFrame();
+    platform::Compositor::shared().damageAll();
 }
 
 void UIWindow::setWindowHidden(bool hidden) {

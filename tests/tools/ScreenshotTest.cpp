@@ -50,6 +50,23 @@ TEST(Screenshot, galleryHasTheProfilesPixelSizeAndMatchesADirectRender) {
     UIScreen::mainScreen().resetProfile();
 }
 
+TEST(Screenshot, tableAndTextFieldScenesShowTheirParts) {
+    std::string error;
+    auto table = SceneRenderer::render("table", {{375, 667}, 2}, 0, &error);
+    ASSERT_TRUE(table) << error;
+    // The pinned header's grey band at the top, a white row below it.
+    auto header = table->pixelAt(300, 10);
+    EXPECT_NEAR(header.r, 247, 2);
+    EXPECT_EQ(table->pixelAt(600, 140).r, 255);
+    auto field = SceneRenderer::render("textfield", {{375, 667}, 2}, 0, &error);
+    ASSERT_TRUE(field) << error;
+    // The keyboard panel fills the bottom 216 points.
+    auto panel = field->pixelAt(4, 2 * (667 - 216) + 4);
+    EXPECT_NEAR(panel.r, 209, 2);
+    EXPECT_EQ(field->pixelAt(4, 2 * (667 - 216) - 8).r, 255);
+    UIScreen::mainScreen().resetProfile();
+}
+
 TEST(Screenshot, unknownSceneIsAnError) {
     std::string error;
     EXPECT_FALSE(SceneRenderer::render("no-such-scene", {}, 0, &error));

@@ -5,6 +5,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/UIWindow.h"
 
@@ -32,6 +33,8 @@ std::shared_ptr<UIImage> SceneRenderer::render(const std::string& name,
         clock->advance(at);
     compositor.renderFrameNow();
     auto frame = host->frame();
+    window->endEditing(true);
+    platform::KeyboardPresenter::shared().reset();
     window.reset();
     compositor.reset();
     return frame;

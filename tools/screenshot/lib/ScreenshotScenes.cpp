@@ -7,6 +7,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CAEmitterLayer.h"
 #include "platform/ui/CAGradientLayer.h"
+#include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 
 #include <cmath>
@@ -167,6 +170,76 @@ void buildControls(UIWindow& window) {
     window.addSubview(bar);
 }
 
+// A contacts-like list: titled sections, subtitle cells with a picture and a
+// disclosure mark, and the section index.
+class SceneTableSource : public UITableViewDataSource, public UITableViewDelegate {
+public:
+    long numberOfSectionsInTableView(UITableView&) override { return 4; }
+    long numberOfRowsInSection(UITableView&, long) override { return 6; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, NSIndexPath path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("song");
+        static const char* const songs[] = {"月亮代表我的心", "甜蜜蜜",   "Lyrics of the night",
+                                            "小幸运",         "平凡之路", "后来"};
+        cell->textLabel()->setText(songs[path.row % 6]);
+        cell->detailTextLabel()->setText("第 " + std::to_string(path.section * 6 + path.row + 1) +
+                                         " 首 · 已唱 " + std::to_string(1200 - path.row * 37) + " 次");
+        cell->imageView()->setImage(
+            disc(UIColor::colorWithHue((path.section * 6 + path.row) / 24.0, 0.6, 0.9, 1), 40));
+        cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+    std::string titleForHeaderInSection(UITableView&, long section) override {
+        return std::string(1, static_cast<char>('A' + section)) + " 组";
+    }
+    double heightForRowAtIndexPath(UITableView&, NSIndexPath) override { return 60; }
+    std::vector<std::string> sectionIndexTitlesForTableView(UITableView&) override {
+        return {"A", "B", "C", "D"};
+    }
+};
+
+// The scenes' data sources live as long as the program: tables hold them weakly.
+std::vector<std::shared_ptr<void>>& keptAlive() {
+    static std::vector<std::shared_ptr<void>> kept;
+    return kept;
+}
+
+// A plain table scrolled a little, so that the first section's header is pinned.
+void buildTable(UIWindow& window) {
+    auto source = std::make_shared<SceneTableSource>();
+    keptAlive().push_back(source);
+    auto table = std::make_shared<UITableView>(window.bounds());
+    table->registerClass("song", [](const std::string& id) {
+        return std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, id);
+    });
+    table->setDataSource(source);
+    table->setTableDelegate(source);
+    window.addSubview(table);
+    table->reloadData();
+    table->setContentOffset(CGPointMake(0, 100));
+}
+
+// A focused search field with typed and composed text over the keyboard panel.
+void buildTextField(UIWindow& window) {
+    double width = window.bounds().size.width;
+    window.addSubview(label(CGRectMake(20, 40, width - 40, 24), "搜索歌曲", 17));
+    auto field = std::make_shared<UITextField>(CGRectMake(20, 72, width - 40, 36));
+    field->setBorderStyle(UITextBorderStyle::RoundedRect);
+    field->setPlaceholder("歌名或歌手");
+    field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+    field->setText("周杰伦 ");
+    window.addSubview(field);
+    field->becomeFirstResponder();
+    field->handleTextInput([] {
+        platform::InputEvent composing;
+        composing.type = platform::InputEvent::Type::TextEditing;
+        composing.text = "qing";
+        return composing;
+    }());
+    // The panel stands where the keyboard comes to rest, whatever time the shot is taken at.
+    if (UIView* panel = platform::KeyboardPresenter::shared().panel())
+        panel->layer()->removeAllAnimations();
+}
+
 } // namespace
 
 const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
@@ -175,6 +248,9 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
             {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
             {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar",
              buildControls},
+            {"table", "plain table: pinned section header, subtitle cells with pictures, section index",
+             buildTable},
+            {"textfield", "focused text field with composed text over the keyboard panel", buildTextField},
             {"navigation", "a navigation stack of two screens: tinted bar, back button, title, right button",
              ControllerScenes::buildNavigation},
             {"alert", "an alert with two buttons over a dimmed screen", ControllerScenes::buildAlert},

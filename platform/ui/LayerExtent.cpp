@@ -1,0 +1,75 @@
+#include "platform/ui/LayerExtent.h"
+
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/CALayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+CGRect boundingBox(const LayerState& state, CGRect r) {
+    CGPoint corners[] = {state.toSuperlayer(r.origin), state.toSuperlayer({CGRectGetMaxX(r), r.origin.y}),
+                         state.toSuperlayer({r.origin.x, CGRectGetMaxY(r)}),
+                         state.toSuperlayer({CGRectGetMaxX(r), CGRectGetMaxY(r)})};
+    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const CGPoint& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+} // namespace
+
+CGRect LayerExtent::ofSubtree(const CALayer& layer) {
+    LayerState state = layer.presentationState();
+    CGRect extent = state.bounds;
+    double border = state.borderWidth;
+    extent = CGRectInset(extent, -border, -border);
+    if (state.shadowOpacity > 0) {
+        // Three box blurs of the radius spread a shadow up to three radii past the shape.
+        double reach = 3 * state.shadowRadius + 2;
+        CGRect shadow = CGRectOffset(CGRectInset(state.bounds, -reach, -reach), state.shadowOffset.width,
+                                     state.shadowOffset.height);
+        extent = CGRectUnion(extent, shadow);
+    }
+    if (layer.masksToBounds())
+        return extent;
+    // A contents picture placed by its gravity may stand out of the box.
+    if (auto image = layer.contents()) {
+        CGSize size = image->size();
+        double dx = std::max(0.0, size.width - state.bounds.size.width);
+        double dy = std::max(0.0, size.height - state.bounds.size.height);
+        extent = CGRectUnion(extent, CGRectInset(state.bounds, -dx, -dy));
+    }
+    for (const auto& sub : layer.sublayers())
+        extent = CGRectUnion(extent, boundingBox(sub->presentationState(), ofSubtree(*sub)));
+    return extent;
+}
+
+std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot) {
+    CGRect r = ofSubtree(layer);
+    const CALayer* l = &layer;
+    for (; l; l = l->superlayer()) {
+        if (l->isHidden())
+            return std::nullopt;
+        r = boundingBox(l->presentationState(), r);
+        const CALayer* parent = l->superlayer();
+        if (!parent)
+            break;
+        if (parent->masksToBounds())
+            r = CGRectIntersection(r, parent->presentationState().bounds);
+        if (CGRectIsEmpty(r))
+            return std::nullopt;
+    }
+    if (l != &screenRoot)
+        return std::nullopt;
+    return r;
+}
+
+} // namespace platform

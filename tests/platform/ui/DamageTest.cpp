@@ -1,0 +1,84 @@
+#include "UiTest.h"
+
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+
+#include <functional>
+
+namespace {
+
+// Frames made on the clock composite only what changed; every such frame must
+// show exactly what a full redraw of the same moment shows.
+class DamageTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        box = coloredView(CGRectMake(20, 40, 60, 60), UIColor::redColor());
+        shadowed = coloredView(CGRectMake(200, 60, 80, 40), UIColor::blueColor());
+        shadowed->layer()->setShadowOpacity(0.8);
+        shadowed->layer()->setShadowRadius(4);
+        shadowed->layer()->setShadowOffset({0, 5});
+        label = std::make_shared<UILabel>(CGRectMake(20, 150, 300, 30));
+        label->setText("第一行");
+        scroll = std::make_shared<UIScrollView>(CGRectMake(0, 300, 375, 200));
+        scroll->setContentSize(CGSizeMake(375, 800));
+        for (int i = 0; i < 8; ++i)
+            scroll->addSubview(
+                coloredView(CGRectMake(10, i * 100, 200, 90), UIColor::colorWithHue(i / 8.0, 0.6, 0.9, 1)));
+        for (auto& v : {box, shadowed, std::static_pointer_cast<UIView>(label),
+                        std::static_pointer_cast<UIView>(scroll)})
+            window->addSubview(v);
+        advance(0.1);
+    }
+    // The clock's frame after a change, against a full redraw of the same state.
+    void expectPartialFrameMatchesFullRedraw(const std::string& what) {
+        SCOPED_TRACE(what);
+        advance(1.0 / 30);
+        auto partial = host->frame();
+        ASSERT_TRUE(partial);
+        auto partialPng = UIImagePNGRepresentation(partial);
+        auto full = frame();
+        EXPECT_EQ(*partialPng, *UIImagePNGRepresentation(full));
+    }
+
+    std::shared_ptr<UIView> box;
+    std::shared_ptr<UIView> shadowed;
+    std::shared_ptr<UILabel> label;
+    std::shared_ptr<UIScrollView> scroll;
+};
+
+TEST_F(DamageTest, partialFramesShowWhatAFullRedrawShows) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"colour", [&] { box->setBackgroundColor(UIColor::greenColor()); }},
+        {"move", [&] { box->setFrame(CGRectMake(100, 200, 60, 60)); }},
+        {"shadowed move", [&] { shadowed->setCenter(CGPointMake(150, 120)); }},
+        {"text", [&] { label->setText("第二行 longer text"); }},
+        {"hide", [&] { box->setHidden(true); }},
+        {"remove", [&] { shadowed->removeFromSuperview(); }},
+        {"scroll", [&] { scroll->setContentOffset(CGPointMake(0, 130)); }},
+        {"rotate", [&] { label->setTransform(CGAffineTransformMakeRotation(0.3)); }},
+        {"add", [&] { window->addSubview(coloredView(CGRectMake(300, 10, 50, 50), UIColor::blackColor())); }},
+    };
+    for (auto& [name, change] : changes) {
+        change();
+        expectPartialFrameMatchesFullRedraw(name);
+    }
+}
+
+TEST_F(DamageTest, aSmallChangeCompositesOnlyItsRegion) {
+    box->setBackgroundColor(UIColor::greenColor());
+    advance(1.0 / 30);
+    auto damage = platform::Compositor::shared().lastDamage();
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(*damage, CGRectMake(20, 40, 60, 60));
+    // A move damages where the view was and where it is.
+    box->setFrame(CGRectMake(120, 40, 60, 60));
+    advance(1.0 / 30);
+    EXPECT_EQ(*platform::Compositor::shared().lastDamage(), CGRectMake(20, 40, 160, 60));
+    // While something animates, every frame is whole.
+    UIView::animateWithDuration(0.2, [&] { box->setAlpha(0.5); });
+    advance(1.0 / 30);
+    EXPECT_FALSE(platform::Compositor::shared().lastDamage());
+}
+
+} // namespace
