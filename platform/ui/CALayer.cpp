@@ -469,12 +469,6 @@ void CALayer::renderAsSublayer(CGContext& context) {
     CGRect box = CGRectMake(0, 0, state.bounds.size.width, state.bounds.size.height);
     CGRect limit = m_masksToBounds ? CGRectInset(box, -state.borderWidth, -state.borderWidth)
                                    : context.clipBoundingBox();
-    if (shadow && !m_masksToBounds) {
-        // What casts a shadow into the region may lie outside it.
-        double reach = 3 * state.shadowRadius + std::fabs(state.shadowOffset.width) +
-                       std::fabs(state.shadowOffset.height) + 2;
-        limit = CGRectInset(limit, -reach, -reach);
-    }
     // Outside the region being composited a layer that masks to its box paints nothing.
     if (m_masksToBounds && !shadow &&
         !CGRectIntersectsRect(CGRectInset(limit, -1, -1), context.clipBoundingBox())) {

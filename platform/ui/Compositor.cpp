@@ -119,6 +119,24 @@ void Compositor::addDamage(const CALayer& layer) {
         addDamageRect(*extent);
 }
 
+// A shadow is cut from its layer's whole drawing, so a region that touches a
+// shadowed layer takes in all of it: then the shadow comes out as in a full
+// redraw.
+void Compositor::addShadowedLayers(const CALayer& layer, const CALayer& root) {
+    if (layer.isHidden())
+        return;
+    if (layer.presentationState().shadowOpacity > 0) {
+        if (auto extent = LayerExtent::onScreen(layer, root))
+            for (const CGRect& r : std::vector<CGRect>(m_damage))
+                if (CGRectIntersectsRect(r, *extent)) {
+                    addDamageRect(*extent);
+                    break;
+                }
+    }
+    for (const auto& sub : layer.sublayers())
+        addShadowedLayers(*sub, root);
+}
+
 // Rectangles that overlap or nearly touch become one; past a handful they all do.
 void Compositor::addDamageRect(CGRect rect) {
     constexpr double kNear = 8;
@@ -170,10 +188,14 @@ void Compositor::render(bool partial) {
         window->layoutIfNeeded();
     bool animating = anyWindowAnimating();
     bool full = !partial || m_damageAll || animating || m_animatedLastFrame;
-    if (!full)
+    if (!full) {
         for (auto& weak : m_changed)
             if (auto layer = weak.lock())
                 addDamage(*layer);
+        if (!m_damage.empty())
+            for (auto& window : list)
+                addShadowedLayers(*window->layer(), *window->layer());
+    }
     const DeviceProfile& profile = UIScreen::mainScreen().profile();
     int w = static_cast<int>(std::lround(profile.pixelSize().width));
     int h = static_cast<int>(std::lround(profile.pixelSize().height));

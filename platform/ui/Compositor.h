@@ -66,6 +66,7 @@ private:
     const CALayer* screenRootOf(const CALayer& layer) const;
     void addDamage(const CALayer& layer);
     void addDamageRect(CGRect rect);
+    void addShadowedLayers(const CALayer& layer, const CALayer& root);
     bool anyWindowAnimating() const;
 
     std::shared_ptr<WindowHost> m_host;

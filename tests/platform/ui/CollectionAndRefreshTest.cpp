@@ -58,11 +58,11 @@ protected:
 };
 
 TEST_F(CollectionTest, cellsSitOnTheFlowLayoutAndAreReusedWhileScrolling) {
-    // Three columns; the 45 spare points spread between them.
+    // Three columns; the 55 spare points spread between them.
     auto second = collection->cellForItemAtIndexPath({0, 1});
     ASSERT_TRUE(second);
     EXPECT_EQ(second->frame(), layout->frameForItemAtIndexPath({0, 1}));
-    EXPECT_EQ(second->frame().origin.x, 10 + 100 + 52.5);
+    EXPECT_EQ(second->frame().origin.x, 10 + 100 + 27.5);
     expectColor(at(60, 60), kRed);
     expectColor(at(112, 60), kBlack); // the gap shows the collection's background
     int firstScreen = collection->cellsMade();

@@ -36,9 +36,21 @@ protected:
         advance(1.0 / 30);
         auto partial = host->frame();
         ASSERT_TRUE(partial);
-        auto partialPng = UIImagePNGRepresentation(partial);
+        std::vector<RGBA8> shown;
+        for (int y = 0; y < partial->pixelHeight(); ++y)
+            for (int x = 0; x < partial->pixelWidth(); ++x)
+                shown.push_back(partial->pixelAt(x, y));
         auto full = frame();
-        EXPECT_EQ(*partialPng, *UIImagePNGRepresentation(full));
+        int differing = 0;
+        for (int y = 0; y < full->pixelHeight(); ++y)
+            for (int x = 0; x < full->pixelWidth(); ++x) {
+                RGBA8 a = shown[static_cast<size_t>(y * full->pixelWidth() + x)], b = full->pixelAt(x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) {
+                    if (differing++ == 0)
+                        ADD_FAILURE() << "first differing pixel at " << x << "," << y;
+                }
+            }
+        EXPECT_EQ(differing, 0);
     }
 
     std::shared_ptr<UIView> box;
