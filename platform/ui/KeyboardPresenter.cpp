@@ -69,10 +69,13 @@ void KeyboardPresenter::hide() {
     Compositor::shared().host()->setTextInputActive(false);
     UIView::animateWithDuration(
         kAnimationDuration, 0, UIViewAnimationOptionCurveEaseIn, [&] { panel->setFrame(end); },
-        [this, panel, generation, begin, end](bool) {
+        // The slide lives on the panel's own layer, so holding the panel here
+        // would keep it alive through its own animation; its window owns it.
+        [this, weakPanel = std::weak_ptr<UIView>(panel), generation, begin, end](bool) {
             // A panel shown again meanwhile (an input view switch) stays where it is.
-            if (panel != m_panel)
-                panel->removeFromSuperview();
+            auto slid = weakPanel.lock();
+            if (slid && slid != m_panel)
+                slid->removeFromSuperview();
             if (generation == m_generation)
                 post(UIKeyboardDidHideNotification, begin, end);
         });
