@@ -8,6 +8,7 @@
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
+#include "platform/ui/UIToolbar.h"
 
 #include <cmath>
 #include <vector>
@@ -171,6 +172,53 @@ TEST_F(ProgressBarTest, fillCoversTheFractionWithCaptionOnTop) {
     bar->layoutIfNeeded();
     EXPECT_TRUE(CGRectEqualToRect(bar->captionLabel()->frame(), bar->bounds()));
     EXPECT_EQ(bar->subviews().back().get(), bar->captionLabel());
+}
+
+} // namespace
+
+namespace {
+
+class ToolbarTest : public UiTest {};
+
+// Over a red screen: the dark translucent panel lets the red through, the
+// opaque dark bar hides it, the light bar stays light; a panel's own
+// subviews draw over it.
+TEST_F(ToolbarTest, stylesShowOrHideWhatLiesUnder) {
+    window->addSubview(coloredView(CGRectMake(0, 0, 375, 300), UIColor::redColor()));
+    struct Case {
+        UIBarStyle style;
+        bool translucent;
+        bool redShows;
+        bool dark;
+    };
+    const Case cases[] = {
+        {UIBarStyle::BlackTranslucent, false, true, true}, // the style forces translucency
+        {UIBarStyle::Black, false, false, true},
+        {UIBarStyle::Default, true, true, false},
+        {UIBarStyle::Default, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto bar = std::make_shared<UIToolbar>(CGRectMake(0, 100, 375, UIToolbar::kHeight));
+        bar->setTranslucent(c.translucent);
+        bar->setBarStyle(c.style);
+        bar->addSubview(coloredView(CGRectMake(300, 10, 20, 20), UIColor::greenColor()));
+        window->addSubview(bar);
+        RGBA8 middle = at(100, 122);
+        SCOPED_TRACE(static_cast<int>(c.style));
+        EXPECT_EQ(middle.r > middle.g + 20, c.redShows);
+        EXPECT_EQ(middle.g < 60, c.dark);
+        expectColor(at(310, 120), kGreen);
+        bar->removeFromSuperview();
+    }
+}
+
+TEST_F(ToolbarTest, tintReplacesTheStyleColourAndSizeIsTheBarHeight) {
+    auto bar = std::make_shared<UIToolbar>(CGRectMake(0, 100, 375, UIToolbar::kHeight));
+    bar->setTranslucent(false);
+    bar->setBarTintColor(UIColor::blueColor());
+    window->addSubview(bar);
+    expectColor(at(100, 122), kBlue);
+    EXPECT_DOUBLE_EQ(bar->sizeThatFits({375, 500}).height, UIToolbar::kHeight);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
 
 #include <cmath>
@@ -168,6 +169,17 @@ void buildControls(UIWindow& window) {
     bar->setFraction(0.42);
     bar->setCaption("42%");
     window.addSubview(bar);
+    // The dark translucent panel look over a coloured strip that shows through it.
+    auto strip = std::make_shared<UIView>(CGRectMake(0, 400, width, 30));
+    strip->setBackgroundColor(UIColor::colorWithRed(0.93, 0.25, 0.35, 1));
+    window.addSubview(strip);
+    auto panel = std::make_shared<UIToolbar>(CGRectMake(10, 410, width - 20, 60));
+    panel->setBarStyle(UIBarStyle::BlackTranslucent);
+    panel->layer()->setCornerRadius(7);
+    panel->setClipsToBounds(true);
+    panel->addSubview(label(CGRectMake(20, 18, width - 60, 24), "伴奏音量", 14, UIColor::whiteColor()));
+    window.addSubview(panel);
+    window.addSubview(std::make_shared<UIToolbar>(CGRectMake(0, 490, width, UIToolbar::kHeight)));
 }
 
 // A contacts-like list: titled sections, subtitle cells with a picture and a
@@ -246,7 +258,7 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
     static const std::vector<Scene> scenes = [] {
         std::vector<Scene> list = {
             {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
-            {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar",
+            {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar, toolbars",
              buildControls},
             {"table", "plain table: pinned section header, subtitle cells with pictures, section index",
              buildTable},
