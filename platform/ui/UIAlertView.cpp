@@ -2,8 +2,10 @@
 
 #include "platform/graphics/GraphicsLog.h"
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/ViewTransition.h"
 
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr double kMargin = 16;
+constexpr double kFieldHeight = 28;
 const UIColor kSeparatorColor = UIColor::colorWithWhite(0.8, 1);
 const UIColor kButtonColor = UIColor::colorWithRed(0, 0.48, 1, 1);
 
@@ -52,6 +55,30 @@ void UIAlertView::setMessage(const std::string& message) {
     m_message = message;
     if (isVisible())
         build();
+}
+
+void UIAlertView::setAlertViewStyle(UIAlertViewStyle style) {
+    m_style = style;
+    if (style == UIAlertViewStyle::PlainTextInput && !m_textField) {
+        m_textField = std::make_shared<UITextField>();
+        m_textField->setBorderStyle(UITextBorderStyle::Line);
+        m_textField->setFont(UIFont::systemFontOfSize(13));
+    } else if (style == UIAlertViewStyle::Default && m_textField) {
+        if (m_textField->isFirstResponder())
+            m_textField->resignFirstResponder();
+        m_textField->removeFromSuperview();
+        m_textField.reset();
+    }
+    if (isVisible())
+        build();
+}
+
+std::shared_ptr<UITextField> UIAlertView::textFieldAtIndex(long index) const {
+    if (index != 0 || !m_textField) {
+        platform::GraphicsLog::warn("alert: no text field at index " + std::to_string(index));
+        return nullptr;
+    }
+    return m_textField;
 }
 
 long UIAlertView::addButtonWithTitle(const std::string& title) {
@@ -102,8 +129,9 @@ void UIAlertView::show() {
     }
     build();
     platform::AlertStack::shared().push(self);
-    if (auto window = platform::AlertStack::shared().window())
-        setCenter({window->bounds().size.width / 2, window->bounds().size.height / 2});
+    if (m_textField)
+        m_textField->becomeFirstResponder();
+    placeOnWindow();
     if (auto delegate = m_delegate.lock())
         delegate->didPresentAlertView(*this);
 }
@@ -113,6 +141,8 @@ void UIAlertView::dismissWithClickedButtonIndex(long buttonIndex, bool) {
     if (!isVisible())
         return;
     auto keep = shared_from_this();
+    if (m_textField && m_textField->isFirstResponder())
+        m_textField->resignFirstResponder();
     if (auto delegate = m_delegate.lock())
         delegate->willDismissWithButtonIndex(*this, buttonIndex);
     platform::AlertStack::shared().remove(this);
@@ -125,6 +155,18 @@ void UIAlertView::buttonTapped(long index) {
     if (auto delegate = m_delegate.lock())
         delegate->clickedButtonAtIndex(*this, index);
     dismissWithClickedButtonIndex(index, true);
+}
+
+// In the middle of the window, or of the part the keyboard panel leaves free.
+void UIAlertView::placeOnWindow() {
+    auto window = platform::AlertStack::shared().window();
+    if (!window)
+        return;
+    CGRect area = window->bounds();
+    auto& keyboard = platform::KeyboardPresenter::shared();
+    if (m_textField && keyboard.isVisible())
+        area.size.height = std::max(bounds().size.height, keyboard.frame().origin.y);
+    setCenter({CGRectGetMidX(area), CGRectGetMidY(area)});
 }
 
 std::vector<long> UIAlertView::displayOrder() const {
@@ -143,8 +185,10 @@ std::vector<long> UIAlertView::displayOrder() const {
 }
 
 void UIAlertView::build() {
+    // The field stays in place, so a rebuild keeps its focus and text.
     for (const auto& view : std::vector<std::shared_ptr<UIView>>(subviews()))
-        view->removeFromSuperview();
+        if (view != m_textField)
+            view->removeFromSuperview();
     m_buttons.clear();
     m_separators.clear();
     m_titleLabel = makeLabel(m_title, UIFont::boldSystemFontOfSize(17));
@@ -182,6 +226,12 @@ void UIAlertView::layoutPanel() {
         CGSize size = label->sizeThatFits({textWidth, 1000});
         label->setFrame(CGRectMake(kMargin, y, textWidth, size.height));
         y += size.height + 4;
+    }
+    if (m_textField) {
+        if (m_textField->superview().get() != this)
+            addSubview(m_textField);
+        m_textField->setFrame(CGRectMake(kMargin, y + 8, textWidth, kFieldHeight));
+        y += 8 + kFieldHeight;
     }
     y += 16;
     auto separator = [&](CGRect frame) {

@@ -9,6 +9,10 @@
 class UIAlertView;
 class UIButton;
 class UILabel;
+class UITextField;
+
+// Plain text input adds one field under the message, focused when the alert shows.
+enum class UIAlertViewStyle { Default, PlainTextInput };
 
 class UIAlertViewDelegate {
 public:
@@ -38,6 +42,12 @@ public:
     void setMessage(const std::string& message);
     void setDelegate(std::weak_ptr<UIAlertViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
+    UIAlertViewStyle alertViewStyle() const { return m_style; }
+    void setAlertViewStyle(UIAlertViewStyle style);
+    // The text field at an index (only 0, and only in the text input style);
+    // null with a log line otherwise.
+    std::shared_ptr<UITextField> textFieldAtIndex(long index) const;
+
     long addButtonWithTitle(const std::string& title);
     std::string buttonTitleAtIndex(long index) const;
     long numberOfButtons() const { return static_cast<long>(m_buttonTitles.size()); }
@@ -57,6 +67,7 @@ private:
     void build();
     void layoutPanel();
     void buttonTapped(long index);
+    void placeOnWindow();
     std::vector<long> displayOrder() const;
     bool sideBySide() const { return m_buttonTitles.size() == 2; }
 
@@ -67,6 +78,8 @@ private:
     long m_cancelIndex = -1;
     std::shared_ptr<UILabel> m_titleLabel;
     std::shared_ptr<UILabel> m_messageLabel;
+    UIAlertViewStyle m_style = UIAlertViewStyle::Default;
+    std::shared_ptr<UITextField> m_textField; // kept across rebuilds, so typed text stays
     std::vector<std::shared_ptr<UIButton>> m_buttons; // by index
     std::vector<std::shared_ptr<UIView>> m_separators;
     bool m_pendingShow = false;

@@ -7,6 +7,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITextField.h"
 
 namespace {
 
@@ -109,6 +110,59 @@ TEST_F(AlertTest, aSecondAlertStacksOverTheFirstWhichShowsAgainAfter) {
     EXPECT_TRUE(first->isVisible());
     tapButton(first->buttonAtIndex(1));
     EXPECT_EQ(delegate->calls, (Calls{"clicked 2:0", "dismissed 2:0", "clicked 1:1", "dismissed 1:1"}));
+}
+
+// Reads the alert's field when a button is clicked, as a screen asking for a name does.
+class FieldReader : public UIAlertViewDelegate {
+public:
+    void clickedButtonAtIndex(UIAlertView& alert, long index) override {
+        auto field = alert.textFieldAtIndex(0);
+        read.push_back(std::to_string(index) + ":" + (field ? field->text() : "<none>"));
+    }
+    std::vector<std::string> read;
+};
+
+TEST_F(AlertTest, theTextAlertFocusesItsFieldAboveTheKeyboardAndTheClickReadsIt) {
+    auto reader = std::make_shared<FieldReader>();
+    auto a = std::make_shared<UIAlertView>("", "输入歌名", reader, "取消", std::vector<std::string>{"确定"});
+    a->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
+    auto field = a->textFieldAtIndex(0);
+    ASSERT_TRUE(field);
+    field->setText("默认");
+    a->show();
+    EXPECT_TRUE(field->isFirstResponder());
+    auto& keyboard = platform::KeyboardPresenter::shared();
+    ASSERT_TRUE(keyboard.isVisible());
+    EXPECT_LE(CGRectGetMaxY(a->frame()), keyboard.frame().origin.y);
+    // The field lies between the message and the buttons.
+    EXPECT_GT(field->frame().origin.y, 20);
+    EXPECT_LT(CGRectGetMaxY(field->frame()), a->buttonAtIndex(0)->frame().origin.y);
+
+    touch.type("歌😀");
+    tapButton(a->buttonAtIndex(1));
+    EXPECT_EQ(reader->read, (std::vector<std::string>{"1:默认歌😀"}));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(keyboard.isVisible());
+
+    // A second showing keeps what was typed; cancel reads it too.
+    a->show();
+    EXPECT_TRUE(field->isFirstResponder());
+    tapButton(a->buttonAtIndex(0));
+    EXPECT_EQ(reader->read.back(), "0:默认歌😀");
+}
+
+TEST_F(AlertTest, anAlertWithoutTextInputHasNoField) {
+    auto a = alert(1, {"OK"});
+    platform::GraphicsLog::clear();
+    EXPECT_EQ(a->textFieldAtIndex(0), nullptr);
+    EXPECT_NE(platform::GraphicsLog::lastMessage().find("no text field"), std::string::npos);
+    a->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
+    EXPECT_EQ(a->textFieldAtIndex(1), nullptr);
+    EXPECT_TRUE(a->textFieldAtIndex(0));
+    a->setAlertViewStyle(UIAlertViewStyle::Default);
+    EXPECT_EQ(a->textFieldAtIndex(0), nullptr);
+    a->show();
+    EXPECT_FALSE(platform::KeyboardPresenter::shared().isVisible());
 }
 
 TEST_F(AlertTest, theScreenBehindIsDimmedAndThePanelIsWhite) {
