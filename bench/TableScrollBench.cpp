@@ -1,7 +1,7 @@
 // Scrolling a 10,000-row table on a 375 x 667 point window at scale 2. Each
 // cell shows two labels and a picture; each frame moves the table by a few
 // points and renders. The count of cells made is reported so that a run shows
-// at once whether reuse holds (no cell after the first screen).
+// at once whether reuse holds (no cell once the first screen has scrolled away).
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
@@ -64,7 +64,15 @@ void BM_TableScrollFrame(benchmark::State& state) {
     table->reloadData();
     platform::Compositor::shared().renderFrameNow();
     int firstScreen = table->cellsMade();
+    // Scrolling the first screen away needs one cell more than it showed: a
+    // partly scrolled table shows a row partly at the top and one at the bottom.
     double y = 0;
+    while (y < table->bounds().size.height) {
+        y += 7;
+        table->setContentOffset(CGPointMake(0, y));
+        platform::Compositor::shared().renderFrameNow();
+    }
+    int scrolledScreen = table->cellsMade();
     for (auto _ : state) {
         y += 7;
         if (y > table->maximumOffset().y)
@@ -73,7 +81,8 @@ void BM_TableScrollFrame(benchmark::State& state) {
         platform::Compositor::shared().renderFrameNow();
     }
     state.counters["cells_first_screen"] = firstScreen;
-    state.counters["cells_after"] = table->cellsMade() - firstScreen;
+    state.counters["cells_scrolling_it_away"] = scrolledScreen - firstScreen;
+    state.counters["cells_after"] = table->cellsMade() - scrolledScreen;
     platform::Compositor::shared().reset();
 }
 BENCHMARK(BM_TableScrollFrame)->Unit(benchmark::kMillisecond);
