@@ -2,6 +2,9 @@
 // the user interrupts it (Ctrl-C) or the system asks it to end.
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
+#include "base/Tools/VLErrorLogManager.h"
+#include "base/account/LoginManager.h"
+#include "http/VLHTTPOtherModel.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
 #include "http/urlutil/VLMusicUrlUtil.h"
 #include "platform/audio/AudioDevice.h"
@@ -68,6 +71,12 @@ int main() {
         return 1;
     // Singer entries of the song lists take their pictures from the music builder.
     VLMusicUrlUtil::installHotArtistPicUrlBuilder();
+    // The balance query and the delivery of kept recharge reports are
+    // requests, which the account and error-log keepers cannot make themselves.
+    LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
+    VLErrorLogManager::defaultManager().setFeedbackSender(VLHTTPOtherModel::errorLogFeedbackSender());
+    // Reports that could not be delivered at an earlier run are tried once per launch.
+    VLErrorLogManager::defaultManager().uploadErrorLogFeedback();
     auto& loop = platform::RunLoop::main();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)

@@ -5,6 +5,7 @@
 #include "base/base64/VLBase64.h"
 #include "base/category/NSStringExtended.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
+#include "platform/foundation/DispatchQueue.h"
 
 #include <cmath>
 
@@ -106,6 +107,32 @@ void VLHTTPOtherModel::postErrorLogFeedbackWithCId(const std::optional<std::stri
     };
     VLHTTPManager::defaultManager().PostRequest(VLOtherUrlUtil::getBeltoPayHostURL() + "/pay/upcid.htm",
                                                 fields, std::move(success), passOn(std::move(failure)));
+}
+
+LoginManager::RemainAssetFetcher VLHTTPOtherModel::remainAssetFetcher() {
+    return [](const std::string& uid, const std::string& sid, auto done) {
+        const std::string url = VLUrlUtilFactory::defaultRechargeUrlUtil().buildGetRemainAssetURLString(uid, sid);
+        // A success without data still counts as an answer: both balances read as 0.
+        defaultModel().fetchJsonDataWithURL(
+            url, kBalanceKind,
+            [done](const std::optional<nlohmann::json>& reply) { done(reply.value_or(nlohmann::json::object())); },
+            [done](const NSErrorPtr&) { done(std::nullopt); });
+    };
+}
+
+VLErrorLogManager::FeedbackSender VLHTTPOtherModel::errorLogFeedbackSender() {
+    return [](const VLErrorLogInfo& log, std::function<void()> success, std::function<void()> failure) {
+        std::optional<NSDate> time;
+        if (log.dateTime)
+            time = NSDate::dateWithTimeIntervalSince1970(*log.dateTime);
+        // The manager reads its reports on a worker; the request road's
+        // shared state belongs to the main queue, so the request starts there.
+        DispatchQueue::main()->async([log, time, success, failure] {
+            defaultModel().postErrorLogFeedbackWithCId(
+                log.cid, time, log.content, log.status, [success](const std::string&) { success(); },
+                [failure](const NSErrorPtr&) { failure(); });
+        });
+    };
 }
 
 VLRequest VLHTTPOtherModel::fetchConfigInfo(TextSuccess success, Failure failure) {

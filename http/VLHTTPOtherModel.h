@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Tools/VLErrorLogManager.h"
+#include "base/account/LoginManager.h"
 #include "http/VLHTTPBaseModel.h"
 #include "platform/foundation/NSDate.h"
 
@@ -13,6 +15,7 @@ class VLHTTPOtherModel : public VLHTTPBaseModel {
 public:
     static constexpr int kReportKind = 41;
     static constexpr int kQuietKind = 91;
+    static constexpr int kBalanceKind = 1;
 
     static VLHTTPOtherModel& defaultModel();
 
@@ -48,6 +51,12 @@ public:
     // switches the test hosts) and hands success the configuration text. An
     // empty reply calls neither block.
     VLRequest fetchConfigInfo(TextSuccess success, Failure failure);
+
+    // The requests the layers below cannot reach on their own, installed at
+    // start: the login manager's balance query, and the delivery of a kept
+    // recharge report for the error-log manager.
+    static LoginManager::RemainAssetFetcher remainAssetFetcher();
+    static VLErrorLogManager::FeedbackSender errorLogFeedbackSender();
 
     // Whole milliseconds since 1970, as the pay server counts time.
     static int64_t millisecondsSince1970(const NSDate& date);

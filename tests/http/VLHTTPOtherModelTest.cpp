@@ -3,11 +3,13 @@
 #include "base/VLConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
+#include "base/db/VLErrorLogDBManager.h"
 #include "devservice/server/OtherRoutes.h"
 #include "devservice/server/RouteStore.h"
 #include "http/VLHTTPFactory.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
 
+#include <atomic>
 #include <fstream>
 
 using devservice::ScriptedReply;
@@ -49,6 +51,7 @@ protected:
         LoginManager::defaultManager().resetForTesting();
     }
     void TearDown() override {
+        LoginManager::setRemainAssetFetcher(nullptr);
         LoginManager::defaultManager().resetForTesting();
         VLConfig::resetForTesting();
         StandInFixture::TearDown();
@@ -252,6 +255,73 @@ TEST_F(VLHTTPOtherModelTest, scoreShareCountsTheStoredScores) {
     ASSERT_TRUE(share.succeeded);
     EXPECT_EQ(VLHTTPBaseModel::integerOf(*share.value, "total"), 5);
     EXPECT_EQ(VLHTTPBaseModel::integerOf(*share.value, "lower"), 3);
+}
+
+// The login manager's balance query as the app installs it at start.
+TEST_F(VLHTTPOtherModelTest, loginManagerReadsBothBalancesThroughTheInstalledQuery) {
+    logIn();
+    devservice::RouteStore(service().state(), "")
+        .execute("UPDATE wallets SET coins = 70, shells = 12 WHERE uid = ?", {devservice::ServiceState::kSeededUid});
+    LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
+    auto& login = LoginManager::defaultManager();
+    const std::string path = "/beltopay/acont/canuseqcbk-10001-" + login.getSID() + ".htm";
+
+    service().scriptNext("pay", path, ScriptedReply(500, "down"));
+    login.fetchRemainQCValue();
+    ASSERT_TRUE(runUntil([&] { return seen().size() == 1; }));
+    platform::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(login.isFetchQCValueSuccess());
+
+    EXPECT_EQ(login.getQCCount(), 0) << "the stored balance comes back at once";
+    ASSERT_TRUE(runUntil([&] { return login.isFetchQCValueSuccess(); }));
+    EXPECT_EQ(login.qcCount(), 70);
+    EXPECT_EQ(login.shellCount(), 12);
+    EXPECT_EQ(seen().back().path, path);
+}
+
+// Kept recharge reports go to the pay server's report route as the app
+// installs the delivery: a report the server fails with HTTP 500 stays for
+// the next launch, and once taken it is deleted.
+TEST_F(VLHTTPOtherModelTest, keptRechargeReportIsDeletedOnlyOnceThePayServerTakesIt) {
+    auto table = VLErrorLogDBManager::defaultManager();
+    table->clearTables();
+    VLErrorLogInfo report;
+    report.cid = "cid-9";
+    report.content = "http://pay/verify?cid=cid-9&sessionId=s";
+    report.status = "支付失败";
+    ASSERT_TRUE(table->addErrorLog(report));
+    const double keptAt = table->getErrorLogList().at(0)->dateTime.value_or(0);
+
+    std::atomic<int> answered{0};
+    VLErrorLogManager manager(table);
+    manager.setFeedbackSender([&answered, send = VLHTTPOtherModel::errorLogFeedbackSender()](
+                                  const VLErrorLogInfo& log, std::function<void()> success,
+                                  std::function<void()> failure) {
+        send(
+            log,
+            [&answered, success] {
+                success();
+                ++answered;
+            },
+            [&answered, failure] {
+                failure();
+                ++answered;
+            });
+    });
+
+    service().scriptNext("pay", "/beltopay/pay/upcid.htm", ScriptedReply(500, "down"));
+    manager.uploadErrorLogFeedback();
+    ASSERT_TRUE(runUntil([&] { return answered == 1; }));
+    auto waiting = table->getErrorLogList();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0]->cid, "cid-9");
+
+    manager.uploadErrorLogFeedback();
+    ASSERT_TRUE(runUntil([&] { return answered == 2; }));
+    EXPECT_TRUE(table->getErrorLogList().empty());
+    EXPECT_EQ(stored("SELECT cid, time, posturl, status FROM error_logs"),
+              (std::vector<devservice::RouteStore::Row>{
+                  {"cid-9", std::to_string(static_cast<int64_t>(keptAt) * 1000), *report.content, "支付失败"}}));
 }
 
 } // namespace
