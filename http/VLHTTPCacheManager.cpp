@@ -93,11 +93,14 @@ void VLHTTPCacheManager::storeAnswer(const std::string& url, const std::string& 
 void VLHTTPCacheManager::write(const std::string& url, const std::string& body, int64_t time) {
     removeExpired(time);
     std::string path = fileFor(url);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The earlier answer is overwritten and then cut to length: emptying the
+    // file first would make the file system flush it to disk at close.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     std::string content = std::to_string(time + m_lifetimeSeconds) + "\n" + body;
-    bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+                   ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
     ::close(fd);
     if (!written)
         ::unlink(path.c_str());

@@ -13,16 +13,16 @@ VLHTTPLog::Sink g_sink;
 } // namespace
 
 void VLHTTPLog::write(const char* function, int line, const std::string& text) {
-    std::string redacted = VLHTTPRedaction::redact(text);
     Sink sink;
     {
         std::lock_guard lock(g_mutex);
         sink = g_sink;
     }
+    // Every request and reply passes here: the text is only scanned when a line is written.
     if (sink)
-        sink(function, line, redacted);
+        sink(function, line, VLHTTPRedaction::redact(text));
     else if (VLLog::shouldWriteLog())
-        VLLog::writeLine(function, line, redacted);
+        VLLog::writeLine(function, line, VLHTTPRedaction::redact(text));
 }
 
 void VLHTTPLog::setSink(Sink sink) {

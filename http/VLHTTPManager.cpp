@@ -156,7 +156,9 @@ VLRequest VLHTTPManager::NetWorkRequst(const std::string& url, const std::string
     applyProfile();
     HttpTransfer transfer = makeTransfer(finalUrl(requestUrl, method, parameters), method, parameters,
                                          uploadPath, downloadPath, std::move(progress));
-    bool cacheable = method == "GET" && downloadPath.empty();
+    // Only answers read as text are kept; a download, into memory or a file,
+    // is data the caller keeps itself.
+    bool cacheable = method == "GET" && responseDataISString;
     std::string sentUrl = transfer.url;
     VL_HTTP_LOG("request:" + sentUrl);
     return HttpClient::shared().start(std::move(transfer), [=](const HttpResult& result) {

@@ -7,9 +7,12 @@
 #include "base/Core/LyricParser/UncompressBlob.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -116,12 +119,23 @@ bool CLyricInfo::LoadFromFile(const std::string& path) {
 bool CLyricInfo::SaveToFile(const std::string& path) const {
     if (m_data.empty())
         return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file)
+    // An earlier lyric is overwritten in place and then cut to the new
+    // length: emptying it first makes the file system push the new bytes to
+    // disk at close, which costs milliseconds on every download.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-    size_t written = std::fwrite(m_data.data(), 1, m_data.size(), file.get());
-    // A full disk may only show when the buffered bytes are flushed.
-    return written == m_data.size() && std::fflush(file.get()) == 0;
+    size_t written = 0;
+    while (written < m_data.size()) {
+        ssize_t n = ::write(fd, m_data.data() + written, m_data.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    bool saved = written == m_data.size() && ::ftruncate(fd, static_cast<off_t>(written)) == 0;
+    return ::close(fd) == 0 && saved;
 }
 
 int CLyricInfo::GetLyricType() const {

@@ -40,7 +40,7 @@ TEST(CLyricInfo, savesTheLoadedBlobByteForByte) {
     const std::vector<uint8_t> loaded = blob;
     blob[9] ^= 0xFF; // the lyric keeps its own copy
     std::string path = home() + "/song.lrc";
-    std::ofstream(path) << "an older, longer file that must be replaced entirely............";
+    std::ofstream(path) << "an older, longer file that must be replaced entirely" << std::string(5000, '.');
     ASSERT_TRUE(lyric.SaveToFile(path));
     EXPECT_EQ(readFile(path), loaded);
 
