@@ -303,7 +303,7 @@ void UserRoutes::install(DevService& service) {
     for (auto [path, uidKey, kind] :
          {std::tuple{"/UpdateHeadPicVl", "uid", "avatar"}, std::tuple{"/uploaduserpic", "userid", "album"}}) {
         CommunityStore::apiRoute(service, path,
-                                 [&service, uidKey, kind](CommunityStore& store,
+                                 [&service, uidKey = uidKey, kind = kind](CommunityStore& store,
                                                           const httplib::Request& request,
                                                           httplib::Response& response) {
                                      storePicture(service, store, request, response, uidKey, kind);
