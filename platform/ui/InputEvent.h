@@ -41,7 +41,9 @@ struct InputEvent {
         Wheel,
         Quit,
         WindowMinimized, // the app leaves for the background
-        WindowRestored   // and comes back
+        WindowRestored,  // and comes back
+        RemoteControl,   // a media key: subtype says which
+        Shake            // the shake motion, from its key binding
     };
 
     Type type = Type::PointerMove;
@@ -53,6 +55,7 @@ struct InputEvent {
     std::string text;       // typed text, or the text being composed
     int editingStart = 0;   // composing: cursor and selection in the composed text
     int editingLength = 0;
+    int subtype = 0;        // remote control: the UIEventSubtype number
 
     static InputEvent pointer(Type type, int id, CGPoint location) {
         InputEvent event;

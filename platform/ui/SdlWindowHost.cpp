@@ -2,6 +2,7 @@
 
 #include "platform/graphics/UIScreen.h"
 #include "platform/system/IdleTimer.h"
+#include "platform/ui/UITouch.h"
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -21,6 +22,28 @@ double zoomFromEnvironment() {
     const char* text = std::getenv("LYRANO_WINDOW_ZOOM");
     double zoom = text ? std::atof(text) : 1;
     return zoom >= 0.25 && zoom <= 8 ? zoom : 1;
+}
+
+// A desktop keyboard's media keys as the remote-control events a headset's
+// buttons give on the phone; None for other keys.
+UIEventSubtype remoteControlSubtype(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_AUDIOPLAY:
+        return UIEventSubtype::RemoteControlTogglePlayPause;
+    case SDLK_AUDIOSTOP:
+        return UIEventSubtype::RemoteControlStop;
+    case SDLK_AUDIONEXT:
+        return UIEventSubtype::RemoteControlNextTrack;
+    case SDLK_AUDIOPREV:
+        return UIEventSubtype::RemoteControlPreviousTrack;
+    default:
+        return UIEventSubtype::None;
+    }
+}
+
+// The desktop has no motion sensor: Ctrl+Shift+S stands for shaking the phone.
+bool isShakeBinding(const SDL_Keysym& key) {
+    return key.sym == SDLK_s && (key.mod & KMOD_CTRL) && (key.mod & KMOD_SHIFT);
 }
 
 } // namespace
@@ -158,6 +181,21 @@ void SdlWindowHost::setClipboardText(const std::string& text) {
     SDL_SetClipboardText(text.c_str());
 }
 
+bool SdlWindowHost::deliverSpecialKey(const SDL_KeyboardEvent& key) {
+    UIEventSubtype subtype = remoteControlSubtype(key.keysym.sym);
+    bool shake = isShakeBinding(key.keysym);
+    if (subtype == UIEventSubtype::None && !shake)
+        return false;
+    // One event per press: the key's release and its repeats say nothing more.
+    if (key.type != SDL_KEYDOWN || key.repeat)
+        return true;
+    InputEvent event;
+    event.type = shake ? InputEvent::Type::Shake : InputEvent::Type::RemoteControl;
+    event.subtype = static_cast<int>(subtype);
+    deliver(event);
+    return true;
+}
+
 void SdlWindowHost::handle(const SDL_Event& e) {
     auto at = [this](double x, double y) { return CGPoint{x / m_zoom, y / m_zoom}; };
     auto pointer = [&](InputEvent::Type type, int id, CGPoint p) {
@@ -197,6 +235,8 @@ void SdlWindowHost::handle(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if (deliverSpecialKey(e.key))
+            break;
         InputEvent key;
         key.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
         key.keyCode = e.key.keysym.sym;

@@ -8,6 +8,7 @@
 #include <string>
 
 struct SDL_Window;
+struct SDL_KeyboardEvent;
 union SDL_Event;
 
 namespace platform {
@@ -44,6 +45,9 @@ public:
 private:
     SdlWindowHost() = default;
     void handle(const SDL_Event& event);
+    // Media keys become remote-control events and the shake binding a shake;
+    // true when the key was one of them.
+    bool deliverSpecialKey(const SDL_KeyboardEvent& key);
     // The screensaver may start unless the application keeps the screen awake.
     void followIdleTimer();
 

@@ -63,6 +63,21 @@ void TouchDriver::pressKey(int keyCode, unsigned modifiers) {
     wait(0);
 }
 
+void TouchDriver::remoteControl(int subtype) {
+    InputEvent event;
+    event.type = InputEvent::Type::RemoteControl;
+    event.subtype = subtype;
+    m_host->deliver(event);
+    wait(0);
+}
+
+void TouchDriver::shake() {
+    InputEvent event;
+    event.type = InputEvent::Type::Shake;
+    m_host->deliver(event);
+    wait(0);
+}
+
 void TouchDriver::wait(double seconds) {
     RunLoop& loop = RunLoop::main();
     if (loop.clock().isVirtual())

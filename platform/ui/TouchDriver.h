@@ -38,6 +38,9 @@ public:
     void compose(const std::string& composing);
     void commit(const std::string& text);
     void pressKey(int keyCode, unsigned modifiers = 0);
+    // A media key (a UIEventSubtype number) and the shake motion, as the host reports them.
+    void remoteControl(int subtype);
+    void shake();
 
     // Lets seconds of virtual time pass.
     void wait(double seconds);

@@ -65,6 +65,12 @@ void TouchRouter::handle(const InputEvent& event) {
     case InputEvent::Type::Wheel:
         wheel(event);
         break;
+    case InputEvent::Type::RemoteControl:
+        UIApplication::sharedApplication().sendRemoteControlEvent(static_cast<UIEventSubtype>(event.subtype));
+        break;
+    case InputEvent::Type::Shake:
+        UIApplication::sharedApplication().sendShake();
+        break;
     default:
         if (m_textInput)
             m_textInput(event);

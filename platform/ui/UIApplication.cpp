@@ -7,6 +7,7 @@
 #include "platform/system/IdleTimer.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/UITouch.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowHost.h"
@@ -257,6 +258,31 @@ bool UIApplication::runOpener(const std::string& url) const {
     return true;
 }
 
+// From the first responder, else the key window, else the application itself
+// (which passes on to its delegate); the receiver is held while it handles.
+void UIApplication::sendAlongChain(const std::function<void(UIResponder&)>& send) {
+    std::shared_ptr<UIResponder> receiver = UIResponder::currentFirstResponder();
+    if (!receiver)
+        receiver = keyWindow();
+    send(receiver ? *receiver : *this);
+}
+
+bool UIApplication::sendRemoteControlEvent(UIEventSubtype subtype) {
+    if (!m_receivingRemoteControl)
+        return false;
+    UIEvent event(UIEventType::RemoteControl, subtype, platform::RunLoop::main().clock().now());
+    sendAlongChain([&](UIResponder& receiver) { receiver.remoteControlReceivedWithEvent(&event); });
+    return true;
+}
+
+void UIApplication::sendShake() {
+    UIEvent event(UIEventType::Motion, UIEventSubtype::MotionShake, platform::RunLoop::main().clock().now());
+    sendAlongChain([&](UIResponder& receiver) {
+        receiver.motionBegan(UIEventSubtype::MotionShake, &event);
+        receiver.motionEnded(UIEventSubtype::MotionShake, &event);
+    });
+}
+
 UIResponder* UIApplication::nextResponder() const {
     return dynamic_cast<UIResponder*>(delegate().get());
 }
@@ -273,6 +299,7 @@ void UIApplication::resetForTesting() {
     m_backgroundTasks.clear();
     m_urlHandlers.clear();
     m_opener = "xdg-open";
+    m_receivingRemoteControl = false;
     platform::IdleTimer::setDisabled(false);
     platform::StatusBar::shared().uninstall();
 }

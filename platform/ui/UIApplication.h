@@ -12,6 +12,7 @@
 
 class UIApplication;
 class UIWindow;
+enum class UIEventSubtype;
 
 using UIApplicationLaunchOptions = std::map<std::string, std::any>;
 extern const char* const UIApplicationLaunchOptionsRemoteNotificationKey;
@@ -116,6 +117,17 @@ public:
     // The program that opens web addresses ("xdg-open").
     void setURLOpener(const std::string& program) { m_opener = program; }
 
+    // Media keys reach the app only between these calls, as the platform
+    // gives them only to the app that asked for them.
+    void beginReceivingRemoteControlEvents() { m_receivingRemoteControl = true; }
+    void endReceivingRemoteControlEvents() { m_receivingRemoteControl = false; }
+    bool isReceivingRemoteControlEvents() const { return m_receivingRemoteControl; }
+    // A media key or a shake from the host, sent from the first responder (the
+    // key window when there is none) along the responder chain. False when
+    // the app is not receiving media keys.
+    bool sendRemoteControlEvent(UIEventSubtype subtype);
+    void sendShake();
+
     // After the key window, the delegate when it is a responder.
     UIResponder* nextResponder() const override;
 
@@ -127,6 +139,7 @@ private:
     void post(const char* name);
     void statusBarChanged();
     bool runOpener(const std::string& url) const;
+    void sendAlongChain(const std::function<void(UIResponder&)>& send);
 
     std::weak_ptr<UIApplicationDelegate> m_delegate;
     std::shared_ptr<UIApplicationDelegate> m_launchedDelegate;
@@ -140,6 +153,7 @@ private:
     UIBackgroundTaskIdentifier m_nextTask = 1;
     std::map<std::string, URLHandler> m_urlHandlers;
     std::string m_opener = "xdg-open";
+    bool m_receivingRemoteControl = false;
 };
 
 // Runs the app: opens the window host, launches the delegate made by

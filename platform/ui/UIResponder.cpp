@@ -29,6 +29,26 @@ void UIResponder::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
         next->touchesCancelled(touches, event);
 }
 
+void UIResponder::motionBegan(UIEventSubtype motion, UIEvent* event) {
+    if (UIResponder* next = nextResponder())
+        next->motionBegan(motion, event);
+}
+
+void UIResponder::motionEnded(UIEventSubtype motion, UIEvent* event) {
+    if (UIResponder* next = nextResponder())
+        next->motionEnded(motion, event);
+}
+
+void UIResponder::motionCancelled(UIEventSubtype motion, UIEvent* event) {
+    if (UIResponder* next = nextResponder())
+        next->motionCancelled(motion, event);
+}
+
+void UIResponder::remoteControlReceivedWithEvent(UIEvent* event) {
+    if (UIResponder* next = nextResponder())
+        next->remoteControlReceivedWithEvent(event);
+}
+
 std::shared_ptr<UIResponder> UIResponder::currentFirstResponder() {
     return firstResponderSlot().lock();
 }

@@ -8,6 +8,7 @@
 
 class UITouch;
 class UIEvent;
+enum class UIEventSubtype;
 namespace platform {
 struct InputEvent;
 }
@@ -37,6 +38,13 @@ public:
     // Resigns even when this responder refuses to (endEditing with force).
     void forceResignFirstResponder();
     static std::shared_ptr<UIResponder> currentFirstResponder();
+
+    // Shakes and media keys start at the first responder and go along the
+    // chain until a responder keeps them.
+    virtual void motionBegan(UIEventSubtype motion, UIEvent* event);
+    virtual void motionEnded(UIEventSubtype motion, UIEvent* event);
+    virtual void motionCancelled(UIEventSubtype motion, UIEvent* event);
+    virtual void remoteControlReceivedWithEvent(UIEvent* event);
 
     // Keys, typed text and composition from the host, given to the first responder.
     virtual void handleTextInput(const platform::InputEvent&) {}

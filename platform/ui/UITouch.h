@@ -45,15 +45,41 @@ private:
     bool m_viewCancelled = false;
 };
 
-// The touches of one delivery.
+enum class UIEventType { Touches = 0, Motion = 1, RemoteControl = 2 };
+// The numbers are the platform's: screens compare them as numbers.
+enum class UIEventSubtype {
+    None = 0,
+    MotionShake = 1,
+    RemoteControlPlay = 100,
+    RemoteControlPause = 101,
+    RemoteControlStop = 102,
+    RemoteControlTogglePlayPause = 103,
+    RemoteControlNextTrack = 104,
+    RemoteControlPreviousTrack = 105,
+    RemoteControlBeginSeekingBackward = 106,
+    RemoteControlEndSeekingBackward = 107,
+    RemoteControlBeginSeekingForward = 108,
+    RemoteControlEndSeekingForward = 109,
+};
+
+// The touches of one delivery, or a motion or remote-control event, which
+// carry no touches.
 class UIEvent {
 public:
+    UIEvent() = default;
+    UIEvent(UIEventType type, UIEventSubtype subtype, double timestamp)
+        : m_type(type), m_subtype(subtype), m_timestamp(timestamp) {}
+
+    UIEventType type() const { return m_type; }
+    UIEventSubtype subtype() const { return m_subtype; }
     const std::vector<std::shared_ptr<UITouch>>& allTouches() const { return m_touches; }
     double timestamp() const { return m_timestamp; }
 
 private:
     friend class platform::TouchRouter;
 
+    UIEventType m_type = UIEventType::Touches;
+    UIEventSubtype m_subtype = UIEventSubtype::None;
     std::vector<std::shared_ptr<UITouch>> m_touches;
     double m_timestamp = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/system/IdleTimer.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UITouch.h"
 
 #include <chrono>
 #include <filesystem>
@@ -206,6 +207,86 @@ TEST_F(ApplicationTest, statusBarShowsAfterLaunchFadesWhenHiddenAndGrowsGreenInA
     EXPECT_EQ(bar->alpha(), 0); // the model value; the fade runs on the clock
     advance(platform::StatusBar::kFadeDuration + 0.05);
     expectColor(at(5, 5), kWhite);
+}
+
+} // namespace
+
+namespace {
+
+// The app delegate as the last responder, as the app's own is: it writes down
+// each shake and media key that no screen kept.
+class ResponderAppDelegate : public UIApplicationDelegate, public UIResponder {
+public:
+    void remoteControlReceivedWithEvent(UIEvent* event) override {
+        heard.push_back("app remote " + std::to_string(static_cast<int>(event->subtype())));
+        EXPECT_EQ(event->type(), UIEventType::RemoteControl);
+    }
+    void motionBegan(UIEventSubtype motion, UIEvent*) override {
+        heard.push_back("app shake began " + std::to_string(static_cast<int>(motion)));
+    }
+    void motionEnded(UIEventSubtype motion, UIEvent*) override {
+        heard.push_back("app shake ended " + std::to_string(static_cast<int>(motion)));
+    }
+    std::vector<std::string> heard;
+};
+
+// A screen's view that keeps shakes (as the shake screen does) and lets media keys pass.
+class ShakeView : public UIView {
+public:
+    explicit ShakeView(std::vector<std::string>& heard) : m_heard(heard) {}
+    bool canBecomeFirstResponder() const override { return true; }
+    void motionEnded(UIEventSubtype motion, UIEvent* event) override {
+        EXPECT_EQ(event->type(), UIEventType::Motion);
+        m_heard.push_back("view shake " + std::to_string(static_cast<int>(motion)));
+    }
+
+private:
+    std::vector<std::string>& m_heard;
+};
+
+class RemoteEventTest : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        UIApplication::sharedApplication().resetForTesting();
+        UIApplication::sharedApplication().setDelegate(appDelegate);
+    }
+    void TearDown() override {
+        UIApplication::sharedApplication().resetForTesting();
+        ControllerTest::TearDown();
+    }
+    std::shared_ptr<ResponderAppDelegate> appDelegate = std::make_shared<ResponderAppDelegate>();
+    platform::TouchDriver touch{host};
+};
+
+TEST_F(RemoteEventTest, mediaKeysAndShakesStartAtTheFirstResponderAndClimbTheChain) {
+    auto& heard = appDelegate->heard;
+    // Media keys reach only an app that asked for them.
+    touch.remoteControl(static_cast<int>(UIEventSubtype::RemoteControlTogglePlayPause));
+    EXPECT_TRUE(heard.empty());
+    UIApplication::sharedApplication().beginReceivingRemoteControlEvents();
+
+    // No first responder: the key window starts the chain, which ends at the app delegate.
+    touch.shake();
+    touch.remoteControl(static_cast<int>(UIEventSubtype::RemoteControlNextTrack));
+    EXPECT_EQ(heard, (std::vector<std::string>{"app shake began 1", "app shake ended 1", "app remote 104"}));
+
+    // A first responder keeps the shake's end; the rest goes on up its chain.
+    heard.clear();
+    auto view = std::make_shared<ShakeView>(heard);
+    auto holder = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+    holder->addSubview(view);
+    window->addSubview(holder);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    touch.shake();
+    touch.remoteControl(static_cast<int>(UIEventSubtype::RemoteControlPause));
+    EXPECT_EQ(heard, (std::vector<std::string>{"app shake began 1", "view shake 1", "app remote 101"}));
+
+    heard.clear();
+    view->resignFirstResponder();
+    UIApplication::sharedApplication().endReceivingRemoteControlEvents();
+    touch.remoteControl(static_cast<int>(UIEventSubtype::RemoteControlPlay));
+    EXPECT_TRUE(heard.empty());
 }
 
 } // namespace

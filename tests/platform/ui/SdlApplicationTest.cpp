@@ -3,6 +3,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/SdlWindowHost.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UITouch.h"
 
 #include <SDL2/SDL.h>
 
@@ -72,6 +73,41 @@ TEST_F(SdlApplicationTest, idleTimerHoldsOffTheScreensaverAndTheBadgeShowsInTheT
     EXPECT_STREQ(SDL_GetWindowTitle(sdl->window()), "Lyrano (3)");
     UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
     EXPECT_STREQ(SDL_GetWindowTitle(sdl->window()), "Lyrano");
+}
+
+// Writes down the media keys and shakes that reach the end of the chain.
+class KeyAppDelegate : public UIApplicationDelegate, public UIResponder {
+public:
+    void remoteControlReceivedWithEvent(UIEvent* event) override {
+        heard.push_back(static_cast<int>(event->subtype()));
+    }
+    void motionEnded(UIEventSubtype motion, UIEvent*) override { heard.push_back(static_cast<int>(motion)); }
+    std::vector<int> heard;
+};
+
+TEST_F(SdlApplicationTest, mediaKeysAreRemoteControlEventsAndTheShakeKeyIsAShake) {
+    auto appDelegate = std::make_shared<KeyAppDelegate>();
+    UIApplication::sharedApplication().setDelegate(appDelegate);
+    UIApplication::sharedApplication().beginReceivingRemoteControlEvents();
+    auto press = [](SDL_Keycode key, Uint16 mod) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.key.type = type;
+            event.key.keysym.sym = key;
+            event.key.keysym.mod = mod;
+            SDL_PushEvent(&event);
+        }
+    };
+    press(SDLK_AUDIOPLAY, KMOD_NONE);
+    press(SDLK_AUDIONEXT, KMOD_NONE);
+    press(SDLK_AUDIOPREV, KMOD_NONE);
+    press(SDLK_s, KMOD_LCTRL | KMOD_LSHIFT);
+    press(SDLK_s, KMOD_LCTRL); // not the binding: an ordinary key
+    sdl->pumpEvents();
+    EXPECT_EQ(appDelegate->heard, (std::vector<int>{103, 104, 105, 1}));
+    UIApplication::sharedApplication().resetForTesting();
 }
 
 } // namespace
