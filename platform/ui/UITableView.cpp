@@ -791,15 +791,17 @@ void UITableView::applyUpdate(const Update& update, UITableViewRowAnimation anim
                                                                  : 0;
     std::vector<std::pair<UITableViewCell*, CGRect>> moving;
     std::vector<UITableViewCell*> arriving;
-    for (auto& [path, cell] : m_visible) {
+    for (auto& [path, visibleCell] : m_visible) {
+        // A plain pointer for the lambdas below: clang before 16 cannot capture a structured binding.
+        UITableViewCell* cell = visibleCell.get();
         // A kept cell scrolled out may come back from the reuse pool for another row.
         auto it = before.find(path);
-        if (it != before.end() && it->second.first == cell.get()) {
-            moving.push_back({cell.get(), cell->frame()});
+        if (it != before.end() && it->second.first == cell) {
+            moving.push_back({cell, cell->frame()});
             if (animated)
                 UIView::performWithoutAnimation([&] { cell->setFrame(it->second.second); });
         } else if (animated && (insR.count(path) || insS.count(path.section))) {
-            arriving.push_back(cell.get());
+            arriving.push_back(cell);
             UIView::performWithoutAnimation([&] {
                 cell->setAlpha(0);
                 cell->setTransform(CGAffineTransformMakeTranslation(slide, 0));
