@@ -1,0 +1,50 @@
+#include "platform/ui/UiTest.h"
+
+#include "ui/Common/Category/UIImagePickerController+Extened.h"
+#include "ui/Common/Category/UINavigationBar+CustomImage.h"
+
+#include "base/VLColorConfig.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/UIImagePickerController.h"
+#include "platform/ui/UINavigationBar.h"
+
+namespace {
+
+class BarCategoriesTest : public UiTest {
+protected:
+    void TearDown() override {
+        UINavigationBar::setDrawRectOverride(nullptr);
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(BarCategoriesTest, aNavigationBarDrawsNoPixelOfItsOwn) {
+    auto bar = std::make_shared<UINavigationBar>(CGRectMake(0, 20, 320, 44));
+    bar->setBarTintColor(UIColor::redColor());
+    window->addSubview(bar);
+    RGBA8 before = at(160, 40);
+    EXPECT_NE(before, kWhite); // the bar's own drawing shows until the category is in
+    installNavigationBarCustomImage();
+    bar->setNeedsDisplay();
+    for (double y : {21.0, 40.0, 63.0})
+        for (double x : {1.0, 160.0, 319.0})
+            expectColor(at(x, y), kWhite);
+}
+
+TEST_F(BarCategoriesTest, thePickersBarIsOpaqueHotRedWithAWhiteTitle) {
+    auto picker = std::make_shared<UIImagePickerController>();
+    updateNavgationBarUI(*picker);
+    auto bar = picker->navigationBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->barTintColor(), VLColorConfig::colorWithSystemHotRed());
+    EXPECT_EQ(bar->tintColor(), UIColor::whiteColor());
+    EXPECT_FALSE(bar->isTranslucent());
+    const NSAttributes& title = bar->titleTextAttributes();
+    ASSERT_TRUE(title.contains(NSForegroundColorAttributeName));
+    ASSERT_TRUE(title.contains(NSFontAttributeName));
+    EXPECT_EQ(std::get<UIColor>(title.at(NSForegroundColorAttributeName)), UIColor::whiteColor());
+    EXPECT_EQ(std::get<UIFont>(title.at(NSFontAttributeName)).pointSize(), 21);
+}
+
+} // namespace
