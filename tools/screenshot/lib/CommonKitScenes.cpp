@@ -2,6 +2,7 @@
 
 #include "ui/Common/Category/RectFunctions.h"
 #include "ui/Common/HUD/ProgressHUD.h"
+#include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/Common/Lyric/MelnoLyricView.h"
 #include "ui/Common/Lyric/VLFrequencyDrawView.h"
 #include "ui/Common/Lyric/VLFullScreenLyricView.h"
@@ -76,6 +77,16 @@ std::function<void(UIWindow&)> hudScene(std::function<void()> show) {
         darken(window);
         window.makeKeyAndVisible();
         ProgressHUD::shared()->resetForTesting();
+        show();
+    };
+}
+
+// The front's alerts over a screen; no completion is kept, so scenes never block each other.
+std::function<void(UIWindow&)> alertScene(std::function<void()> show) {
+    return [show](UIWindow& window) {
+        darken(window);
+        window.makeKeyAndVisible();
+        VLAlertViewPresenter::install();
         show();
     };
 }
@@ -171,6 +182,12 @@ std::vector<ScreenshotScenes::Scene> commonKitScenes() {
          hudScene([] { ProgressHUD::showError(std::string("上传失败")); })},
         {"hud-text", "HUD: text-only message",
          hudScene([] { ProgressHUD::showNormal(std::string("网络连接异常,请检查网络")); })},
+        {"alert-choice", "the front's choice alert: cancel at the left, the done title at the right",
+         alertScene([] { VLAlertView::shareAlertView().showChoiceAlert("确定要删除这首作品吗？", "删除", nullptr); })},
+        {"alert-three", "the front's alert of three buttons without a cancel button",
+         alertScene([] {
+             VLAlertView::shareAlertView().showChoiceAlertWithButtons("选择上传方式", "拍照", "相册", "取消", nullptr);
+         })},
         {"error-view", "placeholder of an empty list", buildErrorView},
         {"image-labels", "image labels in each alignment, a picture row, badges, still and turning discs",
          buildImageLabels},
