@@ -5,6 +5,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UITextField.h"
 
 #include <filesystem>
 #include <fstream>
@@ -110,7 +111,35 @@ bool VLAlertView::showChoice(const std::string& title, const std::string& messag
     return true;
 }
 
-void VLAlertView::clickedButtonAtIndex(UIAlertView&, long buttonIndex) {
+bool VLAlertView::showTextFiledAlert(const std::string& prompt, const std::string& defaultText,
+                                     TextCompletion completion) {
+    return showTextFiledAlert(prompt, kConfirm, defaultText, std::move(completion));
+}
+
+bool VLAlertView::showTextFiledAlert(const std::string& prompt, const std::string& doneTitle,
+                                     const std::string& defaultText, TextCompletion completion) {
+    if (m_textCompletion)
+        return false;
+    auto alert = std::make_shared<UIAlertView>("", prompt, sharedPointer(), kCancel, std::vector<std::string>{doneTitle});
+    alert->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
+    if (auto field = alert->textFieldAtIndex(0))
+        field->setText(defaultText);
+    alert->show();
+    m_textCompletion = std::move(completion);
+    return true;
+}
+
+void VLAlertView::clickedButtonAtIndex(UIAlertView& alertView, long buttonIndex) {
+    if (m_textCompletion) {
+        // Only an alert with a text field answers the entry: the done button of
+        // another alert leaves it waiting for its own alert's tap.
+        auto field = alertView.alertViewStyle() == UIAlertViewStyle::PlainTextInput ? alertView.textFieldAtIndex(0)
+                                                                                    : nullptr;
+        if (buttonIndex == 1 && field)
+            m_textCompletion(field->text());
+        if (buttonIndex != 1 || field)
+            m_textCompletion = nullptr;
+    }
     if (m_choiceCompletion) {
         // Cleared only after the call, so an alert asked for from inside it is refused.
         m_choiceCompletion(buttonIndex);

@@ -2,12 +2,17 @@
 
 #include "ui/Common/Category/UIImagePickerController+Extened.h"
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
+#include "ui/Common/Category/UISearchBar+Extended.h"
+#include "ui/Common/Category/UITextField+ExtentRange.h"
 
 #include "base/VLColorConfig.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UISearchBar.h"
+#include "platform/ui/UITextField.h"
 
 namespace {
 
@@ -45,6 +50,28 @@ TEST_F(BarCategoriesTest, thePickersBarIsOpaqueHotRedWithAWhiteTitle) {
     ASSERT_TRUE(title.contains(NSFontAttributeName));
     EXPECT_EQ(std::get<UIColor>(title.at(NSForegroundColorAttributeName)), UIColor::whiteColor());
     EXPECT_EQ(std::get<UIFont>(title.at(NSFontAttributeName)).pointSize(), 21);
+}
+
+TEST_F(BarCategoriesTest, theSearchBarsCancelButtonTakesTheTitleAndColour) {
+    UISearchBar bar(CGRectMake(0, 0, 320, 44));
+    bar.setShowsCancelButton(true);
+    setCancelButtonTitle(bar, "取消");
+    ASSERT_TRUE(bar.cancelButton());
+    EXPECT_EQ(bar.cancelButton()->titleForState(UIControlStateNormal), "取消");
+    EXPECT_EQ(bar.cancelButton()->titleColorForState(UIControlStateNormal), UIColor::whiteColor());
+    EXPECT_EQ(bar.autocorrectionType(), UITextAutocorrectionType::No);
+    setCancelButtonTitle(bar, "关闭", UIColor::redColor());
+    EXPECT_EQ(bar.cancelButton()->titleForState(UIControlStateNormal), "关闭");
+    EXPECT_EQ(bar.cancelButton()->titleColorForState(UIControlStateNormal), UIColor::redColor());
+}
+
+TEST_F(BarCategoriesTest, theSelectedRangeRoundTripsAroundAnEmoji) {
+    UITextField field(CGRectMake(0, 0, 200, 30));
+    field.setText("a😀b字c");
+    for (NSRange range : {NSRange{0, 0}, NSRange{1, 2}, NSRange{3, 2}, NSRange{0, 6}}) {
+        setSelectedRange(field, range);
+        EXPECT_EQ(selectedRange(field), range);
+    }
 }
 
 } // namespace

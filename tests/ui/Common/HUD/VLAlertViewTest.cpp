@@ -10,6 +10,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
 
 #include <functional>
 
@@ -250,6 +251,71 @@ TEST_F(VLAlertViewTest, hudMessagesReachTheHud) {
     EXPECT_EQ(hud->backgroundView()->frame(), CGRectMake(0, 0, 100, 100));
     VLAlertView::dismissWithAnimated(false);
     EXPECT_NE(hud->alpha(), 1);
+}
+
+TEST_F(VLAlertViewTest, aTextEntryAnswersItsDoneButtonWithTheFieldsText) {
+    std::vector<std::string> texts;
+    auto noteText = [&](const std::string& text) { texts.push_back(text); };
+    ASSERT_TRUE(front().showTextFiledAlert("新的名字", "默认", noteText));
+    EXPECT_FALSE(front().showTextFiledAlert("second", "", noteText));
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), "新的名字");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "确定");
+    ASSERT_EQ(alert->alertViewStyle(), UIAlertViewStyle::PlainTextInput);
+    auto field = alert->textFieldAtIndex(0);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "默认");
+    field->setText("小明");
+    tap(1);
+    EXPECT_EQ(texts, std::vector<std::string>{"小明"});
+    EXPECT_FALSE(front().hasPendingText());
+
+    // "取消" drops the completion without a call, and the next entry shows.
+    ASSERT_TRUE(front().showTextFiledAlert("再来", "改名", "", noteText));
+    EXPECT_EQ(shownAlert()->buttonTitleAtIndex(1), "改名");
+    tap(0);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_FALSE(front().hasPendingText());
+    EXPECT_TRUE(front().showTextFiledAlert("三", "", noteText));
+}
+
+TEST_F(VLAlertViewTest, textAndChoiceAlertsShareOneTap) {
+    std::vector<std::string> texts;
+    auto noteText = [&](const std::string& text) { texts.push_back(text); };
+    Taps taps;
+    // Index 1 of the text alert: the text, then the choice with 1.
+    front().showChoiceAlert("choice", noting(&taps));
+    front().showTextFiledAlert("text", "输入", noteText);
+    EXPECT_EQ(alertCount(), 2u);
+    tap(1);
+    EXPECT_EQ(texts, std::vector<std::string>{"输入"});
+    EXPECT_EQ(taps, Taps{1});
+    EXPECT_FALSE(front().hasPendingChoice());
+    tap(0); // the choice alert left behind answers nothing
+    EXPECT_EQ(taps, Taps{1});
+
+    // Index 0 of either drops the text and gives the choice 0.
+    front().showTextFiledAlert("text", "丢掉", noteText);
+    front().showChoiceAlert("choice", noting(&taps));
+    tap(0);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_FALSE(front().hasPendingText());
+    EXPECT_EQ(taps, (Taps{1, 0}));
+    platform::AlertStack::shared().reset();
+
+    // Index 1 of the choice alert leaves the text waiting for its own alert.
+    front().showTextFiledAlert("text", "等待", noteText);
+    front().showChoiceAlert("choice", noting(&taps));
+    tap(1);
+    EXPECT_EQ(taps, (Taps{1, 0, 1}));
+    EXPECT_TRUE(front().hasPendingText());
+    EXPECT_EQ(texts.size(), 1u);
+    tap(1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"输入", "等待"}));
+    EXPECT_FALSE(front().hasPendingText());
 }
 
 } // namespace
