@@ -12,6 +12,7 @@
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLMessageTipView.h"
 #include "ui/Common/Views/VLMultiImageView.h"
+#include "ui/Common/Views/VLTableViewCellHeader.h"
 
 #include "base/Core/LyricParser/CLyricInfo.h"
 #include "devservice/content/GB18030Text.h"
@@ -89,6 +90,19 @@ std::function<void(UIWindow&)> alertScene(std::function<void()> show) {
         VLAlertViewPresenter::install();
         show();
     };
+}
+
+void buildSectionHeaders(UIWindow& window) {
+    const double width = window.bounds().size.width;
+    const char* const titles[] = {"热门歌曲", "最新作品", "我的家族", "好友动态"};
+    double y = 80;
+    for (int style = 0; style < 4; ++style) {
+        const double height = VLTableViewCellHeader::heightForHeaderWithStyle(style);
+        auto header = std::make_shared<VLTableViewCellHeader>(CGRectMake(0, y, width, height), style, style);
+        header->titleLabel()->setText(titles[style]);
+        window.addSubview(header);
+        y += height + 20;
+    }
 }
 
 void buildErrorView(UIWindow& window) {
@@ -188,6 +202,10 @@ std::vector<ScreenshotScenes::Scene> commonKitScenes() {
          alertScene([] {
              VLAlertView::shareAlertView().showChoiceAlertWithButtons("选择上传方式", "拍照", "相册", "取消", nullptr);
          })},
+        {"alert-text", "the front's text-entry alert with its default text",
+         alertScene([] { VLAlertView::shareAlertView().showTextFiledAlert("请输入新的昵称", "小明", nullptr); })},
+        {"section-headers", "section headers of styles 0 to 3: more button, title only, icon with and without arrow",
+         buildSectionHeaders},
         {"error-view", "placeholder of an empty list", buildErrorView},
         {"image-labels", "image labels in each alignment, a picture row, badges, still and turning discs",
          buildImageLabels},
