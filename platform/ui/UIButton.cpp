@@ -226,16 +226,18 @@ CGRect UIButton::imageRectForContentRect(CGRect content) const {
     return UIEdgeInsetsInsetRect(rect, m_imageInsets);
 }
 
+// The title's insets narrow the room it is aligned in, rather than the title
+// itself: a wide left inset on a right-aligned title leaves it its full width.
 CGRect UIButton::titleRectForContentRect(CGRect content) const {
+    CGRect room = UIEdgeInsetsInsetRect(content, m_titleInsets);
     CGSize image = imageSize();
     CGSize title = titleSize();
-    double width = std::min(title.width, std::max(0.0, content.size.width - image.width));
+    double width = std::min(title.width, std::max(0.0, room.size.width - image.width));
     if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::Fill)
-        width = std::max(0.0, content.size.width - image.width);
-    double x = alignX(content, std::min(image.width + width, content.size.width)) + image.width;
-    double h = std::min(title.height, content.size.height);
-    CGRect rect{{x, alignY(content, h)}, {width, h}};
-    return UIEdgeInsetsInsetRect(rect, m_titleInsets);
+        width = std::max(0.0, room.size.width - image.width);
+    double x = alignX(room, std::min(image.width + width, room.size.width)) + image.width;
+    double h = std::min(title.height, std::max(0.0, room.size.height));
+    return CGRect{{x, alignY(room, h)}, {width, h}};
 }
 
 void UIButton::layoutSubviews() {

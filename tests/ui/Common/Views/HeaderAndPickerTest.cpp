@@ -51,6 +51,11 @@ TEST_F(HeaderAndPickerTest, theMoreButtonAndTheIconHeaderReportTheirHeader) {
     EXPECT_EQ(text->moreBtn()->superview().get(), text->contentView());
     EXPECT_EQ(text->titleLabel()->superview(), text->moreBtn());
     EXPECT_EQ(text->titleLabel()->frame(), CGRectMake(10, 0, 365, 26));
+    // "更多" keeps its own width at the right end, past the 40-point inset room.
+    text->moreBtn()->layoutIfNeeded();
+    CGRect more = text->moreBtn()->titleLabel()->frame();
+    EXPECT_GT(more.size.width, 20);
+    EXPECT_NEAR(CGRectGetMaxX(more), 375, 0.5);
     tapOn(*text->moreBtn());
 
     auto icon = std::make_shared<VLTableViewCellHeader>(CGRectMake(0, 200, 375, 33), 2, 2);
