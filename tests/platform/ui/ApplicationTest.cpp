@@ -151,6 +151,8 @@ TEST_F(ApplicationTest, webAddressesGoToTheOpenerAsOneArgument) {
     const std::string url = "https://example.com/a?b=1&c=$(touch x);d";
     EXPECT_TRUE(app().canOpenURL(url));
     EXPECT_TRUE(app().openURL(url));
+    // Each opener runs on its own, so the second starts only once the first has written.
+    EXPECT_EQ(waitForFile(logFile, 1), url + "\n");
     EXPECT_TRUE(app().openURL("HTTP://example.com/"));
     EXPECT_EQ(waitForFile(logFile, 2), url + "\nHTTP://example.com/\n");
     app().setURLOpener("/nonexistent/opener");
