@@ -102,13 +102,9 @@ bool VLOnlineVideoPlayer::pause() {
     return true;
 }
 
+// Resuming is starting again from where the movie stands.
 bool VLOnlineVideoPlayer::resume() {
-    if (!m_pMoviePlayer)
-        return refuse();
-    m_pMoviePlayer->play();
-    m_CurPlayStatus = 1;
-    send(IAudioStateObserver::kOnlinePlayStatusPlaying);
-    return true;
+    return start();
 }
 
 bool VLOnlineVideoPlayer::seek(float seconds) {
