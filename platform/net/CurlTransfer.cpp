@@ -219,7 +219,8 @@ int CurlTransfer::onXferInfo(void* self, long long dlTotal, long long dlNow, lon
 int CurlTransfer::onProgress(double done, double total) {
     if (m_request->isCancelled())
         return 1;
-    if (!m_options.reportProgress || total <= 0)
+    // Nobody to tell: the main thread is not woken for nothing while the transfer runs.
+    if (!m_options.reportProgress || total <= 0 || m_transfer.progress.expired())
         return 0;
     int percent = static_cast<int>(std::floor(done * 100 / total));
     // The last step belongs to the end of the transfer, which reports exactly 1.

@@ -11,15 +11,21 @@ TransferWorkers& TransferWorkers::shared() {
 }
 
 void TransferWorkers::run(Job job) {
+    Worker* worker = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        if (m_idle.empty()) {
+            startWorkerLocked(std::move(job));
+        } else {
+            worker = m_idle.back();
+            m_idle.pop_back();
+            worker->job = std::move(job);
+        }
         while (m_workers < kMinimumWorkers)
-            startWorkerLocked();
-        if (m_idle < static_cast<int>(m_jobs.size()))
-            startWorkerLocked();
+            startWorkerLocked(nullptr);
     }
-    m_wake.notify_one();
+    if (worker)
+        worker->wake.notify_one();
 }
 
 int TransferWorkers::workerCount() const {
@@ -27,27 +33,23 @@ int TransferWorkers::workerCount() const {
     return m_workers;
 }
 
-void TransferWorkers::startWorkerLocked() {
+void TransferWorkers::startWorkerLocked(Job job) {
     ++m_workers;
-    // A new worker counts as idle until it takes a job, so a burst of jobs
-    // does not start one thread per job while the first ones are still starting.
-    ++m_idle;
-    std::thread([this] { work(); }).detach();
+    std::thread([this, job = std::move(job)]() mutable { work(std::move(job)); }).detach();
 }
 
-void TransferWorkers::work() {
+void TransferWorkers::work(Job job) {
+    Worker self;
     while (true) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return !m_jobs.empty(); });
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            --m_idle;
-        }
-        job();
-        std::lock_guard lock(m_mutex);
-        ++m_idle;
+        if (job)
+            job();
+        // Released before the lock is taken: its captures may post or free much.
+        job = nullptr;
+        std::unique_lock lock(m_mutex);
+        m_idle.push_back(&self);
+        self.wake.wait(lock, [&] { return static_cast<bool>(self.job); });
+        job = std::move(self.job);
+        self.job = nullptr;
     }
 }
 

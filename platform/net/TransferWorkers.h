@@ -1,9 +1,9 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -12,6 +12,11 @@ namespace platform {
 // kMinimumWorkers threads and starts another whenever none is idle. It is
 // separate from the app's global queue so that a long upload can never hold
 // up a heartbeat or any other short request.
+//
+// A job goes to the worker that fell idle last. That thread is still warm
+// (its CPU awake, its stack and caches hot), which takes a good share off a
+// short request on loopback compared with waking whichever thread has slept
+// longest.
 class TransferWorkers {
 public:
     using Job = std::function<void()>;
@@ -23,15 +28,20 @@ public:
     int workerCount() const;
 
 private:
+    // Lives on its thread's stack; threads never end, so the pointers held in
+    // m_idle stay valid.
+    struct Worker {
+        std::condition_variable wake;
+        Job job;
+    };
+
     TransferWorkers() = default;
-    void startWorkerLocked();
-    void work();
+    void startWorkerLocked(Job job);
+    void work(Job job);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
+    std::vector<Worker*> m_idle; // the most recently idle last
     int m_workers = 0;
-    int m_idle = 0;
 };
 
 } // namespace platform
