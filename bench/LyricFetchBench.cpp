@@ -6,6 +6,7 @@
 // second.
 #include "base/ServiceProfile.h"
 #include "base/Tools/CAppInfo.h"
+#include "bench/BareCurlGet.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/SongCatalog.h"
 #include "http/VLHTTPFactory.h"
@@ -14,7 +15,6 @@
 #include "platform/system/NSBundle.h"
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,11 +42,6 @@ SongInfo fiveMinuteSong() {
     return song;
 }
 
-size_t keep(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
 } // namespace
 
 static void BM_LyricModelFetchToMainThread(benchmark::State& state) {
@@ -67,30 +62,12 @@ BENCHMARK(BM_LyricModelFetchToMainThread)->Repetitions(5)->ReportAggregatesOnly(
 
 static void BM_BareCurlLyric(benchmark::State& state) {
     standIn();
-    std::string url = VLHTTPManager::defaultManager().finalUrl(
-        VLHTTPLyricModel::lyricURLString(fiveMinuteSong(), true, false), "GET", {});
-    auto host = ServiceProfile::current()->host("song_server");
-    std::string entry = host.host + ":" + std::to_string(host.port) + ":127.0.0.1";
-    curl_slist* resolve = curl_slist_append(nullptr, entry.c_str());
-    for (auto _ : state) {
-        std::string body;
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
-        curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-        if (curl_easy_perform(curl) != CURLE_OK || body.size() < 60)
+    BareCurlGet bare(VLHTTPManager::defaultManager().finalUrl(
+                         VLHTTPLyricModel::lyricURLString(fiveMinuteSong(), true, false), "GET", {}),
+                     "song_server");
+    for (auto _ : state)
+        if (bare.fetch().size() < 60)
             std::abort();
-        curl_easy_cleanup(curl);
-    }
-    curl_slist_free_all(resolve);
 }
 BENCHMARK(BM_BareCurlLyric)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK_MAIN();
