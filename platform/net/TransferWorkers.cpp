@@ -33,23 +33,34 @@ int TransferWorkers::workerCount() const {
     return m_workers;
 }
 
-void TransferWorkers::startWorkerLocked(Job job) {
-    ++m_workers;
-    std::thread([this, job = std::move(job)]() mutable { work(std::move(job)); }).detach();
+int TransferWorkers::idleCount() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_idle.size());
 }
 
-void TransferWorkers::work(Job job) {
-    Worker self;
+void TransferWorkers::startWorkerLocked(Job job) {
+    ++m_workers;
+    auto* worker = new Worker;
+    worker->job = std::move(job);
+    // A worker without a job is idle from the start, so the order of the idle
+    // list never depends on how soon the new threads get going.
+    if (!worker->job)
+        m_idle.push_back(worker);
+    std::thread([this, worker] { work(*worker); }).detach();
+}
+
+void TransferWorkers::work(Worker& self) {
+    std::unique_lock lock(m_mutex);
     while (true) {
-        if (job)
-            job();
+        self.wake.wait(lock, [&] { return static_cast<bool>(self.job); });
+        Job job = std::move(self.job);
+        self.job = nullptr;
+        lock.unlock();
+        job();
         // Released before the lock is taken: its captures may post or free much.
         job = nullptr;
-        std::unique_lock lock(m_mutex);
+        lock.lock();
         m_idle.push_back(&self);
-        self.wake.wait(lock, [&] { return static_cast<bool>(self.job); });
-        job = std::move(self.job);
-        self.job = nullptr;
     }
 }
 

@@ -26,10 +26,10 @@ public:
 
     void run(Job job);
     int workerCount() const;
+    int idleCount() const;
 
 private:
-    // Lives on its thread's stack; threads never end, so the pointers held in
-    // m_idle stay valid.
+    // Made with its thread and never freed, as the threads never end.
     struct Worker {
         std::condition_variable wake;
         Job job;
@@ -37,7 +37,7 @@ private:
 
     TransferWorkers() = default;
     void startWorkerLocked(Job job);
-    void work(Job job);
+    void work(Worker& self);
 
     mutable std::mutex m_mutex;
     std::vector<Worker*> m_idle; // the most recently idle last

@@ -17,8 +17,10 @@ std::thread::id runAndWait(TransferWorkers& workers) {
     auto answer = ran.get_future();
     workers.run([&] { ran.set_value(std::this_thread::get_id()); });
     auto id = answer.get();
-    // Lets the worker go back to the idle list after its job returned.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The worker goes back to the idle list just after its job returned.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (workers.idleCount() < workers.workerCount() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return id;
 }
 
