@@ -1,10 +1,11 @@
 // A GET through the request manager, from the call on the main thread to its
 // success block running there, against a bare libcurl GET of the same final
-// URL with the same options (a new connection each time, the same host map).
-// Both talk to the stand-in started in-process; the first should stay
-// within 1.5 times the second.
+// URL with the same options (a new connection each time, the same host map),
+// taken turn about. Both talk to the stand-in started in-process; the first
+// should stay within 1.5 times the second (the "ratio" counter).
 #include "base/ServiceProfile.h"
 #include "bench/BareCurlGet.h"
+#include "bench/PairedTiming.h"
 #include "devservice/server/LocalStandIn.h"
 #include "http/VLHTTPManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -38,26 +39,28 @@ std::string benchUrl() {
 
 } // namespace
 
-static void BM_ManagerGetToMainThread(benchmark::State& state) {
+// One GET through the manager and one bare GET per iteration; the "ratio"
+// counter is the goal's figure.
+static void BM_ManagerGetAgainstBareCurl(benchmark::State& state) {
     standIn();
     std::string url = benchUrl();
+    BareCurlGet bare(VLHTTPManager::defaultManager().finalUrl(url, "GET", {}), "space");
     auto& loop = platform::RunLoop::main();
+    PairedTiming timing;
     for (auto _ : state) {
-        bool done = false;
-        VLHTTPManager::defaultManager().GetRequest(
-            url, [&](const std::string& reply) { done = reply.size() > 2; },
-            [&](const NSErrorPtr&) { std::abort(); });
-        loop.runUntil([&] { return done; }, 30);
+        timing.timeFirst([&] {
+            bool done = false;
+            VLHTTPManager::defaultManager().GetRequest(
+                url, [&](const std::string& reply) { done = reply.size() > 2; },
+                [&](const NSErrorPtr&) { std::abort(); });
+            loop.runUntil([&] { return done; }, 30);
+        });
+        timing.timeSecond([&] {
+            if (bare.fetch().size() < 2)
+                std::abort();
+        });
     }
+    timing.report(state, "manager", "bare");
 }
-BENCHMARK(BM_ManagerGetToMainThread)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
-
-static void BM_BareCurlGet(benchmark::State& state) {
-    standIn();
-    BareCurlGet bare(VLHTTPManager::defaultManager().finalUrl(benchUrl(), "GET", {}), "space");
-    for (auto _ : state)
-        if (bare.fetch().size() < 2)
-            std::abort();
-}
-BENCHMARK(BM_BareCurlGet)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_ManagerGetAgainstBareCurl)->Repetitions(5)->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,12 +1,13 @@
 // The five-minute word-by-word lyric from the song server, through the lyric
 // model from the call on the main thread to its success block (reply
 // checked, lyric loaded, file written), against a bare libcurl transfer of
-// the same final address into memory with the same options. Both talk to the
-// stand-in started in-process; the first should stay within 1.2 times the
-// second.
+// the same final address into memory with the same options, taken turn
+// about. Both talk to the stand-in started in-process; the first should stay
+// within 1.2 times the second (the "ratio" counter).
 #include "base/ServiceProfile.h"
 #include "base/Tools/CAppInfo.h"
 #include "bench/BareCurlGet.h"
+#include "bench/PairedTiming.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/SongCatalog.h"
 #include "http/VLHTTPFactory.h"
@@ -44,30 +45,32 @@ SongInfo fiveMinuteSong() {
 
 } // namespace
 
-static void BM_LyricModelFetchToMainThread(benchmark::State& state) {
+// One fetch through the model and one bare transfer per iteration; the
+// "ratio" counter is the goal's figure.
+static void BM_LyricModelAgainstBareCurl(benchmark::State& state) {
     standIn();
     SongInfo song = fiveMinuteSong();
+    BareCurlGet bare(VLHTTPManager::defaultManager().finalUrl(
+                         VLHTTPLyricModel::lyricURLString(song, true, false), "GET", {}),
+                     "song_server");
     std::string path = std::filesystem::temp_directory_path().string() + "/lyrano-bench-lyric.lrc";
     auto& loop = platform::RunLoop::main();
+    PairedTiming timing;
     for (auto _ : state) {
-        bool done = false;
-        VLHTTPFactory::defaultLyricModel().fetchLyricWithSongInfo(
-            song, true, false, path, {}, [&](const std::string& reply) { done = reply.size() > 60; },
-            [&](const NSErrorPtr&) { std::abort(); });
-        loop.runUntil([&] { return done; }, 30);
+        timing.timeFirst([&] {
+            bool done = false;
+            VLHTTPFactory::defaultLyricModel().fetchLyricWithSongInfo(
+                song, true, false, path, {}, [&](const std::string& reply) { done = reply.size() > 60; },
+                [&](const NSErrorPtr&) { std::abort(); });
+            loop.runUntil([&] { return done; }, 30);
+        });
+        timing.timeSecond([&] {
+            if (bare.fetch().size() < 60)
+                std::abort();
+        });
     }
+    timing.report(state, "model", "bare");
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_LyricModelFetchToMainThread)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
-
-static void BM_BareCurlLyric(benchmark::State& state) {
-    standIn();
-    BareCurlGet bare(VLHTTPManager::defaultManager().finalUrl(
-                         VLHTTPLyricModel::lyricURLString(fiveMinuteSong(), true, false), "GET", {}),
-                     "song_server");
-    for (auto _ : state)
-        if (bare.fetch().size() < 60)
-            std::abort();
-}
-BENCHMARK(BM_BareCurlLyric)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_LyricModelAgainstBareCurl)->Repetitions(5)->UseRealTime();
 BENCHMARK_MAIN();
