@@ -13,10 +13,9 @@ namespace platform {
 // separate from the app's global queue so that a long upload can never hold
 // up a heartbeat or any other short request.
 //
-// A job goes to the worker that fell idle last. That thread is still warm
-// (its CPU awake, its stack and caches hot), which takes a good share off a
-// short request on loopback compared with waking whichever thread has slept
-// longest.
+// A job goes to the worker that fell idle last. That thread is the likeliest
+// to be still warm (its CPU awake, its caches hot), so a short request starts
+// sooner than on whichever thread has slept longest.
 class TransferWorkers {
 public:
     using Job = std::function<void()>;
