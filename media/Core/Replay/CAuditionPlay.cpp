@@ -29,8 +29,8 @@ CAuditionPlay::CAuditionPlay() {
 
 CAuditionPlay::~CAuditionPlay() {
     ++m_generation;
-    m_accompanyPlayer.reset();
-    m_voicePlayer.reset();
+    m_sound.setAccompaniment(nullptr);
+    m_sound.setVoice(nullptr);
     platform::IdleTimer::setDisabled(false);
     CMessageManager::GetInstance().DetachMessage(kMessageTypeAudioState,
                                                  static_cast<IAudioStateObserver*>(this));
@@ -42,26 +42,27 @@ bool CAuditionPlay::isFreeSing() const {
 }
 
 bool CAuditionPlay::Init(std::shared_ptr<UIView>) {
-    m_accompanyPlayer.reset();
+    m_sound.setAccompaniment(nullptr);
     if (!isFreeSing()) {
-        m_accompanyPlayer = AVAudioPlayer::initWithContentsOfURL(take().m_accompanyPath);
-        if (m_accompanyPlayer) {
-            m_accompanyPlayer->prepareToPlay();
-            m_accompanyPlayer->setVolume(take().GetAccompanyVolume());
+        auto accompaniment = AVAudioPlayer::initWithContentsOfURL(take().m_accompanyPath);
+        if (accompaniment) {
+            accompaniment->prepareToPlay();
+            accompaniment->setVolume(take().GetAccompanyVolume());
         }
+        m_sound.setAccompaniment(std::move(accompaniment));
     }
     AudioHelper::getInstance().routeOutput();
-    m_voicePlayer = std::make_unique<VLAVAudioPlayer>();
-    m_voicePlayer->initPlayer(VLRecordTempPath::voiceFilePath(take().m_accompanyPath, isFreeSing()));
-    m_voicePlayer->setVolume(take().GetSingVolume());
-    m_duration = static_cast<int>(m_voicePlayer->totalTime() * 1000);
+    auto voice = std::make_unique<VLAVAudioPlayer>();
+    voice->initPlayer(VLRecordTempPath::voiceFilePath(take().m_accompanyPath, isFreeSing()));
+    voice->setVolume(take().GetSingVolume());
+    m_duration = static_cast<int>(voice->totalTime() * 1000);
+    m_sound.setVoice(std::move(voice));
     m_status = 0;
     return true;
 }
 
 bool CAuditionPlay::SetEchoEffect(int echoType) {
-    if (m_voicePlayer)
-        m_voicePlayer->setAudioEchoEffect(echoType);
+    m_sound.setEcho(echoType);
     return true;
 }
 
@@ -81,20 +82,17 @@ void CAuditionPlay::startPlaying(uint64_t generation) {
     // Stopped or paused before this block ran: the user no longer wants to hear it.
     if (generation != m_generation)
         return;
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->play();
-    if (m_voicePlayer)
-        m_voicePlayer->startPlay();
+    if (auto* accompaniment = m_sound.accompaniment())
+        accompaniment->play();
+    if (auto* voice = m_sound.voice())
+        voice->startPlay();
     m_status = 1;
     send(IAudioStateObserver::kPlayStatusPlaying);
 }
 
 void CAuditionPlay::pauseBoth() {
     ++m_generation;
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->pause();
-    if (m_voicePlayer)
-        m_voicePlayer->pausePlay();
+    m_sound.pause();
     m_status = 2;
     send(IAudioStateObserver::kPlayStatusPaused);
 }
@@ -105,10 +103,10 @@ bool CAuditionPlay::Pause() {
 }
 
 bool CAuditionPlay::Resume() {
-    if (m_voicePlayer)
-        m_voicePlayer->continuePlay();
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->play();
+    if (auto* voice = m_sound.voice())
+        voice->continuePlay();
+    if (auto* accompaniment = m_sound.accompaniment())
+        accompaniment->play();
     m_status = 1;
     send(IAudioStateObserver::kPlayStatusPlaying);
     return true;
@@ -118,10 +116,7 @@ bool CAuditionPlay::Stop() {
     if (m_status == 3)
         return false;
     ++m_generation;
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->stop();
-    if (m_voicePlayer)
-        m_voicePlayer->stopPlay();
+    m_sound.stop();
     m_status = 3;
     send(IAudioStateObserver::kPlayStatusStop);
     return true;
@@ -129,43 +124,27 @@ bool CAuditionPlay::Stop() {
 
 bool CAuditionPlay::Seek(float positionMs) {
     // Both recordings go to the same whole second.
-    int seconds = static_cast<int>(positionMs) / 1000;
-    if (m_accompanyPlayer) {
-        m_accompanyPlayer->setCurrentTime(seconds);
-        if (!m_accompanyPlayer->isPlaying()) {
-            // Played and paused at once so that the new position takes.
-            m_accompanyPlayer->play();
-            m_accompanyPlayer->pause();
-        }
-    }
-    if (m_voicePlayer)
-        m_voicePlayer->seekPlayTime(static_cast<float>(seconds));
+    m_sound.seekToSecond(static_cast<int>(positionMs) / 1000);
     return true;
 }
 
 bool CAuditionPlay::SetAccompanyVolume(float volume) {
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->setVolume(volume);
+    m_sound.setAccompanyVolume(volume);
     return true;
 }
 
 bool CAuditionPlay::SetSingVolume(float volume) {
-    if (m_voicePlayer)
-        m_voicePlayer->setVolume(volume);
+    m_sound.setSingVolume(volume);
     return true;
 }
 
 bool CAuditionPlay::Resync() {
-    // Seeking to its own position applies the take's current voice offset.
-    if (m_voicePlayer)
-        m_voicePlayer->seekPlayTime(static_cast<float>(m_voicePlayer->currentTime()));
+    m_sound.resync();
     return true;
 }
 
 uint32_t CAuditionPlay::GetCurrentTime() {
-    if (m_status == 3 || !m_voicePlayer)
-        return 0;
-    return static_cast<uint32_t>(m_voicePlayer->currentTime() * 1000);
+    return m_status == 3 ? 0 : m_sound.voiceTimeMs();
 }
 
 void CAuditionPlay::HeadsetStatusChanged(bool) {
@@ -182,9 +161,6 @@ void CAuditionPlay::PlayStatusStop() {
     if (m_status == 3)
         return;
     ++m_generation;
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->stop();
-    if (m_voicePlayer)
-        m_voicePlayer->stopPlay();
+    m_sound.stop();
     m_status = 3;
 }

@@ -3,12 +3,10 @@
 #include "media/Core/MediaInterface/CMediaReplay.h"
 #include "media/Core/Observer/IAudioStateObserver.h"
 #include "media/Core/Observer/IObserverApp.h"
+#include "media/Core/Replay/ReviewSound.h"
 
 #include <cstdint>
 #include <memory>
-
-class AVAudioPlayer;
-class VLAVAudioPlayer;
 
 // The review player of an audio take: the voice recording (with its echo and
 // voice offset) and the accompaniment side by side, each in its own player,
@@ -50,8 +48,7 @@ private:
     void pauseBoth();
     bool isFreeSing() const;
 
-    std::unique_ptr<VLAVAudioPlayer> m_voicePlayer;
-    std::shared_ptr<AVAudioPlayer> m_accompanyPlayer;
+    ReviewSound m_sound;
     int m_status = 0;
     int m_duration = 0;
     uint64_t m_generation = 0;

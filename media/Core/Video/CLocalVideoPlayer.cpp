@@ -64,25 +64,16 @@ bool CLocalVideoPlayer::Init(std::shared_ptr<UIView> view) {
 
 bool CLocalVideoPlayer::SetEchoEffect(int echoType) {
     // Before Play there is no voice player yet, and the call is lost.
-    if (m_voicePlayer)
-        m_voicePlayer->setAudioEchoEffect(echoType);
+    m_sound.setEcho(echoType);
     return true;
-}
-
-void CLocalVideoPlayer::releaseSoundPlayers() {
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->stop();
-    m_accompanyPlayer.reset();
-    if (m_voicePlayer)
-        m_voicePlayer->stopPlay();
-    m_voicePlayer.reset();
 }
 
 bool CLocalVideoPlayer::Play() {
     m_stopped = false;
-    releaseSoundPlayers();
-    m_voicePlayer = std::make_unique<VLAVAudioPlayer>();
-    m_voicePlayer->initPlayer(m_voicePath);
+    m_sound.release();
+    auto voice = std::make_unique<VLAVAudioPlayer>();
+    voice->initPlayer(m_voicePath);
+    m_sound.setVoice(std::move(voice));
     uint64_t generation = ++m_generation;
     std::weak_ptr<bool> alive = m_alive;
     MessageParams params;
@@ -100,22 +91,23 @@ void CLocalVideoPlayer::startPlaying(uint64_t generation) {
         return;
     auto config = ConfigDBManager::sharedManager();
     const float singVolume = static_cast<float>(config->audioEffectSingVolumeWithDefaultValue(100)) / 100;
-    const float accompanyVolume = static_cast<float>(config->audioEffectAccompanyVolumeWithDefaultValue(100)) / 100;
+    const float accompanyVolume =
+        static_cast<float>(config->audioEffectAccompanyVolumeWithDefaultValue(100)) / 100;
     if (!isFreeSing()) {
-        m_accompanyPlayer = AVAudioPlayer::initWithContentsOfURL(take().m_accompanyPath);
-        if (m_accompanyPlayer)
-            m_accompanyPlayer->prepareToPlay();
+        auto accompaniment = AVAudioPlayer::initWithContentsOfURL(take().m_accompanyPath);
+        if (accompaniment)
+            accompaniment->prepareToPlay();
+        m_sound.setAccompaniment(std::move(accompaniment));
     }
     if (m_videoPlayer)
         m_videoPlayer->start();
-    if (m_voicePlayer)
-        m_voicePlayer->startPlay();
-    if (m_accompanyPlayer) {
-        m_accompanyPlayer->play();
-        m_accompanyPlayer->setVolume(accompanyVolume);
+    if (auto* voice = m_sound.voice())
+        voice->startPlay();
+    if (auto* accompaniment = m_sound.accompaniment()) {
+        accompaniment->play();
+        accompaniment->setVolume(accompanyVolume);
     }
-    if (m_voicePlayer)
-        m_voicePlayer->setVolume(singVolume);
+    m_sound.setSingVolume(singVolume);
     m_status = 1;
     send(IAudioStateObserver::kPlayStatusPlaying);
 }
@@ -124,10 +116,7 @@ void CLocalVideoPlayer::pauseAll() {
     ++m_generation;
     if (m_videoPlayer)
         m_videoPlayer->pause();
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->pause();
-    if (m_voicePlayer)
-        m_voicePlayer->pausePlay();
+    m_sound.pause();
     send(IAudioStateObserver::kPlayStatusPaused);
     m_status = 2;
 }
@@ -140,10 +129,10 @@ bool CLocalVideoPlayer::Pause() {
 bool CLocalVideoPlayer::Resume() {
     if (m_videoPlayer)
         m_videoPlayer->resume();
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->play();
-    if (m_voicePlayer)
-        m_voicePlayer->continuePlay();
+    if (auto* accompaniment = m_sound.accompaniment())
+        accompaniment->play();
+    if (auto* voice = m_sound.voice())
+        voice->continuePlay();
     send(IAudioStateObserver::kPlayStatusPlaying);
     m_status = 1;
     return true;
@@ -153,10 +142,7 @@ bool CLocalVideoPlayer::Stop() {
     ++m_generation;
     if (m_videoPlayer)
         m_videoPlayer->stop();
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->stop();
-    if (m_voicePlayer)
-        m_voicePlayer->stopPlay();
+    m_sound.stop();
     m_status = 3;
     m_stopped = true;
     send(IAudioStateObserver::kPlayStatusStop);
@@ -173,15 +159,7 @@ bool CLocalVideoPlayer::Seek(float positionMs) {
             return false;
         m_videoPlayer->seek(static_cast<float>(seconds));
     }
-    if (m_accompanyPlayer) {
-        m_accompanyPlayer->setCurrentTime(seconds);
-        if (!m_accompanyPlayer->isPlaying()) {
-            m_accompanyPlayer->play();
-            m_accompanyPlayer->pause();
-        }
-    }
-    if (m_voicePlayer)
-        m_voicePlayer->seekPlayTime(static_cast<float>(seconds));
+    m_sound.seekToSecond(seconds);
     return true;
 }
 
@@ -189,26 +167,22 @@ bool CLocalVideoPlayer::ReleasePlayers() {
     if (m_videoPlayer)
         m_videoPlayer->deinitVideoPlayer();
     m_videoPlayer.reset();
-    releaseSoundPlayers();
+    m_sound.release();
     return true;
 }
 
 bool CLocalVideoPlayer::SetAccompanyVolume(float volume) {
-    if (m_accompanyPlayer)
-        m_accompanyPlayer->setVolume(volume);
+    m_sound.setAccompanyVolume(volume);
     return true;
 }
 
 bool CLocalVideoPlayer::SetSingVolume(float volume) {
-    if (m_voicePlayer)
-        m_voicePlayer->setVolume(volume);
+    m_sound.setSingVolume(volume);
     return true;
 }
 
 bool CLocalVideoPlayer::Resync() {
-    // Seeking to its own position applies the take's current voice offset.
-    if (m_voicePlayer)
-        m_voicePlayer->seekPlayTime(static_cast<float>(m_voicePlayer->currentTime()));
+    m_sound.resync();
     return true;
 }
 
@@ -217,12 +191,13 @@ int CLocalVideoPlayer::GetDuration() {
 }
 
 uint32_t CLocalVideoPlayer::GetCurrentTime() {
-    return m_voicePlayer ? static_cast<uint32_t>(m_voicePlayer->currentTime() * 1000) : 0;
+    return m_sound.voiceTimeMs();
 }
 
 void CLocalVideoPlayer::HeadsetStatusChanged(bool present) {
     platform::AudioSession::sharedInstance().overrideOutputAudioPort(
-        present ? platform::AudioSession::OutputOverride::None : platform::AudioSession::OutputOverride::Speaker);
+        present ? platform::AudioSession::OutputOverride::None
+                : platform::AudioSession::OutputOverride::Speaker);
 }
 
 void CLocalVideoPlayer::CallInComing() {

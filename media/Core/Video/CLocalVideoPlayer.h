@@ -4,13 +4,12 @@
 #include "media/Core/Observer/IAudioStateObserver.h"
 #include "media/Core/Observer/IObserverApp.h"
 #include "media/Core/Observer/IVideoStateObserver.h"
+#include "media/Core/Replay/ReviewSound.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class AVAudioPlayer;
-class VLAVAudioPlayer;
 class VLVideoPlayer;
 
 // The review player of a video take: the camera movie in a view of the
@@ -23,7 +22,10 @@ class VLVideoPlayer;
 // generation number, changed by Stop, Pause, an incoming call, a new Play and
 // destruction, tells that block whether the user still wants to see the take;
 // a liveness token tells it whether the player still exists at all.
-class CLocalVideoPlayer : public CMediaReplay, public IObserverApp, public IVideoStateObserver, public IAudioStateObserver {
+class CLocalVideoPlayer : public CMediaReplay,
+                          public IObserverApp,
+                          public IVideoStateObserver,
+                          public IAudioStateObserver {
 public:
     static constexpr int32_t kStartDelayMs = 100;
 
@@ -56,11 +58,9 @@ protected:
 private:
     void startPlaying(uint64_t generation);
     void pauseAll();
-    void releaseSoundPlayers();
     bool isFreeSing() const;
 
-    std::unique_ptr<VLAVAudioPlayer> m_voicePlayer;
-    std::shared_ptr<AVAudioPlayer> m_accompanyPlayer;
+    ReviewSound m_sound;
     int m_status = 0;
     std::unique_ptr<VLVideoPlayer> m_videoPlayer;
     std::string m_voicePath;
