@@ -21,6 +21,19 @@ std::string defaultStateDirectory() {
     return std::string(home ? home : ".") + "/.local/share/lyrano-devservice";
 }
 
+// The port of the profile's stream base, "rtmp://host:port/app"; 0 without one.
+int relayPort(const devservice::DevService& service) {
+    std::string base = service.effectiveProfile().constant("live_stream_base");
+    auto hostStart = base.find("://");
+    if (hostStart == std::string::npos)
+        return 0;
+    auto pathStart = base.find('/', hostStart + 3);
+    auto colon = base.rfind(':', pathStart);
+    if (colon == std::string::npos || colon < hostStart + 3)
+        return 0;
+    return std::atoi(base.substr(colon + 1, pathStart - colon - 1).c_str());
+}
+
 int usage() {
     std::fprintf(stderr, "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]...\n");
     return 2;
@@ -64,6 +77,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lyrano-devservice: %s\n", error.c_str());
         return 1;
     }
+    if (int port = relayPort(service); port <= 0 || !service.startRtmpRelay(port, &error))
+        std::fprintf(stderr, "lyrano-devservice: %s; the live rooms have no streams\n",
+                     port <= 0 ? "the profile names no live_stream_base port" : error.c_str());
     for (int64_t fid : reviewed)
         std::printf("lyrano-devservice: family %lld %s\n", static_cast<long long>(fid),
                     devservice::FamilyRoutes::approveFamily(service, fid) ? "approved; its leader is told"

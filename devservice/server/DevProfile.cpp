@@ -88,6 +88,10 @@ void DevProfile::setPort(const std::string& role, int port) {
     }
 }
 
+void DevProfile::setConstant(const std::string& name, const std::string& value) {
+    m_json["constants"][name] = value;
+}
+
 void DevProfile::setCaBundle(const std::string& path) {
     m_json["ca_bundle"] = path;
 }

@@ -28,6 +28,7 @@ public:
     std::string constant(const std::string& name) const;
 
     void setPort(const std::string& role, int port);
+    void setConstant(const std::string& name, const std::string& value);
     void setCaBundle(const std::string& path);
 
 private:

@@ -86,17 +86,41 @@ bool DevService::start(std::string* error) {
         return false;
     }
     m_profile.setCaBundle(caPemPath());
-    std::ofstream file(effectiveProfilePath());
-    file << m_profile.json().dump(2) << '\n';
-    if (!file) {
-        *error = "cannot write " + effectiveProfilePath();
+    if (!writeEffectiveProfile(error)) {
         stop();
         return false;
     }
     return true;
 }
 
+bool DevService::writeEffectiveProfile(std::string* error) {
+    std::ofstream file(effectiveProfilePath());
+    file << m_profile.json().dump(2) << '\n';
+    if (!file) {
+        *error = "cannot write " + effectiveProfilePath();
+        return false;
+    }
+    return true;
+}
+
+bool DevService::startRtmpRelay(int port, std::string* error) {
+    RtmpRelay::Options options;
+    options.folder = m_options.stateDirectory + "/rtmp";
+    options.port = port;
+    // nginx cannot resolve the profile's host names: it reaches the plain listener by address.
+    int plainPort = 0;
+    for (const auto& role : m_profile.roles())
+        if (role.name == "live_room")
+            plainPort = role.port;
+    options.notifyBase = "http://127.0.0.1:" + std::to_string(plainPort) + LiveRoomRoutes::kRelayNoticePath;
+    if (!m_relay.start(options, error))
+        return false;
+    m_profile.setConstant("live_stream_base", "rtmp://127.0.0.1:" + std::to_string(port) + "/live");
+    return writeEffectiveProfile(error);
+}
+
 void DevService::stop() {
+    m_relay.stop();
     {
         std::lock_guard lock(m_stopMutex);
         m_stopping = true;
@@ -209,29 +233,43 @@ bool DevService::startListener(bool tls, int port, const std::vector<std::string
 void DevService::handle(const httplib::Request& request, httplib::Response& response, bool tls) {
     auto role = m_profile.roleForHost(hostWithoutPort(request.get_header_value("Host")));
     m_requests.add(recordOf(request, role ? role->name : ""));
-    if (!role || (role->scheme == "https") != tls) {
+    std::string path = pathOf(request.target);
+    if (!role) {
+        const Route* byAddress = tls ? nullptr : routeFor("", path);
+        if (byAddress) {
+            byAddress->handler(request, response);
+            return;
+        }
+        response.status = 404;
+        response.set_content(statusBody("", 404, "unknown host"), "application/json");
+        return;
+    }
+    if ((role->scheme == "https") != tls) {
         response.status = 404;
         response.set_content(statusBody("", 404, "unknown host"), "application/json");
         return;
     }
     if (!passesChecks(*role, request, response))
         return;
-    std::string path = pathOf(request.target);
     if (auto scripted = m_script.take(role->name, path)) {
         serveScripted(*scripted, response);
         return;
     }
-    const Route* best = nullptr;
-    for (const auto& route : m_routes)
-        if (route.role == role->name && path.rfind(route.pathPrefix, 0) == 0 &&
-            (!best || route.pathPrefix.size() > best->pathPrefix.size()))
-            best = &route;
-    if (best) {
+    if (const Route* best = routeFor(role->name, path)) {
         best->handler(request, response);
         return;
     }
     response.status = 404;
     response.set_content(statusBody(role->name, 404, "no such route"), "application/json");
+}
+
+const DevService::Route* DevService::routeFor(const std::string& role, const std::string& path) const {
+    const Route* best = nullptr;
+    for (const auto& route : m_routes)
+        if (route.role == role && path.rfind(route.pathPrefix, 0) == 0 &&
+            (!best || route.pathPrefix.size() > best->pathPrefix.size()))
+            best = &route;
+    return best;
 }
 
 bool DevService::passesChecks(const DevProfile::Role& role, const httplib::Request& request,

@@ -3,6 +3,7 @@
 #include "devservice/server/DevProfile.h"
 #include "devservice/server/ReplyScript.h"
 #include "devservice/server/RequestLog.h"
+#include "devservice/server/RtmpRelay.h"
 #include "devservice/server/ServiceState.h"
 #include "devservice/server/TlsIdentity.h"
 
@@ -60,7 +61,15 @@ public:
     std::string baseUrl(const std::string& role) const;
 
     // Routes must be added before start(). The longest matching prefix wins.
+    // A route of role "" serves callers that name the stand-in by its address
+    // instead of a host of the profile (the stream relay's notifications).
     void addRoute(Route route);
+
+    // Starts the room streams' relay on a loopback port after start(); the
+    // profile's "live_stream_base" then names that port (the effective
+    // profile is written again). stop() stops it.
+    bool startRtmpRelay(int port, std::string* error);
+    RtmpRelay& rtmpRelay() { return m_relay; }
     void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
 
     RequestLog& requests() { return m_requests; }
@@ -83,7 +92,9 @@ private:
     bool passesChecks(const DevProfile::Role& role, const httplib::Request& request,
                       httplib::Response& response);
     void serveScripted(const ScriptedReply& reply, httplib::Response& response);
+    const Route* routeFor(const std::string& role, const std::string& path) const;
     bool waitUnlessStopping(double seconds);
+    bool writeEffectiveProfile(std::string* error);
 
     DevServiceOptions m_options;
     DevProfile m_profile;
@@ -93,6 +104,7 @@ private:
     ReplyScript m_script;
     std::vector<Route> m_routes;
     std::vector<Listener> m_listeners;
+    RtmpRelay m_relay;
     std::atomic<bool> m_stopping{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopChanged;

@@ -5,6 +5,7 @@
 #include "devservice/server/WireSigning.h"
 
 #include <nlohmann/json.hpp>
+#include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -33,6 +34,11 @@ CREATE TABLE IF NOT EXISTS live_mics (id INTEGER PRIMARY KEY AUTOINCREMENT, rid 
 CREATE TABLE IF NOT EXISTS live_mutes (rid INTEGER NOT NULL, uid TEXT NOT NULL, PRIMARY KEY (rid, uid));
 CREATE TABLE IF NOT EXISTS live_pictures (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,
     bytes BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS live_turns (rid INTEGER PRIMARY KEY, uid TEXT NOT NULL, songid TEXT NOT NULL,
+    songname TEXT NOT NULL, photo TEXT NOT NULL, pictures TEXT NOT NULL, started INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS live_entries (rid INTEGER NOT NULL, uid TEXT NOT NULL, chatid TEXT NOT NULL,
+    tm INTEGER NOT NULL, login_sig TEXT NOT NULL, chatname TEXT NOT NULL, join_sig TEXT NOT NULL,
+    PRIMARY KEY (rid, uid));
 )";
 
 const char* const kSeed = R"(
@@ -58,6 +64,41 @@ double nowSeconds() {
 
 int64_t toInteger(const std::string& text, int64_t fallback = 0) {
     return StateSql::toInteger(text, fallback);
+}
+
+std::string wholeSeconds() {
+    return std::to_string(static_cast<int64_t>(nowSeconds()));
+}
+
+std::string randomToken() {
+    unsigned char bytes[12] = {};
+    RAND_bytes(bytes, sizeof bytes);
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+// "host:port" of the profile's chat server.
+std::pair<std::string, int64_t> chatAddress(const DevProfile& profile) {
+    std::string address = profile.constant("live_chat_address");
+    auto colon = address.rfind(':');
+    if (colon == std::string::npos)
+        return {address, 0};
+    return {address.substr(0, colon), toInteger(address.substr(colon + 1))};
+}
+
+// The turn's pictures as "pic0" to "pic4" of a reply, each escaped once.
+void addPictures(Json& target, const std::string& storedList) {
+    Json pictures = Json::parse(storedList, nullptr, false);
+    if (!pictures.is_array())
+        return;
+    for (size_t i = 0; i < pictures.size() && i < 5; ++i)
+        if (pictures[i].is_string())
+            target["pic" + std::to_string(i)] = LiveRoomRoutes::formEscape(pictures[i].get<std::string>());
 }
 
 // One command in progress: its parameters and the reply being made.
@@ -111,14 +152,6 @@ public:
         for (const auto& room : m_sql.rows(sql, values))
             list.push_back(roomJson(room, topForm));
         return list;
-    }
-
-    // Where the room's stream and chat live; their servers come with the live room itself.
-    Json streamInfo(const std::string& rid) {
-        const auto& profile = m_service.effectiveProfile();
-        return {{"rid", toInteger(rid)},
-                {"stream", profile.constant("live_stream_base") + "/room" + rid},
-                {"chat", profile.constant("live_chat_address")}};
     }
 
 private:
@@ -210,6 +243,49 @@ Json topRooms(Command& c) {
                  {"top", c.roomList("SELECT * FROM live_rooms WHERE top = 1 ORDER BY rid", {}, true)}});
 }
 
+// What a listener needs of the current singer, signed for the caller; {} when nobody sings.
+Json micInfo(Command& c) {
+    auto turn = c.sql().row("SELECT t.*, IFNULL(u.nickname, '') AS nickname FROM live_turns t "
+                            "LEFT JOIN users u ON u.uid = t.uid WHERE t.rid = ?",
+                            {c.param("rid")});
+    if (!turn)
+        return Json::object();
+    const auto& profile = c.service().effectiveProfile();
+    const std::string tm = wholeSeconds();
+    Json info = {
+        {"user",
+         {{"uid", toInteger(turn->at("uid"))},
+          {"nickname", LiveRoomRoutes::formEscape(turn->at("nickname"))},
+          {"photo", LiveRoomRoutes::formEscape(turn->at("photo"))},
+          {"chatid", turn->at("uid")}}},
+        {"live",
+         {{"url", LiveRoomRoutes::streamUrl(profile, toInteger(c.param("rid")))},
+          {"tm", toInteger(tm)},
+          {"md5", LiveRoomRoutes::streamSignature(profile, "listen", tm, c.param("uid"), turn->at("uid"))}}},
+        {"songid", turn->at("songid")},
+        {"songname", LiveRoomRoutes::formEscape(turn->at("songname"))},
+        {"idx", 0}};
+    addPictures(info, turn->at("pictures"));
+    return info;
+}
+
+// The chat server and the values the caller logs in and joins with, kept for the chat server's check.
+Json chatRoom(Command& c) {
+    auto [ip, port] = chatAddress(c.service().effectiveProfile());
+    const std::string tm = wholeSeconds();
+    const std::string loginSig = randomToken();
+    const std::string joinSig = randomToken();
+    const std::string chatname = "u" + c.param("uid");
+    c.sql().run("INSERT OR REPLACE INTO live_entries (rid, uid, chatid, tm, login_sig, chatname, join_sig) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {c.param("rid"), c.param("uid"), c.param("uid"), tm, loginSig, chatname, joinSig});
+    return {
+        {"ip", ip},
+        {"port", port},
+        {"tm", toInteger(tm)},
+        {"channel", {{"login", {{"sig", loginSig}, {"chatname", chatname}}}, {"join", {{"sig", joinSig}}}}}};
+}
+
 Json enterRoom(Command& c) {
     auto room = c.room();
     if (!room)
@@ -218,12 +294,14 @@ Json enterRoom(Command& c) {
                 {c.param("rid"), c.param("uid"), std::to_string(nowSeconds())});
     bool fav = c.sql().row("SELECT 1 FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")})
                    .has_value();
-    return c.ok({{"roomname", room->at("name")},
+    return c.ok({{"roomname", LiveRoomRoutes::formEscape(room->at("name"))},
                  {"msg", LiveRoomRoutes::formEscape(room->at("msg"))},
-                 {"logo", room->at("logo")},
+                 {"logo", LiveRoomRoutes::formEscape(room->at("logo"))},
                  {"time_on_mic", toInteger(room->at("mictime"))},
                  {"fav", fav ? 1 : 0},
-                 {"micinfo", c.streamInfo(c.param("rid"))}});
+                 {"chatid", c.param("uid")},
+                 {"chatroom", chatRoom(c)},
+                 {"micinfo", micInfo(c)}});
 }
 
 Json exitRoom(Command& c) {
@@ -342,10 +420,21 @@ Json mute(Command& c) {
     return c.ok();
 }
 
+// The current singer's stream, signed for the caller to listen to.
 Json liveSignal(Command& c) {
     if (!c.room())
         return c.fail(kNoRoom, "房间不存在");
-    return c.ok({{"live", c.streamInfo(c.param("rid"))}});
+    auto turn = c.sql().row("SELECT uid FROM live_turns WHERE rid = ?", {c.param("rid")});
+    if (!turn)
+        return c.fail(kRefused, "现在没有人在麦上");
+    const auto& profile = c.service().effectiveProfile();
+    const std::string tm = wholeSeconds();
+    return c.ok({{"live",
+                  {{"url", LiveRoomRoutes::streamUrl(profile, toInteger(c.param("rid")))},
+                   {"op", "listen"},
+                   {"tm", toInteger(tm)},
+                   {"md5", LiveRoomRoutes::streamSignature(profile, "listen", tm, c.param("uid"),
+                                                           turn->at("uid"))}}}});
 }
 
 Json userAlbum(Command& c) {
@@ -439,7 +528,72 @@ void servePictureUpload(DevService& service, const httplib::Request& request, ht
     response.set_content(reply.dump(), "application/json");
 }
 
+// The relay asks before a client publishes or plays a room's stream. The
+// stream name says the room; its query carries the signature. Only the
+// room's current singer may publish.
+void serveRelayNotice(DevService& service, const httplib::Request& request, httplib::Response& response,
+                      const std::string& opstr) {
+    httplib::Params form = request.params;
+    if (!request.body.empty())
+        httplib::detail::parse_query_text(request.body, form);
+    auto value = [&form](const char* key) {
+        auto found = form.find(key);
+        return found == form.end() ? std::string() : found->second;
+    };
+    const std::string name = value("name");
+    const int64_t rid = name.rfind("room", 0) == 0 ? toInteger(name.substr(4), -1) : -1;
+    const auto& profile = service.effectiveProfile();
+    bool allowed = rid >= 0 && value("opstr") == opstr && !value("tm").empty() &&
+                   value("Md5") == LiveRoomRoutes::streamSignature(profile, opstr, value("tm"), value("uid"),
+                                                                   value("roomid"));
+    if (allowed && opstr == "publish") {
+        std::optional<Row> turn;
+        service.state().withDatabase([&](sqlite3* db) {
+            turn = Sql(db).row("SELECT uid FROM live_turns WHERE rid = ?", {std::to_string(rid)});
+        });
+        allowed = turn && turn->at("uid") == value("uid") && value("roomid") == value("uid");
+    }
+    response.status = allowed ? 200 : 403;
+    response.set_content(allowed ? "ok" : "refused", "text/plain");
+}
+
 } // namespace
+
+std::string LiveRoomRoutes::streamUrl(const DevProfile& profile, int64_t rid) {
+    return profile.constant("live_stream_base") + "/room" + std::to_string(rid);
+}
+
+std::string LiveRoomRoutes::streamSignature(const DevProfile& profile, const std::string& opstr,
+                                            const std::string& tm, const std::string& uid,
+                                            const std::string& roomid) {
+    return WireSigning::md5UpperHex(opstr + tm + uid + roomid + profile.constant("live_stream_constant"));
+}
+
+Json LiveRoomRoutes::startTurn(DevService& service, int64_t rid, const Turn& turn) {
+    Json pictures = Json::array();
+    for (const auto& picture : turn.pictures)
+        pictures.push_back(picture);
+    const std::string tm = wholeSeconds();
+    service.state().withDatabase([&](sqlite3* db) {
+        Sql(db).run(
+            "INSERT OR REPLACE INTO live_turns (rid, uid, songid, songname, photo, pictures, started) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {std::to_string(rid), turn.uid, turn.songid, turn.songname, turn.photo, pictures.dump(), tm});
+    });
+    const auto& profile = service.effectiveProfile();
+    Json descriptor = {{"uid", turn.uid},
+                       {"url", streamUrl(profile, rid)},
+                       {"op", "publish"},
+                       {"tm", tm},
+                       {"md5", streamSignature(profile, "publish", tm, turn.uid, turn.uid)}};
+    addPictures(descriptor, pictures.dump());
+    return descriptor;
+}
+
+void LiveRoomRoutes::endTurn(DevService& service, int64_t rid) {
+    service.state().withDatabase(
+        [&](sqlite3* db) { Sql(db).run("DELETE FROM live_turns WHERE rid = ?", {std::to_string(rid)}); });
+}
 
 std::string LiveRoomRoutes::formEscape(const std::string& text) {
     std::string escaped = WireSigning::escapeAll(text);
@@ -462,9 +616,17 @@ void LiveRoomRoutes::seed(sqlite3* db) {
 
 void LiveRoomRoutes::install(DevService& service) {
     for (const char* role : {"live_room", "live_room_test"})
-        service.addRoute({role, "/zvsinger.s", [&service](const httplib::Request& request, httplib::Response& response) {
-                              serveCommand(service, request, response);
+        service.addRoute(
+            {role, "/zvsinger.s", [&service](const httplib::Request& request, httplib::Response& response) {
+                 serveCommand(service, request, response);
+             }});
+    for (const char* call : {"publish", "play"}) {
+        const std::string opstr = std::string(call) == "publish" ? "publish" : "listen";
+        service.addRoute({"", std::string(LiveRoomRoutes::kRelayNoticePath) + "/" + call,
+                          [&service, opstr](const httplib::Request& request, httplib::Response& response) {
+                              serveRelayNotice(service, request, response, opstr);
                           }});
+    }
     for (const char* role : {"api", "api_test"})
         service.addRoute({role, "/nvl/mobile/UploadPic",
                           [&service](const httplib::Request& request, httplib::Response& response) {

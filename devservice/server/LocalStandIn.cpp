@@ -28,6 +28,18 @@ LocalStandIn::~LocalStandIn() {
         std::filesystem::remove_all(m_folder, ignored);
 }
 
+bool LocalStandIn::startRtmpRelay(std::string* error) {
+    // Another program may take the free port before nginx binds it: try again on another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int port = RtmpRelay::freePort();
+        if (port > 0 && m_service->startRtmpRelay(port, error))
+            return true;
+        if (RtmpRelay::findModule().empty() || RtmpRelay::findNginx().empty())
+            return false;
+    }
+    return false;
+}
+
 std::string LocalStandIn::bundledProfilePath() {
     return LYRANO_BUNDLED_PROFILE;
 }

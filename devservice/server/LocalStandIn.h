@@ -22,6 +22,9 @@ public:
     const std::string& error() const { return m_error; }
     DevService& service() { return *m_service; }
     std::string baseUrl(const std::string& role) const { return m_service->baseUrl(role); }
+    // Starts the room streams' relay on a free loopback port, which the
+    // effective profile then names.
+    bool startRtmpRelay(std::string* error);
 
     static std::string bundledProfilePath();
 

@@ -1,6 +1,7 @@
 #include "ModelStandInFixture.h"
 
 #include "base/category/NSStringExtended.h"
+#include "devservice/server/LiveRoomRoutes.h"
 #include "http/VLHTTPFactory.h"
 
 #include <sqlite3.h>
@@ -51,8 +52,9 @@ TEST_F(VLHTTPLiveRoomModelTest, aGuestIdentityFromTheServiceMakesTheNextCommands
     model().fetchEnterRoomWithID("101", succeed(enter), fail(enter));
     wait(enter);
     ASSERT_FALSE(enter.error) << enter.error->localizedDescription;
-    EXPECT_EQ(enter.value["roomname"], "夜曲");
-    EXPECT_EQ(enter.value["micinfo"]["stream"], ServiceProfile::current()->constant("live_stream_base") + "/room101");
+    EXPECT_EQ(stringDecode(enter.value["roomname"].get<std::string>()), "夜曲");
+    EXPECT_EQ(enter.value["micinfo"], nlohmann::json::object()) << "nobody sings";
+    EXPECT_EQ(enter.value["chatroom"]["channel"]["login"]["sig"].get<std::string>().size(), 24u);
     EXPECT_EQ(stateValue("SELECT uid FROM live_presence WHERE rid = 101 AND uid = '" + uid + "'"), uid);
     const auto sent = seen().back();
     EXPECT_NE(sent.target.find("&uid=" + uid + "&sid=" + login.getSID() + "&rid=101&token="), std::string::npos);
@@ -195,6 +197,50 @@ TEST_F(VLHTTPLiveRoomModelTest, aHeartbeatToAStalledServiceFailsWithinTheShortTi
     model().fetchHeartbeatWithRID("100", "c1", succeed(beat), fail(beat));
     ASSERT_TRUE(runUntil([&] { return beat.done; }, 10));
     EXPECT_TRUE(beat.error);
+}
+
+TEST_F(VLHTTPLiveRoomModelTest, aSingingRoomDescribesItsSingerWithTextsEscapedOnceAndSignedForTheCaller) {
+    using devservice::LiveRoomRoutes;
+    logInAs("10001");
+    stateRun(
+        "UPDATE live_rooms SET name = 'a+b 100%', msg = '<b>', logo = 'http://l/1 2.png' WHERE rid = 100");
+    LiveRoomRoutes::startTurn(service(), 100,
+                              {"20001", "7", "a+b 100%", "http://p/me.jpg", {"http://p/1.jpg"}});
+    RoomOutcome enter;
+    model().fetchEnterRoomWithID("100", succeed(enter), fail(enter));
+    wait(enter);
+    ASSERT_FALSE(enter.error);
+    auto text = [&](const nlohmann::json& value) {
+        return stringDecode(value.get<std::string>()).value_or("?");
+    };
+    EXPECT_EQ(text(enter.value["roomname"]), "a+b 100%");
+    EXPECT_EQ(text(enter.value["msg"]), "<b>");
+    EXPECT_EQ(text(enter.value["logo"]), "http://l/1 2.png");
+    const auto& mic = enter.value["micinfo"];
+    EXPECT_EQ(mic["user"]["uid"], 20001);
+    EXPECT_EQ(text(mic["user"]["nickname"]), "Orin");
+    EXPECT_EQ(text(mic["user"]["photo"]), "http://p/me.jpg");
+    EXPECT_EQ(text(mic["songname"]), "a+b 100%");
+    EXPECT_EQ(text(mic["pic0"]), "http://p/1.jpg");
+    const auto& profile = service().effectiveProfile();
+    EXPECT_EQ(mic["live"]["url"], LiveRoomRoutes::streamUrl(profile, 100));
+    EXPECT_EQ(mic["live"]["md5"],
+              LiveRoomRoutes::streamSignature(profile, "listen", mic["live"]["tm"].dump(), "10001", "20001"));
+
+    RoomOutcome signature;
+    model().fetchNewLiveInfoWithRid("100", "20001", 0, succeed(signature), fail(signature));
+    wait(signature);
+    ASSERT_FALSE(signature.error);
+    const auto& live = signature.value["live"];
+    EXPECT_EQ(live["op"], "listen");
+    EXPECT_EQ(live["md5"],
+              LiveRoomRoutes::streamSignature(profile, "listen", live["tm"].dump(), "10001", "20001"));
+
+    LiveRoomRoutes::endTurn(service(), 100);
+    RoomOutcome nobody;
+    model().fetchNewLiveInfoWithRid("100", "20001", 0, succeed(nobody), fail(nobody));
+    wait(nobody);
+    EXPECT_TRUE(nobody.error) << "no turn, no signature";
 }
 
 } // namespace
