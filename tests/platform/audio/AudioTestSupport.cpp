@@ -63,6 +63,22 @@ int64_t frameCount(const Frames& frames, int channels) {
     return static_cast<int64_t>(frames.size()) / channels;
 }
 
+double toneAmplitude(const Frames& frames, int channels, int rate, double hz, size_t firstFrame,
+                     size_t lastFrame) {
+    // One Goertzel filter over the first channel: a resonator tuned to hz.
+    size_t n = std::min(lastFrame, frames.size() / static_cast<size_t>(channels));
+    if (firstFrame >= n)
+        return 0;
+    double coefficient = 2 * std::cos(2 * M_PI * hz / rate), s1 = 0, s2 = 0;
+    for (size_t i = firstFrame; i < n; ++i) {
+        double s0 = frames[i * static_cast<size_t>(channels)] / 32768.0 + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(n - firstFrame);
+}
+
 double dominantFrequency(const Frames& frames, int channels, int rate, size_t firstFrame, size_t lastFrame) {
     // Count upward zero crossings with linear interpolation between samples.
     size_t n = std::min(lastFrame, frames.size() / static_cast<size_t>(channels));

@@ -29,6 +29,9 @@ int64_t frameCount(const Frames& frames, int channels = 2);
 // Frequency of the strongest tone of one channel (zero crossings, refined).
 double dominantFrequency(const Frames& frames, int channels, int rate, size_t firstFrame = 0,
                          size_t lastFrame = SIZE_MAX);
+// Amplitude (0–1 of full scale) of the `hz` component of one channel (Goertzel).
+double toneAmplitude(const Frames& frames, int channels, int rate, double hz, size_t firstFrame = 0,
+                     size_t lastFrame = SIZE_MAX);
 // Root-mean-square level of one channel in dBFS.
 double levelDb(const Frames& frames, int channels, size_t firstFrame = 0, size_t lastFrame = SIZE_MAX);
 
