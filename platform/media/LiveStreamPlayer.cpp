@@ -13,6 +13,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -159,7 +160,7 @@ void LiveStreamPlayer::run() {
         stream.codec = avcodec_alloc_context3(decoder);
         if (!stream.codec ||
             avcodec_parameters_to_context(stream.codec, stream.format->streams[stream.index]->codecpar) < 0 ||
-            avcodec_open2(stream.codec, decoder, nullptr) < 0)
+            !describeRawAac(stream.codec) || avcodec_open2(stream.codec, decoder, nullptr) < 0)
             return "cannot decode the stream's sound";
         stream.packet = av_packet_alloc();
         stream.frame = av_frame_alloc();
@@ -259,6 +260,22 @@ void LiveStreamPlayer::setState(PlaybackState state) {
     m_state = state;
     NSNotificationCenter::defaultCenter().postNotificationName(kPlaybackStateDidChangeNotification,
                                                                shared_from_this());
+}
+
+bool LiveStreamPlayer::describeRawAac(AVCodecContext* codec) {
+    if (codec->codec_id != AV_CODEC_ID_AAC || codec->extradata_size > 0)
+        return true;
+    // A singer's stream carries raw AAC frames and no sequence header: its
+    // FLV tags only say 44.1 kHz stereo AAC. Without a configuration the
+    // decoder would not take the frames as AAC-LC, so give it that one.
+    static constexpr uint8_t kLowComplexity44kStereo[] = {0x12, 0x10};
+    codec->extradata =
+        static_cast<uint8_t*>(av_mallocz(sizeof kLowComplexity44kStereo + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!codec->extradata)
+        return false;
+    std::memcpy(codec->extradata, kLowComplexity44kStereo, sizeof kLowComplexity44kStereo);
+    codec->extradata_size = sizeof kLowComplexity44kStereo;
+    return true;
 }
 
 } // namespace platform

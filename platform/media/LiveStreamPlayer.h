@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+struct AVCodecContext;
+
 namespace platform {
 
 // Plays the sound of a live RTMP stream. The stream is opened with
@@ -90,6 +92,8 @@ private:
     void postStateOnMain(PlaybackState state);
     void setError(const std::string& error);
     static int interrupted(void* self);
+    // Gives a decoder of AAC without a configuration the one of the app's singers.
+    static bool describeRawAac(AVCodecContext* codec);
 
     std::string m_url;
     Options m_options;

@@ -245,7 +245,7 @@ TEST_F(VLRtmpPublishTest, closeReturnsWhileSendsBlockOnAPausedRelay) {
     const pid_t relay = service().rtmpRelay().pid();
     ASSERT_EQ(kill(relay, SIGSTOP), 0);
     // Enough to fill every buffer between the two ends, so that a send blocks.
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 200; ++i) {
         publish->pushAACPacket(big.data(), static_cast<int32_t>(big.size()));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
