@@ -13,10 +13,11 @@ void MultichannelMixerUnit::setMaximumFramesPerSlice(int frames) {
     m_maxFrames = std::clamp(frames, 1, AudioStreamFormat::kMaxFramesPerSlice);
 }
 
-void MultichannelMixerUnit::setInputCallback(int bus, InputCallback callback) {
+void MultichannelMixerUnit::setInputCallback(int bus, InputCallback callback, InputReadiness ready) {
     if (bus < 0 || bus >= inputBusCount())
         return;
     m_inputs[static_cast<size_t>(bus)].callback = std::move(callback);
+    m_inputs[static_cast<size_t>(bus)].ready = std::move(ready);
     m_inputs[static_cast<size_t>(bus)].source.reset();
 }
 
@@ -25,6 +26,7 @@ bool MultichannelMixerUnit::connectInput(int bus, std::shared_ptr<AudioGraphUnit
         return false;
     Input& input = m_inputs[static_cast<size_t>(bus)];
     input.callback = nullptr;
+    input.ready = nullptr;
     input.source = std::move(source);
     input.sourceBus = sourceBus;
     return true;
@@ -86,6 +88,8 @@ void MultichannelMixerUnit::renderSlice(int16_t* output, int frames) {
 
 bool MultichannelMixerUnit::canRender(int frames) const {
     return std::all_of(m_inputs.begin(), m_inputs.end(), [frames](const Input& input) {
+        if (input.callback)
+            return !input.ready || input.ready(frames);
         return !input.source || input.source->canRender(frames);
     });
 }

@@ -19,13 +19,16 @@ class MultichannelMixerUnit final : public AudioGraphUnit {
 public:
     // Called on the render thread to fill `frames` frames of input `bus`.
     using InputCallback = std::function<void(int bus, int16_t* output, int frames)>;
+    // Whether the callback could take a slice of `frames` frames now (the
+    // stepped virtual device waits for it); none means always.
+    using InputReadiness = std::function<bool(int frames)>;
 
     // Before initialize().
     void setInputBusCount(int count);
     int inputBusCount() const { return static_cast<int>(m_inputs.size()); }
     void setMaximumFramesPerSlice(int frames);
     int maximumFramesPerSlice() const { return m_maxFrames; }
-    void setInputCallback(int bus, InputCallback callback);
+    void setInputCallback(int bus, InputCallback callback, InputReadiness ready = {});
     bool connectInput(int bus, std::shared_ptr<AudioGraphUnit> source, int sourceBus) override;
 
     void setInputVolume(int bus, float volume);
@@ -38,6 +41,7 @@ public:
 private:
     struct Input {
         InputCallback callback;
+        InputReadiness ready;
         std::shared_ptr<AudioGraphUnit> source;
         int sourceBus = 0;
         std::unique_ptr<std::atomic<float>> volume = std::make_unique<std::atomic<float>>(1.0f);

@@ -3,6 +3,7 @@
 #include "base/Tools/VLLog.h"
 #include "media/Core/Audio/AudioHelper.h"
 #include "media/Core/Audio/VLAACEncode.h"
+#include "media/Core/Audio/VLAACEncodeThread.h"
 #include "media/Core/AudioScoreCalculate/Score/CScore.h"
 #include "media/Core/Echo/EchoPresets.h"
 #include "media/Core/Echo/freeverb.h"
@@ -98,6 +99,7 @@ bool VLAudioGraph::initAudioGraphWithFaacEncodeState(bool aacMode) {
         m_outputBuffer.assign(kAacChunkFrames * 2, 0);
         _aacEncode = &VLAACEncode::defaultAACEncode();
         _aacEncode->setupAACEncode();
+        m_encodeThread = std::make_unique<VLAACEncodeThread>(*_aacEncode);
     }
     return accompanyOk;
 }
@@ -116,7 +118,8 @@ bool VLAudioGraph::buildUnits() {
     m_MixerUnit->setInputBusCount(3);
     m_MixerUnit->setMaximumFramesPerSlice(AudioStreamFormat::kMaxFramesPerSlice);
     m_MixerUnit->setInputCallback(
-        kMicBus, [this](int, int16_t* output, int frames) { renderMicrophone(output, frames); });
+        kMicBus, [this](int, int16_t* output, int frames) { renderMicrophone(output, frames); },
+        [this](int frames) { return encoderCanTake(frames); });
     std::string error;
     bool ok = m_AudioUnitGraph->connect(mixer, 0, io, platform::RemoteIOUnit::kOutputBus) &&
               m_AudioUnitGraph->connect(acom, 0, mixer, kAcomBus) &&
@@ -238,6 +241,9 @@ void VLAudioGraph::stopAUGraph() {
     if (m_AcomPlayUnit)
         m_AcomPlayUnit->cancelPendingCompletion();
     m_pEchoProcessor.reset();
+    // The blocks still in the ring are encoded before the codec is flushed.
+    if (m_encodeThread)
+        m_encodeThread->finish();
     if (_aacEncode)
         _aacEncode->feedPCMData(nullptr, 0);
     closeFiles();
@@ -272,6 +278,10 @@ bool VLAudioGraph::isRunning() const {
 
 bool VLAudioGraph::isPaused() const {
     return m_shared->paused;
+}
+
+uint64_t VLAudioGraph::aacBlocksDropped() const {
+    return m_encodeThread ? m_encodeThread->droppedBlocks() : 0;
 }
 
 void VLAudioGraph::switchResource() {
@@ -315,6 +325,10 @@ int VLAudioGraph::getDuration() const {
 float VLAudioGraph::getSingVolume() const {
     float level = s_level.load();
     return level <= 0.1f ? 0.0f : level * 100.0f;
+}
+
+bool VLAudioGraph::canRenderForTesting(int frames) const {
+    return m_MixerUnit && m_MixerUnit->canRender(frames);
 }
 
 float VLAudioGraph::singVolumeForTesting() const {
@@ -376,9 +390,9 @@ void VLAudioGraph::applyPendingEcho() {
     m_appliedEchoType = wanted;
 }
 
-// Long slices go to the encoder in chunks of at most one block, each with the
-// accompaniment read for it; frames the reader could not give count as silence,
-// so the end of the accompaniment never repeats stale sound.
+// Long slices go to the encoding thread in chunks of at most one block, each
+// with the accompaniment read for it; frames the reader could not give count
+// as silence, so the end of the accompaniment never repeats stale sound.
 void VLAudioGraph::feedEncoder(const int16_t* samples, int frames) {
     for (int done = 0; done < frames; done += kAacChunkFrames) {
         int chunk = std::min(kAacChunkFrames, frames - done);
@@ -393,8 +407,18 @@ void VLAudioGraph::feedEncoder(const int16_t* samples, int frames) {
             mixAudioDataInMemory(this, chunk, voice);
             source = m_outputBuffer.data();
         }
-        _aacEncode->feedPCMData(source, static_cast<size_t>(chunk) * AudioStreamFormat::kBytesPerFrame);
+        m_encodeThread->pushBlock(source, chunk);
     }
+}
+
+// Only the stepped virtual device asks, since it renders as fast as it can:
+// it waits until the encoding thread has room for the slice and the encoder's
+// copy of the accompaniment has its frames, so a stepped take loses nothing
+// and its stream does not depend on thread timing. A real device never waits.
+bool VLAudioGraph::encoderCanTake(int frames) const {
+    if (!s_aacMode || !m_encodeThread)
+        return true;
+    return m_encodeThread->canTake(frames) && (!m_ExtAcompFile || m_ExtAcompFile->canRead(frames));
 }
 
 void VLAudioGraph::checkFreeSingLimit() {

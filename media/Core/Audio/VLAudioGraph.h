@@ -10,6 +10,7 @@
 
 class freeverb;
 class VLAACEncode;
+class VLAACEncodeThread;
 
 namespace platform {
 class AudioProcessingGraph;
@@ -24,7 +25,8 @@ class StreamingPcmReader;
 // original vocal) to the singer, takes the microphone, lets the singer hear
 // their own voice with the chosen volume and echo, and on every slice of
 // microphone sound writes the dry voice to the take's voice file (or, in AAC
-// mode, hands the sound to the publishing encoder), feeds the sentence scorer
+// mode, hands the sound through a ring to the publishing encoder's thread),
+// feeds the sentence scorer
 // and updates the level. A graph is built once per recording and not restarted.
 //
 // Layout: mixer input 0 is the microphone callback (the monitored voice),
@@ -67,6 +69,8 @@ public:
     float level() const { return s_level.load(std::memory_order_relaxed); }
     bool isRunning() const;
     bool isPaused() const;
+    // AAC mode: blocks the encoding thread could not take in time, since the build.
+    uint64_t aacBlocksDropped() const;
     // The voice file's path, empty when the graph runs without one.
     std::string voiceFilePath() const;
 
@@ -77,8 +81,10 @@ public:
     // accompaniment b at volume va, kept within ±32,767.
     static int16_t mixSample(int16_t voice, int16_t accompaniment, float voiceVolume, float accompanyVolume);
 
-    // Benchmarks render whole periods straight through the I/O unit.
+    // Benchmarks render whole periods straight through the I/O unit, each
+    // once every unit can take it (as the stepped device waits).
     platform::RemoteIOUnit* ioUnitForTesting() const { return m_IOUnit.get(); }
+    bool canRenderForTesting(int frames) const;
     float singVolumeForTesting() const;
     int echoTypeForTesting() const { return m_eEchoType.load(); }
 
@@ -95,6 +101,7 @@ private:
     void updateLevel(const int16_t* samples, int frames);
     void applyPendingEcho();
     void feedEncoder(const int16_t* samples, int frames);
+    bool encoderCanTake(int frames) const;
     void checkFreeSingLimit();
     void scheduleAccompany(int64_t startFrame);
     void scheduleOrigion(int64_t startFrame);
@@ -124,6 +131,7 @@ private:
     bool m_stopped = false;
     std::atomic<bool> m_limitReached{false};
     VLAACEncode* _aacEncode = nullptr;
+    std::unique_ptr<VLAACEncodeThread> m_encodeThread;
 
     static std::atomic<bool> s_aacMode;
     static std::atomic<float> s_level;

@@ -1,4 +1,5 @@
 #include "media/Core/Audio/VLAACEncode.h"
+#include "media/Core/Audio/VLAACEncodeThread.h"
 #include "media/Core/Audio/VLAudioBufferQueue.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,36 @@ TEST_F(AacEncoding, withoutADelegateNothingIsDelivered) {
     encoder().feedPCMData(nullptr, 0);
     EXPECT_TRUE(late->frames.empty());
     EXPECT_EQ(encoder().delegate(), nullptr);
+}
+
+TEST_F(AacEncoding, theEncodingThreadKeepsTheBlocksItTookAndDropsWholeOnesWhenFull) {
+    // Slices of mixed lengths: a short one is completed with silence in both ways.
+    const size_t lengths[] = {1024, 441, 1024, 700, 1024, 1024};
+    std::vector<std::vector<int16_t>> slices;
+    for (size_t length : lengths)
+        slices.push_back(tone(length, m_phase));
+
+    VLAACEncodeThread thread(encoder(), 4);
+    thread.holdForTesting(true);
+    std::vector<bool> taken;
+    for (const auto& slice : slices)
+        taken.push_back(thread.pushBlock(slice.data(), static_cast<int>(slice.size() / 2)));
+    EXPECT_EQ(taken, (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(thread.droppedBlocks(), 2u);
+    EXPECT_FALSE(thread.canTake(1));
+    thread.finish();
+    EXPECT_EQ(thread.encodedBlocks(), 4u);
+    encoder().feedPCMData(nullptr, 0);
+
+    auto inlineFrames = std::make_shared<FrameCollector>();
+    VLAACEncode reference;
+    reference.setDelegate(inlineFrames);
+    reference.setupAACEncode();
+    for (size_t i = 0; i < 4; ++i)
+        reference.feedPCMData(slices[i].data(), slices[i].size() * 2);
+    reference.feedPCMData(nullptr, 0);
+    ASSERT_GE(inlineFrames->frames.size(), 4u);
+    EXPECT_TRUE(m_collector->frames == inlineFrames->frames);
 }
 
 TEST(AudioBufferQueue, keepsTheThreeNewestCopiesOldestFirst) {

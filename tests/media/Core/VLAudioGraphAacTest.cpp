@@ -7,8 +7,10 @@
 #include "media/Core/Audio/VLAudioGraph.h"
 #include "media/Core/AudioScoreCalculate/Score/CScore.h"
 #include "media/Core/RecordTask/CRecordTask.h"
+#include "platform/audio/AudioFileReader.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/StreamingPcmReader.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/TempHome.h"
@@ -158,6 +160,97 @@ TEST_F(AudioGraphAacTest, longSlicesAreFedInBlocksAndTheAccompanimentsEndIsSilen
     EXPECT_GT(amplitudeAt(left, 4096, 8192, 3000), 0.3);
     // Past the half second of accompaniment only silence is fed, never the last block again.
     EXPECT_LT(amplitudeAt(left, 30000, 8192, 3000), 0.01);
+}
+
+// Every frame of a file as the graph's readers decode it: the microphone's
+// WAV straight, the encoder's copy of the accompaniment streamed from frame 0.
+std::vector<int16_t> decodeFile(const std::string& path) {
+    std::string error;
+    auto reader = platform::AudioFileReader::open(path, error);
+    EXPECT_NE(reader, nullptr) << error;
+    std::vector<int16_t> all;
+    std::vector<int16_t> block(4096 * 2);
+    int64_t n = 0;
+    while (reader && (n = reader->read(block.data(), 4096)) > 0)
+        all.insert(all.end(), block.begin(), block.begin() + n * 2);
+    return all;
+}
+
+std::vector<int16_t> streamFile(const std::string& path) {
+    std::string error;
+    auto reader = platform::StreamingPcmReader::open(path, error);
+    EXPECT_NE(reader, nullptr) << error;
+    std::vector<int16_t> all;
+    std::vector<int16_t> block(4096 * 2);
+    if (!reader)
+        return all;
+    reader->start(0);
+    while (!reader->isFinished()) {
+        reader->waitUntilBuffered(4096);
+        size_t n = reader->read(block.data(), 4096);
+        all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n * 2));
+    }
+    return all;
+}
+
+// What the encoder made when the callback fed it itself: each period cut into
+// blocks of at most 1,024 frames, over the headset the voice mixed with the
+// accompaniment (silence past its end), every block encoded as it came.
+std::vector<std::vector<uint8_t>> inlineStream(const std::vector<int16_t>& mic,
+                                               const std::vector<int16_t>& accompaniment, bool headset,
+                                               int periodFrames, int periods) {
+    auto collector = std::make_shared<FrameCollector>();
+    VLAACEncode encoder;
+    encoder.setDelegate(collector);
+    encoder.setupAACEncode();
+    const float singVolume = CRecordTask::GetInstance().GetSingVolume();
+    const float accompanyVolume = CRecordTask::GetInstance().GetAccompanyVolume();
+    std::vector<int16_t> block(2048);
+    size_t frame = 0;
+    auto sampleOf = [](const std::vector<int16_t>& all, size_t i) {
+        return i < all.size() ? all[i] : int16_t{0};
+    };
+    for (int p = 0; p < periods; ++p) {
+        for (int done = 0; done < periodFrames; done += 1024) {
+            int chunk = std::min(1024, periodFrames - done);
+            for (size_t i = 0; i < size_t(chunk) * 2; ++i) {
+                int16_t voice = sampleOf(mic, frame * 2 + i);
+                block[i] = headset ? VLAudioGraph::mixSample(voice, sampleOf(accompaniment, frame * 2 + i),
+                                                             singVolume, accompanyVolume)
+                                   : voice;
+            }
+            encoder.feedPCMData(block.data(), size_t(chunk) * 4);
+            frame += size_t(chunk);
+        }
+    }
+    encoder.feedPCMData(nullptr, 0);
+    encoder.destoryAACEncode();
+    return collector->frames;
+}
+
+TEST_F(AudioGraphAacTest, theEncodingThreadPublishesTheBytesTheCallbackWouldHaveEncoded) {
+    const std::string mic = m_home.path() + "/mic.wav";
+    writeTone(mic, 500, 3, 0.3);
+    writeTone(take().m_accompanyPath, 3000, 0.6, 0.5);
+    const std::vector<int16_t> micFrames = decodeFile(mic);
+    const std::vector<int16_t> accompanyFrames = streamFile(take().m_accompanyPath);
+    struct Case {
+        bool headset;
+        int periodFrames;
+        int periods;
+    };
+    // Short periods give blocks completed with silence; long ones several blocks a period.
+    const Case cases[] = {{false, 441, 100}, {true, 441, 100}, {false, 1024, 60}, {true, 4096, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.headset ? "headset, " : "speaker, ") << c.periodFrames);
+        m_collector->frames.clear();
+        record(c.headset, c.periodFrames, c.periods, mic);
+        EXPECT_EQ(m_graph->aacBlocksDropped(), 0u);
+        auto expected = inlineStream(micFrames, accompanyFrames, c.headset, c.periodFrames, c.periods);
+        ASSERT_GT(expected.size(), 40u);
+        ASSERT_EQ(m_collector->frames.size(), expected.size());
+        EXPECT_TRUE(m_collector->frames == expected);
+    }
 }
 
 // The scorer's queue keeps samples from before a sentence (from earlier takes
