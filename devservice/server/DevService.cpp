@@ -8,6 +8,7 @@
 #include "devservice/server/LoginRoutes.h"
 #include "devservice/server/MusicRoutes.h"
 #include "devservice/server/OtherRoutes.h"
+#include "devservice/server/PictureRoutes.h"
 #include "devservice/server/StatisticsRoutes.h"
 #include "devservice/server/WalletRoutes.h"
 #include "devservice/server/WireSigning.h"
@@ -70,6 +71,7 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     WorkUploadRoute::install(*this);
     CommunityRoutes::install(*this);
     WalletRoutes::install(*this);
+    PictureRoutes::install(*this);
 }
 
 DevService::~DevService() {

@@ -74,7 +74,7 @@ nlohmann::json loginReply(DevService& service, const std::string& uid, const std
             {"nickName", nick},
             {"richLevel", "3"},
             {"hotLevel", "2"},
-            {"pic", "http://image.lyrano.test/head/" + uid + "s.jpg"},
+            {"pic", service.baseUrl("image") + "/head/" + uid + "s.jpg"},
             {"gender", "1"},
             {"address", ""},
             {"FAMILYID", "0"},

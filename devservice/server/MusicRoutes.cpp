@@ -292,26 +292,28 @@ void json(httplib::Response& response, const nlohmann::json& body) {
 }
 
 void installApi(DevService& service) {
+    service.addRoute({"api", "/nvl/mobile/GetBillBoardList",
+                      [&service](const httplib::Request&, httplib::Response& response) {
+                          nlohmann::json list = nlohmann::json::array();
+                          for (const auto& board : SongCatalog::boards())
+                              list.push_back({{"boardId", board.id},
+                                              {"title", board.name},
+                                              {"pic", service.baseUrl("image") + "/board/" +
+                                                          std::to_string(board.id) + ".jpg"}});
+                          json(response, {{"status", 0}, {"list", list}});
+                      }});
     service.addRoute(
-        {"api", "/nvl/mobile/GetBillBoardList", [](const httplib::Request&, httplib::Response& response) {
-             nlohmann::json list = nlohmann::json::array();
-             for (const auto& board : SongCatalog::boards())
-                 list.push_back(
-                     {{"boardId", board.id},
-                      {"title", board.name},
-                      {"pic", "http://image.lyrano.test/board/" + std::to_string(board.id) + ".jpg"}});
-             json(response, {{"status", 0}, {"list", list}});
-         }});
-    service.addRoute(
-        {"api", "/nvl/mobile/GetFocus", [](const httplib::Request& request, httplib::Response& response) {
+        {"api", "/nvl/mobile/GetFocus",
+         [&service](const httplib::Request& request, httplib::Response& response) {
              bool home = request.get_param_value("itemKey") == "zuk.homepage_pic";
              nlohmann::json list = nlohmann::json::array();
              for (int i = 1; i <= (home ? 3 : 2); ++i)
-                 list.push_back({{"id", std::to_string(i)},
-                                 {"type", "1"},
-                                 {"text", (home ? "Home banner " : "KTV banner ") + std::to_string(i)},
-                                 {"attach", "http://image.lyrano.test/banner/" + std::to_string(i) + ".jpg"},
-                                 {"link", "lyrano://play?id=" + std::to_string(50000 + i)}});
+                 list.push_back(
+                     {{"id", std::to_string(i)},
+                      {"type", "1"},
+                      {"text", (home ? "Home banner " : "KTV banner ") + std::to_string(i)},
+                      {"attach", service.baseUrl("image") + "/banner/" + std::to_string(i) + ".jpg"},
+                      {"link", "lyrano://play?id=" + std::to_string(50000 + i)}});
              json(response, {{"status", 0}, {"list", list}});
          }});
     service.addRoute(

@@ -72,14 +72,14 @@ bool rewardAskHolds(DevService& service, const RewardAsk& ask, httplib::Response
 }
 
 void installApi(DevService& service) {
-    service.addRoute(
-        {"api", "/nvl/mobile/GetLoadImg", [](const httplib::Request& request, httplib::Response& response) {
-             json(response, {{"status", 0},
-                             {"type", param(request, "type")},
-                             {"pic", "http://image.lyrano.test/launch/launch_640x1136.jpg"},
-                             {"stime", "2026-01-01 00:00:00"},
-                             {"etime", "2027-01-01 00:00:00"}});
-         }});
+    service.addRoute({"api", "/nvl/mobile/GetLoadImg",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          json(response, {{"status", 0},
+                                          {"type", param(request, "type")},
+                                          {"pic", service.baseUrl("image") + "/launch/launch_640x1136.jpg"},
+                                          {"stime", "2026-01-01 00:00:00"},
+                                          {"etime", "2027-01-01 00:00:00"}});
+                      }});
     service.addRoute(
         {"api", "/nvl/mobile/getRadomWork", [](const httplib::Request&, httplib::Response& response) {
              json(response, {{"status", 0},

@@ -56,6 +56,15 @@ HttpResult CurlTransfer::run() {
 
 int CurlTransfer::configure() {
     curl_easy_setopt(m_curl, CURLOPT_URL, m_transfer.url.c_str());
+    // Addresses come from replies and users: nothing but HTTP is ever fetched.
+    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (m_transfer.followRedirects) {
+        curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+    if (m_transfer.maxBodyBytes > 0)
+        curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_transfer.maxBodyBytes));
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(m_curl, CURLOPT_FRESH_CONNECT, 1L);
@@ -174,6 +183,8 @@ HttpResult CurlTransfer::finish(int code) {
         if (code == CURLE_OK && !flushed)
             code = CURLE_WRITE_ERROR;
     }
+    if (m_bodyTooLarge)
+        code = CURLE_FILESIZE_EXCEEDED;
     if (code != CURLE_OK) {
         result.error = HttpClient::transportError(code);
         return result;
@@ -196,6 +207,12 @@ size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self) 
     size_t bytes = size * count;
     if (transfer->m_download)
         return std::fwrite(data, 1, bytes, transfer->m_download);
+    // A reply without a length (chunked) is only stopped here.
+    size_t limit = transfer->m_transfer.maxBodyBytes;
+    if (limit > 0 && transfer->m_body.size() + bytes > limit) {
+        transfer->m_bodyTooLarge = true;
+        return 0;
+    }
     transfer->m_body.append(data, bytes);
     return bytes;
 }

@@ -56,6 +56,7 @@ private:
     std::string m_partPath;
     std::string m_body;
     int m_lastPercent = -1;
+    bool m_bodyTooLarge = false;
 };
 
 } // namespace platform

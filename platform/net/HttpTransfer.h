@@ -59,6 +59,12 @@ struct HttpTransfer {
     long connectTimeoutSeconds = 30;
     long inactivityTimeoutSeconds = 30;
 
+    // Follows up to five redirects, to http and https addresses only.
+    bool followRedirects = false;
+    // A body kept in memory that grows past this many bytes ends the transfer
+    // with a transport error (CURLE_FILESIZE_EXCEEDED); 0 sets no limit.
+    size_t maxBodyBytes = 0;
+
     // Decides on the worker whether a finished file download replaces the
     // file at downloadPath; by default any reply with status 200 to 299.
     std::function<bool(const HttpResponse&)> keepDownload;

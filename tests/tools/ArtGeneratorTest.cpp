@@ -1,5 +1,5 @@
 #include "ArtGenerator.h"
-#include "GifWriter.h"
+#include "devservice/content/GifWriter.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "support/TempHome.h"

@@ -1,6 +1,6 @@
 #include "ArtGenerator.h"
 
-#include "GifWriter.h"
+#include "devservice/content/GifWriter.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -172,7 +172,7 @@ std::vector<std::string> ArtGenerator::generate(const std::string& descriptionPa
             frames.push_back(
                 drawPicture(animation.value("shapes", json::array()), size, 2, 360.0 * i / count));
         auto path = root / (name + ".gif");
-        if (!writeBytes(path, GifWriter::write(frames, animation.value("delay", 0.1)))) {
+        if (!writeBytes(path, content::GifWriter::write(frames, animation.value("delay", 0.1)))) {
             *error = "cannot write " + path.string();
             return written;
         }

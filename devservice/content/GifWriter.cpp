@@ -1,8 +1,10 @@
-#include "GifWriter.h"
+#include "devservice/content/GifWriter.h"
 
 #include "platform/graphics/UIImage.h"
 
 #include <cmath>
+
+namespace content {
 
 namespace {
 
@@ -98,3 +100,5 @@ std::vector<uint8_t> GifWriter::write(const std::vector<std::shared_ptr<UIImage>
     out.push_back(0x3B);
     return out;
 }
+
+} // namespace content

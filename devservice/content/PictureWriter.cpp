@@ -1,0 +1,106 @@
+#include "devservice/content/PictureWriter.h"
+
+#include "devservice/content/GifWriter.h"
+#include "platform/graphics/UIImage.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace content {
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb colourOf(uint32_t seed, int which) {
+    uint32_t mixed = seed * 2654435761u + static_cast<uint32_t>(which) * 40503u;
+    return {((mixed >> 16) & 0xff) / 255.0, ((mixed >> 8) & 0xff) / 255.0, (mixed & 0xff) / 255.0};
+}
+
+std::shared_ptr<UIImage> draw(int width, int height, uint32_t seed) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    Rgb back = colourOf(seed, 0), band = colourOf(seed, 1), disc = colourOf(seed, 2);
+    cairo_set_source_rgb(cr, back.r, back.g, back.b);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, band.r, band.g, band.b);
+    cairo_move_to(cr, 0, height * 0.6);
+    cairo_line_to(cr, width * 0.6, 0);
+    cairo_line_to(cr, width, 0);
+    cairo_line_to(cr, 0, height);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.5 + disc.r / 2, 0.5 + disc.g / 2, 0.5 + disc.b / 2);
+    cairo_arc(cr, width * 0.7, height * 0.65, std::min(width, height) * 0.2, 0, 6.283185307);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return UIImage::imageWithSurface(surface, 1);
+}
+
+std::string bytesOf(const std::optional<std::vector<uint8_t>>& encoded) {
+    return encoded ? std::string(encoded->begin(), encoded->end()) : std::string();
+}
+
+// One frame of the animation: the background with a bar at its step.
+std::shared_ptr<UIImage> barFrame(int width, int height, int frame, int frames, uint32_t seed) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    Rgb back = colourOf(seed, 0), bar = colourOf(seed, 1 + frame);
+    cairo_set_source_rgb(cr, back.r, back.g, back.b);
+    cairo_paint(cr);
+    double barWidth = std::max(1.0, static_cast<double>(width) / frames);
+    cairo_set_source_rgb(cr, bar.r, bar.g, bar.b);
+    cairo_rectangle(cr, barWidth * frame, 0, barWidth, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return UIImage::imageWithSurface(surface, 1);
+}
+
+} // namespace
+
+std::string PictureWriter::png(int width, int height, uint32_t seed) {
+    return bytesOf(UIImagePNGRepresentation(draw(width, height, seed)));
+}
+
+std::string PictureWriter::jpeg(int width, int height, uint32_t seed, double quality) {
+    return bytesOf(UIImageJPEGRepresentation(draw(width, height, seed), quality));
+}
+
+std::string PictureWriter::noiseJpeg(int width, int height, uint32_t seed, double quality) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_flush(surface);
+    std::mt19937 random(seed);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xff000000u | (random() & 0xffffffu);
+    }
+    cairo_surface_mark_dirty(surface);
+    return bytesOf(UIImageJPEGRepresentation(UIImage::imageWithSurface(surface, 1), quality));
+}
+
+std::string PictureWriter::animatedGif(int width, int height, int frames, int delayCentiseconds,
+                                       uint32_t seed) {
+    std::vector<std::shared_ptr<UIImage>> pictures;
+    for (int frame = 0; frame < frames; ++frame)
+        pictures.push_back(barFrame(width, height, frame, frames, seed));
+    auto bytes = GifWriter::write(pictures, delayCentiseconds / 100.0);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+uint32_t PictureWriter::seedOf(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char byte : text)
+        hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
+
+} // namespace content
