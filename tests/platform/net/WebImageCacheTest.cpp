@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/WebImageCoder.h"
+#include "platform/net/WebImageOperation.h"
 #include "platform/ui/UIApplication.h"
 
 #include <cairo.h>

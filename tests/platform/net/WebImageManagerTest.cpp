@@ -150,7 +150,8 @@ TEST_F(WebImageManagerTest, aSecondLoadOnAViewSilencesTheFirst) {
 }
 
 TEST_F(WebImageManagerTest, onlyAddressesThatAnsweredBadlyAreListedAsFailed) {
-    script("/junk.png", ScriptedReply(200, "not a picture", "image/png"));
+    for (int i = 0; i < 2; ++i)
+        script("/junk.png", ScriptedReply(200, "not a picture", "image/png"));
     struct Case {
         std::string address;
         std::string target; // empty: not on the stand-in
