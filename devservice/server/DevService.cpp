@@ -9,6 +9,7 @@
 #include "devservice/server/MusicRoutes.h"
 #include "devservice/server/OtherRoutes.h"
 #include "devservice/server/PictureRoutes.h"
+#include "devservice/server/PlatformRoutes.h"
 #include "devservice/server/StatisticsRoutes.h"
 #include "devservice/server/WalletRoutes.h"
 #include "devservice/server/WireSigning.h"
@@ -66,6 +67,7 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     FamilyRoutes::install(*this);
     OtherRoutes::install(*this);
     LoginRoutes::install(*this);
+    PlatformRoutes::install(*this);
     AnnounceRoutes::install(*this);
     MusicRoutes::install(*this);
     WorkUploadRoute::install(*this);

@@ -1,6 +1,7 @@
 #include "devservice/server/LoginRoutes.h"
 
 #include "devservice/server/DevService.h"
+#include "devservice/server/PlatformRoutes.h"
 #include "devservice/server/RouteStore.h"
 
 #include <openssl/rand.h>
@@ -118,18 +119,22 @@ void ownLogin(DevService& service, const httplib::Request& request, httplib::Res
     json(response, loginReply(service, rows[0][0], "0"));
 }
 
+// Takes exactly the platform's tokens that were issued to this app and are
+// still valid; logs in the user the platform account is bound to, or makes
+// and binds a new one.
 void platformLogin(DevService& service, const std::string& platform, const char* appKey,
                    const httplib::Request& request, httplib::Response& response) {
-    std::string token = param(request, "access_token");
-    if (token.empty() || param(request, "type") != platform ||
-        param(request, "app_id") != service.effectiveProfile().constant(appKey))
+    std::string appId = param(request, "app_id");
+    PlatformRoutes::Grant grant;
+    if (param(request, "type") != platform || appId != service.effectiveProfile().constant(appKey) ||
+        !PlatformRoutes::tokenGrant(service, platform, appId, param(request, "access_token"), &grant))
         return json(response, {{"result", "fail"}, {"msg", "bad token"}});
-    std::string userName = platform + ":" + token;
-    auto accounts = store(service);
-    std::string uid = accounts.scalar("SELECT uid FROM accounts WHERE username = ?", {userName});
+    std::string uid = grant.boundUid;
     bool first = uid.empty();
-    if (first)
-        uid = newAccount(service, userName, "", "", platform + " user");
+    if (first) {
+        uid = newAccount(service, platform + ":" + grant.openId, "", "", grant.nickname);
+        PlatformRoutes::bind(service, platform, grant.openId, uid);
+    }
     json(response, loginReply(service, uid, first ? "1" : "0"));
 }
 
