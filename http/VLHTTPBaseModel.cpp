@@ -48,9 +48,16 @@ VLHTTPBaseModel::VLHTTPBaseModel() {
     // requests; the login manager cannot reach this layer on its own.
     static std::once_flag installed;
     std::call_once(installed, [] {
-        LoginManager::setLoginErrorFeedbackSender([](const std::string& url) {
-            VLHTTPOtherModel::defaultModel().fetchLoginErrorBackWithUrlString(url, nullptr, nullptr);
-        });
+        LoginManager::setLoginErrorFeedbackSender(
+            [](const std::string& url, LoginManager::FeedbackReply onReply) {
+                VLHTTPOtherModel::defaultModel().fetchLoginErrorBackWithUrlString(
+                    url,
+                    [onReply](const std::optional<nlohmann::json>& reply) {
+                        if (onReply)
+                            onReply(reply.value_or(nlohmann::json::object()));
+                    },
+                    nullptr);
+            });
     });
 }
 

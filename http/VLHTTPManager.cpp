@@ -8,6 +8,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ReachabilityWatcher.h"
 
 #include <cctype>
 #include <ctime>
@@ -107,6 +108,7 @@ void VLHTTPManager::resetForTesting() {
         return VLDeviceIdentity{info.GetDevicePlatform(), info.GetDeviceUUID(), info.GetClientVersion()};
     };
     m_interfaces = platform::Reachability::systemInterfaces;
+    platform::ReachabilityWatcher::shared()->setInterfaceLister(m_interfaces);
     m_timeout = 30;
     m_heartbeatTimeout = 5;
 }
@@ -300,8 +302,10 @@ int VLHTTPManager::getCurrentReachabilityStatus() {
         std::lock_guard lock(m_mutex);
         lister = m_interfaces;
     }
+    bool loopbackCounts = ServiceProfile::current()->mapsToLoopback("api");
+    platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(loopbackCounts);
     platform::Reachability reachability(lister);
-    reachability.setLoopbackCountsAsReachable(ServiceProfile::current()->mapsToLoopback("api"));
+    reachability.setLoopbackCountsAsReachable(loopbackCounts);
     return reachability.currentReachabilityStatus();
 }
 
@@ -321,6 +325,9 @@ void VLHTTPManager::setDeviceIdentityProvider(std::function<VLDeviceIdentity()> 
 }
 
 void VLHTTPManager::setInterfaceLister(platform::Reachability::InterfaceLister lister) {
+    // The shared watcher looks at the same interfaces, so that a change seen
+    // here is also announced when it is next asked to look.
+    platform::ReachabilityWatcher::shared()->setInterfaceLister(lister);
     std::lock_guard lock(m_mutex);
     m_interfaces = std::move(lister);
 }

@@ -10,7 +10,7 @@ constexpr std::string_view kSecrets[] = {"password",     "oldpwd",       "newpwd
                                          "access_token", "sign",         "content"};
 // Texts users write: hidden whole, up to the next item, since they hold escaped blanks.
 constexpr std::string_view kWrittenTexts[] = {"content"};
-constexpr std::string_view kPasswords[] = {"password", "oldpwd", "newpwd"};
+constexpr std::string_view kPasswords[] = {"password", "oldpwd", "newpwd", "access_token"};
 
 bool isKeyCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
@@ -56,8 +56,10 @@ size_t valueStart(std::string_view text, size_t keyEnd, bool quoted) {
     return std::string_view::npos;
 }
 
-// Where the value that starts at start ends.
-size_t valueEnd(std::string_view text, size_t start, bool quoted) {
+// Where the value that starts at start ends. Only a value of a URL carried
+// escaped inside another URL ends at an escaped "&" or blank; in a URL of its
+// own those are part of the value (a typed password holding "&").
+size_t valueEnd(std::string_view text, size_t start, bool quoted, bool nested) {
     if (quoted && start < text.size() && text[start] == '"') {
         size_t at = start + 1;
         while (at < text.size() && text[at] != '"')
@@ -67,7 +69,7 @@ size_t valueEnd(std::string_view text, size_t start, bool quoted) {
     size_t at = start;
     const std::string_view stops = quoted ? ",}] \r\n" : "& \r\n\"";
     while (at < text.size() && stops.find(text[at]) == std::string_view::npos) {
-        if (!quoted && (text.substr(at, 3) == "%26" || text.substr(at, 3) == "%20"))
+        if (nested && (text.substr(at, 3) == "%26" || text.substr(at, 3) == "%20"))
             break;
         ++at;
     }
@@ -93,7 +95,9 @@ std::string hide(std::string_view text, std::span<const std::string_view> secret
             at = keyEnd;
             continue;
         }
-        size_t end = valueEnd(text, start, quoted);
+        std::string_view separator = start >= 3 ? text.substr(start - 3, 3) : std::string_view();
+        bool nested = !quoted && (separator == "%3D" || separator == "%3d");
+        size_t end = valueEnd(text, start, quoted, nested);
         if (!quoted && isSecret(key, kWrittenTexts))
             end = std::min(text.find('&', start), text.size());
         out.append(text.substr(at, start - at));

@@ -13,7 +13,7 @@ public:
     static constexpr std::string_view kHidden = "***";
 
     static std::string redact(std::string_view text);
-    // Only the password values (password, oldpwd, newpwd): what the log
-    // collector may receive of a failed URL.
+    // Only the password and platform token values (password, oldpwd,
+    // newpwd, access_token): what the log collector may receive of a failed URL.
     static std::string hidePasswords(std::string_view text);
 };

@@ -67,6 +67,10 @@ std::string VLLoginUrlUtil::buildWeiboLoginWithHost(const std::string& host, con
                         stringEncode(constant("weibo_app_key")));
 }
 
+std::string VLLoginUrlUtil::weiboRedirectURI() const {
+    return ServiceProfile::current()->baseUrl("user_platform") + "/US/platform/weibo.jsp";
+}
+
 std::string VLLoginUrlUtil::buildWeiboNameURLString(const std::string& token, const std::string& uid) const {
     return FormatString("%@/2/users/show.json?access_token=%@&uid=%@",
                         ServiceProfile::current()->baseUrl("weibo_api"), stringEncode(token),

@@ -29,6 +29,8 @@ public:
                                          const std::string& uname) const;
     std::string buildWeiboLoginWithHost(const std::string& host, const std::string& token,
                                         const std::string& expiresIn, const std::string& uname) const;
+    // The address Weibo returns an authorisation to: a page of the user-platform host.
+    std::string weiboRedirectURI() const;
     std::string buildWeiboNameURLString(const std::string& token, const std::string& uid) const;
     std::string buildCheckLoginURLString(const std::string& uid, const std::string& sid) const;
     std::string buildLogoutURLString(const std::string& uid, const std::string& sid) const;

@@ -89,8 +89,8 @@ TEST_F(VLHTTPErrorManagerTest, expiredLoginOnlyMattersWhileLoggedIn) {
     EXPECT_TRUE(login.isLogin());
     std::vector<std::string> reported;
     // The request layer's own sender serves the later tests of this process.
-    auto installed =
-        LoginManager::setLoginErrorFeedbackSender([&](const std::string& url) { reported.push_back(url); });
+    auto installed = LoginManager::setLoginErrorFeedbackSender(
+        [&](const std::string& url, LoginManager::FeedbackReply) { reported.push_back(url); });
     VLHTTPErrorManager::parseError(1002, std::nullopt, 0, "http://x/?a=1");
     EXPECT_FALSE(login.isLogin());
     EXPECT_EQ(reported, std::vector<std::string>{"http://x/?a=1"});
@@ -103,7 +103,8 @@ TEST_F(VLHTTPErrorManagerTest, expiredLoginOnlyMattersWhileLoggedIn) {
 TEST_F(VLHTTPErrorManagerTest, eachNamedTableMethodAnswersFromItsOwnTable) {
     using Method = std::function<VLHTTPErrorManager::Text(int64_t, const VLHTTPErrorManager::Text&)>;
 #define WITH_TEXT(name) Method(&VLHTTPErrorManager::name)
-#define CODE_ONLY(name) Method([](int64_t code, const VLHTTPErrorManager::Text&) { return VLHTTPErrorManager::name(code); })
+#define CODE_ONLY(name)                                                                                      \
+    Method([](int64_t code, const VLHTTPErrorManager::Text&) { return VLHTTPErrorManager::name(code); })
     const std::pair<int, Method> methods[] = {
         {1, WITH_TEXT(createFamilyErrorInfoWithErrorCode)},
         {2, WITH_TEXT(checkCreateFamilyErrorInfoWithErrorCode)},

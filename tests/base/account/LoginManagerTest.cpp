@@ -1,6 +1,6 @@
 #include "base/account/LoginManager.h"
-#include "base/account/LoginDataInfo.h"
 #include "base/Tools/VLKeyChainItemWrapper.h"
+#include "base/account/LoginDataInfo.h"
 #include "base/db/ConfigDBManager.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -138,11 +138,11 @@ TEST_F(LoginManagerTest, consecutiveLoginDaysCountOnlyUnbrokenDays) {
         int64_t expected;
     };
     const Step steps[] = {
-        {march1, 1},                   // first login
-        {march1 + 20 * 3600, 1},       // later the same day
-        {march1 + 86400 - 1200, 2},    // next day, 00:10
-        {march1 + 2 * 86400, 3},       // the day after
-        {march1 + 4 * 86400, 1},       // a day missed
+        {march1, 1},                // first login
+        {march1 + 20 * 3600, 1},    // later the same day
+        {march1 + 86400 - 1200, 2}, // next day, 00:10
+        {march1 + 2 * 86400, 3},    // the day after
+        {march1 + 4 * 86400, 1},    // a day missed
     };
     for (const auto& step : steps) {
         NSDate::setNowSourceForTesting([&step] { return step.at; });
@@ -228,6 +228,80 @@ TEST_F(LoginManagerTest, largePictureAndItsNotification) {
     }
     EXPECT_EQ(changes, 5);
     NSNotificationCenter::defaultCenter().removeObserver(&owner);
+}
+
+TEST_F(LoginManagerTest, bindingsAndFirstLoginsByAccountType) {
+    login().BindQQ("qt", "qo", "2026-01-01 00:00:00 GMT+8");
+    login().BindWeiBo("wt", "3600");
+    login().setQQNickName("qn");
+    EXPECT_TRUE(login().isBindQQ());
+    EXPECT_TRUE(login().isBindWeiBo());
+    login().clearBindQQ();
+    login().clearBindWeiBo();
+    EXPECT_FALSE(login().isBindQQ());
+    EXPECT_FALSE(login().isBindWeiBo());
+    EXPECT_EQ(login().getQQNickName(), "qn");
+    EXPECT_EQ(login().loginDataInfo().QQOpenID, "qo");
+    login().loginDataInfo().isFirst = true;
+    for (int64_t type : {0, 1, 2, 3}) {
+        login().setAccountType(type);
+        EXPECT_EQ(login().isFirstTimeLogin(), type == 1 || type == 2) << type;
+    }
+}
+
+TEST_F(LoginManagerTest, aSucceededBalanceQueryIsNotRepeatedAfterANewLogin) {
+    int queries = 0;
+    LoginManager::setRemainAssetFetcher([&](const std::string&, const std::string&, auto reply) {
+        ++queries;
+        reply(nlohmann::json::parse(R"({"status":0,"msg":{"cuse":3,"cubk":4}})"));
+    });
+    login().loginDataInfo().uid = "7";
+    login().loginDataInfo().sid = "s";
+    EXPECT_EQ(login().getQCCount(), 3);
+    login().logout();
+    login().loginDataInfo().uid = "8";
+    login().loginDataInfo().sid = "t";
+    login().getQCCount();
+    login().getShellCount();
+    EXPECT_EQ(queries, 1);
+    LoginManager::setRemainAssetFetcher(nullptr);
+}
+
+TEST_F(LoginManagerTest, theCollectorsReplyDecidesWhetherReportsGoOn) {
+    std::optional<nlohmann::json> reply;
+    std::vector<std::string> sent;
+    auto installed = LoginManager::setLoginErrorFeedbackSender(
+        [&](const std::string& url, LoginManager::FeedbackReply onReply) {
+            sent.push_back(url);
+            onReply(reply);
+        });
+    struct Step {
+        std::optional<const char*> reply;
+        bool goesOn;
+    };
+    const Step steps[] = {{R"({"continue_send_log":true})", true},
+                          {R"({"continue_send_log":false})", false},
+                          {std::nullopt, false},
+                          {R"({"continue_send_log":1})", true},
+                          {R"({"status":0})", false}};
+    for (const auto& step : steps) {
+        reply = step.reply ? std::optional(nlohmann::json::parse(*step.reply)) : std::nullopt;
+        login().sendLoginErrorFeedbackWithUrlString("http://x/?a=1");
+        EXPECT_EQ(login().isSendLoginErrorFeedback(), step.goesOn) << step.reply.value_or("no reply");
+    }
+    EXPECT_EQ(sent.size(), 5u);
+    LoginManager::setLoginErrorFeedbackSender(installed);
+}
+
+TEST_F(LoginManagerTest, roadsWithoutAnInstalledServerDoNothing) {
+    LoginManager::setLoginRoads(nullptr);
+    int calls = 0;
+    login().loginByZuvoAccount("a", "b", [&](bool, const auto&, const auto&) { ++calls; });
+    login().loginQQWithCompletion([&](bool, const auto&) { ++calls; });
+    login().bindWeiBoWithCompletion([&](bool, const auto&) { ++calls; });
+    login().userReLogin();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(login().loginIndex(), -1);
 }
 
 } // namespace
