@@ -11,8 +11,17 @@
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ReachabilityWatcher.h"
+#include "platform/system/QQAppSimulator.h"
+#include "platform/system/WXApi.h"
+#include "platform/system/WeChatAppSimulator.h"
+#include "platform/system/WeiboAppSimulator.h"
+#include "platform/system/WeiboSDK.h"
+#include "ui/account/LoginRoads.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,6 +61,38 @@ bool openSoundDevice() {
     return true;
 }
 
+// The platforms' apps on this machine, which ask the person in an alert;
+// their platforms' sides are hosts of the service profile.
+struct InstalledPlatformApps {
+    platform::WeChatAppSimulator wechat;
+    platform::QQAppSimulator qq;
+    platform::WeiboAppSimulator weibo;
+
+    InstalledPlatformApps() {
+        auto profile = ServiceProfile::current();
+        qq.setPlatformBase(profile->baseUrl("qq_platform"));
+        weibo.setPlatformBase(profile->baseUrl("weibo_platform"));
+        for (platform::PlatformAppSimulator* app :
+             std::initializer_list<platform::PlatformAppSimulator*>{&wechat, &qq, &weibo}) {
+            app->setAsksThePerson(true);
+            app->install();
+        }
+    }
+};
+
+// The login roads, the network watcher that restarts them, and the Weibo
+// and WeChat SDKs registered with the app's keys.
+void startAccountServices() {
+    auto profile = ServiceProfile::current();
+    platform::HttpClient::shared().setResolveMap(profile->resolveMap());
+    platform::HttpClient::shared().setCaBundle(profile->caBundle());
+    LoginManager::setLoginRoads(std::make_shared<LoginRoads>());
+    platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
+    platform::ReachabilityWatcher::shared()->start();
+    platform::WeiboSDK::registerApp(profile->constant("weibo_app_key"));
+    platform::WXApi::registerApp(profile->constant("wechat_app_id"));
+}
+
 } // namespace
 
 int main() {
@@ -75,6 +116,8 @@ int main() {
     // requests, which the account and error-log keepers cannot make themselves.
     LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
     VLErrorLogManager::defaultManager().setFeedbackSender(VLHTTPOtherModel::errorLogFeedbackSender());
+    startAccountServices();
+    InstalledPlatformApps platformApps;
     // Reports that could not be delivered at an earlier run are tried once per launch.
     VLErrorLogManager::defaultManager().uploadErrorLogFeedback();
     auto& loop = platform::RunLoop::main();
