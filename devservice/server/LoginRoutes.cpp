@@ -100,8 +100,11 @@ nlohmann::json loginReply(DevService& service, const std::string& uid, const std
 std::string newAccount(DevService& service, const std::string& userName, const std::string& password,
                        const std::string& mobile, const std::string& nick) {
     auto accounts = store(service);
-    std::string uid =
-        std::to_string(20000 + std::stoll(accounts.scalar("SELECT COUNT(*) FROM accounts", {}, "0")));
+    // A uid no seeded user has yet, so a new account never takes over another's profile.
+    long long next = 20000 + std::stoll(accounts.scalar("SELECT COUNT(*) FROM accounts", {}, "0"));
+    while (!accounts.scalar("SELECT uid FROM users WHERE uid = ?", {std::to_string(next)}).empty())
+        ++next;
+    std::string uid = std::to_string(next);
     accounts.execute("INSERT INTO accounts (username, password, uid, mobile) VALUES (?, ?, ?, ?)",
                      {userName, password, uid, mobile});
     accounts.execute("INSERT OR IGNORE INTO users (uid, nickname) VALUES (?, ?)",

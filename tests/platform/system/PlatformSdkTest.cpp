@@ -118,7 +118,8 @@ TEST_F(PlatformSdkTest, answersCountOnceOnTheAppsOwnSchemeForThePendingRequest) 
         passAnswerDelay();
         ASSERT_EQ(m_answers.size(), 1u) << c.name;
         EXPECT_EQ(m_heard->events, std::vector<std::string>{c.heard}) << c.name;
-        EXPECT_FALSE(app.openURL(m_answers[0])) << c.name << ": a repeated answer";
+        std::string answer = m_answers[0];
+        EXPECT_FALSE(app.openURL(answer)) << c.name << ": a repeated answer";
 
         app.registerURLSchemeHandler(c.foreignScheme, [this](const std::string& url) {
             return WXApi::handleOpenURL(url, m_heard) || QQApiInterface::handleOpenURL(url, m_heard) ||
@@ -129,7 +130,7 @@ TEST_F(PlatformSdkTest, answersCountOnceOnTheAppsOwnSchemeForThePendingRequest) 
         std::string fields = "&errcode=0&result=0&status_code=0";
         EXPECT_FALSE(app.openURL(c.foreignScheme + "://" + c.action + "?id=" + pending + fields))
             << c.name << ": another app id";
-        std::string own = m_answers[0].substr(0, m_answers[0].find("://"));
+        std::string own = answer.substr(0, answer.find("://"));
         EXPECT_FALSE(app.openURL(own + "://" + c.action + "?id=nobody" + fields))
             << c.name << ": no such request";
         passAnswerDelay();

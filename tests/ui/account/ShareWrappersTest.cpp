@@ -91,7 +91,7 @@ TEST_F(ShareWrappersTest, weChatMessagesCarryTheirMediaForEveryTypeAndScene) {
 }
 
 TEST_F(ShareWrappersTest, aThreeMegabytePictureGoesWholeWithASmallThumbnail) {
-    auto picture = noisePicture(1000, 1000);
+    auto picture = noisePicture(1240, 1240);
     auto original = UIImageJPEGRepresentation(picture, 1.0);
     ASSERT_TRUE(original);
     ASSERT_GT(original->size(), 2500000u);
@@ -103,7 +103,7 @@ TEST_F(ShareWrappersTest, aThreeMegabytePictureGoesWholeWithASmallThumbnail) {
     const auto& sent = lastRequest(m_wechat);
     EXPECT_EQ(sent.parts.at("image"), *original);
     EXPECT_LT(sent.parts.at("thumb").size(), WeiXinApiManager::kThumbLimit);
-    EXPECT_LT(widthOf(sent.parts.at("thumb")), 1000);
+    EXPECT_LT(widthOf(sent.parts.at("thumb")), 1240);
 }
 
 TEST_F(ShareWrappersTest, picturesAreHalvedExactlyAtTheirLimits) {
