@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -303,7 +305,9 @@ TEST_F(ShareWrappersTest, weiboApiCallsFinishByTagAndStatus) {
     EXPECT_EQ(second.results, std::vector<bool>{true});
     auto posts = devservice::PlatformRoutes::weiboPosts(service());
     ASSERT_EQ(posts.size(), 2u);
-    EXPECT_EQ(posts[1], std::make_pair(std::string("第二条 #澜韵#"), token));
+    // Both posts travel at once and may arrive in either order.
+    EXPECT_NE(std::find(posts.begin(), posts.end(), std::make_pair(std::string("第二条 #澜韵#"), token)),
+              posts.end());
 
     devservice::PlatformRoutes::revokeToken(service(), token);
     weibo->shareWeiBoInBackgroundWithText("refused", token, refused.completion());
