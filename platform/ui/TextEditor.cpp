@@ -71,16 +71,21 @@ std::string TextEditor::textInRange(NSRange range) const {
     return m_text.substr(from, to - from);
 }
 
-bool TextEditor::replace(NSRange range, const std::string& replacement, bool ask) {
+bool TextEditor::replace(NSRange range, const std::string& replacement, bool ask, bool marks) {
     if (ask && shouldChange && !shouldChange(range, replacement))
         return false;
     size_t from = Utf16::byteOffset(m_text, range.location);
     size_t to = Utf16::byteOffset(m_text, range.location + range.length);
     m_text.replace(from, to - from, replacement);
     m_length = Utf16::length(m_text);
-    unsigned long caret = range.location + Utf16::length(replacement);
+    unsigned long units = Utf16::length(replacement);
+    unsigned long caret = range.location + units;
     m_selection = {caret, 0};
     m_anchor = caret;
+    // Whoever hears of the change sees whether a composition is still pending.
+    m_marked.reset();
+    if (marks && units > 0)
+        m_marked = NSRange{range.location, units};
     if (didChange)
         didChange();
     return true;
@@ -96,7 +101,6 @@ bool TextEditor::insertText(const std::string& text) {
     bool accepted = replace(range, typed, true);
     if (!accepted && m_marked) {
         // A refused commit takes the composed text away, back to the text before it.
-        m_marked.reset();
         replace(range, "", false);
     }
     m_marked.reset();
@@ -115,12 +119,7 @@ bool TextEditor::paste(const std::string& text) {
 void TextEditor::setMarkedText(const std::string& text) {
     std::string composed = validated(text, "composed");
     NSRange range = m_marked.value_or(m_selection);
-    replace(range, composed, false);
-    unsigned long units = Utf16::length(composed);
-    if (units == 0)
-        m_marked.reset();
-    else
-        m_marked = NSRange{range.location, units};
+    replace(range, composed, false, true);
 }
 
 unsigned long TextEditor::previousBoundary(unsigned long index) const {

@@ -56,7 +56,8 @@ public:
     bool pasteFromPasteboard();
 
 private:
-    bool replace(NSRange range, const std::string& replacement, bool ask);
+    // marks: the replacement is composed text and stays marked.
+    bool replace(NSRange range, const std::string& replacement, bool ask, bool marks = false);
     std::string validated(const std::string& text, const char* what) const;
     unsigned long previousBoundary(unsigned long index) const;
     unsigned long nextBoundary(unsigned long index) const;

@@ -19,6 +19,10 @@ UISegmentedControl::UISegmentedControl(const std::vector<std::string>& items)
 UISegmentedControl::~UISegmentedControl() = default;
 
 void UISegmentedControl::setSelectedSegmentIndex(long index) {
+    selectSegment(index);
+}
+
+void UISegmentedControl::selectSegment(long index) {
     if (index < kNoSegment || index >= static_cast<long>(m_labels.size()))
         index = kNoSegment;
     m_selected = index;
@@ -97,17 +101,19 @@ void UISegmentedControl::layoutSubviews() {
         m_labels[i]->setFrame(CGRectInset(segmentRect(i), 2, 0));
 }
 
+// The unselected segments stay clear, so the control sits on whatever is below it.
 void UISegmentedControl::drawRect(CGRect) {
     auto* context = UIGraphicsGetCurrentContext();
-    if (!context)
+    if (!context || m_tint.alpha() <= 0 || m_labels.empty())
         return;
     context->setFillColor(m_tint);
-    context->fillRect(bounds());
-    context->setFillColor(UIColor::whiteColor());
-    for (size_t i = 0; i < m_labels.size(); ++i) {
-        if (static_cast<long>(i) != m_selected)
-            context->fillRect(CGRectInset(segmentRect(i), 1, 1));
-    }
+    if (m_selected != kNoSegment)
+        context->fillRect(segmentRect(static_cast<size_t>(m_selected)));
+    for (size_t i = 1; i < m_labels.size(); ++i)
+        context->fillRect(CGRectMake(segmentRect(i).origin.x - 0.5, 0, 1, bounds().size.height));
+    context->setStrokeColor(m_tint);
+    context->setLineWidth(1);
+    context->strokeRect(CGRectInset(bounds(), 0.5, 0.5));
 }
 
 // Overridable like the other touch methods: a subclass may act before or after.
@@ -118,6 +124,6 @@ void UISegmentedControl::touchesEnded(const UITouchSet& touches, UIEvent* event)
     UIControl::touchesEnded(touches, event);
     if (index == kNoSegment || index == m_selected)
         return;
-    setSelectedSegmentIndex(index);
+    selectSegment(index);
     sendActionsForControlEvents(UIControlEventValueChanged, event);
 }

@@ -12,6 +12,8 @@ class UILabel;
 
 // A row of equal segments of which at most one is selected. A tap on a segment
 // selects it and sends value-changed; setting the index in code sends nothing.
+// Everything the control draws of its own (border, dividers, the selected
+// fill) is in the tint, so a clear tint leaves only the titles.
 class UISegmentedControl : public UIControl {
 public:
     static constexpr long kNoSegment = -1;
@@ -21,7 +23,9 @@ public:
 
     size_t numberOfSegments() const { return m_labels.size(); }
     long selectedSegmentIndex() const { return m_selected; }
-    void setSelectedSegmentIndex(long index);
+    // Subclasses may act on every selection made in code; a tap selects
+    // without going through here.
+    virtual void setSelectedSegmentIndex(long index);
     void setTitle(const std::string& title, size_t segment);
     std::string titleForSegmentAtIndex(size_t segment) const;
     void insertSegmentWithTitle(const std::string& title, size_t segment);
@@ -45,6 +49,7 @@ private:
         std::optional<UIColor> color;
     };
 
+    void selectSegment(long index);
     void refreshLooks();
     CGRect segmentRect(size_t index) const;
 

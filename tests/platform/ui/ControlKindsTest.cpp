@@ -46,6 +46,25 @@ TEST_F(ControlKindsTest, segmentTapSendsValueChangedButCodeDoesNot) {
     EXPECT_EQ(segments->selectedSegmentIndex(), UISegmentedControl::kNoSegment);
 }
 
+TEST_F(ControlKindsTest, segmentsDrawTheirBorderDividersAndSelectionInTheTintOnly) {
+    window->setBackgroundColor(UIColor::blackColor());
+    auto segments = std::make_shared<UISegmentedControl>(std::vector<std::string>{"", "", ""});
+    segments->setFrame(CGRectMake(0, 100, 300, 30));
+    segments->setSelectedSegmentIndex(1);
+    window->addSubview(segments);
+    // Border, divider, selected fill; the other segments show what lies below.
+    segments->setTintColor(UIColor::redColor());
+    expectColor(at(50, 100.2), kRed);
+    expectColor(at(100, 115), kRed);
+    expectColor(at(150, 115), kRed);
+    expectColor(at(50, 115), kBlack);
+    // A clear tint leaves nothing of the control's own drawing.
+    segments->setTintColor(UIColor::clearColor());
+    for (CGPoint p :
+         {CGPointMake(50, 100.2), CGPointMake(100, 115), CGPointMake(150, 115), CGPointMake(0.2, 115)})
+        expectColor(at(p.x, p.y), kBlack);
+}
+
 TEST_F(ControlKindsTest, sliderDragReportsValueUnderThumb) {
     auto slider = std::make_shared<UISlider>(CGRectMake(10, 100, 228, 40));
     slider->setMinimumValue(0);

@@ -374,6 +374,37 @@ TEST_F(TextFieldTest, textViewTypesNewLinesThroughShouldChangeAndGrowsItsContent
     EXPECT_GT(view->contentSize().height, 60);
 }
 
+// Whoever hears of a change sees the composition as it stands after it.
+TEST_F(TextFieldTest, aTextViewReportsEachChangeWithItsCompositionState) {
+    struct Seen {
+        std::string text;
+        bool marked;
+        bool operator==(const Seen&) const = default;
+    };
+    class MarkWatcher : public UITextViewDelegate {
+    public:
+        void textViewDidChange(UITextView& view) override {
+            seen.push_back({view.text(), view.markedTextRange().has_value()});
+        }
+        std::vector<Seen> seen;
+    };
+    auto view = std::make_shared<UITextView>(CGRectMake(20, 200, 200, 60));
+    auto watcher = std::make_shared<MarkWatcher>();
+    view->setTextViewDelegate(watcher);
+    window->addSubview(view);
+    driver.tap(*view);
+    driver.type("a");
+    driver.compose("n");
+    driver.compose("ni");
+    driver.commit("你");
+    driver.compose("h");
+    driver.compose("");
+    EXPECT_EQ(
+        watcher->seen,
+        (std::vector<Seen>{
+            {"a", false}, {"an", true}, {"ani", true}, {"a你", false}, {"a你h", true}, {"a你", false}}));
+}
+
 class RecordingSearchDelegate : public UISearchBarDelegate {
 public:
     void searchBarTextDidBeginEditing(UISearchBar& bar) override {
