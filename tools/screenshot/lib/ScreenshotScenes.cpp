@@ -1,6 +1,7 @@
 #include "ScreenshotScenes.h"
 
 #include "CommonKitScenes.h"
+#include "ControlKitScenes.h"
 #include "ControllerScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
@@ -272,6 +273,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
              ControllerScenes::buildPhotoBrowser},
         };
         for (Scene& scene : commonKitScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : controlKitScenes())
             list.push_back(std::move(scene));
         return list;
     }();
