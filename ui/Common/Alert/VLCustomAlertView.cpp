@@ -1,5 +1,7 @@
 #include "ui/Common/Alert/VLCustomAlertView.h"
 
+#include "ui/Common/Category/RectFunctions.h"
+
 #include "base/Tools/GlobalFunctions.h"
 #include "base/category/NSStringExtended.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -36,13 +38,6 @@ UIColor lineGrey() {
 
 CGSize screenSize() {
     return UIScreen::mainScreen().bounds().size;
-}
-
-std::shared_ptr<UIView> line(CGRect frame) {
-    auto view = std::make_shared<UIView>(frame);
-    view->setBackgroundColor(lineGrey());
-    view->setUserInteractionEnabled(false);
-    return view;
 }
 
 } // namespace
@@ -133,7 +128,8 @@ void VLCustomAlertView::makeDialogView() {
     panel->setShadowPath([outline](CGContext& context) { context.addRoundedRect(outline, kCornerRadius); });
 
     if (hasButtons) {
-        m_dialogView->addSubview(line(CGRectMake(0, contentSize.height, panelSize.width, kSeparatorHeight)));
+        m_dialogView->addSubview(
+            ViewFromColor(lineGrey(), CGRectMake(0, contentSize.height, panelSize.width, kSeparatorHeight)));
         addButtonsToView(*m_dialogView, contentSize.height + separatorHeight);
     }
     m_dialogView->addSubview(content);
@@ -160,8 +156,8 @@ void VLCustomAlertView::addButtonsToView(UIView& panel, double top) {
             },
             UIControlEventTouchUpInside);
         if (i + 1 < m_buttonTitles.size())
-            button->addSubview(
-                line(CGRectMake(width - kSeparatorHeight, 0, kSeparatorHeight, kButtonHeight)));
+            button->addSubview(ViewFromColor(
+                lineGrey(), CGRectMake(width - kSeparatorHeight, 0, kSeparatorHeight, kButtonHeight)));
         m_buttons.push_back(button);
         panel.addSubview(button);
     }

@@ -1,5 +1,7 @@
 #include "ui/Common/Alert/VLPopupView.h"
 
+#include "ui/Common/Category/RectFunctions.h"
+
 #include "base/Tools/GlobalFunctions.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIScreen.h"
@@ -15,13 +17,6 @@ namespace {
 constexpr double kLineHeight = 1;
 constexpr double kMessageHeight = 80;
 constexpr double kMessageInset = 10;
-
-std::shared_ptr<UIView> line(CGRect frame, const UIColor& color) {
-    auto view = std::make_shared<UIView>(frame);
-    view->setBackgroundColor(color);
-    view->setUserInteractionEnabled(false);
-    return view;
-}
 
 } // namespace
 
@@ -47,7 +42,8 @@ VLPopupView::VLPopupView(const std::string& message, const std::string& okTitle,
     m_bgView->addSubview(m_msgLabel);
 
     const double stripTop = kPanelHeight - kButtonStripHeight;
-    m_bgView->addSubview(line(CGRectMake(0, stripTop, kPanelWidth, kLineHeight), UIColor::blackColor()));
+    m_bgView->addSubview(
+        ViewFromColor(UIColor::blackColor(), CGRectMake(0, stripTop, kPanelWidth, kLineHeight)));
     if (cancelTitle)
         initOKBtnWithTitle(okTitle, *cancelTitle);
     else
@@ -82,7 +78,7 @@ void VLPopupView::initOKBtnWithTitle(const std::string& okTitle, const std::stri
     m_cancelBtn = makeButton(CGRectMake(0, top, half, height), cancelTitle);
     m_okBtn = makeButton(CGRectMake(half, top, half, height), okTitle);
     m_bgView->addSubview(
-        line(CGRectMake(half - kLineHeight / 2, top, kLineHeight, height), RGBColor(175, 175, 188)));
+        ViewFromColor(RGBColor(175, 175, 188), CGRectMake(half - kLineHeight / 2, top, kLineHeight, height)));
 }
 
 // Runs the main loop, timers and all, until a button ends it. A person may

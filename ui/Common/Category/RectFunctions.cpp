@@ -2,6 +2,7 @@
 
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIView.h"
 
 void RectSetOrigin(CGRect* rect, CGPoint origin) {
     rect->origin = origin;
@@ -119,4 +120,11 @@ std::shared_ptr<UIImage> ImageFromColor(const UIColor& color, CGRect rect) {
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     return image;
+}
+
+std::shared_ptr<UIView> ViewFromColor(const UIColor& color, CGRect rect) {
+    auto view = std::make_shared<UIView>(rect);
+    view->setBackgroundColor(color);
+    view->setUserInteractionEnabled(false);
+    return view;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class UIImage;
+class UIView;
 
 // Rectangles derived from rectangles, for laying views out by hand. Sizes,
 // margins and offsets arrive as single-precision floats, as the layout code
@@ -47,3 +48,6 @@ CGRect RectBounds(CGRect rect);
 
 // An image of the rectangle's size filled with the colour.
 std::shared_ptr<UIImage> ImageFromColor(const UIColor& color, CGRect rect);
+// A view filling the rectangle with the colour that lets touches through to
+// what lies below: a separator line, a dot.
+std::shared_ptr<UIView> ViewFromColor(const UIColor& color, CGRect rect);

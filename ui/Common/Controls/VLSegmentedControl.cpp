@@ -1,5 +1,7 @@
 #include "ui/Common/Controls/VLSegmentedControl.h"
 
+#include "ui/Common/Category/RectFunctions.h"
+
 #include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/category/UIImage+Extended.h"
@@ -28,14 +30,6 @@ constexpr double kTapColumns = 5;
 
 double screenWidth() {
     return UIScreen::mainScreen().bounds().size.width;
-}
-
-// A line or dot the control draws over its segments; touches pass to the control.
-std::shared_ptr<UIView> decoration(CGRect frame, const UIColor& color) {
-    auto view = std::make_shared<UIView>(frame);
-    view->setBackgroundColor(color);
-    view->setUserInteractionEnabled(false);
-    return view;
 }
 
 } // namespace
@@ -103,8 +97,8 @@ void VLSegmentedControl::buildBarStyle(CGRect frame, const std::vector<std::stri
     for (size_t i = 0; i < items.size(); ++i)
         addOwnLabel(i, width, items[i], 13, UIColor::whiteColor());
     for (size_t i = 1; i < items.size(); ++i)
-        addSubview(decoration(CGRectMake(static_cast<double>(i) * width, 5, 1, height - 10),
-                              UIColor::colorWithWhite(1, 0.5)));
+        addSubview(ViewFromColor(UIColor::colorWithWhite(1, 0.5),
+                                 CGRectMake(static_cast<double>(i) * width, 5, 1, height - 10)));
     if (m_style == 2 && m_labelArr.size() > kArrowLabelIndex) {
         auto& label = m_labelArr[kArrowLabelIndex];
         label->setTag(kArrowLabelTag);
@@ -134,19 +128,19 @@ void VLSegmentedControl::buildTabStyle(CGRect frame, const std::vector<std::stri
     const UIColor lineColor = RGBColor(217, 217, 217);
     for (size_t i = 0; i < items.size(); ++i) {
         const double x = static_cast<double>(i) * width;
-        auto tip = decoration(CGRectMake(x + width - 25, 10, kTipSide, kTipSide),
-                              VLColorConfig::colorWithSystemHotRed());
+        auto tip = ViewFromColor(VLColorConfig::colorWithSystemHotRed(),
+                                 CGRectMake(x + width - 25, 10, kTipSide, kTipSide));
         tip->layer()->setCornerRadius(kTipSide / 2);
         tip->setClipsToBounds(true);
         tip->setHidden(true);
         m_tipViewArray.push_back(tip);
         addSubview(tip);
         if (i > 0) {
-            auto separator = decoration(CGRectMake(x, 0, 0.5, height), lineColor);
+            auto separator = ViewFromColor(lineColor, CGRectMake(x, 0, 0.5, height));
             m_verticalLineArray.push_back(separator);
             addSubview(separator);
         }
-        auto bottom = decoration(CGRectMake(x, height - 0.5, width, 0.5), lineColor);
+        auto bottom = ViewFromColor(lineColor, CGRectMake(x, height - 0.5, width, 0.5));
         m_levelLineArray.push_back(bottom);
         addSubview(bottom);
     }

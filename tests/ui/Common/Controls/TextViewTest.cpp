@@ -57,7 +57,10 @@ TEST_F(TextViewTest, lineBreaksGoWhetherTypedPastedOrSetAndTheOwnerStillHears) {
     driver.pressKey(Key::Return);
     EXPECT_EQ(view->text(), "ab");
     EXPECT_EQ(owner->changes, (std::vector<std::string>{"ab", "ab"}));
-    paste("c\r\nd\u2028e\u2029f\n");
+    // Desktop clipboards carry CRLF and the Unicode separators; this paste goes through the edit menu.
+    UIPasteboard::generalPasteboard().setString("c\r\nd\u2028e\u2029f\n");
+    ASSERT_TRUE(view->textView()->canPerformAction("paste:", nullptr));
+    view->textView()->performAction("paste:", nullptr);
     EXPECT_EQ(view->text(), "abcdef");
     driver.type("g");
     EXPECT_EQ(view->text(), "abcdefg");
