@@ -22,7 +22,8 @@ std::string defaultStateDirectory() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]...\n");
+    std::fprintf(stderr,
+                 "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]...\n");
     return 2;
 }
 
@@ -60,9 +61,11 @@ int main(int argc, char** argv) {
 
     devservice::DevService service(options);
     std::string error;
+    // Whatever stops the start (the profile, a taken port, the state folder)
+    // is the caller's setup to mend, as a wrong argument is.
     if (!service.start(&error)) {
         std::fprintf(stderr, "lyrano-devservice: %s\n", error.c_str());
-        return 1;
+        return 2;
     }
     for (int64_t fid : reviewed)
         std::printf("lyrano-devservice: family %lld %s\n", static_cast<long long>(fid),
