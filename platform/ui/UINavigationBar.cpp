@@ -154,6 +154,10 @@ void UINavigationBar::backTapped() {
 
 void UINavigationBar::layoutSubviews() {
     CGSize size = bounds().size;
+    // A bar taller than its usual height reaches up under the status bar:
+    // its items keep to the bottom kHeight points, as on the platform.
+    double top = std::max(0.0, size.height - kHeight);
+    size.height -= top;
     double sideWidth = 0;
     auto place = [&](const std::shared_ptr<UIView>& view, bool left) {
         if (!view)
@@ -161,7 +165,7 @@ void UINavigationBar::layoutSubviews() {
         CGRect frame = view->frame();
         double height = std::min(frame.size.height > 0 ? frame.size.height : size.height, size.height);
         frame.origin.x = left ? kSideMargin : size.width - kSideMargin - frame.size.width;
-        frame.origin.y = (size.height - height) / 2;
+        frame.origin.y = top + (size.height - height) / 2;
         frame.size.height = height;
         view->setFrame(frame);
         sideWidth = std::max(sideWidth, frame.size.width + kSideMargin);
@@ -171,31 +175,33 @@ void UINavigationBar::layoutSubviews() {
     if (!m_titleView)
         return;
     double available = std::max(0.0, size.width - 2 * (sideWidth + kSideMargin));
-    auto top = topItem();
-    if (top && top->titleView() == m_titleView) {
+    auto item = topItem();
+    if (item && item->titleView() == m_titleView) {
         CGRect frame = m_titleView->frame();
         frame.size.width = std::min(frame.size.width, available);
         frame.origin.x = (size.width - frame.size.width) / 2;
-        frame.origin.y = (size.height - frame.size.height) / 2;
+        frame.origin.y = top + (size.height - frame.size.height) / 2;
         m_titleView->setFrame(frame);
     } else {
-        m_titleView->setFrame(CGRectMake((size.width - available) / 2, 0, available, size.height));
+        m_titleView->setFrame(CGRectMake((size.width - available) / 2, top, available, size.height));
     }
 }
 
 void UINavigationBar::drawRect(CGRect rect) {
+    CGContext* context = UIGraphicsGetCurrentContext();
+    CGRect all = bounds();
+    // A background picture is the screen's, not the bar's own look, so it
+    // shows under an app-wide override too, as on the platform.
+    if (m_backgroundImage && context) {
+        m_backgroundImage->drawInRect(all);
+        return;
+    }
     if (drawOverride()) {
         drawOverride()(*this, rect);
         return;
     }
-    CGContext* context = UIGraphicsGetCurrentContext();
     if (!context)
         return;
-    CGRect all = bounds();
-    if (m_backgroundImage) {
-        m_backgroundImage->drawInRect(all);
-        return;
-    }
     context->setFillColor(m_barTint.value_or(UIColor::colorWithWhite(0.97, 1)));
     context->fillRect(all);
     context->setFillColor(UIColor::colorWithWhite(0.7, 1));

@@ -33,7 +33,9 @@ public:
     // The top screen, or what it presents.
     std::shared_ptr<UIViewController> visibleViewController();
 
-    void pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated);
+    // Virtual, so an app's navigation controller can put its own rule in
+    // front of every push made through the navigationController() of a screen.
+    virtual void pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated);
     // The screen popped; none when only the root is left.
     std::shared_ptr<UIViewController> popViewControllerAnimated(bool animated);
     std::vector<std::shared_ptr<UIViewController>>

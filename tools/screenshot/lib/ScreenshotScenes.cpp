@@ -3,6 +3,7 @@
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
+#include "ShellScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -259,7 +260,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
     static const std::vector<Scene> scenes = [] {
         std::vector<Scene> list = {
             {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
-            {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar, toolbars",
+            {"controls",
+             "button, segments, slider, switch, spinner, page dots, striped progress bar, toolbars",
              buildControls},
             {"table", "plain table: pinned section header, subtitle cells with pictures, section index",
              buildTable},
@@ -275,6 +277,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : commonKitScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : controlKitScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : shellScenes())
             list.push_back(std::move(scene));
         return list;
     }();

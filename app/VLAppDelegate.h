@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/ui/UIApplication.h"
+
+#include <memory>
+
+class UIWindow;
+class VLBaseNavigationController;
+class VLMainViewController;
+class VLSideViewController;
+
+namespace platform {
+class WeiboSDKDelegate;
+class WXApiDelegate;
+class QQApiInterfaceDelegate;
+} // namespace platform
+
+// The application delegate: it owns the window and the root of the screen
+// tree (the root navigation around the side container, which holds the tab
+// screen and the side menu), and every screen reaches that root through its
+// three class accessors. It is also the last responder (remote-control
+// events) and keeps the receivers of the three social SDKs' callbacks, which
+// the share wrappers set and the URL callbacks use. Main thread.
+class VLAppDelegate : public UIResponder, public UIApplicationDelegate {
+public:
+    VLAppDelegate();
+    ~VLAppDelegate() override;
+
+    // The shared application's delegate, when it is a VLAppDelegate.
+    static std::shared_ptr<VLAppDelegate> appDelegate();
+    // That delegate's root navigation controller.
+    static std::shared_ptr<VLBaseNavigationController> rootNavController();
+    // The root view controller of that delegate's side container: the tab screen.
+    static std::shared_ptr<VLMainViewController> mainViewController();
+
+    // The process-wide background task, UIBackgroundTaskInvalid while none is granted.
+    static UIBackgroundTaskIdentifier backgroundTaskIdentifier();
+    static void setBackgroundTaskIdentifier(UIBackgroundTaskIdentifier identifier);
+
+    const std::shared_ptr<UIWindow>& window() const { return m_window; }
+    void setWindow(std::shared_ptr<UIWindow> window) { m_window = std::move(window); }
+    const std::shared_ptr<VLSideViewController>& sideViewController() const { return m_sideViewController; }
+    void setSideViewController(std::shared_ptr<VLSideViewController> controller) {
+        m_sideViewController = std::move(controller);
+    }
+    // Receivers of the SDK callbacks; not kept alive by the delegate.
+    std::shared_ptr<platform::WeiboSDKDelegate> weiboDelegate() const { return m_weiboDelegate.lock(); }
+    void setWeiboDelegate(std::weak_ptr<platform::WeiboSDKDelegate> delegate) {
+        m_weiboDelegate = std::move(delegate);
+    }
+    std::shared_ptr<platform::WXApiDelegate> wxApiDelegate() const { return m_wxApiDelegate.lock(); }
+    void setWxApiDelegate(std::weak_ptr<platform::WXApiDelegate> delegate) {
+        m_wxApiDelegate = std::move(delegate);
+    }
+    std::shared_ptr<platform::QQApiInterfaceDelegate> qqApiInterfaceDelegate() const {
+        return m_qqApiInterfaceDelegate.lock();
+    }
+    void setQqApiInterfaceDelegate(std::weak_ptr<platform::QQApiInterfaceDelegate> delegate) {
+        m_qqApiInterfaceDelegate = std::move(delegate);
+    }
+    const std::shared_ptr<VLBaseNavigationController>& rootNavControllerOfDelegate() const {
+        return m_rootNavController;
+    }
+    void setRootNavController(std::shared_ptr<VLBaseNavigationController> controller) {
+        m_rootNavController = std::move(controller);
+    }
+
+private:
+    std::shared_ptr<UIWindow> m_window;
+    std::shared_ptr<VLSideViewController> m_sideViewController;
+    std::weak_ptr<platform::WeiboSDKDelegate> m_weiboDelegate;
+    std::weak_ptr<platform::WXApiDelegate> m_wxApiDelegate;
+    std::weak_ptr<platform::QQApiInterfaceDelegate> m_qqApiInterfaceDelegate;
+    std::shared_ptr<VLBaseNavigationController> m_rootNavController;
+};

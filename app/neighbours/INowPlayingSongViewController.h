@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/neighbours/IVLCloseView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIView;
+
+// The app-wide work player (the play centre), made once and kept for the
+// whole run. It posts "vlNotificationPlayStateChanged" with an NSNumber, YES
+// when a work starts playing and NO when it pauses or stops.
+class INowPlayingSongViewController : public virtual IVLCloseView {
+public:
+    // YES while its player exists and plays.
+    virtual bool isInPlayingState() = 0;
+    // Sets the play list (work-id texts) and starts the work at index; a work
+    // already loaded is not restarted.
+    virtual void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long curIndex) = 0;
+    // Shows the play centre over parent with a rotating transition, then calls completion.
+    virtual void rotateAppearInParent(const std::shared_ptr<UIView>& parent, bool animate,
+                                      std::function<void()> completion) = 0;
+    // The one-time hints of the pop-up player and the barrage.
+    virtual void showGuideTip() = 0;
+};

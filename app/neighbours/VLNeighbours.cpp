@@ -1,0 +1,150 @@
+#include "app/neighbours/VLNeighbours.h"
+
+#include "app/neighbours/VLPlaceholderChatManager.h"
+#include "app/neighbours/VLPlaceholderOtherMessageManager.h"
+#include "app/neighbours/VLPlaceholderPlayCenter.h"
+#include "app/neighbours/VLPlaceholderPlayingControlBarView.h"
+#include "app/neighbours/VLPlaceholderSingScreen.h"
+#include "app/neighbours/VLPlaceholderTabScreen.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/UILabel.h"
+
+namespace {
+
+constexpr double kShareBarTop = 64;
+constexpr double kShareBarHeight = 110;
+
+VLNeighbours::ScreenMaker tabPlaceholder(const char* className) {
+    return [className] { return std::make_shared<VLPlaceholderTabScreen>(className); };
+}
+
+std::shared_ptr<UIView> shareBarPlaceholder() {
+    double width = UIScreen::mainScreen().bounds().size.width;
+    auto bar = std::make_shared<UIView>(CGRectMake(0, kShareBarTop, width, kShareBarHeight));
+    bar->setBackgroundColor(UIColor::whiteColor());
+    auto label = std::make_shared<UILabel>(CGRectMake(0, 0, width, kShareBarHeight));
+    label->setText("VLShareOpusBarView");
+    label->setTextAlignment(NSTextAlignment::Center);
+    bar->addSubview(label);
+    return bar;
+}
+
+template <class Maker, class... Args>
+auto make(const Maker& maker, Args&&... args) -> decltype(maker(std::forward<Args>(args)...)) {
+    return maker ? maker(std::forward<Args>(args)...) : nullptr;
+}
+
+} // namespace
+
+// Kept to the end of the process: the screens it holds must not outlive the
+// toolkit's own registries at exit.
+VLNeighbours& VLNeighbours::shared() {
+    static auto* neighbours = new VLNeighbours();
+    return *neighbours;
+}
+
+VLNeighbours::VLNeighbours() {
+    installPlaceholders();
+}
+
+void VLNeighbours::installPlaceholders() {
+    m_square = tabPlaceholder("VLSquareViewController");
+    m_family = tabPlaceholder("VLFamilyViewController");
+    m_music = tabPlaceholder("VLMusicViewController");
+    m_liveIndex = tabPlaceholder("VLLiveIndexViewController");
+    m_pk = tabPlaceholder("VLPKViewController");
+    m_login = [] { return std::make_shared<VLPlaceholderScreen>("VLLoginViewController", false); };
+    m_sing = [](std::shared_ptr<MySongInfo>) { return std::make_shared<VLPlaceholderSingScreen>(); };
+    m_playCenterMaker = [] { return std::make_shared<VLPlaceholderPlayCenter>(); };
+    m_playingBar = [](CGRect frame) { return std::make_shared<VLPlaceholderPlayingControlBarView>(frame); };
+    m_shareBar = shareBarPlaceholder;
+    m_playCenter.reset();
+    m_otherMessages = std::make_shared<VLPlaceholderOtherMessageManager>();
+    m_chat = std::make_shared<VLPlaceholderChatManager>();
+}
+
+void VLNeighbours::resetForTesting() {
+    installPlaceholders();
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeSquareViewController() {
+    return make(m_square);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeFamilyViewController() {
+    return make(m_family);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeMusicViewController() {
+    return make(m_music);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeLiveIndexViewController() {
+    return make(m_liveIndex);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makePKViewController() {
+    return make(m_pk);
+}
+void VLNeighbours::setSquareViewControllerMaker(ScreenMaker maker) {
+    m_square = std::move(maker);
+}
+void VLNeighbours::setFamilyViewControllerMaker(ScreenMaker maker) {
+    m_family = std::move(maker);
+}
+void VLNeighbours::setMusicViewControllerMaker(ScreenMaker maker) {
+    m_music = std::move(maker);
+}
+void VLNeighbours::setLiveIndexViewControllerMaker(ScreenMaker maker) {
+    m_liveIndex = std::move(maker);
+}
+void VLNeighbours::setPKViewControllerMaker(ScreenMaker maker) {
+    m_pk = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeLoginViewController() {
+    return make(m_login);
+}
+void VLNeighbours::setLoginViewControllerMaker(ScreenMaker maker) {
+    m_login = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeSingViewController(std::shared_ptr<MySongInfo> song) {
+    return make(m_sing, std::move(song));
+}
+void VLNeighbours::setSingViewControllerMaker(SingScreenMaker maker) {
+    m_sing = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::defaultPlayCenterViewCtrl() {
+    if (!m_playCenter)
+        m_playCenter = make(m_playCenterMaker);
+    return m_playCenter;
+}
+
+void VLNeighbours::setPlayCenterMaker(ScreenMaker maker) {
+    m_playCenterMaker = std::move(maker);
+    m_playCenter.reset();
+}
+
+std::shared_ptr<UIView> VLNeighbours::makePlayingControlBarView(CGRect frame) {
+    return make(m_playingBar, frame);
+}
+void VLNeighbours::setPlayingControlBarViewMaker(FramedViewMaker maker) {
+    m_playingBar = std::move(maker);
+}
+std::shared_ptr<UIView> VLNeighbours::makeShareOpusBarView() {
+    return make(m_shareBar);
+}
+void VLNeighbours::setShareOpusBarViewMaker(ViewMaker maker) {
+    m_shareBar = std::move(maker);
+}
+
+std::shared_ptr<IVLOtherMessageManager> VLNeighbours::getOtherMessageManager() {
+    return m_otherMessages;
+}
+void VLNeighbours::setOtherMessageManager(std::shared_ptr<IVLOtherMessageManager> manager) {
+    m_otherMessages = std::move(manager);
+}
+std::shared_ptr<IVLChatManager> VLNeighbours::getChatManager() {
+    return m_chat;
+}
+void VLNeighbours::setChatManager(std::shared_ptr<IVLChatManager> manager) {
+    m_chat = std::move(manager);
+}

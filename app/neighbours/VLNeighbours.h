@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/graphics/CGGeometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class IVLChatManager;
+class IVLOtherMessageManager;
+class MySongInfo;
+class UIView;
+class UIViewController;
+
+// Where the shell and the screens reach the screens and managers of other
+// folders: one maker per screen or view class and one accessor per shared
+// manager or screen. The folder that builds a class implements its interface
+// (app/neighbours/I<Class>.h) and installs its maker here at the app's start
+// and in its own tests; until then a placeholder answers. A made screen is
+// returned as a UIViewController; its interface is reached with
+// std::dynamic_pointer_cast. Main thread.
+class VLNeighbours {
+public:
+    using ScreenMaker = std::function<std::shared_ptr<UIViewController>()>;
+    using SingScreenMaker =
+        std::function<std::shared_ptr<UIViewController>(std::shared_ptr<MySongInfo> song)>;
+    using ViewMaker = std::function<std::shared_ptr<UIView>()>;
+    using FramedViewMaker = std::function<std::shared_ptr<UIView>(CGRect frame)>;
+
+    static VLNeighbours& shared();
+
+    // The five tab screens (IVLSquareViewController, IVLFamilyViewController,
+    // IVLMusicViewController, IVLLiveIndexViewController, IVLPKViewController).
+    std::shared_ptr<UIViewController> makeSquareViewController();
+    std::shared_ptr<UIViewController> makeFamilyViewController();
+    std::shared_ptr<UIViewController> makeMusicViewController();
+    std::shared_ptr<UIViewController> makeLiveIndexViewController();
+    std::shared_ptr<UIViewController> makePKViewController();
+    void setSquareViewControllerMaker(ScreenMaker maker);
+    void setFamilyViewControllerMaker(ScreenMaker maker);
+    void setMusicViewControllerMaker(ScreenMaker maker);
+    void setLiveIndexViewControllerMaker(ScreenMaker maker);
+    void setPKViewControllerMaker(ScreenMaker maker);
+
+    // The login screen, made with a plain init each time it opens.
+    std::shared_ptr<UIViewController> makeLoginViewController();
+    void setLoginViewControllerMaker(ScreenMaker maker);
+
+    // The sing screen for a song; none means free singing (IVLSingViewController).
+    std::shared_ptr<UIViewController> makeSingViewController(std::shared_ptr<MySongInfo> song);
+    void setSingViewControllerMaker(SingScreenMaker maker);
+
+    // The play centre (INowPlayingSongViewController): made by its maker on
+    // the first call, the same instance afterwards.
+    std::shared_ptr<UIViewController> defaultPlayCenterViewCtrl();
+    void setPlayCenterMaker(ScreenMaker maker);
+
+    // The floating now-playing bar (IVLPlayingControlBarView) and the share
+    // bar shown after an upload (110 points high at y 64, full width).
+    std::shared_ptr<UIView> makePlayingControlBarView(CGRect frame);
+    void setPlayingControlBarViewMaker(FramedViewMaker maker);
+    std::shared_ptr<UIView> makeShareOpusBarView();
+    void setShareOpusBarViewMaker(ViewMaker maker);
+
+    // The shared message managers.
+    std::shared_ptr<IVLOtherMessageManager> getOtherMessageManager();
+    void setOtherMessageManager(std::shared_ptr<IVLOtherMessageManager> manager);
+    std::shared_ptr<IVLChatManager> getChatManager();
+    void setChatManager(std::shared_ptr<IVLChatManager> manager);
+
+    // Back to the placeholders, with no play centre made (tests).
+    void resetForTesting();
+
+private:
+    VLNeighbours();
+    void installPlaceholders();
+
+    ScreenMaker m_square, m_family, m_music, m_liveIndex, m_pk, m_login, m_playCenterMaker;
+    SingScreenMaker m_sing;
+    FramedViewMaker m_playingBar;
+    ViewMaker m_shareBar;
+    std::shared_ptr<UIViewController> m_playCenter;
+    std::shared_ptr<IVLOtherMessageManager> m_otherMessages;
+    std::shared_ptr<IVLChatManager> m_chat;
+};

@@ -1,0 +1,196 @@
+#include "ShellScenes.h"
+
+#include "app/Base/BaseViewController.h"
+#include "app/Base/VLBaseTableViewCell.h"
+#include "app/Base/VLBaseTableViewController.h"
+#include "app/Evaluate/VLEvaluateAlerter.h"
+#include "app/Main/VLMainViewController.h"
+#include "app/Root/VLBaseNavigationController.h"
+#include "app/Root/VLSideViewController.h"
+#include "app/VLAppDelegate.h"
+#include "app/neighbours/VLNeighbours.h"
+#include "base/VLConfig.h"
+#include "base/account/LoginManager.h"
+#include "base/alert/VLAlertView.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/PullRefreshHeaderView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIWindow.h"
+#include "ui/Common/Category/UINavigationBar+CustomImage.h"
+#include "ui/Common/HUD/VLAlertViewPresenter.h"
+
+namespace {
+
+const char* const kSongs[] = {"月亮代表我的心", "小幸运", "后来",     "Let It Go", "稻香",
+                              "晴天",           "演员",   "平凡之路", "告白气球",  "夜空中最亮的星",
+                              "童话",           "那些年", "匆匆那年", "光年之外",  "起风了"};
+
+// Kept to the end of the process, as the app keeps its delegate.
+std::shared_ptr<VLAppDelegate>& sceneDelegate() {
+    static auto* delegate = new std::shared_ptr<VLAppDelegate>();
+    return *delegate;
+}
+
+// A base screen as most screens use it: a title, the bar buttons and the bottom back bar.
+class SampleScreen : public BaseViewController {
+public:
+    void viewDidLoad() override {
+        BaseViewController::viewDidLoad();
+        setNavBarTitle("我的作品");
+        addLeftMenuButton();
+        addRightBtn("分享", "");
+        addBackBottomBtn();
+        auto label = std::make_shared<UILabel>(CGRectMake(20, 90, view()->bounds().size.width - 40, 60));
+        label->setText("底部栏的返回按钮回到上一页");
+        label->setTextColor(UIColor::colorWithWhite(0.3, 1));
+        view()->addSubview(label);
+    }
+};
+
+// A list of song titles, as a list screen shows one page.
+class SampleList : public VLBaseTableViewController {
+public:
+    long rows = 15;
+    void viewDidLoad() override {
+        VLBaseTableViewController::viewDidLoad();
+        setNavBarTitle("热门歌曲");
+        addRightMenuButton();
+        tableView()->registerClass("song", [](const std::string& id) {
+            auto cell = std::make_shared<VLBaseTableViewCell>(UITableViewCellStyle::Default, id);
+            cell->setTextLabelFrame(CGRectMake(15, 0, 280, 54));
+            cell->setSeparatorLineHidden(false);
+            return cell;
+        });
+        UIEdgeInsets inset = tableView()->contentInset();
+        inset.top = kNavBarHeight;
+        tableView()->setContentInset(inset);
+        view()->bringSubviewToFront(navBar().get());
+        setEnableHeaderRefresh(true);
+    }
+    long numberOfRowsInSection(UITableView&, long) override { return rows; }
+    double heightForRowAtIndexPath(UITableView&, NSIndexPath) override { return 54; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, NSIndexPath path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("song");
+        cell->textLabel()->setText(kSongs[path.row % 15]);
+        return cell;
+    }
+};
+
+void prepareApp() {
+    VLAlertViewPresenter::install();
+    installNavigationBarCustomImage();
+    VLNeighbours::shared().resetForTesting();
+}
+
+// Levels 1 to 4 of the root tree in the window, with a plain side menu.
+std::shared_ptr<VLMainViewController> buildShell(UIWindow& window) {
+    prepareApp();
+    auto& delegate = sceneDelegate();
+    delegate = std::make_shared<VLAppDelegate>();
+    UIApplication::sharedApplication().setDelegate(delegate);
+    auto menu = std::make_shared<UIViewController>();
+    menu->view()->setBackgroundColor(UIColor::colorWithRed(0.16, 0.16, 0.2, 1));
+    auto hint = std::make_shared<UILabel>(CGRectMake(20, 120, 200, 30));
+    hint->setText("侧边菜单");
+    hint->setTextColor(UIColor::whiteColor());
+    menu->view()->addSubview(hint);
+    auto main = std::make_shared<VLMainViewController>();
+    main->view()->setBackgroundColor(UIColor::clearColor());
+    auto side = std::make_shared<VLSideViewController>();
+    side->setRootViewController(main);
+    side->setLeftViewController(menu);
+    side->setLeftViewShowWidth(UIScreen::mainScreen().bounds().size.width * 47 / 64);
+    side->setNeedSwipeShowMenu(true);
+    side->setRootViewMoveBlock(VLSideViewController::frameMoveBlock());
+    auto nav = std::make_shared<VLBaseNavigationController>(side);
+    nav->setNavigationBarHidden(true);
+    delegate->setSideViewController(side);
+    delegate->setRootNavController(nav);
+    window.setRootViewController(nav);
+    return main;
+}
+
+void buildBaseScreen(UIWindow& window) {
+    prepareApp();
+    auto screen = std::make_shared<SampleScreen>();
+    window.setRootViewController(screen);
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationRecvMessage");
+}
+
+void buildTabScreen(UIWindow& window) {
+    VLConfig::resetForTesting();
+    buildShell(window);
+}
+
+void buildFestiveTabScreen(UIWindow& window) {
+    VLConfig::parseConfigWithString("EnableHappyNewYear=YES");
+    auto main = buildShell(window);
+    main->view();
+    main->tabBarView()->selectTabAtIndex(2);
+}
+
+void buildSideOpen(UIWindow& window) {
+    VLConfig::resetForTesting();
+    buildShell(window);
+    window.makeKeyAndVisible();
+    VLAppDelegate::appDelegate()->sideViewController()->showLeftViewController(false);
+}
+
+std::shared_ptr<SampleList> showList(UIWindow& window) {
+    prepareApp();
+    auto list = std::make_shared<SampleList>();
+    window.setRootViewController(list);
+    window.makeKeyAndVisible();
+    return list;
+}
+
+void buildListLoading(UIWindow& window) {
+    showList(window)->showLoadingView();
+}
+void buildListEmpty(UIWindow& window) {
+    showList(window)->showNoDataErrorView();
+}
+void buildListFailed(UIWindow& window) {
+    showList(window)->showFailErrorView();
+}
+
+void buildListPulled(UIWindow& window) {
+    auto list = showList(window);
+    list->showAndReloadTableView();
+    auto table = list->tableView();
+    // Pulled 80 points past the top and let go: the header holds the list open while it loads.
+    table->setContentOffset(CGPointMake(0, -BaseViewController::kNavBarHeight - 80));
+    auto header = list->refreshHeaderView();
+    header->scrollViewDidScroll(*table);
+    header->scrollViewDidEndDragging(*table);
+}
+
+void buildRatingPrompt(UIWindow& window) {
+    VLConfig::resetForTesting();
+    buildShell(window);
+    window.makeKeyAndVisible();
+    VLEvaluateAlerter::resetForTesting();
+    VLAlertView::resetForTesting();
+    VLEvaluateAlerter::showEvaluateAlert();
+}
+
+} // namespace
+
+std::vector<ScreenshotScenes::Scene> shellScenes() {
+    return {
+        {"base-screen",
+         "a base screen: red bar with title, photo button and its dot, share button; the bottom back bar",
+         buildBaseScreen},
+        {"tab-screen", "the tab screen on its first tab under the tab bar", buildTabScreen},
+        {"tab-screen-festive", "the tab screen with the festive pictures on the song library",
+         buildFestiveTabScreen},
+        {"side-open", "the side container open: the tab screen slid aside with its shadow", buildSideOpen},
+        {"list-loading", "a list screen loading", buildListLoading},
+        {"list-empty", "a list screen with no data", buildListEmpty},
+        {"list-failed", "a list screen whose load failed", buildListFailed},
+        {"list-pulled", "a list screen pulled down, its header loading", buildListPulled},
+        {"rating-prompt", "the rating prompt over the tab screen", buildRatingPrompt},
+    };
+}
