@@ -11,6 +11,8 @@
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "ui/songs/DownloadRequestManager.h"
+#include "ui/songs/MySongManager.h"
 
 #include <csignal>
 #include <cstdio>
@@ -69,6 +71,9 @@ int main() {
     VLBaseUrlUtil::installConfigurationHooks();
     if (!openSoundDevice())
         return 1;
+    // The cache factory hands out my songs and the download queue to the screens.
+    MySongManager::installInCacheManagerFactory();
+    DownloadRequestManager::installInCacheManagerFactory();
     // Singer entries of the song lists take their pictures from the music builder.
     VLMusicUrlUtil::installHotArtistPicUrlBuilder();
     // The balance query and the delivery of kept recharge reports are
