@@ -2,6 +2,7 @@
 
 #include "CommonKitScenes.h"
 #include "ControllerScenes.h"
+#include "SongsScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -272,6 +273,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
              ControllerScenes::buildPhotoBrowser},
         };
         for (Scene& scene : commonKitScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : songsScenes())
             list.push_back(std::move(scene));
         return list;
     }();
