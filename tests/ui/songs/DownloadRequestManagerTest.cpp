@@ -347,6 +347,9 @@ TEST_F(DownloadRequestManagerTest, badRepliesFailTheSongWithoutLeavingAPartialFi
         EXPECT_EQ(task->statusCode(), c.code);
         EXPECT_EQ(log.names(), (Names{kStart, kFailed}));
         EXPECT_EQ(statusOf(kLrcSong), MySongInfo::kStatusPaused);
+        // A file that was not kept never marked the song downloaded in the table.
+        for (const auto& stored : DBManagerFactory::getMySongDBManager()->getMySongList())
+            EXPECT_NE(stored->status, MySongInfo::kStatusDownloaded);
         EXPECT_TRUE(downloads().downloadTaskQueue().empty());
         for (const auto& entry : std::filesystem::directory_iterator(VLFileManager::getPathWithType(6)))
             ADD_FAILURE() << "left behind: " << entry.path();
