@@ -25,6 +25,8 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowHost.h"
 #include "platform/ui/WindowHostFactory.h"
+#include "ui/songs/DownloadRequestManager.h"
+#include "ui/songs/MySongManager.h"
 
 #include <csignal>
 #include <initializer_list>
@@ -120,6 +122,9 @@ int main() {
     VLBaseUrlUtil::installConfigurationHooks();
     if (!openSoundDevice())
         return 1;
+    // The cache factory hands out my songs and the download queue to the screens.
+    MySongManager::installInCacheManagerFactory();
+    DownloadRequestManager::installInCacheManagerFactory();
     // Singer entries of the song lists take their pictures from the music builder.
     VLMusicUrlUtil::installHotArtistPicUrlBuilder();
     // The balance query and the delivery of kept recharge reports are

@@ -4,6 +4,7 @@
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
 #include "ShellScenes.h"
+#include "SongsScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -279,6 +280,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : controlKitScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : shellScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : songsScenes())
             list.push_back(std::move(scene));
         return list;
     }();
