@@ -29,8 +29,8 @@
 #include "ui/songs/MySongManager.h"
 
 #include <csignal>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
