@@ -92,19 +92,20 @@ static void BM_SongRoadAgainstBareCurl(benchmark::State& state) {
                                                       [](const NSNotification&) { std::abort(); });
     PairedTiming timing;
     for (auto _ : state) {
-        timing.timeFirst([&] {
-            done = false;
-            downloads->createOneDownloadTask(song);
-            loop.runUntil([&] { return done; }, 120);
-        });
-        timing.timeSecond([&] {
-            for (auto* transfer : road)
-                if (transfer->fetch().empty())
-                    std::abort();
-        });
+        timing.timePair(
+            [&] {
+                done = false;
+                downloads->createOneDownloadTask(song);
+                loop.runUntil([&] { return done; }, 120);
+            },
+            [&] {
+                for (auto* transfer : road)
+                    if (transfer->fetch().empty())
+                        std::abort();
+            });
     }
-    timing.report(state, "road", "bare");
+    timing.reportAgainstGoal(state, "road", "bare", 1.25, PairedTiming::Unit::Milliseconds);
     NSNotificationCenter::defaultCenter().removeObserver(&observer);
 }
-BENCHMARK(BM_SongRoadAgainstBareCurl)->Iterations(5)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_SongRoadAgainstBareCurl)->Iterations(PairedTiming::kMinimumPairs)->UseRealTime();
 BENCHMARK_MAIN();

@@ -103,8 +103,9 @@ TEST_F(DownloadRequestManagerTest, everyQueueEdgeCase) {
                            passes ? MySongInfo::kStatusDownloading : MySongInfo::kStatusPaused);
                  EXPECT_EQ(queued(0)->state(),
                            passes ? VLDownloadTask::kStateDownloading : VLDownloadTask::kStateWaiting);
-                 if (passes)
+                 if (passes) {
                      ASSERT_TRUE(runUntil([&] { return accompanimentAsked(kLrcSong); }));
+                 }
              }
          }},
         {"the mobile-data warning shows once per installation, also after a restart",
