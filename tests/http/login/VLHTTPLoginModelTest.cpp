@@ -5,6 +5,7 @@
 #include "base/alert/VLAlertView.h"
 #include "base/category/NSStringExtended.h"
 #include "devservice/server/LoginRoutes.h"
+#include "devservice/server/PlatformRoutes.h"
 #include "http/VLHTTPFactory.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
 
@@ -125,8 +126,18 @@ TEST_F(VLHTTPLoginModelTest, ownAccountLoginGivesASessionTheServiceAccepts) {
     EXPECT_EQ(VLHTTPBaseModel::stringOf(*refused, "result"), "fail");
     EXPECT_FALSE(VLHTTPBaseModel::stringOf(*refused, "msg").empty());
 
-    auto qq = fetch(urls().buildQQLoginURLString("qq-token", "7776000"), VLHTTPLoginModel::kLoginKind);
-    auto qqAgain = fetch(urls().buildQQLoginURLString("qq-token", "7776000"), VLHTTPLoginModel::kLoginKind);
+    // A token the platform issued to this app for an account new to the app.
+    auto grant = fetch(ServiceProfile::current()->baseUrl("qq_platform") + "/oauth2.0/authorize?app_id=" +
+                           ServiceProfile::current()->constant("qq_app_id") + "&account=" +
+                           devservice::PlatformRoutes::kNewQQAccount,
+                       0);
+    ASSERT_TRUE(grant);
+    std::string token = VLHTTPBaseModel::stringOf(*grant, "access_token");
+    auto forged = fetch(urls().buildQQLoginURLString("qq-token", "7776000"), VLHTTPLoginModel::kLoginKind);
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(VLHTTPBaseModel::stringOf(*forged, "result"), "fail") << "a token nobody issued";
+    auto qq = fetch(urls().buildQQLoginURLString(token, "7776000"), VLHTTPLoginModel::kLoginKind);
+    auto qqAgain = fetch(urls().buildQQLoginURLString(token, "7776000"), VLHTTPLoginModel::kLoginKind);
     ASSERT_TRUE(qq && qqAgain);
     EXPECT_EQ(VLHTTPBaseModel::stringOf(*qq, "sFrist"), "1");
     EXPECT_EQ(VLHTTPBaseModel::stringOf(*qqAgain, "sFrist"), "0");
