@@ -2,6 +2,9 @@
 # (and its subfolders) form one library, warnings on in our own code.
 
 set(LYRANO_WARNINGS -Wall -Wextra)
+if(LYRANO_WERROR)
+  list(APPEND LYRANO_WARNINGS -Werror)
+endif()
 
 # lyrano_library(<target> [DIRS dir...] [DEPS dep...])
 # Gathers *.cpp and *.c below the calling folder, or below DIRS when given.

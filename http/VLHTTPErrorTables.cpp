@@ -19,8 +19,8 @@ struct Row {
 };
 
 struct Table {
-    Table(std::vector<Row> listed, std::optional<Row> fallback = std::nullopt)
-        : rows(std::move(listed)), otherwise(std::move(fallback)) {}
+    Table(std::vector<Row> listed) : rows(std::move(listed)) {}
+    Table(std::vector<Row> listed, Row fallback) : rows(std::move(listed)), otherwise(std::move(fallback)) {}
 
     std::vector<Row> rows;
     // The row for every status the table does not list; none gives no message.
