@@ -1,8 +1,10 @@
-// The desktop program: starts the foundation and runs the main loop until
-// the user interrupts it (Ctrl-C) or the system asks it to end.
+// The desktop program: starts the foundation, opens its window where a display
+// exists and runs the main loop until the user closes the window, interrupts it
+// (Ctrl-C) or the system asks it to end.
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
 #include "base/Tools/VLErrorLogManager.h"
+#include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
 #include "http/VLHTTPOtherModel.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
@@ -18,12 +20,15 @@
 #include "platform/system/WeChatAppSimulator.h"
 #include "platform/system/WeiboAppSimulator.h"
 #include "platform/system/WeiboSDK.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/WindowHost.h"
+#include "platform/ui/WindowHostFactory.h"
 #include "ui/account/LoginRoads.h"
 
 #include <csignal>
-#include <initializer_list>
 #include <cstdio>
-#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -98,6 +103,11 @@ void startAccountServices() {
 int main() {
     std::signal(SIGPIPE, SIG_IGN);
     watchTerminationSignals();
+    // A profile the app cannot use stops it with the reason before it writes anything.
+    if (auto problem = ServiceProfile::current()->problem(); !problem.empty()) {
+        std::fprintf(stderr, "lyrano: %s\n", problem.c_str());
+        return 2;
+    }
     std::string error;
     if (!platform::Sandbox::createDirectories(&error)) {
         std::fprintf(stderr, "lyrano: %s\n", error.c_str());
@@ -120,14 +130,18 @@ int main() {
     InstalledPlatformApps platformApps;
     // Reports that could not be delivered at an earlier run are tried once per launch.
     VLErrorLogManager::defaultManager().uploadErrorLogFeedback();
-    auto& loop = platform::RunLoop::main();
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        std::printf("lyrano: no display found, running headless (Ctrl-C to quit)\n");
+    // The window's close button ends the main loop as Ctrl-C does.
+    auto host = platform::WindowHostFactory::createDefault();
+    platform::Compositor::shared().setHost(host);
+    auto window = std::make_shared<UIWindow>();
+    window->setBackgroundColor(VLColorConfig::colorWithCellBackground());
+    window->makeKeyAndVisible();
+    if (host->isOffscreen())
+        std::printf("lyrano: no window, running headless (Ctrl-C to quit)\n");
     else
-        std::printf("lyrano: running (Ctrl-C to quit)\n");
+        std::printf("lyrano: running in its window (close it or press Ctrl-C to quit)\n");
     std::fflush(stdout);
-    loop.run();
+    platform::RunLoop::main().run();
     std::printf("lyrano: bye\n");
     return 0;
 }

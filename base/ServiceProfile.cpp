@@ -3,10 +3,12 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <memory>
 #include <mutex>
-#include <sstream>
 
 using platform::Json;
 
@@ -14,6 +16,50 @@ namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<const ServiceProfile> g_current;
+
+// What no start can do without: the host of the API, and the constant every
+// request to it is signed with.
+constexpr const char* kNeededRoles[] = {"api"};
+constexpr const char* kNeededConstants[] = {"sign_constant"};
+
+std::string described(const std::string& path, const std::string& reason) {
+    return "service profile " + (path.empty() ? std::string("text") : path) + ": " + reason;
+}
+
+// The parser's "[json.exception.parse_error.101] parse error at line 3,
+// column 5: ..." without the parts that mean nothing to a reader.
+std::string parseErrorText(std::string error) {
+    const std::string marker = "parse error at ";
+    if (auto at = error.find(marker); at != std::string::npos)
+        error.erase(0, at + marker.size());
+    return error;
+}
+
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) {
+        error = std::string("cannot open it (") + std::strerror(errno) + ")";
+        return false;
+    }
+    char buffer[8192];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, got);
+    if (std::ferror(file.get())) {
+        error = std::string("cannot read it (") + std::strerror(errno) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool usableRole(const nlohmann::json& role) {
+    if (!role.is_object())
+        return false;
+    auto scheme = Json::getString(role, "scheme");
+    auto port = role.find("port");
+    return (scheme == "http" || scheme == "https") && !Json::getString(role, "host").empty() &&
+           port != role.end() && port->is_number_integer() && *port > 0 && *port < 65536;
+}
 
 } // namespace
 
@@ -47,30 +93,50 @@ std::string ServiceProfile::defaultPath() {
 }
 
 std::shared_ptr<ServiceProfile> ServiceProfile::fromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        auto profile = std::make_shared<ServiceProfile>();
-        profile->m_error = "cannot open the service profile " + path;
-        return profile;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    auto profile = fromText(text.str());
-    if (!profile->m_error.empty())
-        profile->m_error = path + ": " + profile->m_error;
+    std::string text, error;
+    if (readFile(path, text, error))
+        return parse(text, path);
+    auto profile = std::make_shared<ServiceProfile>();
+    profile->m_path = path;
+    profile->m_error = described(path, error);
     return profile;
 }
 
 std::shared_ptr<ServiceProfile> ServiceProfile::fromText(std::string_view text) {
+    return parse(text, {});
+}
+
+std::shared_ptr<ServiceProfile> ServiceProfile::parse(std::string_view text, const std::string& path) {
     auto profile = std::make_shared<ServiceProfile>();
+    profile->m_path = path;
     auto parsed = Json::parse(text);
     if (!parsed)
-        profile->m_error = "the service profile is not JSON: " + parsed.error;
+        profile->m_error = described(path, "not JSON: " + parseErrorText(parsed.error));
     else if (!parsed.value->is_object())
-        profile->m_error = "the service profile is not a JSON object";
+        profile->m_error = described(path, "not a JSON object");
     else
         profile->m_json = std::move(*parsed.value);
     return profile;
+}
+
+std::string ServiceProfile::problem() const {
+    if (!m_error.empty())
+        return m_error;
+    const auto& roles = Json::getObject(m_json, "roles");
+    if (!roles.is_object())
+        return described(m_path, "no \"roles\" object");
+    for (const auto& [name, role] : roles.items())
+        if (!usableRole(role))
+            return described(m_path,
+                             "the role \"" + name +
+                                 "\" needs a scheme (http or https), a host and a port from 1 to 65535");
+    for (const char* role : kNeededRoles)
+        if (!roles.contains(role))
+            return described(m_path, std::string("no \"") + role + "\" role");
+    for (const char* name : kNeededConstants)
+        if (!Json::getObject(m_json, "constants").contains(name))
+            return described(m_path, std::string("no constant \"") + name + "\"");
+    return {};
 }
 
 ServiceProfile::Host ServiceProfile::host(std::string_view role) const {

@@ -37,7 +37,14 @@ public:
     static std::shared_ptr<ServiceProfile> fromFile(const std::string& path);
     static std::shared_ptr<ServiceProfile> fromText(std::string_view text);
 
+    // Why the file could not be read as a profile ("service profile FILE: ..."); empty when it could.
     const std::string& loadError() const { return m_error; }
+    // Why a program cannot start with this profile: the load error, a role
+    // without scheme, host and port, or a role or constant that every start
+    // needs missing; empty when it can. The app and the stand-in both refuse a
+    // profile at start with this one line, so they say the same.
+    std::string problem() const;
+    const nlohmann::json& json() const { return m_json; }
 
     // An empty Host for a role the profile does not name.
     Host host(std::string_view role) const;
@@ -51,6 +58,9 @@ public:
     bool mapsToLoopback(std::string_view role) const;
 
 private:
+    static std::shared_ptr<ServiceProfile> parse(std::string_view text, const std::string& path);
+
     nlohmann::json m_json = nlohmann::json::object();
+    std::string m_path;
     std::string m_error;
 };

@@ -35,7 +35,8 @@ int relayPort(const devservice::DevService& service) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]...\n");
+    std::fprintf(stderr,
+                 "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]...\n");
     return 2;
 }
 
@@ -73,9 +74,11 @@ int main(int argc, char** argv) {
 
     devservice::DevService service(options);
     std::string error;
+    // Whatever stops the start (the profile, a taken port, the state folder)
+    // is the caller's setup to mend, as a wrong argument is.
     if (!service.start(&error)) {
         std::fprintf(stderr, "lyrano-devservice: %s\n", error.c_str());
-        return 1;
+        return 2;
     }
     if (int port = relayPort(service); port <= 0 || !service.startRtmpRelay(port, &error))
         std::fprintf(stderr, "lyrano-devservice: %s; the live rooms have no streams\n",

@@ -1,9 +1,9 @@
 #include "devservice/server/DevProfile.h"
 
+#include "base/ServiceProfile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace devservice {
 
@@ -14,43 +14,17 @@ std::string lowered(std::string text) {
     return text;
 }
 
-bool validRole(const nlohmann::json& role) {
-    return role.is_object() && role.value("scheme", nlohmann::json()).is_string() &&
-           role.value("host", nlohmann::json()).is_string() &&
-           role.value("port", nlohmann::json()).is_number_integer();
-}
-
 } // namespace
 
+// The app's own check, so that both programs refuse a profile in the same words.
 std::optional<DevProfile> DevProfile::load(const std::string& path, std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
-        *error = "cannot open the service profile " + path;
+    auto checked = ServiceProfile::fromFile(path);
+    if (auto problem = checked->problem(); !problem.empty()) {
+        *error = problem;
         return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        *error = "the service profile " + path + " is not JSON";
-        return std::nullopt;
-    }
-    return fromJson(std::move(json), error);
-}
-
-std::optional<DevProfile> DevProfile::fromJson(nlohmann::json json, std::string* error) {
-    if (!json.is_object() || !json.contains("roles") || !json["roles"].is_object()) {
-        *error = "the service profile has no \"roles\" object";
-        return std::nullopt;
-    }
-    for (const auto& [name, role] : json["roles"].items()) {
-        if (!validRole(role)) {
-            *error = "the service profile's role \"" + name + "\" needs scheme, host and port";
-            return std::nullopt;
-        }
     }
     DevProfile profile;
-    profile.m_json = std::move(json);
+    profile.m_json = checked->json();
     return profile;
 }
 
@@ -83,8 +57,8 @@ void DevProfile::setPort(const std::string& role, int port) {
     auto& constants = m_json["constants"];
     if (role == "media" && constants.is_object() && constants.contains("media_cdn_base")) {
         const auto& media = m_json["roles"]["media"];
-        constants["media_cdn_base"] = media.value("scheme", "http") + "://" + media.value("host", "") + ":" +
-                                      std::to_string(port);
+        constants["media_cdn_base"] =
+            media.value("scheme", "http") + "://" + media.value("host", "") + ":" + std::to_string(port);
     }
 }
 

@@ -19,7 +19,6 @@ public:
     };
 
     static std::optional<DevProfile> load(const std::string& path, std::string* error);
-    static std::optional<DevProfile> fromJson(nlohmann::json json, std::string* error);
 
     const nlohmann::json& json() const { return m_json; }
     std::vector<Role> roles() const;

@@ -1,6 +1,7 @@
 #include "devservice/server/DevService.h"
 
 #include "devservice/server/AnnounceRoutes.h"
+#include "devservice/server/BindFailure.h"
 #include "devservice/server/FamilyRoutes.h"
 #include "devservice/server/GiftRoutes.h"
 #include "devservice/server/LiveRoomRoutes.h"
@@ -212,6 +213,14 @@ bool DevService::startListener(bool tls, int port, const std::vector<std::string
     auto& server = *listener.server;
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_keep_alive_max_count(1);
+    // The library's default also sets SO_REUSEPORT, with which a second
+    // stand-in of the same user binds the same port without error and the two
+    // take turns answering from different states. Address reuse alone lets a
+    // restarted stand-in bind at once and a second one fail.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     auto handler = [this, tls](const httplib::Request& request, httplib::Response& response) {
         handle(request, response, tls);
     };
@@ -220,7 +229,7 @@ bool DevService::startListener(bool tls, int port, const std::vector<std::string
     listener.port =
         port == 0 ? server.bind_to_any_port(kLoopback) : (server.bind_to_port(kLoopback, port) ? port : -1);
     if (listener.port <= 0) {
-        *error = "cannot bind " + std::string(kLoopback) + ":" + std::to_string(port);
+        *error = BindFailure::describe(kLoopback, port);
         return false;
     }
     for (const auto& role : roles)

@@ -7,21 +7,18 @@
 #include "http/urlutil/VLBaseUrlUtil.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/FreePorts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,40 +27,13 @@ extern char** environ;
 
 namespace {
 
-int freeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
-// The shipped profile with every port it names replaced by a free one.
-std::string profileOnFreePorts(const std::string& folder) {
-    std::ifstream shipped(ServiceProfile::defaultPath());
-    auto profile = nlohmann::json::parse(shipped);
-    std::map<int, int> moved;
-    for (auto& [name, role] : profile["roles"].items()) {
-        int port = role["port"];
-        if (!moved.count(port))
-            moved[port] = freeLoopbackPort();
-        role["port"] = moved[port];
-    }
-    std::string path = folder + "/profile.json";
-    std::ofstream(path) << profile.dump(2);
-    return path;
-}
+using testing_support::profileOnFreePorts;
 
 // lyrano-devservice running as a child; stopped with SIGTERM.
 class StandInProgram {
 public:
-    StandInProgram(const std::string& profile, const std::string& state, std::vector<std::string> extra = {}) {
+    StandInProgram(const std::string& profile, const std::string& state,
+                   std::vector<std::string> extra = {}) {
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -72,11 +42,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string program = LYRANO_DEVSERVICE_PROGRAM;
-        std::vector<const char*> argv = {program.c_str(), "--profile", profile.c_str(), "--state", state.c_str()};
+        std::vector<const char*> argv = {program.c_str(), "--profile", profile.c_str(), "--state",
+                                         state.c_str()};
         for (const auto& argument : extra)
             argv.push_back(argument.c_str());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0)
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()),
+                        environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);

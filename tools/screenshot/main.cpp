@@ -1,5 +1,5 @@
 // lyrano-screenshot SCENE [--device 320x568@2] [--at 1.5] -o out.png
-// lyrano-screenshot --list
+// lyrano-screenshot --list | --help
 // Draws a scene on the offscreen host, lets virtual time pass and writes the frame.
 #include "lib/SceneRenderer.h"
 #include "lib/ScreenshotScenes.h"
@@ -13,10 +13,20 @@
 
 namespace {
 
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage: lyrano-screenshot SCENE [--device WxH@S] [--at SECONDS] -o OUT.png\n"
+                     "       lyrano-screenshot --list\n"
+                     "       lyrano-screenshot --help\n");
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: lyrano-screenshot SCENE [--device WxH@S] [--at SECONDS] -o OUT.png\n"
-                         "       lyrano-screenshot --list\n");
+    printUsage(stderr);
     return 2;
+}
+
+void listScenes() {
+    for (const auto& s : ScreenshotScenes::all())
+        std::printf("%-20s %s\n", s.name.c_str(), s.description.c_str());
 }
 
 } // namespace
@@ -28,8 +38,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--list") {
-            for (const auto& s : ScreenshotScenes::all())
-                std::printf("%-20s %s\n", s.name.c_str(), s.description.c_str());
+            listScenes();
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
+            std::printf(
+                "Draws SCENE on the offscreen host as a device of WxH points at scale S (default %s),\n"
+                "lets SECONDS of virtual time pass and writes the frame as a PNG. The scenes:\n",
+                UIScreen::mainScreen().profile().toString().c_str());
+            listScenes();
             return 0;
         }
         if ((arg == "--device" || arg == "--at" || arg == "-o") && i + 1 >= argc)

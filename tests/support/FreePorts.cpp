@@ -1,0 +1,72 @@
+#include "support/FreePorts.h"
+
+#include "platform/foundation/Sandbox.h"
+
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <fstream>
+#include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+} // namespace
+
+int freeLoopbackPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+std::string profileOnFreePorts(const std::string& folder) {
+    std::ifstream shipped(platform::Sandbox::bundleResources() + "/service-profile.json");
+    auto profile = nlohmann::json::parse(shipped);
+    std::map<int, int> moved;
+    for (auto& [name, role] : profile["roles"].items()) {
+        int port = role["port"];
+        if (!moved.count(port))
+            moved[port] = freeLoopbackPort();
+        role["port"] = moved[port];
+    }
+    std::string path = folder + "/profile.json";
+    std::ofstream(path) << profile.dump(2);
+    return path;
+}
+
+int profilePort(const std::string& profile, const std::string& role) {
+    std::ifstream file(profile);
+    try {
+        return nlohmann::json::parse(file).at("roles").at(role).at("port").get<int>();
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
+}
+
+bool loopbackPortListening(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(port);
+    bool accepted = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return accepted;
+}
+
+} // namespace testing_support
