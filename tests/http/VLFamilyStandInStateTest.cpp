@@ -181,8 +181,9 @@ TEST_F(VLFamilyStandInStateTest, recommendingAndLeavingFollowTheRoles) {
         logInAs(c.uid);
         Outcome outcome = run([&](auto ok, auto fail) { model().fetchRecFamilyWorkWithFid(1, c.wid, ok, fail); });
         EXPECT_EQ(outcome.error ? outcome.error->code : 0, c.status) << c.uid << " " << c.wid;
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(lastAlert(), c.text) << c.uid << " " << c.wid;
+        }
     }
     EXPECT_EQ(stateValue("SELECT COUNT(*) FROM family_works WHERE fid = 1 AND wid = 5001"), "1");
 

@@ -189,7 +189,7 @@ TEST_F(OnlineVideoPlayerTest, anAddressWithoutAPlayableMovieEndsWithAnError) {
     const std::string work = makeVideoWork(m_home.path(), 30);
     WorkServer server(readFile(m_home.path() + "/take.m4a"), 0, "sound.m4a", "audio/mp4");
     server.release();
-    for (const std::string& name : {"missing.mp4", "page.mp4", "sound.m4a"}) {
+    for (const std::string name : {"missing.mp4", "page.mp4", "sound.m4a"}) {
         SCOPED_TRACE(name);
         m_stoppedTags.clear();
         m_finishReasons.clear();
