@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -97,25 +98,31 @@ TEST_F(ProgramStartTest, unusableProfileStopsBothProgramsWithTheSameLine) {
         {write("portless.json", portless.dump()),
          "the role \"pay\" needs a scheme (http or https), a host and a port from 1 to 65535"},
     };
+    // All of them start at once: each is a program start of its own.
+    const auto before = filesBelow(folder.path());
+    const std::string home = folder.path() + "/home";
+    std::vector<std::unique_ptr<ChildProgram>> apps, standIns;
     for (const auto& c : cases) {
-        auto before = filesBelow(folder.path());
-        std::string home = folder.path() + "/home";
-        ChildProgram app({kApp}, [&] {
-            auto variables = environment(home);
-            variables["LYRANO_SERVICE_PROFILE"] = c.profile;
-            return variables;
-        }());
-        ChildProgram standIn({kStandIn, "--profile", c.profile, "--state", home + "/devservice"},
-                             environment(home));
+        auto variables = environment(home);
+        variables["LYRANO_SERVICE_PROFILE"] = c.profile;
+        apps.push_back(std::make_unique<ChildProgram>(std::vector<std::string>{kApp}, variables));
+        standIns.push_back(std::make_unique<ChildProgram>(
+            std::vector<std::string>{kStandIn, "--profile", c.profile, "--state", home + "/devservice"},
+            environment(home)));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ChildProgram& app = *apps[i];
+        ChildProgram& standIn = *standIns[i];
         EXPECT_EQ(app.wait(), 2) << app.output();
         EXPECT_EQ(standIn.wait(), 2) << standIn.output();
         const std::string line = lastLine(app.output());
-        EXPECT_TRUE(line.starts_with("lyrano: service profile " + c.profile + ": " + c.reason)) << line;
+        EXPECT_TRUE(line.starts_with("lyrano: service profile " + cases[i].profile + ": " + cases[i].reason))
+            << line;
         EXPECT_EQ(app.output(), line + "\n");
         EXPECT_EQ(standIn.output(),
                   "lyrano-devservice: " + line.substr(std::string("lyrano: ").size()) + "\n");
-        EXPECT_EQ(filesBelow(folder.path()), before) << c.profile;
     }
+    EXPECT_EQ(filesBelow(folder.path()), before);
 }
 
 // A port that is taken stops the stand-in with the reason, and with the pid of

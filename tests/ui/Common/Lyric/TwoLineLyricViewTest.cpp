@@ -115,8 +115,9 @@ TEST_F(TwoLineLyricViewTest, aPauseCountsDownWithTheComingSentenceOnTop) {
         auto image = frameAt(t);
         SCOPED_TRACE(t);
         EXPECT_EQ(dots(*image), expected);
-        if (expected > 0) // the coming sentence waits on the upper line, not yet sung
+        if (expected > 0) { // the coming sentence waits on the upper line, not yet sung
             EXPECT_GT(find(*image, kUpperBand, isWhitish).count, 0);
+        }
         EXPECT_EQ(find(*image, kAll, isYellowish).count, 0);
     }
 }
