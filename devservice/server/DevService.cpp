@@ -1,4 +1,5 @@
 #include "devservice/server/DevService.h"
+#include "devservice/server/WorkerPool.h"
 
 #include "devservice/server/AnnounceRoutes.h"
 #include "devservice/server/FamilyRoutes.h"
@@ -206,7 +207,9 @@ bool DevService::startListener(bool tls, int port, const std::vector<std::string
         return false;
     }
     auto& server = *listener.server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // Every listener of every stand-in in the process shares the one bounded pool;
+    // a listener's stop waits for its own requests.
+    server.new_task_queue = [] { return WorkerPool::shared().queueForListener(); };
     server.set_keep_alive_max_count(1);
     auto handler = [this, tls](const httplib::Request& request, httplib::Response& response) {
         handle(request, response, tls);
