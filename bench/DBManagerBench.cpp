@@ -1,9 +1,13 @@
 // The settings store and the test table against the same statements run
 // straight through the SQLite C API on the calling thread (prepared once,
-// bound, stepped, values copied out, reset). The queue, the statement cache
-// and the managers should add little: compare each Ours/Raw pair's median.
+// bound, stepped, values copied out, reset), on files in one temporary
+// folder opened with the same pragmas. The queue, the statement cache and the
+// managers may add at most half: each benchmark times a batch of ours and a
+// batch of the raw statements turn about and judges the median of the
+// pairs' ratios (goal at most 1.5).
 #include "base/db/ConfigDBManager.h"
 #include "base/db/TestDBManager.h"
+#include "bench/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -87,41 +91,50 @@ std::shared_ptr<ConfigDBManager> ourSettings() {
 const std::string kKey = "kDBConfigLoginAccountInfo";
 const std::string kValue = R"({"uid":"10086","sid":"0123456789abcdef","nickname":"singer"})";
 
+constexpr int kBatch = 200;
+constexpr int kPairs = 51;
+constexpr double kGoal = 1.5;
+
+template <typename Work> auto batch(Work work) {
+    return [work]() mutable {
+        for (int i = 0; i < kBatch; ++i)
+            work();
+    };
+}
+
+void judge(benchmark::State& state, const PairedTiming& timing) {
+    timing.reportAgainstGoal(state, "ours", "raw", kGoal);
+    state.counters["batch"] = kBatch;
+}
+
 } // namespace
 
-static void BM_OursQueryItem(benchmark::State& state) {
+// The medians are of a batch of kBatch operations.
+static void BM_QueryItemOursAgainstRaw(benchmark::State& state) {
     auto settings = ourSettings();
     settings->insertItem(kKey, kValue);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(settings->queryItem(kKey));
-}
-BENCHMARK(BM_OursQueryItem);
-
-static void BM_RawQueryItem(benchmark::State& state) {
     RawDatabase db(kCreateConfig);
     auto* insert = db.prepare("INSERT INTO config (key, value) VALUES (?,?)");
     bindText(insert, 1, kKey);
     bindText(insert, 2, kValue);
     sqlite3_step(insert);
     auto* select = db.prepare("SELECT value FROM config WHERE key = ?");
-    for (auto _ : state) {
-        bindText(select, 1, kKey);
-        std::string value = sqlite3_step(select) == SQLITE_ROW ? columnText(select, 0) : std::string();
-        benchmark::DoNotOptimize(value);
-        sqlite3_reset(select);
-    }
+    PairedTiming timing;
+    for (auto _ : state)
+        timing.timePair(batch([&] { benchmark::DoNotOptimize(settings->queryItem(kKey)); }), batch([&] {
+                            bindText(select, 1, kKey);
+                            std::string value =
+                                sqlite3_step(select) == SQLITE_ROW ? columnText(select, 0) : std::string();
+                            benchmark::DoNotOptimize(value);
+                            sqlite3_reset(select);
+                        }));
+    judge(state, timing);
 }
-BENCHMARK(BM_RawQueryItem);
+BENCHMARK(BM_QueryItemOursAgainstRaw)->Iterations(kPairs);
 
-static void BM_OursInsertExistingItem(benchmark::State& state) {
+static void BM_InsertExistingItemOursAgainstRaw(benchmark::State& state) {
     auto settings = ourSettings();
     settings->insertItem(kKey, kValue);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(settings->insertItem(kKey, kValue));
-}
-BENCHMARK(BM_OursInsertExistingItem);
-
-static void BM_RawInsertExistingItem(benchmark::State& state) {
     RawDatabase db(kCreateConfig);
     auto* select = db.prepare("SELECT value FROM config WHERE key = ?");
     auto* update = db.prepare("UPDATE config SET value = ? WHERE key = ?");
@@ -129,51 +142,54 @@ static void BM_RawInsertExistingItem(benchmark::State& state) {
     bindText(insert, 1, kKey);
     bindText(insert, 2, kValue);
     sqlite3_step(insert);
-    for (auto _ : state) {
-        bindText(select, 1, kKey);
-        bool exists = sqlite3_step(select) == SQLITE_ROW;
-        sqlite3_reset(select);
-        bindText(update, 1, kValue);
-        bindText(update, 2, kKey);
-        benchmark::DoNotOptimize(exists && sqlite3_step(update) == SQLITE_DONE);
-        sqlite3_reset(update);
-    }
+    PairedTiming timing;
+    for (auto _ : state)
+        timing.timePair(batch([&] { benchmark::DoNotOptimize(settings->insertItem(kKey, kValue)); }),
+                        batch([&] {
+                            bindText(select, 1, kKey);
+                            bool exists = sqlite3_step(select) == SQLITE_ROW;
+                            sqlite3_reset(select);
+                            bindText(update, 1, kValue);
+                            bindText(update, 2, kKey);
+                            benchmark::DoNotOptimize(exists && sqlite3_step(update) == SQLITE_DONE);
+                            sqlite3_reset(update);
+                        }));
+    judge(state, timing);
 }
-BENCHMARK(BM_RawInsertExistingItem);
+BENCHMARK(BM_InsertExistingItemOursAgainstRaw)->Iterations(kPairs);
 
-static void BM_OursTestInsertItem(benchmark::State& state) {
+static void BM_TestInsertItemOursAgainstRaw(benchmark::State& state) {
     TestDBManager manager(std::make_shared<DBManager>(freshFile("ours")));
     auto item = std::make_shared<TestDataInfo>();
     item->setName("Li Lei");
     item->setAge(28);
     item->setAddr("12 Garden Road");
-    int64_t next = 0;
-    for (auto _ : state) {
-        item->setSid(std::to_string(++next));
-        benchmark::DoNotOptimize(manager.insertItem(item));
-    }
-}
-BENCHMARK(BM_OursTestInsertItem);
-
-static void BM_RawTestInsertItem(benchmark::State& state) {
+    int64_t oursNext = 0;
     RawDatabase db(kCreateTest);
     auto* insert = db.prepare("INSERT INTO test (sid, name, age, addr) VALUES (?,?,?,?)");
     const std::string name = "Li Lei";
     const std::string addr = "12 Garden Road";
-    int64_t next = 0;
-    for (auto _ : state) {
-        std::string sid = std::to_string(++next);
-        bindText(insert, 1, sid);
-        bindText(insert, 2, name);
-        sqlite3_bind_int64(insert, 3, 28);
-        bindText(insert, 4, addr);
-        benchmark::DoNotOptimize(sqlite3_step(insert) == SQLITE_DONE);
-        sqlite3_reset(insert);
-    }
+    int64_t rawNext = 0;
+    PairedTiming timing;
+    for (auto _ : state)
+        timing.timePair(batch([&] {
+                            item->setSid(std::to_string(++oursNext));
+                            benchmark::DoNotOptimize(manager.insertItem(item));
+                        }),
+                        batch([&] {
+                            std::string sid = std::to_string(++rawNext);
+                            bindText(insert, 1, sid);
+                            bindText(insert, 2, name);
+                            sqlite3_bind_int64(insert, 3, 28);
+                            bindText(insert, 4, addr);
+                            benchmark::DoNotOptimize(sqlite3_step(insert) == SQLITE_DONE);
+                            sqlite3_reset(insert);
+                        }));
+    judge(state, timing);
 }
-BENCHMARK(BM_RawTestInsertItem);
+BENCHMARK(BM_TestInsertItemOursAgainstRaw)->Iterations(kPairs);
 
-static void BM_OursTestQueryItemWithID(benchmark::State& state) {
+static void BM_TestQueryItemWithIDOursAgainstRaw(benchmark::State& state) {
     TestDBManager manager(std::make_shared<DBManager>(freshFile("ours")));
     auto item = std::make_shared<TestDataInfo>();
     item->setSid("1");
@@ -181,33 +197,31 @@ static void BM_OursTestQueryItemWithID(benchmark::State& state) {
     item->setAge(28);
     item->setAddr("12 Garden Road");
     manager.insertItem(item);
-    TestDataInfo back;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(manager.queryItemWithID("1", back));
-}
-BENCHMARK(BM_OursTestQueryItemWithID);
-
-static void BM_RawTestQueryItemWithID(benchmark::State& state) {
+    TestDataInfo ours;
     RawDatabase db(kCreateTest);
     sqlite3_stmt* insert =
         db.prepare("INSERT INTO test (sid, name, age, addr) VALUES ('1','Li Lei',28,'12 Garden Road')");
     sqlite3_step(insert);
     auto* select = db.prepare("SELECT name, age, addr FROM test where sid = ?");
     const std::string sid = "1";
-    TestDataInfo back;
-    for (auto _ : state) {
-        bindText(select, 1, sid);
-        bool found = sqlite3_step(select) == SQLITE_ROW;
-        if (found) {
-            back.setSid(sid);
-            back.setName(columnText(select, 0));
-            back.setAge(sqlite3_column_int64(select, 1));
-            back.setAddr(columnText(select, 2));
-        }
-        benchmark::DoNotOptimize(found);
-        sqlite3_reset(select);
-    }
+    TestDataInfo raw;
+    PairedTiming timing;
+    for (auto _ : state)
+        timing.timePair(batch([&] { benchmark::DoNotOptimize(manager.queryItemWithID("1", ours)); }),
+                        batch([&] {
+                            bindText(select, 1, sid);
+                            bool found = sqlite3_step(select) == SQLITE_ROW;
+                            if (found) {
+                                raw.setSid(sid);
+                                raw.setName(columnText(select, 0));
+                                raw.setAge(sqlite3_column_int64(select, 1));
+                                raw.setAddr(columnText(select, 2));
+                            }
+                            benchmark::DoNotOptimize(found);
+                            sqlite3_reset(select);
+                        }));
+    judge(state, timing);
 }
-BENCHMARK(BM_RawTestQueryItemWithID);
+BENCHMARK(BM_TestQueryItemWithIDOursAgainstRaw)->Iterations(kPairs);
 
 BENCHMARK_MAIN();

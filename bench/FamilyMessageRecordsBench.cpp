@@ -1,13 +1,15 @@
-// Replies to records and a family list save, each beside its bare baseline
-// in the same run. The goals: a 20-item notice list and a 20-item family
-// home-post list, text to records, within 2× of nlohmann::json::parse of the
-// same text; setFamilyList of 20 families within 1.5× of the same DELETE and
-// INSERTs through the SQLite C API, on the same kind of file with the same
-// settings and the same transaction shape. Compare each Ours/Raw pair.
+// Replies to records and a family list save, each timed turn about with its
+// bare baseline (the median of the pairs' ratios is the verdict). The goals:
+// a 20-item notice list and a 20-item family home-post list, text to
+// records, within 2× of nlohmann::json::parse of the same text;
+// setFamilyList of 20 families within 1.5× of the same DELETE and INSERTs
+// through the SQLite C API, on the same kind of file with the same settings
+// and the same transaction shape.
 #include "base/category/NSJSONSerialization.h"
 #include "base/db/VLFamilyListDBManager.h"
 #include "base/model/MessageInfo.h"
 #include "base/model/VLFamilyHomeDynamicInfo.h"
+#include "bench/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -103,112 +105,129 @@ std::vector<std::shared_ptr<VLFamilyInfo>> twentyFamilies() {
     return families;
 }
 
+constexpr int kPairs = 51;
+
+template <typename Work> auto batch(int count, Work work) {
+    return [count, work]() mutable {
+        for (int i = 0; i < count; ++i)
+            work();
+    };
+}
+
+// The SQLite C API doing what setFamilyList does, on its own connection.
+class RawFamilyList {
+public:
+    RawFamilyList() {
+        sqlite3_open_v2(freshFile("raw").c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            m_db,
+            "CREATE TABLE IF NOT EXISTS FamilyRankList (fid INTEGER, fname VARCHAR(32), funame VARCHAR(32), "
+            "fhotcost INTEGER, fsort INTEGER, fpic VARCHAR(32), fmembers INTEGER, fworks INTEGER, fbadge "
+            "VARCHAR(32), flevel INTEGER, type INTEGER)",
+            nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(m_db, "SAVEPOINT raw_transaction", -1, &m_begin, nullptr);
+        sqlite3_prepare_v2(m_db, "RELEASE raw_transaction", -1, &m_commit, nullptr);
+        sqlite3_prepare_v2(m_db, "DELETE FROM FamilyRankList where type=?", -1, &m_clear, nullptr);
+        sqlite3_prepare_v2(
+            m_db,
+            "INSERT INTO FamilyRankList (fid, fname, funame, fhotcost, fsort, fpic, fmembers, fworks, "
+            "fbadge, flevel, type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &m_insert, nullptr);
+    }
+    ~RawFamilyList() {
+        for (auto* s : {m_begin, m_commit, m_clear, m_insert})
+            sqlite3_finalize(s);
+        sqlite3_close_v2(m_db);
+    }
+
+    void set(const std::vector<std::shared_ptr<VLFamilyInfo>>& families) {
+        auto text = [](sqlite3_stmt* s, int i, const std::optional<std::string>& value) {
+            sqlite3_bind_text64(s, i, value->data(), value->size(), SQLITE_STATIC, SQLITE_UTF8);
+        };
+        sqlite3_step(m_begin);
+        sqlite3_reset(m_begin);
+        sqlite3_bind_int64(m_clear, 1, 2);
+        sqlite3_step(m_clear);
+        sqlite3_reset(m_clear);
+        for (const auto& f : families) {
+            sqlite3_bind_int64(m_insert, 1, f->fid);
+            text(m_insert, 2, f->fname);
+            text(m_insert, 3, f->funame);
+            sqlite3_bind_int64(m_insert, 4, f->fhotcost);
+            sqlite3_bind_int64(m_insert, 5, f->fsort);
+            text(m_insert, 6, f->fpic);
+            sqlite3_bind_int64(m_insert, 7, f->fmembers);
+            sqlite3_bind_int64(m_insert, 8, f->fworks);
+            text(m_insert, 9, f->fbadge);
+            sqlite3_bind_int64(m_insert, 10, f->flevel);
+            sqlite3_bind_int64(m_insert, 11, 2);
+            sqlite3_step(m_insert);
+            sqlite3_reset(m_insert);
+        }
+        sqlite3_step(m_commit);
+        sqlite3_reset(m_commit);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_clear = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+};
+
 } // namespace
 
-static void BM_OursNoticeListToRecords(benchmark::State& state) {
+// Each pair times a batch of 20 replies (or 20 saves) on each side.
+static void BM_NoticeListToRecordsAgainstParse(benchmark::State& state) {
     const std::string text = noticeReply();
-    for (auto _ : state) {
-        auto reply = NSJSONSerialization::ObjectWithString(text);
-        std::vector<std::shared_ptr<MessageInfo>> notices;
-        for (const auto& element : (*reply.value)["list"])
-            notices.push_back(MessageInfo::initWithDictionary(element));
-        benchmark::DoNotOptimize(notices);
-    }
-}
-BENCHMARK(BM_OursNoticeListToRecords);
-
-static void BM_RawNoticeListParse(benchmark::State& state) {
-    const std::string text = noticeReply();
+    PairedTiming timing;
     for (auto _ : state)
-        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+        timing.timePair(batch(20,
+                              [&] {
+                                  auto reply = NSJSONSerialization::ObjectWithString(text);
+                                  std::vector<std::shared_ptr<MessageInfo>> notices;
+                                  for (const auto& element : (*reply.value)["list"])
+                                      notices.push_back(MessageInfo::initWithDictionary(element));
+                                  benchmark::DoNotOptimize(notices);
+                              }),
+                        batch(20, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }));
+    timing.reportAgainstGoal(state, "records", "parse", 2.0);
 }
-BENCHMARK(BM_RawNoticeListParse);
+BENCHMARK(BM_NoticeListToRecordsAgainstParse)->Iterations(kPairs);
 
-static void BM_OursHomePostsToRecords(benchmark::State& state) {
+static void BM_HomePostsToRecordsAgainstParse(benchmark::State& state) {
     const std::string text = homePostReply();
-    for (auto _ : state) {
-        auto reply = NSJSONSerialization::ObjectWithString(text);
-        const nlohmann::json& root = *reply.value;
-        std::vector<std::shared_ptr<VLFamilyHomeDynamicInfo>> posts;
-        for (const auto& post : root["list"])
-            posts.push_back(
-                VLFamilyHomeDynamicInfo::familyDynamicInfoWithDic(post, root["fminfo"], root["userinfo"]));
-        benchmark::DoNotOptimize(posts);
-    }
-}
-BENCHMARK(BM_OursHomePostsToRecords);
-
-static void BM_RawHomePostsParse(benchmark::State& state) {
-    const std::string text = homePostReply();
+    PairedTiming timing;
     for (auto _ : state)
-        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+        timing.timePair(batch(20,
+                              [&] {
+                                  auto reply = NSJSONSerialization::ObjectWithString(text);
+                                  const nlohmann::json& root = *reply.value;
+                                  std::vector<std::shared_ptr<VLFamilyHomeDynamicInfo>> posts;
+                                  for (const auto& post : root["list"])
+                                      posts.push_back(VLFamilyHomeDynamicInfo::familyDynamicInfoWithDic(
+                                          post, root["fminfo"], root["userinfo"]));
+                                  benchmark::DoNotOptimize(posts);
+                              }),
+                        batch(20, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }));
+    timing.reportAgainstGoal(state, "records", "parse", 2.0);
 }
-BENCHMARK(BM_RawHomePostsParse);
+BENCHMARK(BM_HomePostsToRecordsAgainstParse)->Iterations(kPairs);
 
-static void BM_OursSetFamilyList20(benchmark::State& state) {
+static void BM_SetFamilyList20AgainstRaw(benchmark::State& state) {
     VLFamilyListDBManager lists(std::make_shared<DBManager>(freshFile("ours")));
+    RawFamilyList raw;
     const auto families = twentyFamilies();
+    PairedTiming timing;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lists.setFamilyList(families, 2));
+        timing.timePair(batch(20, [&] { benchmark::DoNotOptimize(lists.setFamilyList(families, 2)); }),
+                        batch(20, [&] { raw.set(families); }));
+    timing.reportAgainstGoal(state, "ours", "raw", 1.5);
 }
-BENCHMARK(BM_OursSetFamilyList20);
-
-static void BM_RawSetFamilyList20(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(freshFile("raw").c_str(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(
-        db,
-        "CREATE TABLE IF NOT EXISTS FamilyRankList (fid INTEGER, fname VARCHAR(32), funame VARCHAR(32), "
-        "fhotcost INTEGER, fsort INTEGER, fpic VARCHAR(32), fmembers INTEGER, fworks INTEGER, fbadge "
-        "VARCHAR(32), flevel INTEGER, type INTEGER)",
-        nullptr, nullptr, nullptr);
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_stmt* clear = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "SAVEPOINT raw_transaction", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "RELEASE raw_transaction", -1, &commit, nullptr);
-    sqlite3_prepare_v2(db, "DELETE FROM FamilyRankList where type=?", -1, &clear, nullptr);
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO FamilyRankList (fid, fname, funame, fhotcost, fsort, fpic, fmembers, fworks, "
-        "fbadge, flevel, type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        -1, &insert, nullptr);
-    const auto families = twentyFamilies();
-    auto text = [](sqlite3_stmt* s, int i, const std::optional<std::string>& value) {
-        sqlite3_bind_text64(s, i, value->data(), value->size(), SQLITE_STATIC, SQLITE_UTF8);
-    };
-    for (auto _ : state) {
-        sqlite3_step(begin);
-        sqlite3_reset(begin);
-        sqlite3_bind_int64(clear, 1, 2);
-        sqlite3_step(clear);
-        sqlite3_reset(clear);
-        for (const auto& f : families) {
-            sqlite3_bind_int64(insert, 1, f->fid);
-            text(insert, 2, f->fname);
-            text(insert, 3, f->funame);
-            sqlite3_bind_int64(insert, 4, f->fhotcost);
-            sqlite3_bind_int64(insert, 5, f->fsort);
-            text(insert, 6, f->fpic);
-            sqlite3_bind_int64(insert, 7, f->fmembers);
-            sqlite3_bind_int64(insert, 8, f->fworks);
-            text(insert, 9, f->fbadge);
-            sqlite3_bind_int64(insert, 10, f->flevel);
-            sqlite3_bind_int64(insert, 11, 2);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_step(commit);
-        sqlite3_reset(commit);
-    }
-    for (auto* s : {begin, commit, clear, insert})
-        sqlite3_finalize(s);
-    sqlite3_close_v2(db);
-}
-BENCHMARK(BM_RawSetFamilyList20);
+BENCHMARK(BM_SetFamilyList20AgainstRaw)->Iterations(kPairs);
 
 BENCHMARK_MAIN();

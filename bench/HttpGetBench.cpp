@@ -48,19 +48,20 @@ static void BM_ManagerGetAgainstBareCurl(benchmark::State& state) {
     auto& loop = platform::RunLoop::main();
     PairedTiming timing;
     for (auto _ : state) {
-        timing.timeFirst([&] {
-            bool done = false;
-            VLHTTPManager::defaultManager().GetRequest(
-                url, [&](const std::string& reply) { done = reply.size() > 2; },
-                [&](const NSErrorPtr&) { std::abort(); });
-            loop.runUntil([&] { return done; }, 30);
-        });
-        timing.timeSecond([&] {
-            if (bare.fetch().size() < 2)
-                std::abort();
-        });
+        timing.timePair(
+            [&] {
+                bool done = false;
+                VLHTTPManager::defaultManager().GetRequest(
+                    url, [&](const std::string& reply) { done = reply.size() > 2; },
+                    [&](const NSErrorPtr&) { std::abort(); });
+                loop.runUntil([&] { return done; }, 30);
+            },
+            [&] {
+                if (bare.fetch().size() < 2)
+                    std::abort();
+            });
     }
-    timing.report(state, "manager", "bare");
+    timing.reportAgainstGoal(state, "manager", "bare", 1.5);
 }
-BENCHMARK(BM_ManagerGetAgainstBareCurl)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_ManagerGetAgainstBareCurl)->Iterations(201)->UseRealTime();
 BENCHMARK_MAIN();

@@ -57,20 +57,21 @@ static void BM_LyricModelAgainstBareCurl(benchmark::State& state) {
     auto& loop = platform::RunLoop::main();
     PairedTiming timing;
     for (auto _ : state) {
-        timing.timeFirst([&] {
-            bool done = false;
-            VLHTTPFactory::defaultLyricModel().fetchLyricWithSongInfo(
-                song, true, false, path, {}, [&](const std::string& reply) { done = reply.size() > 60; },
-                [&](const NSErrorPtr&) { std::abort(); });
-            loop.runUntil([&] { return done; }, 30);
-        });
-        timing.timeSecond([&] {
-            if (bare.fetch().size() < 60)
-                std::abort();
-        });
+        timing.timePair(
+            [&] {
+                bool done = false;
+                VLHTTPFactory::defaultLyricModel().fetchLyricWithSongInfo(
+                    song, true, false, path, {}, [&](const std::string& reply) { done = reply.size() > 60; },
+                    [&](const NSErrorPtr&) { std::abort(); });
+                loop.runUntil([&] { return done; }, 30);
+            },
+            [&] {
+                if (bare.fetch().size() < 60)
+                    std::abort();
+            });
     }
-    timing.report(state, "model", "bare");
+    timing.reportAgainstGoal(state, "model", "bare", 1.2);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_LyricModelAgainstBareCurl)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_LyricModelAgainstBareCurl)->Iterations(101)->UseRealTime();
 BENCHMARK_MAIN();

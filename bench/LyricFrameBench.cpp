@@ -1,12 +1,15 @@
 // A frame of the sing screen's lyric area: the pitch band (375 x 150) and the
 // two-line lyric view (375 x 97) on a 375 x 667 window at scale 2, over a
 // 300-sentence KDTX lyric, the play time moving 30 ms a frame as the
-// refresh timers see it. Each iteration fires the timers, takes the scoring
-// answers and renders the frame.
+// refresh timers see it. Each frame (fire the timers, take the scoring
+// answers, render) is timed on its own over 3,000 frames (90 s of the song,
+// 30 sentence changes): the 99th percentile under 2 ms and the worst under
+// 8 ms.
 #include "ui/Common/Lyric/MelnoLyricView.h"
 #include "ui/Common/Lyric/VLFrequencyDrawView.h"
 
 #include "base/Core/LyricParser/CLyricInfo.h"
+#include "bench/TailTiming.h"
 #include "devservice/content/GB18030Text.h"
 #include "devservice/content/KdtxWriter.h"
 #include "media/Core/MediaInterface/CMediaInterface.h"
@@ -23,6 +26,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kFrames = 3000;
 
 class SteppedPlayer : public CMediaInterface {
 public:
@@ -74,16 +79,20 @@ void BM_LyricAreaFrame(benchmark::State& state) {
     platform::Compositor::shared().renderFrameNow();
 
     const uint32_t songEnd = 1000 + 300 * 3000;
+    TailTiming timing(kFrames);
     for (auto _ : state) {
-        player->time = player->time + 30 < songEnd ? player->time + 30 : 0;
-        clock->advance(0.03);
-        platform::RunLoop::main().runPending();
-        platform::Compositor::shared().renderFrameNow();
+        timing.time([&] {
+            player->time = player->time + 30 < songEnd ? player->time + 30 : 0;
+            clock->advance(0.03);
+            platform::RunLoop::main().runPending();
+            platform::Compositor::shared().renderFrameNow();
+        });
     }
     band->stop();
-    state.SetLabel("goal: under 2 ms");
+    state.counters["worst_frame_at_ms"] = 30.0 * static_cast<double>(timing.worstIndex() + 1);
+    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.002, 0.008});
 }
-BENCHMARK(BM_LyricAreaFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LyricAreaFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

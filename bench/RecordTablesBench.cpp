@@ -1,16 +1,18 @@
-// Records and record tables against their bare floor, in one run:
+// Records and record tables against their bare floor, each pair timed turn
+// about (the median of the pairs' ratios is the verdict):
 // - a 20-item friends' feed reply and a 20-item song-list reply, from text to
-//   records (parse, constructors, decoding), against nlohmann::json::parse
+//   records (parse, constructors, decoding), at most 2× nlohmann::json::parse
 //   of the same text alone;
-// - setRankList of 20 rows against the same DELETE and 20 INSERTs straight
-//   through the SQLite C API on a second connection to the same file, with
-//   the queue's settings and transaction shape (the DELETE on its own, the
-//   INSERTs inside one savepoint; each statement prepared once, bound per row).
-// Compare each Ours/Bare pair's time.
+// - setRankList of 20 rows at most 1.5× the same DELETE and 20 INSERTs
+//   straight through the SQLite C API on a second connection to the same
+//   file, with the queue's settings and transaction shape (the DELETE on its
+//   own, the INSERTs inside one savepoint; each statement prepared once,
+//   bound per row).
 #include "base/db/MyListDBManager.h"
 #include "base/model/FriendsDynamicInfo.h"
 #include "base/model/ModelReader.h"
 #include "base/model/SongInfo.h"
+#include "bench/PairedTiming.h"
 
 #include "platform/foundation/Json.h"
 
@@ -76,43 +78,54 @@ std::string songListReply() {
     return nlohmann::json{{"status", "200"}, {"list", list}}.dump();
 }
 
-void BM_OursFeedRecords(benchmark::State& state) {
+constexpr int kPairs = 51;
+
+template <typename Work> auto batch(int count, Work work) {
+    return [count, work]() mutable {
+        for (int i = 0; i < count; ++i)
+            work();
+    };
+}
+
+// Each pair times a batch of 20 replies (or 20 saves) on each side.
+void BM_FeedRecordsAgainstParse(benchmark::State& state) {
     const std::string text = feedReply();
-    for (auto _ : state) {
-        platform::JsonParseResult reply = platform::Json::parse(text);
-        const nlohmann::json& list = platform::Json::getArray(*reply.value, "msg.list");
-        auto records = ModelReader::mapObjects(
-            list, [](const nlohmann::json& item) { return FriendsDynamicInfo::parseInfoWithDict(item); });
-        benchmark::DoNotOptimize(records);
-    }
-}
-BENCHMARK(BM_OursFeedRecords);
-
-void BM_BareFeedParse(benchmark::State& state) {
-    const std::string text = feedReply();
+    PairedTiming timing;
     for (auto _ : state)
-        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+        timing.timePair(batch(20,
+                              [&] {
+                                  platform::JsonParseResult reply = platform::Json::parse(text);
+                                  const nlohmann::json& list =
+                                      platform::Json::getArray(*reply.value, "msg.list");
+                                  auto records =
+                                      ModelReader::mapObjects(list, [](const nlohmann::json& item) {
+                                          return FriendsDynamicInfo::parseInfoWithDict(item);
+                                      });
+                                  benchmark::DoNotOptimize(records);
+                              }),
+                        batch(20, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }));
+    timing.reportAgainstGoal(state, "records", "parse", 2.0);
 }
-BENCHMARK(BM_BareFeedParse);
+BENCHMARK(BM_FeedRecordsAgainstParse)->Iterations(kPairs);
 
-void BM_OursSongListRecords(benchmark::State& state) {
+void BM_SongListRecordsAgainstParse(benchmark::State& state) {
     const std::string text = songListReply();
-    for (auto _ : state) {
-        platform::JsonParseResult reply = platform::Json::parse(text);
-        auto records = ModelReader::mapObjects(
-            platform::Json::getArray(*reply.value, "list"),
-            [](const nlohmann::json& node) { return SongInfo::songInfoWithDic(node); });
-        benchmark::DoNotOptimize(records);
-    }
-}
-BENCHMARK(BM_OursSongListRecords);
-
-void BM_BareSongListParse(benchmark::State& state) {
-    const std::string text = songListReply();
+    PairedTiming timing;
     for (auto _ : state)
-        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+        timing.timePair(batch(20,
+                              [&] {
+                                  platform::JsonParseResult reply = platform::Json::parse(text);
+                                  auto records =
+                                      ModelReader::mapObjects(platform::Json::getArray(*reply.value, "list"),
+                                                              [](const nlohmann::json& node) {
+                                                                  return SongInfo::songInfoWithDic(node);
+                                                              });
+                                  benchmark::DoNotOptimize(records);
+                              }),
+                        batch(20, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }));
+    timing.reportAgainstGoal(state, "records", "parse", 2.0);
 }
-BENCHMARK(BM_BareSongListParse);
+BENCHMARK(BM_SongListRecordsAgainstParse)->Iterations(kPairs);
 
 // One folder for every file of the run, removed at exit.
 const std::string& folder() {
@@ -151,65 +164,80 @@ void bindText(sqlite3_stmt* statement, int index, const std::optional<std::strin
         sqlite3_bind_null(statement, index);
 }
 
-void BM_OursSetRankList(benchmark::State& state) {
-    auto db = std::make_shared<DBManager>(folder() + "/ours.sqlite");
-    MyListDBManager manager(db);
-    const auto rows = rankRows();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(manager.setRankList(rows));
-}
-BENCHMARK(BM_OursSetRankList);
+// The bare side: a second connection to the file the manager made, opened
+// the way the queue opens its own.
+class BareRankList {
+public:
+    explicit BareRankList(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        m_clear = prepare("DELETE FROM MyList WHERE type=?");
+        m_begin = prepare("SAVEPOINT lyrano_transaction");
+        m_insert =
+            prepare("INSERT INTO MyList (rid, digest, name, imageUrl, detail, type, num) VALUES(?, ?, ?, ?, "
+                    "?, ?, ?)");
+        m_commit = prepare("RELEASE lyrano_transaction");
+    }
+    ~BareRankList() {
+        for (sqlite3_stmt* statement : {m_clear, m_begin, m_insert, m_commit})
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(m_db);
+    }
 
-void BM_BareSetRankList(benchmark::State& state) {
-    // The manager made the file, its table and settings; the bare connection
-    // works on that same file the way the queue opens it.
-    const std::string path = folder() + "/bare.sqlite";
-    auto db = std::make_shared<DBManager>(path);
-    MyListDBManager manager(db);
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    auto prepare = [raw](const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr);
-        return statement;
-    };
-    sqlite3_stmt* clear = prepare("DELETE FROM MyList WHERE type=?");
-    sqlite3_stmt* begin = prepare("SAVEPOINT lyrano_transaction");
-    sqlite3_stmt* insert = prepare(
-        "INSERT INTO MyList (rid, digest, name, imageUrl, detail, type, num) VALUES(?, ?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt* commit = prepare("RELEASE lyrano_transaction");
-    const auto rows = rankRows();
-    for (auto _ : state) {
-        sqlite3_bind_int64(clear, 1, MyListDBManager::kTypeRank);
-        sqlite3_step(clear);
-        sqlite3_reset(clear);
-        sqlite3_step(begin);
-        sqlite3_reset(begin);
+    bool set(const MyListDBManager::List& rows) {
+        sqlite3_bind_int64(m_clear, 1, MyListDBManager::kTypeRank);
+        sqlite3_step(m_clear);
+        sqlite3_reset(m_clear);
+        sqlite3_step(m_begin);
+        sqlite3_reset(m_begin);
         bool written = false;
         for (const auto& row : rows) {
-            sqlite3_bind_int64(insert, 1, row->rid);
-            sqlite3_bind_int64(insert, 2, row->digest);
-            bindText(insert, 3, row->name);
-            bindText(insert, 4, row->imageUrl);
-            bindText(insert, 5, row->detail);
-            sqlite3_bind_int64(insert, 6, MyListDBManager::kTypeRank);
-            sqlite3_bind_int64(insert, 7, row->num);
-            written = sqlite3_step(insert) == SQLITE_DONE;
-            sqlite3_reset(insert);
+            sqlite3_bind_int64(m_insert, 1, row->rid);
+            sqlite3_bind_int64(m_insert, 2, row->digest);
+            bindText(m_insert, 3, row->name);
+            bindText(m_insert, 4, row->imageUrl);
+            bindText(m_insert, 5, row->detail);
+            sqlite3_bind_int64(m_insert, 6, MyListDBManager::kTypeRank);
+            sqlite3_bind_int64(m_insert, 7, row->num);
+            written = sqlite3_step(m_insert) == SQLITE_DONE;
+            sqlite3_reset(m_insert);
             if (!written)
                 break;
         }
-        sqlite3_step(commit);
-        sqlite3_reset(commit);
-        benchmark::DoNotOptimize(written);
+        sqlite3_step(m_commit);
+        sqlite3_reset(m_commit);
+        return written;
     }
-    for (sqlite3_stmt* statement : {clear, begin, insert, commit})
-        sqlite3_finalize(statement);
-    sqlite3_close_v2(raw);
+
+private:
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+        return statement;
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_clear = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+};
+
+void BM_SetRankListAgainstBare(benchmark::State& state) {
+    MyListDBManager ours(std::make_shared<DBManager>(folder() + "/ours.sqlite"));
+    const std::string barePath = folder() + "/bare.sqlite";
+    // The manager makes the bare side's file, its table and settings.
+    MyListDBManager maker(std::make_shared<DBManager>(barePath));
+    BareRankList bare(barePath);
+    const auto rows = rankRows();
+    PairedTiming timing;
+    for (auto _ : state)
+        timing.timePair(batch(20, [&] { benchmark::DoNotOptimize(ours.setRankList(rows)); }),
+                        batch(20, [&] { benchmark::DoNotOptimize(bare.set(rows)); }));
+    timing.reportAgainstGoal(state, "ours", "bare", 1.5);
 }
-BENCHMARK(BM_BareSetRankList);
+BENCHMARK(BM_SetRankListAgainstBare)->Iterations(kPairs);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -2,6 +2,9 @@
 // cell shows two labels and a picture; each frame moves the table by a few
 // points and renders. The count of cells made is reported so that a run shows
 // at once whether reuse holds (no cell once the first screen has scrolled away).
+// Each frame is timed on its own over 3,000 frames: the 99th percentile
+// under 3 ms and the worst under 8 ms.
+#include "bench/TailTiming.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
@@ -19,6 +22,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kFrames = 3000;
 
 std::shared_ptr<UIImage> picture() {
     UIGraphicsBeginImageContextWithOptions({40, 40}, false, 2);
@@ -73,19 +78,23 @@ void BM_TableScrollFrame(benchmark::State& state) {
         platform::Compositor::shared().renderFrameNow();
     }
     int scrolledScreen = table->cellsMade();
+    TailTiming timing(kFrames);
     for (auto _ : state) {
-        y += 7;
-        if (y > table->maximumOffset().y)
-            y = 0;
-        table->setContentOffset(CGPointMake(0, y));
-        platform::Compositor::shared().renderFrameNow();
+        timing.time([&] {
+            y += 7;
+            if (y > table->maximumOffset().y)
+                y = 0;
+            table->setContentOffset(CGPointMake(0, y));
+            platform::Compositor::shared().renderFrameNow();
+        });
     }
     state.counters["cells_first_screen"] = firstScreen;
     state.counters["cells_scrolling_it_away"] = scrolledScreen - firstScreen;
     state.counters["cells_after"] = table->cellsMade() - scrolledScreen;
     platform::Compositor::shared().reset();
+    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.003, 0.008});
 }
-BENCHMARK(BM_TableScrollFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableScrollFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,16 +1,20 @@
-// The video speed goals, with the process held to 2 cores: a 20-s take of the
-// synthetic camera at 30 frames per second, recorded in real time while the
-// recording graph runs on a paced virtual device, keeps all 600 frames and the
-// movie writer spends under 33 ms on a frame on average; the square-crop merge
-// of a 4-minute 480 x 640 camera movie with its M4A takes under 80 s (at least
-// 3 times faster than real time).
+// The video speed goals: a 20-s take of the synthetic camera at 30 frames
+// per second, recorded in real time while the recording graph runs on a
+// paced virtual device, keeps all 600 frames, fills every frame's slot (the
+// look applied and the frame handed to the movie writer) no more than one
+// frame time after the slot's moment, and is in the file, finished, within
+// 20.5 s of the camera's start; the movie writer spends under 33 ms on a
+// frame on average. The camera numbers its frames by count and catches up
+// after a stall, so only the slots' moments tell whether the pipeline kept
+// real time. The square-crop merge of a 4-minute 480 x 640 camera movie with
+// its M4A takes under 80 s (at least 3 times faster than real time).
 #include "media/Core/Audio/AudioHelper.h"
 #include "media/Core/Audio/VLAudioGraph.h"
 #include "media/Core/RecordTask/CRecordTask.h"
+#include "media/Core/Video/VLVideoMerge.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "media/Core/Video/VLVideoMerge.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/M4aFileWriter.h"
 #include "platform/media/MovieFrameReader.h"
@@ -21,22 +25,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
-
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kFrames = 600;
 
-void pinToTwoCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    CPU_SET(1, &set);
-    sched_setaffinity(0, sizeof(set), &set);
+constexpr double kFrameSeconds = 1.0 / 30;
+constexpr double kLongestTakeSeconds = 20.5;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 int64_t countFrames(const std::string& path) {
@@ -50,7 +54,6 @@ int64_t countFrames(const std::string& path) {
 }
 
 void BM_TwentySecondCameraTakeInRealTime(benchmark::State& state) {
-    pinToTwoCores();
     std::string movie = (std::filesystem::temp_directory_path() / "video-take-bench.mp4").string();
     CRecordTask::GetInstance().Init(nullptr);
     CRecordTask::GetInstance().m_video = true;
@@ -60,7 +63,8 @@ void BM_TwentySecondCameraTakeInRealTime(benchmark::State& state) {
     for (auto _ : state) {
         platform::VirtualAudioDevice::Options options;
         options.mode = platform::VirtualAudioDevice::Mode::Paced;
-        platform::AudioOutputEngine::shared().setDevice(std::make_shared<platform::VirtualAudioDevice>(options));
+        platform::AudioOutputEngine::shared().setDevice(
+            std::make_shared<platform::VirtualAudioDevice>(options));
         VLAudioGraph graph;
         graph.initAudioGraphWithFaacEncodeState(false);
 
@@ -72,31 +76,51 @@ void BM_TwentySecondCameraTakeInRealTime(benchmark::State& state) {
         }
         auto look = platform::VideoLook::make(0);
         std::atomic<int> taken{0};
+        // How late each frame's slot was filled, from the camera thread.
+        std::vector<double> lateness(kFrames, 0);
+        auto start = std::chrono::steady_clock::now();
         platform::VideoCamera camera;
         camera.setTarget([&](platform::VideoFrame&& frame) {
-            if (taken >= kFrames)
+            int slot = taken;
+            if (slot >= kFrames)
                 return;
             look->apply(frame);
             writer.appendFrame(std::make_shared<const platform::VideoFrame>(std::move(frame)));
-            ++taken;
+            lateness[static_cast<size_t>(slot)] = secondsSince(start) - slot * kFrameSeconds;
+            taken = slot + 1;
         });
         graph.startAUGraph();
+        start = std::chrono::steady_clock::now();
         camera.start();
         while (taken < kFrames)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         camera.stop();
-        graph.stopAUGraph();
         writer.finish();
+        double wall = secondsSince(start);
+        graph.stopAUGraph();
         platform::AudioOutputEngine::shared().resetForTesting();
 
         int64_t inMovie = countFrames(movie);
+        double worstLateness = *std::max_element(lateness.begin(), lateness.end());
+        int64_t lateSlots =
+            std::count_if(lateness.begin(), lateness.end(), [](double l) { return l > kFrameSeconds; });
         state.counters["frames_in_movie"] = static_cast<double>(inMovie);
         state.counters["frames_dropped"] = static_cast<double>(writer.framesDropped());
         state.counters["writer_ms_per_frame"] = writer.meanSecondsPerFrame() * 1000;
-        if (inMovie != kFrames)
-            state.SkipWithError("the movie does not hold all 600 frames");
-        else if (writer.meanSecondsPerFrame() >= 0.033)
-            state.SkipWithError("the writer spends 33 ms or more on a frame");
+        state.counters["wall_seconds"] = wall;
+        state.counters["worst_slot_late_ms"] = worstLateness * 1000;
+        state.counters["slots_late"] = static_cast<double>(lateSlots);
+        char figures[200];
+        std::snprintf(
+            figures, sizeof figures,
+            "%lld frames in the movie, %lld slots late (worst %.1f ms), %.2f s wall, writer %.1f ms a "
+            "frame",
+            static_cast<long long>(inMovie), static_cast<long long>(lateSlots), worstLateness * 1000, wall,
+            writer.meanSecondsPerFrame() * 1000);
+        bool met = inMovie == kFrames && lateSlots == 0 && wall <= kLongestTakeSeconds &&
+                   writer.meanSecondsPerFrame() < 0.033;
+        if (!met)
+            state.SkipWithError((std::string("real time missed: ") + figures).c_str());
     }
     platform::VideoCamera::setSourceMaker(nullptr);
     std::filesystem::remove(movie);
@@ -124,7 +148,6 @@ void writeTake(const std::string& movie, const std::string& sound, int seconds) 
 }
 
 void BM_FourMinuteSquareMerge(benchmark::State& state) {
-    pinToTwoCores();
     auto dir = std::filesystem::temp_directory_path();
     std::string movie = (dir / "video-merge-bench.mp4").string();
     std::string sound = (dir / "video-merge-bench.m4a").string();

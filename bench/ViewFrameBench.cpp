@@ -4,6 +4,9 @@
 // the screen lives: one label shows a new text and one view a new colour, and
 // only the damaged region is composited again. A whole-window frame composites
 // everything from the cached layer contents, which is what an animation costs.
+// Both are timed frame by frame over 3,000 frames: the 99th percentile under
+// 3 ms and the worst under 8 ms.
+#include "bench/TailTiming.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/Compositor.h"
@@ -17,6 +20,9 @@
 #include <string>
 
 namespace {
+
+constexpr int kFrames = 3000;
+constexpr TailTiming::Goal kGoal{0, 0.003, 0.008};
 
 struct Screen {
     std::shared_ptr<UIWindow> window;
@@ -65,25 +71,30 @@ void BM_SteadyFrame(benchmark::State& state) {
     platform::Compositor::shared().renderFrameNow();
     int n = 0;
     uint64_t before = platform::Compositor::shared().frameCount();
+    TailTiming timing(kFrames);
     for (auto _ : state) {
-        ++n;
-        screen.label->setText("第 " + std::to_string(n % 100) + " 行 歌词 Lyrics line");
-        screen.view->setBackgroundColor(UIColor::colorWithHue((n % 60) / 60.0, 0.5, 0.9, 1));
-        // Half a frame more than one interval crosses exactly one tick: one frame per iteration.
-        screen.clock->advance(1.5 * platform::Compositor::kFrameInterval);
+        timing.time([&] {
+            ++n;
+            screen.label->setText("第 " + std::to_string(n % 100) + " 行 歌词 Lyrics line");
+            screen.view->setBackgroundColor(UIColor::colorWithHue((n % 60) / 60.0, 0.5, 0.9, 1));
+            // Half a frame more than one interval crosses exactly one tick: one frame per iteration.
+            screen.clock->advance(1.5 * platform::Compositor::kFrameInterval);
+        });
     }
     state.counters["frames"] = static_cast<double>(platform::Compositor::shared().frameCount() - before);
-    state.SetLabel("goal: under 3 ms");
+    timing.reportAgainstGoal(state, "ms", 1e3, kGoal);
 }
-BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_WholeWindowFrame(benchmark::State& state) {
     auto screen = buildScreen();
     platform::Compositor::shared().renderFrameNow();
+    TailTiming timing(kFrames);
     for (auto _ : state)
-        platform::Compositor::shared().renderFrameNow();
+        timing.time([] { platform::Compositor::shared().renderFrameNow(); });
+    timing.reportAgainstGoal(state, "ms", 1e3, kGoal);
 }
-BENCHMARK(BM_WholeWindowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeWindowFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
