@@ -127,20 +127,21 @@ void BM_PlayerStartAgainstBareOpen(benchmark::State& state) {
         std::make_shared<platform::VirtualAudioDevice>(platform::VirtualAudioDevice::Options{}));
     PairedTiming timing;
     for (auto _ : state) {
-        timing.timeFirst([&] {
-            platform::LiveStreamPlayer::Options options;
-            options.setFormatOptionIntValue("rtmp_live", 1);
-            options.setFormatOptionIntValue("analyzeduration", 500000);
-            options.setFormatOptionIntValue("probesize", 32768);
-            auto player = platform::LiveStreamPlayer::playerWithContentURL(url, options);
-            player->prepareToPlay();
-            while (player->decodedFrames() == 0 && player->lastError().empty())
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            player->shutdown();
-        });
-        timing.timeSecond([&] { bareOpenProbeAndDecode(url); });
+        timing.timePair(
+            [&] {
+                platform::LiveStreamPlayer::Options options;
+                options.setFormatOptionIntValue("rtmp_live", 1);
+                options.setFormatOptionIntValue("analyzeduration", 500000);
+                options.setFormatOptionIntValue("probesize", 32768);
+                auto player = platform::LiveStreamPlayer::playerWithContentURL(url, options);
+                player->prepareToPlay();
+                while (player->decodedFrames() == 0 && player->lastError().empty())
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                player->shutdown();
+            },
+            [&] { bareOpenProbeAndDecode(url); });
     }
-    timing.report(state, "player", "bare");
+    timing.reportAgainstGoal(state, "player", "bare", 1.5);
     platform::AudioOutputEngine::shared().resetForTesting();
 }
 BENCHMARK(BM_PlayerStartAgainstBareOpen)->Unit(benchmark::kMillisecond)->Iterations(5);

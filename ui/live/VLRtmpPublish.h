@@ -15,8 +15,8 @@
 struct RTMP;
 
 // Publishes the singer's AAC frames to the room's RTMP relay. Connecting
-// runs on the global queue; each frame the encoder hands over on the audio
-// thread is copied into a queue of at most three (the oldest go first when
+// runs on the global queue; each frame the encoder hands over on the
+// recorder's encoding thread is copied into a queue of at most three (the oldest go first when
 // sending falls behind), and a sending thread of the publisher's own sends
 // them, one FLV audio message each.
 //
@@ -42,7 +42,7 @@ public:
     // spaces) and returns at once; the outcome reaches the delegate.
     bool connect(const std::string& url, bool enableWrite, std::weak_ptr<VLRtmpPublishDelegate> delegate);
     void beginPublishThread();
-    // Audio thread: copies one ADTS frame into the queue. Ignored after close
+    // The recorder's encoding thread: copies one ADTS frame into the queue. Ignored after close
     // and for frames shorter than their header.
     bool pushAACPacket(const uint8_t* data, int32_t size);
     void close();
