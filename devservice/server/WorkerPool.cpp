@@ -43,7 +43,7 @@ private:
 } // namespace
 
 size_t WorkerPool::defaultBound() {
-    return std::max<size_t>(8, 2 * std::max(1u, std::thread::hardware_concurrency()));
+    return std::max<size_t>(32, 2 * std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // Never destroyed: at exit a worker may still wait on a client's socket, and

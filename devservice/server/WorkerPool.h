@@ -23,8 +23,9 @@ public:
     // Workers are named so that tests and people can find them among a process's threads.
     static constexpr const char* kThreadName = "standin-worker";
 
-    // Twice the cores, and never fewer than eight: a few stalled replies
-    // (which hold a worker until the stand-in stops) must not starve a small machine.
+    // Twice the cores, and never fewer than 32: a stalled reply holds its
+    // worker until the stand-in stops, and tests stall a dozen at once while
+    // a short request must still be answered, on a small machine too.
     static size_t defaultBound();
 
     // The process's pool, bounded by defaultBound().
