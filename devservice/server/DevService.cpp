@@ -1,4 +1,5 @@
 #include "devservice/server/DevService.h"
+#include "devservice/server/WorkerPool.h"
 
 #include "devservice/server/AnnounceRoutes.h"
 #include "devservice/server/BindFailure.h"
@@ -211,7 +212,9 @@ bool DevService::startListener(bool tls, int port, const std::vector<std::string
         return false;
     }
     auto& server = *listener.server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // Every listener of every stand-in in the process shares the one bounded pool;
+    // a listener's stop waits for its own requests.
+    server.new_task_queue = [] { return WorkerPool::shared().queueForListener(); };
     server.set_keep_alive_max_count(1);
     // The library's default also sets SO_REUSEPORT, with which a second
     // stand-in of the same user binds the same port without error and the two

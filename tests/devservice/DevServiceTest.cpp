@@ -1,10 +1,16 @@
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/WireSigning.h"
+#include "devservice/server/WorkerPool.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 using devservice::LocalStandIn;
 using devservice::ScriptedReply;
@@ -164,6 +170,90 @@ TEST_F(DevServiceTest, effectiveProfileNamesTheBoundPortsAndTheCa) {
     std::ifstream written(m_standIn.service().effectiveProfilePath());
     auto reread = nlohmann::json::parse(written, nullptr, false);
     EXPECT_EQ(reread, profile.json());
+}
+
+// The threads of this process that carry the given name.
+size_t threadsNamed(const std::string& name) {
+    size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        std::getline(comm, line);
+        count += line == name;
+    }
+    return count;
+}
+
+// Requests that wait in their handler until the test lets them go.
+class HeldRequests {
+public:
+    void handle(httplib::Response& response) {
+        std::unique_lock lock(m_mutex);
+        ++m_arrived;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_released; });
+        response.set_content("{}", "application/json");
+    }
+    bool waitForArrivals(size_t count) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_arrived >= count; });
+    }
+    size_t arrived() {
+        std::lock_guard lock(m_mutex);
+        return m_arrived;
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_arrived = 0;
+    bool m_released = false;
+};
+
+TEST(DevServiceWorkers, startWithoutNewWorkersAndServeABurstWithTheBoundedPoolAlone) {
+    const std::string name = devservice::WorkerPool::kThreadName;
+    const size_t before = threadsNamed(name);
+    HeldRequests held;
+    LocalStandIn standIn([&](devservice::DevService& service) {
+        service.addRoute({"space", "/hold", [&](const httplib::Request&, httplib::Response& response) {
+                              held.handle(response);
+                          }});
+    });
+    ASSERT_TRUE(standIn.started()) << standIn.error();
+    // Every listener is up, and not one worker is made before a request needs it.
+    EXPECT_EQ(threadsNamed(name), before);
+
+    const size_t bound = devservice::WorkerPool::shared().maxThreads();
+    EXPECT_EQ(bound, devservice::WorkerPool::defaultBound());
+    const auto& profile = standIn.service().effectiveProfile().json();
+    const int port = profile["roles"]["space"]["port"];
+    const std::string host =
+        profile["roles"]["space"]["host"].get<std::string>() + ":" + std::to_string(port);
+    const size_t burst = bound + 4;
+    std::vector<int> statuses(burst, 0);
+    std::vector<std::thread> clients;
+    for (size_t i = 0; i < burst; ++i)
+        clients.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(120);
+            if (auto result = client.Get("/hold", {{"Host", host}}))
+                statuses[i] = result->status;
+        });
+    // The pool fills up to its bound; the requests beyond it wait for a worker.
+    ASSERT_TRUE(held.waitForArrivals(bound));
+    EXPECT_EQ(threadsNamed(name), bound);
+    EXPECT_EQ(held.arrived(), bound);
+    held.release();
+    for (auto& client : clients)
+        client.join();
+    EXPECT_EQ(held.arrived(), burst);
+    EXPECT_EQ(statuses, std::vector<int>(burst, 200));
+    EXPECT_EQ(threadsNamed(name), bound);
 }
 
 TEST(WireSigning, hashesTheSortedEscapedItemsTwice) {
