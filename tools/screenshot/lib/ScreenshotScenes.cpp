@@ -2,6 +2,7 @@
 
 #include "CommonKitScenes.h"
 #include "ControllerScenes.h"
+#include "PictureKitScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -258,7 +259,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
     static const std::vector<Scene> scenes = [] {
         std::vector<Scene> list = {
             {"gallery", "one of each kind of view: layers, labels, rich text, images, emitter", buildGallery},
-            {"controls", "button, segments, slider, switch, spinner, page dots, striped progress bar, toolbars",
+            {"controls",
+             "button, segments, slider, switch, spinner, page dots, striped progress bar, toolbars",
              buildControls},
             {"table", "plain table: pinned section header, subtitle cells with pictures, section index",
              buildTable},
@@ -272,6 +274,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
              ControllerScenes::buildPhotoBrowser},
         };
         for (Scene& scene : commonKitScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : pictureKitScenes())
             list.push_back(std::move(scene));
         return list;
     }();
