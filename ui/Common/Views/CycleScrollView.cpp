@@ -100,8 +100,10 @@ void CycleScrollView::setPictureArray(const VLPictureList& pictures) {
         startAutoScroll();
     else
         stopAutoScroll();
+    // The page count resets the control's own hiding, so the banner's choice comes after it.
     m_pageControl->setNumberOfPages(m_totalPage);
     m_pageControl->setCurrentPage(m_curPage - 1);
+    m_pageControl->setHidden(m_totalPage > 1 ? m_isHidePageControl : true);
     bringSubviewToFront(m_pageControl.get());
 }
 
