@@ -1,15 +1,31 @@
 #include "platform/ui/AlbumPickerController.h"
 
 #include "platform/graphics/GraphicsLog.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/PictureGridView.h"
 #include "platform/ui/PictureLibrary.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationItem.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::shared_ptr<UIImage> AlbumAsset::fullResolutionImage() const {
     return platform::PictureLibrary::loadPicture(path);
+}
+
+std::shared_ptr<UIImage> AlbumAsset::aspectRatioThumbnail() const {
+    constexpr double kLongestSide = 1024;
+    auto image = fullResolutionImage();
+    if (!image)
+        return nullptr;
+    const double longest = std::max(image->pixelWidth(), image->pixelHeight());
+    if (longest <= kLongestSide)
+        return image;
+    const double factor = kLongestSide / longest;
+    const CGSize size = image->size();
+    return image->imageScaledToSize(
+        CGSizeMake(std::round(size.width * factor), std::round(size.height * factor)));
 }
 
 AlbumPickerController::AlbumPickerController() {

@@ -18,6 +18,9 @@ class PictureGridView;
 struct AlbumAsset {
     std::string path;
     std::shared_ptr<UIImage> fullResolutionImage() const;
+    // The album's reduced picture: the same proportions, 1024 pixels on its
+    // longer side at most, never enlarged.
+    std::shared_ptr<UIImage> aspectRatioThumbnail() const;
 };
 
 class AlbumPickerControllerDelegate {
