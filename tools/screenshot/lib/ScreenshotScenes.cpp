@@ -5,6 +5,7 @@
 #include "ControllerScenes.h"
 #include "PictureKitScenes.h"
 #include "ShellScenes.h"
+#include "SingScenes.h"
 #include "SongsScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
@@ -283,6 +284,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : shellScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : songsScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : singScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : pictureKitScenes())
             list.push_back(std::move(scene));
