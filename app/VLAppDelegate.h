@@ -2,10 +2,17 @@
 
 #include "platform/ui/UIApplication.h"
 
-#include <memory>
+#include <nlohmann/json.hpp>
 
+#include <functional>
+#include <memory>
+#include <string>
+
+class CTCallCenter;
+class UIViewController;
 class UIWindow;
 class VLBaseNavigationController;
+class VLLaunchImageView;
 class VLMainViewController;
 class VLSideViewController;
 
@@ -15,12 +22,14 @@ class WXApiDelegate;
 class QQApiInterfaceDelegate;
 } // namespace platform
 
-// The application delegate: it owns the window and the root of the screen
-// tree (the root navigation around the side container, which holds the tab
-// screen and the side menu), and every screen reaches that root through its
-// three class accessors. It is also the last responder (remote-control
-// events) and keeps the receivers of the three social SDKs' callbacks, which
-// the share wrappers set and the URL callbacks use. Main thread.
+// The application delegate: it starts the app in one fixed order, owns the
+// window and the root of the screen tree (the root navigation around the side
+// container, which holds the tab screen and the side menu), and every screen
+// reaches that root through its three class accessors. It answers the life
+// cycle, watches phone calls, is the last responder (remote-control events)
+// and keeps the receivers of the three social SDKs' callbacks, which the
+// share wrappers set and the URL callbacks use. Main thread, but for the
+// phone-call handler, which hands its work to the main queue.
 class VLAppDelegate : public UIResponder, public UIApplicationDelegate {
 public:
     VLAppDelegate();
@@ -32,6 +41,35 @@ public:
     static std::shared_ptr<VLBaseNavigationController> rootNavController();
     // The root view controller of that delegate's side container: the tab screen.
     static std::shared_ptr<VLMainViewController> mainViewController();
+
+    // The start-up: window, statistics, SDKs, root tree, configuration,
+    // introduction or launch cover, call watcher, push, login, error logs.
+    bool didFinishLaunchingWithOptions(UIApplication& application,
+                                       const UIApplicationLaunchOptions& options) override;
+    void applicationWillResignActive(UIApplication& application) override;
+    void applicationDidEnterBackground(UIApplication& application) override;
+    void applicationWillEnterForeground(UIApplication& application) override;
+    // The Weibo, QQ and WeChat answers go back to their SDKs.
+    bool openURL(UIApplication& application, const std::string& url,
+                 const std::string& sourceApplication) override;
+    void remoteControlReceivedWithEvent(UIEvent* event) override;
+
+    // Registers with the Weibo and WeChat SDKs and starts the analytics service.
+    void registerThirdPartService();
+    // Applies the stored server configuration and fetches a new one.
+    void fetchConfigInfo();
+    void initCallStatusNotification();
+    void startNotificationWithLauchOptions(const UIApplicationLaunchOptions& options);
+    // Opens what a tapped notification names.
+    virtual void displayNotificationWithUserInfo(const nlohmann::json& userInfo);
+
+    // The side menu the start-up puts beside the tab screen; a plain dark
+    // screen until a maker is set.
+    using LeftViewControllerMaker = std::function<std::shared_ptr<UIViewController>()>;
+    static void setLeftViewControllerMaker(LeftViewControllerMaker maker);
+
+    // The cover made at this start (shown or not).
+    const std::shared_ptr<VLLaunchImageView>& launchImageView() const { return m_launchImageView; }
 
     // The process-wide background task, UIBackgroundTaskInvalid while none is granted.
     static UIBackgroundTaskIdentifier backgroundTaskIdentifier();
@@ -66,6 +104,11 @@ public:
     }
 
 private:
+    void buildRootViewTree();
+    void showIntroductionOrCover(bool notFirstTimeRun);
+
+    std::shared_ptr<CTCallCenter> m_callCenter;
+    std::shared_ptr<VLLaunchImageView> m_launchImageView;
     std::shared_ptr<UIWindow> m_window;
     std::shared_ptr<VLSideViewController> m_sideViewController;
     std::weak_ptr<platform::WeiboSDKDelegate> m_weiboDelegate;

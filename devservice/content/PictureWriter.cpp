@@ -68,6 +68,15 @@ std::string PictureWriter::png(int width, int height, uint32_t seed) {
     return bytesOf(UIImagePNGRepresentation(draw(width, height, seed)));
 }
 
+std::string PictureWriter::solidPng(int width, int height, uint32_t rgb) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return bytesOf(UIImagePNGRepresentation(UIImage::imageWithSurface(surface, 1)));
+}
+
 std::string PictureWriter::jpeg(int width, int height, uint32_t seed, double quality) {
     return bytesOf(UIImageJPEGRepresentation(draw(width, height, seed), quality));
 }

@@ -12,6 +12,8 @@ public:
     // A diagonal band of two colours of the seed over a third, with a light disc.
     static std::string png(int width, int height, uint32_t seed);
     static std::string jpeg(int width, int height, uint32_t seed, double quality = 0.85);
+    // Every pixel the one colour 0xRRGGBB, opaque.
+    static std::string solidPng(int width, int height, uint32_t rgb);
     // Every pixel random (from the seed): the worst case for JPEG's size.
     static std::string noiseJpeg(int width, int height, uint32_t seed, double quality);
     // frames pictures of a bar moving across, each shown delayCentiseconds, looping for ever.

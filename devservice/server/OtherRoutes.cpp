@@ -1,10 +1,12 @@
 #include "devservice/server/OtherRoutes.h"
 
 #include "devservice/server/DevService.h"
+#include "devservice/server/PictureRoutes.h"
 #include "devservice/server/RouteStore.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/WireText.h"
 
+#include <cstdlib>
 #include <regex>
 
 namespace devservice {
@@ -74,11 +76,20 @@ bool rewardAskHolds(DevService& service, const RewardAsk& ask, httplib::Response
 void installApi(DevService& service) {
     service.addRoute({"api", "/nvl/mobile/GetLoadImg",
                       [&service](const httplib::Request& request, httplib::Response& response) {
+                          // Today's pictures (two, the app takes the first) and tomorrow's, for
+                          // the screen class the type names, as URL-encoded addresses.
+                          int64_t type = std::strtoll(param(request, "type").c_str(), nullptr, 10);
+                          auto entry = [&](const std::string& which) {
+                              std::string address =
+                                  service.baseUrl("image") + PictureRoutes::launchDayPath(type, which);
+                              return nlohmann::json{{"pic", WireText::percentEncode(address)},
+                                                    {"stime", "2026-01-01 00:00:00"},
+                                                    {"etime", "2027-01-01 00:00:00"}};
+                          };
                           json(response, {{"status", 0},
                                           {"type", param(request, "type")},
-                                          {"pic", service.baseUrl("image") + "/launch/launch_640x1136.jpg"},
-                                          {"stime", "2026-01-01 00:00:00"},
-                                          {"etime", "2027-01-01 00:00:00"}});
+                                          {"nowlist", {entry("now"), entry("now2")}},
+                                          {"tomlist", {entry("tom")}}});
                       }});
     service.addRoute(
         {"api", "/nvl/mobile/getRadomWork", [](const httplib::Request&, httplib::Response& response) {

@@ -3,6 +3,8 @@
 #include "devservice/content/PictureWriter.h"
 #include "devservice/server/DevService.h"
 
+#include <iterator>
+
 namespace devservice {
 
 namespace {
@@ -11,6 +13,8 @@ constexpr int kBannerWidth = 640;
 constexpr int kBannerHeight = 250;
 constexpr int kPictureSide = 200;
 constexpr int kGifFrames = 4;
+constexpr int kDayWidth = 320;
+constexpr int kDayHeight = 568;
 constexpr int kGifDelayCentiseconds = 10;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
@@ -28,7 +32,28 @@ std::string contentTypeFor(const std::string& path) {
 
 } // namespace
 
+std::string PictureRoutes::launchDayPath(int64_t type, const std::string& which) {
+    return "/launch/day/" + std::to_string(type) + "-" + which + ".png";
+}
+
+uint32_t PictureRoutes::launchDayColour(const std::string& path) {
+    // Strong colours far from each other and from the bundled pictures, one
+    // per type (2 to 5) and entry.
+    static const uint32_t kColours[] = {0x1E90FF, 0x2ECC71, 0xFF00FF, 0xFFD700, 0x00CED1, 0x8B4513,
+                                        0x0000CD, 0x32CD32, 0xFF4500, 0x9400D3, 0x00FF7F, 0xDC143C};
+    static const char* const kWhich[] = {"now", "now2", "tom"};
+    for (int64_t type = 2; type <= 5; ++type)
+        for (size_t which = 0; which < std::size(kWhich); ++which)
+            if (path == launchDayPath(type, kWhich[which]))
+                return kColours[static_cast<size_t>(type - 2) * std::size(kWhich) + which];
+    return 0x808080;
+}
+
 std::string PictureRoutes::pictureForPath(const std::string& path) {
+    if (path.rfind("/launch/day/", 0) == 0)
+        return endsWith(path, ".png")
+                   ? content::PictureWriter::solidPng(kDayWidth, kDayHeight, launchDayColour(path))
+                   : std::string();
     uint32_t seed = content::PictureWriter::seedOf(path);
     bool banner = path.rfind("/banner/", 0) == 0;
     int width = banner ? kBannerWidth : kPictureSide;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace devservice {
@@ -16,6 +17,12 @@ public:
 
     // The bytes served for a path, empty when none is.
     static std::string pictureForPath(const std::string& path);
+
+    // The day pictures of the launch cover: "/launch/day/<type>-<which>.png",
+    // each one colour of its own (0xRRGGBB) so a screen's pixels tell which
+    // shows; which is "now", "now2" (a list's second entry) or "tom".
+    static std::string launchDayPath(int64_t type, const std::string& which);
+    static uint32_t launchDayColour(const std::string& path);
 };
 
 } // namespace devservice

@@ -16,6 +16,8 @@ public:
     static std::string xorWithKey(const std::string& bytes, const std::string& key);
     // Percent escapes undone; "+" stays "+" unless plusIsSpace.
     static std::string percentDecode(const std::string& text, bool plusIsSpace = false);
+    // Every byte but letters, digits and "-._~" as %XX.
+    static std::string percentEncode(const std::string& text);
 };
 
 } // namespace devservice

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <thread>
 
 extern char** environ;
@@ -121,6 +122,9 @@ void UIApplication::windowRestored() {
 }
 
 void UIApplication::terminate() {
+    // A desktop app ends when its window closes or a signal asks it to: it
+    // leaves for the background first, so what the app saves there is saved.
+    windowMinimized();
     if (auto d = delegate())
         d->applicationWillTerminate(*this);
     post(UIApplicationWillTerminateNotification);
@@ -190,9 +194,15 @@ void UIApplication::setIdleTimerDisabled(bool disabled) {
 
 UIBackgroundTaskIdentifier
 UIApplication::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+    if (m_refusesBackgroundTasks)
+        return UIBackgroundTaskInvalid;
     UIBackgroundTaskIdentifier id = m_nextTask++;
     m_backgroundTasks[id] = std::move(handler);
     return id;
+}
+
+double UIApplication::backgroundTimeRemaining() const {
+    return std::numeric_limits<double>::max();
 }
 
 void UIApplication::endBackgroundTask(UIBackgroundTaskIdentifier identifier) {
@@ -297,6 +307,7 @@ void UIApplication::resetForTesting() {
     m_inCall = false;
     m_badge = 0;
     m_backgroundTasks.clear();
+    m_refusesBackgroundTasks = false;
     m_urlHandlers.clear();
     m_opener = "xdg-open";
     m_receivingRemoteControl = false;

@@ -76,6 +76,8 @@ public:
     // comes back. Losing the focus alone changes nothing.
     void windowMinimized();
     void windowRestored();
+    // Ends the app: through the background (when not there yet), then
+    // applicationWillTerminate.
     void terminate();
     // A memory warning to the delegate, observers and every loaded screen.
     void didReceiveMemoryWarning();
@@ -105,6 +107,10 @@ public:
     size_t backgroundTaskCount() const { return m_backgroundTasks.size(); }
     // Background time is never cut short here; tests run the handlers.
     void expireBackgroundTasksForTesting();
+    // The seconds left before the background tasks expire: no limit here.
+    double backgroundTimeRemaining() const;
+    // Makes every later request for background time fail (tests).
+    void setRefusesBackgroundTasksForTesting(bool refuses) { m_refusesBackgroundTasks = refuses; }
 
     // http and https go to the desktop's opener program, as an argument and
     // never through a shell; other schemes go to handlers registered in the
@@ -151,6 +157,7 @@ private:
     long m_badge = 0;
     std::map<UIBackgroundTaskIdentifier, std::function<void()>> m_backgroundTasks;
     UIBackgroundTaskIdentifier m_nextTask = 1;
+    bool m_refusesBackgroundTasks = false;
     std::map<std::string, URLHandler> m_urlHandlers;
     std::string m_opener = "xdg-open";
     bool m_receivingRemoteControl = false;

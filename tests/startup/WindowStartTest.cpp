@@ -1,6 +1,6 @@
 // The app started by the start script on a real X server: its window is
-// there under its name, shows the app's background and its close button ends
-// the app and the stand-in.
+// there under its name, shows the introduction of a first start and its close
+// button ends the app and the stand-in.
 #include "support/ChildProgram.h"
 #include "support/FreePorts.h"
 #include "support/TempHome.h"
@@ -25,13 +25,14 @@ bool onPath(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The colour at the middle of the window, as 0xRRGGBB; -1 when it cannot be read.
-long middlePixel(Display* display, Window window) {
+// The colour at the middle of the window's bottom edge, 20 pixels up, as
+// 0xRRGGBB; -1 when it cannot be read.
+long bottomMiddlePixel(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return -1;
     XImage* image =
-        XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes, ZPixmap);
+        XGetImage(display, window, attributes.width / 2, attributes.height - 20, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return -1;
     long pixel = static_cast<long>(XGetPixel(image, 0, 0) & 0xFFFFFF);
@@ -52,7 +53,7 @@ void pressCloseButton(Display* display, Window window) {
     XFlush(display);
 }
 
-TEST(WindowStart, windowShowsTheBackgroundAndItsCloseButtonEndsAppAndStandIn) {
+TEST(WindowStart, windowShowsTheIntroductionAndItsCloseButtonEndsAppAndStandIn) {
     if (!onPath("Xvfb") || !onPath("xwininfo"))
         GTEST_SKIP() << "Xvfb or xwininfo is missing";
     testing_support::TempHome folder;
@@ -83,14 +84,16 @@ TEST(WindowStart, windowShowsTheBackgroundAndItsCloseButtonEndsAppAndStandIn) {
 
     Display* display = XOpenDisplay(screen.c_str());
     ASSERT_TRUE(display);
-    // The first frame reaches the window soon after it opens.
+    // The introduction fades in soon after the window opens: its red stage
+    // fills the bottom of the window.
+    const long stage = 0xE13138;
     long shown = -1;
-    for (int i = 0; i < 300 && shown != 0xF0F1F2; ++i) {
-        shown = middlePixel(display, window);
-        if (shown != 0xF0F1F2)
+    for (int i = 0; i < 300 && shown != stage; ++i) {
+        shown = bottomMiddlePixel(display, window);
+        if (shown != stage)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(shown, 0xF0F1F2);
+    EXPECT_EQ(shown, stage);
 
     pressCloseButton(display, window);
     XCloseDisplay(display);

@@ -3,6 +3,7 @@
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
+#include "LaunchScenes.h"
 #include "PictureKitScenes.h"
 #include "ShellScenes.h"
 #include "SingScenes.h"
@@ -282,6 +283,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : controlKitScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : shellScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : launchScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : songsScenes())
             list.push_back(std::move(scene));
