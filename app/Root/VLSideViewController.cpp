@@ -2,6 +2,7 @@
 
 #include "app/VLShellNotifications.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UIButton.h"
@@ -133,7 +134,7 @@ void VLSideViewController::showLeftViewController(bool animated) {
     double x = m_currentView->frame().origin.x;
     double duration =
         animated ? std::fabs(m_leftViewShowWidth - x) / m_leftViewShowWidth * m_animationDuration : 0;
-    UIView::animateWithDuration(duration, [this] {
+    slide(duration, [this] {
         layoutCurrentViewWithOffset(m_leftViewShowWidth);
         m_currentView->addSubview(m_coverButton);
         showShadow(m_showBoundsShadow);
@@ -148,7 +149,7 @@ void VLSideViewController::showRightViewController(bool animated) {
     double x = m_currentView->frame().origin.x;
     double duration =
         animated ? std::fabs(m_rightViewShowWidth + x) / m_rightViewShowWidth * m_animationDuration : 0;
-    UIView::animateWithDuration(duration, [this] {
+    slide(duration, [this] {
         layoutCurrentViewWithOffset(-m_rightViewShowWidth);
         m_currentView->addSubview(m_coverButton);
         showShadow(m_showBoundsShadow);
@@ -164,7 +165,7 @@ void VLSideViewController::hideSideViewController(bool animated) {
     double width = x > 0 ? m_leftViewShowWidth : m_rightViewShowWidth;
     double duration = animated && width > 0 ? std::fabs(x / width) * m_animationDuration : 0;
     std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-    UIView::animateWithDuration(
+    slide(
         duration, [this] { layoutCurrentViewWithOffset(0); },
         [weakSelf](bool) {
             auto self = std::static_pointer_cast<VLSideViewController>(weakSelf.lock());
@@ -181,6 +182,19 @@ void VLSideViewController::hideSideViewController(bool animated) {
 
 void VLSideViewController::hideSideViewController() {
     hideSideViewController(true);
+}
+
+void VLSideViewController::slide(double duration, const std::function<void()>& moves,
+                                 std::function<void(bool)> completion) {
+    if (duration > 0) {
+        UIView::animateWithDuration(duration, moves, std::move(completion));
+        return;
+    }
+    // A move of no duration lands at once, so the next frame already shows the
+    // view at its place; the completion still comes after the caller is done.
+    UIView::performWithoutAnimation(moves);
+    if (completion)
+        platform::RunLoop::main().post([completion = std::move(completion)] { completion(true); });
 }
 
 void VLSideViewController::showShadow(bool show) {

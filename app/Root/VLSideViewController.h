@@ -80,6 +80,9 @@ public:
 
 private:
     void replaceChild(std::shared_ptr<UIViewController>& held, std::shared_ptr<UIViewController> controller);
+    // Runs moves as an animation of duration, or at once when it is 0.
+    static void slide(double duration, const std::function<void()>& moves,
+                      std::function<void(bool)> completion = {});
     double panTargetOffset(double position) const;
     void panEnded();
     static bool isInViewTree(const std::shared_ptr<UIViewController>& controller);

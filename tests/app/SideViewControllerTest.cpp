@@ -90,6 +90,20 @@ TEST_F(SideViewControllerTest, menuButtonOpensTheMenuAndAnnouncesItAtTheStart) {
     EXPECT_EQ(names(), (std::vector<std::string>{kOpenLeftSide, kOpenLeftSide}));
 }
 
+TEST_F(SideViewControllerTest, withoutAnimationTheNextFrameShowsTheMenuOpenOrClosed) {
+    RGBA8 menu{51, 51, 64, 255};
+    side->showLeftViewController(false);
+    EXPECT_DOUBLE_EQ(shownX(), kShowWidth);
+    expectColor(at(100, 300), menu, 2);
+    side->hideSideViewController(false);
+    EXPECT_DOUBLE_EQ(shownX(), 0);
+    EXPECT_NE(at(100, 300).b, menu.b);
+    // The closing finishes after the caller: the menu leaves the tree, the names came in order.
+    settle(0.1);
+    EXPECT_FALSE(left->view()->superview());
+    EXPECT_EQ(names(), (std::vector<std::string>{kOpenLeftSide, kCloseSide}));
+}
+
 TEST_F(SideViewControllerTest, aTapOnTheUncoveredTabScreenClosesTheMenu) {
     side->showLeftViewController(false);
     settle(0.1);
