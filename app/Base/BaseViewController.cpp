@@ -16,6 +16,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/graphics/Utf16.h"
+#include "platform/net/UIButton+WebCache.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
@@ -88,6 +90,9 @@ void BaseViewController::initNavBar() {
 void BaseViewController::didReceiveMemoryWarning() {
     UIViewController::didReceiveMemoryWarning();
     clearImageCache();
+    auto& webImages = platform::WebImageCache::sharedImageCache();
+    webImages.clearMemory();
+    webImages.clearDisk();
 }
 
 void BaseViewController::setNavBarTitle(const std::string& title) {
@@ -272,7 +277,8 @@ void BaseViewController::changeStatusBarFrame() {
 void BaseViewController::setLeftMenuBtnImage() {
     if (!m_leftMenuNavBtn)
         return;
-    m_leftMenuNavBtn->setImage(imageFromCacheWithName("defaultImage"), UIControlStateNormal);
+    sd_setImageWithURL(m_leftMenuNavBtn, LoginManager::defaultManager().getPicUrl(), UIControlStateNormal,
+                       imageFromCacheWithName("defaultImage"));
 }
 
 void BaseViewController::fetchRecvChatMessage() {

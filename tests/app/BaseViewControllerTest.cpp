@@ -4,6 +4,7 @@
 #include "app/Base/BaseViewController.h"
 #include "app/VLShellNotifications.h"
 #include "base/VLColorConfig.h"
+#include "base/category/UIImage+Extended.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -164,7 +165,9 @@ TEST_F(BaseViewControllerTest, rightButtonFitsItsTitleOrItsPicture) {
     };
     const Case cases[] = {
         {"分享", "", {34, 30}}, {"完成", "no_such_picture", {70, 30}}, {"", "", {70, 30}},
-        {"Save", "", {68, 30}}, {"", "defaultImage", {60, 60}},
+        {"Save", "", {68, 30}},
+        // A picture alone gives the button the picture's size.
+        {"", "defaultImage", imageFromCacheWithName("defaultImage")->size()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + "/" + c.image);
