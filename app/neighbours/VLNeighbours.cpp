@@ -2,8 +2,10 @@
 
 #include "app/neighbours/VLPlaceholderChatManager.h"
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
+#include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderPlayCenter.h"
 #include "app/neighbours/VLPlaceholderPlayingControlBarView.h"
+#include "app/neighbours/VLPlaceholderScreen.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "app/neighbours/VLPlaceholderTabScreen.h"
 #include "platform/graphics/UIScreen.h"
@@ -16,6 +18,10 @@ constexpr double kShareBarHeight = 110;
 
 VLNeighbours::ScreenMaker tabPlaceholder(const char* className) {
     return [className] { return std::make_shared<VLPlaceholderTabScreen>(className); };
+}
+
+VLNeighbours::ScreenMaker screenPlaceholder(const char* className) {
+    return [className] { return std::make_shared<VLPlaceholderScreen>(className, false); };
 }
 
 std::shared_ptr<UIView> shareBarPlaceholder() {
@@ -53,7 +59,17 @@ void VLNeighbours::installPlaceholders() {
     m_music = tabPlaceholder("VLMusicViewController");
     m_liveIndex = tabPlaceholder("VLLiveIndexViewController");
     m_pk = tabPlaceholder("VLPKViewController");
-    m_login = [] { return std::make_shared<VLPlaceholderScreen>("VLLoginViewController", false); };
+    m_login = screenPlaceholder("VLLoginViewController");
+    m_taskList = screenPlaceholder("TaskListViewController");
+    m_searchUser = screenPlaceholder("VLSearchUserViewController");
+    m_message = screenPlaceholder("VLMessageViewController");
+    m_shake = screenPlaceholder("VLShakeViewController");
+    m_collection = screenPlaceholder("VLCollectionViewController");
+    m_announce = screenPlaceholder("AnnounceViewController");
+    m_rechargeHome = screenPlaceholder("VLRechargeHomeViewController");
+    m_setting = screenPlaceholder("VLSettingViewController");
+    m_feedBack = screenPlaceholder("VLFeedBackViewController");
+    m_personHomePage = [] { return std::make_shared<VLPlaceholderPersonHomePage>(); };
     m_sing = [](std::shared_ptr<MySongInfo>) { return std::make_shared<VLPlaceholderSingScreen>(); };
     m_playCenterMaker = [] { return std::make_shared<VLPlaceholderPlayCenter>(); };
     m_playingBar = [](CGRect frame) { return std::make_shared<VLPlaceholderPlayingControlBarView>(frame); };
@@ -103,6 +119,76 @@ std::shared_ptr<UIViewController> VLNeighbours::makeLoginViewController() {
 }
 void VLNeighbours::setLoginViewControllerMaker(ScreenMaker maker) {
     m_login = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeTaskListViewController() {
+    return make(m_taskList);
+}
+void VLNeighbours::setTaskListViewControllerMaker(ScreenMaker maker) {
+    m_taskList = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeSearchUserViewController() {
+    return make(m_searchUser);
+}
+void VLNeighbours::setSearchUserViewControllerMaker(ScreenMaker maker) {
+    m_searchUser = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeMessageViewController() {
+    return make(m_message);
+}
+void VLNeighbours::setMessageViewControllerMaker(ScreenMaker maker) {
+    m_message = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeShakeViewController() {
+    return make(m_shake);
+}
+void VLNeighbours::setShakeViewControllerMaker(ScreenMaker maker) {
+    m_shake = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeCollectionViewController() {
+    return make(m_collection);
+}
+void VLNeighbours::setCollectionViewControllerMaker(ScreenMaker maker) {
+    m_collection = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeAnnounceViewController() {
+    return make(m_announce);
+}
+void VLNeighbours::setAnnounceViewControllerMaker(ScreenMaker maker) {
+    m_announce = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeRechargeHomeViewController() {
+    return make(m_rechargeHome);
+}
+void VLNeighbours::setRechargeHomeViewControllerMaker(ScreenMaker maker) {
+    m_rechargeHome = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeSettingViewController() {
+    return make(m_setting);
+}
+void VLNeighbours::setSettingViewControllerMaker(ScreenMaker maker) {
+    m_setting = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeFeedBackViewController() {
+    return make(m_feedBack);
+}
+void VLNeighbours::setFeedBackViewControllerMaker(ScreenMaker maker) {
+    m_feedBack = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makePersonHomePageViewController() {
+    return make(m_personHomePage);
+}
+void VLNeighbours::setPersonHomePageViewControllerMaker(ScreenMaker maker) {
+    m_personHomePage = std::move(maker);
 }
 
 std::shared_ptr<UIViewController> VLNeighbours::makeSingViewController(std::shared_ptr<MySongInfo> song) {

@@ -46,6 +46,31 @@ public:
     std::shared_ptr<UIViewController> makeLoginViewController();
     void setLoginViewControllerMaker(ScreenMaker maker);
 
+    // The screens the side menu opens, each made with a plain init when it
+    // opens: the task list, finding friends, messages, shake, collections,
+    // announcements, recharge, settings and feedback, and a user's home page
+    // (IPersonHomePageViewController).
+    std::shared_ptr<UIViewController> makeTaskListViewController();
+    std::shared_ptr<UIViewController> makeSearchUserViewController();
+    std::shared_ptr<UIViewController> makeMessageViewController();
+    std::shared_ptr<UIViewController> makeShakeViewController();
+    std::shared_ptr<UIViewController> makeCollectionViewController();
+    std::shared_ptr<UIViewController> makeAnnounceViewController();
+    std::shared_ptr<UIViewController> makeRechargeHomeViewController();
+    std::shared_ptr<UIViewController> makeSettingViewController();
+    std::shared_ptr<UIViewController> makeFeedBackViewController();
+    std::shared_ptr<UIViewController> makePersonHomePageViewController();
+    void setTaskListViewControllerMaker(ScreenMaker maker);
+    void setSearchUserViewControllerMaker(ScreenMaker maker);
+    void setMessageViewControllerMaker(ScreenMaker maker);
+    void setShakeViewControllerMaker(ScreenMaker maker);
+    void setCollectionViewControllerMaker(ScreenMaker maker);
+    void setAnnounceViewControllerMaker(ScreenMaker maker);
+    void setRechargeHomeViewControllerMaker(ScreenMaker maker);
+    void setSettingViewControllerMaker(ScreenMaker maker);
+    void setFeedBackViewControllerMaker(ScreenMaker maker);
+    void setPersonHomePageViewControllerMaker(ScreenMaker maker);
+
     // The sing screen for a song; none means free singing (IVLSingViewController).
     std::shared_ptr<UIViewController> makeSingViewController(std::shared_ptr<MySongInfo> song);
     void setSingViewControllerMaker(SingScreenMaker maker);
@@ -76,6 +101,8 @@ private:
     void installPlaceholders();
 
     ScreenMaker m_square, m_family, m_music, m_liveIndex, m_pk, m_login, m_playCenterMaker;
+    ScreenMaker m_taskList, m_searchUser, m_message, m_shake, m_collection, m_announce, m_rechargeHome,
+        m_setting, m_feedBack, m_personHomePage;
     SingScreenMaker m_sing;
     FramedViewMaker m_playingBar;
     ViewMaker m_shareBar;

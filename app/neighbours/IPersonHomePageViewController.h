@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// A user's home page, made with a plain init and pushed on the current
+// navigation controller.
+class IPersonHomePageViewController {
+public:
+    virtual ~IPersonHomePageViewController() = default;
+    // Sets the user the page shows; an empty id clears it.
+    virtual void loadDataWithUID(const std::string& uid, const std::optional<std::string>& nickName) = 0;
+};
