@@ -106,25 +106,41 @@ bool VLSideViewController::isInViewTree(const std::shared_ptr<UIViewController>&
 void VLSideViewController::willShowLeftViewController() {
     if (!m_leftViewController || !m_baseView)
         return;
-    if (!isInViewTree(m_leftViewController)) {
-        auto left = m_leftViewController->view();
-        left->setFrame(m_baseView->bounds());
-        m_baseView->insertSubviewBelow(left, m_currentView.get());
-    }
-    if (m_rightViewController && m_rightViewController->isViewLoaded())
-        m_rightViewController->view()->removeFromSuperview();
+    if (!isInViewTree(m_leftViewController))
+        uncoverSide(m_leftViewController);
+    coverSide(m_rightViewController);
 }
 
 void VLSideViewController::willShowRightViewController() {
     if (!m_rightViewController || !m_baseView)
         return;
-    if (!isInViewTree(m_rightViewController)) {
-        auto right = m_rightViewController->view();
-        right->setFrame(m_baseView->bounds());
-        m_baseView->insertSubviewBelow(right, m_currentView.get());
-    }
-    if (m_leftViewController && m_leftViewController->isViewLoaded())
-        m_leftViewController->view()->removeFromSuperview();
+    if (!isInViewTree(m_rightViewController))
+        uncoverSide(m_rightViewController);
+    coverSide(m_leftViewController);
+}
+
+// A side screen hears that it appears and disappears as its view enters and
+// leaves the tree below the root screen, as long as this screen is shown.
+void VLSideViewController::uncoverSide(const std::shared_ptr<UIViewController>& side) {
+    auto sideView = side->view();
+    sideView->setFrame(m_baseView->bounds());
+    bool shown = isAppearing();
+    if (shown)
+        side->beginAppearanceTransition(true, false);
+    m_baseView->insertSubviewBelow(sideView, m_currentView.get());
+    if (shown)
+        side->endAppearanceTransition();
+}
+
+void VLSideViewController::coverSide(const std::shared_ptr<UIViewController>& side) {
+    if (!isInViewTree(side))
+        return;
+    bool shown = side->isAppearing();
+    if (shown)
+        side->beginAppearanceTransition(false, false);
+    side->view()->removeFromSuperview();
+    if (shown)
+        side->endAppearanceTransition();
 }
 
 void VLSideViewController::showLeftViewController(bool animated) {
@@ -174,8 +190,7 @@ void VLSideViewController::hideSideViewController(bool animated) {
                 return;
             self->m_coverButton->removeFromSuperview();
             for (const auto& side : {self->m_leftViewController, self->m_rightViewController})
-                if (side && side->isViewLoaded())
-                    side->view()->removeFromSuperview();
+                self->coverSide(side);
         });
     didCloseSideView();
 }

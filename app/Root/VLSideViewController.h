@@ -83,6 +83,8 @@ private:
     // Runs moves as an animation of duration, or at once when it is 0.
     static void slide(double duration, const std::function<void()>& moves,
                       std::function<void(bool)> completion = {});
+    void uncoverSide(const std::shared_ptr<UIViewController>& side);
+    void coverSide(const std::shared_ptr<UIViewController>& side);
     double panTargetOffset(double position) const;
     void panEnded();
     static bool isInViewTree(const std::shared_ptr<UIViewController>& controller);
