@@ -56,7 +56,8 @@ TEST_F(BaseScreenPictureTest, photoButtonShowsTheUsersPictureOverThePlaceholder)
     ASSERT_TRUE(waitForPicture(*button, placeholder));
     std::string first = LoginManager::defaultManager().getPicUrl();
     EXPECT_EQ(first, web.url("/head/10001.jpg")) << "the large picture of the stored address";
-    EXPECT_EQ(button->imageForState(UIControlStateNormal), WebImageStandIn::cache().imageFromMemoryCache(first));
+    EXPECT_EQ(button->imageForState(UIControlStateNormal),
+              WebImageStandIn::cache().imageFromMemoryCache(first));
     EXPECT_EQ(web.requestsFor("/head/10001.jpg"), 1u);
 
     // A new head picture reaches the button through its notification.

@@ -23,10 +23,10 @@
 #include <memory>
 #include <string>
 
-// On a 320 x 568 point screen at scale 2, the shell as the start-up builds it, levels 1 to 4 of the root tree: the
-// window, the root navigation (its bar hidden) around the side container,
-// which holds the tab screen and a plain left screen standing for the side
-// menu. Alerts, neighbours, login and settings start fresh for each test.
+// On a 320 x 568 point screen at scale 2, the shell as the start-up builds it, levels 1 to 4 of the root
+// tree: the window, the root navigation (its bar hidden) around the side container, which holds the tab
+// screen and the left screen (the side menu, or a plain screen standing for it). Alerts, neighbours, login
+// and settings start fresh for each test.
 class ShellFixture : public ControllerTest {
 protected:
     void SetUp() override {
@@ -63,13 +63,16 @@ protected:
         ControllerTest::TearDown();
     }
 
-    // Builds the tree and lets it appear.
-    void buildShell() {
+    // Builds the tree and lets it appear; without a left screen a plain one stands for the side menu.
+    void buildShell(std::shared_ptr<UIViewController> leftScreen = nullptr) {
         delegate = std::make_shared<VLAppDelegate>();
         UIApplication::sharedApplication().setDelegate(delegate);
         delegate->setWindow(window);
-        left = std::make_shared<UIViewController>();
-        left->view()->setBackgroundColor(UIColor::colorWithRed(0.2, 0.2, 0.25, 1));
+        left = std::move(leftScreen);
+        if (!left) {
+            left = std::make_shared<UIViewController>();
+            left->view()->setBackgroundColor(UIColor::colorWithRed(0.2, 0.2, 0.25, 1));
+        }
         main = std::make_shared<VLMainViewController>();
         main->view()->setBackgroundColor(UIColor::clearColor());
         side = std::make_shared<VLSideViewController>();

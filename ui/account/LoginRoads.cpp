@@ -10,6 +10,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSNumber.h"
 #include "ui/account/share/SinaWeiboApiManager.h"
 #include "ui/account/share/TencentApiManager.h"
 
@@ -326,7 +327,7 @@ void LoginRoads::userReLogin() {
         manager.setAnonyUserUID(std::nullopt);
         manager.setAnonyUserSID(std::nullopt);
         NSNotificationCenter::defaultCenter().postNotificationName(kLoginStateChanged,
-                                                                   std::make_shared<bool>(true));
+                                                                   NSNumber::numberWithBool(true));
     };
     auto platformDone = [relogged](bool success, const std::optional<std::string>&) { relogged(success); };
     const auto& info = login.loginDataInfo();

@@ -4,6 +4,7 @@
 #include "devservice/server/LoginRoutes.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSNumber.h"
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/system/Keychain.h"
 
@@ -372,7 +373,9 @@ TEST_F(LoginRoadsTest, reLoginOnASecondDayLogsInAgainAndEndsTheGuestSession) {
     login().userReLogin();
     ASSERT_TRUE(settle([&] { return object != nullptr; }));
     NSNotificationCenter::defaultCenter().removeObserver(this);
-    EXPECT_TRUE(*std::static_pointer_cast<bool>(object));
+    auto loggedIn = NSNumber::fromObject(object);
+    ASSERT_TRUE(loggedIn) << "a number, as every receiver reads it";
+    EXPECT_TRUE(loggedIn->boolValue());
     EXPECT_FALSE(login().isAnonyUser());
     EXPECT_FALSE(login().anonyUserUID());
     EXPECT_NE(info().sid, oldSid);

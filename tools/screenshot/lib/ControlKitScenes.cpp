@@ -1,4 +1,5 @@
 #include "ControlKitScenes.h"
+#include "SceneRenderer.h"
 
 #include "ui/Common/Alert/VLCountDownAlertView.h"
 #include "ui/Common/Alert/VLCustomAlertView.h"
@@ -22,12 +23,6 @@ namespace {
 
 UIColor barColor() {
     return RGBColor(40, 30, 56);
-}
-
-// Lets the scene's animations run on to a moment before the shot.
-void runFor(double seconds) {
-    if (auto* clock = dynamic_cast<platform::VirtualClock*>(&platform::RunLoop::main().clock()))
-        clock->advance(seconds);
 }
 
 std::shared_ptr<UILabel> caption(CGRect frame, const std::string& text) {
@@ -70,7 +65,7 @@ void buildSegments(UIWindow& window) {
     tabs->setSelectedSegmentIndex(0);
     tabs->showTipViewAtIndex(2);
     window.addSubview(tabs);
-    runFor(0.6);
+    SceneRenderer::runFor(0.6);
 }
 
 void buildSliders(UIWindow& window) {
@@ -108,7 +103,7 @@ void buildSliders(UIWindow& window) {
     bar->showValueLabel();
     bar->valueLabel()->setTextColor(UIColor::whiteColor());
     bar->setValueLabelText("01:24");
-    runFor(1.1);
+    SceneRenderer::runFor(1.1);
 }
 
 void buildTextViews(UIWindow& window) {
@@ -152,7 +147,7 @@ void buildRollingDigits(UIWindow& window) {
     window.addSubview(score);
     score->didConfigFinish();
     score->setNumber(728, 1, 1.0);
-    runFor(0.5);
+    SceneRenderer::runFor(0.5);
 }
 
 void showOnWindow(UIWindow& window) {
@@ -164,7 +159,7 @@ void buildCountDown(UIWindow& window) {
     showOnWindow(window);
     std::make_shared<VLCountDownAlertView>()->showWithTimeInterval(
         10, "亲，该轮到你上麦了，请在%d秒内去演唱，否则就要重新排麦了", nullptr);
-    runFor(3);
+    SceneRenderer::runFor(3);
 }
 
 void buildCustomAlert(UIWindow& window) {
@@ -173,7 +168,7 @@ void buildCustomAlert(UIWindow& window) {
         std::make_shared<VLCustomAlertView>("退出家族", "确定要退出这个家族吗？退出后将不再收到家族的消息。",
                                             std::vector<std::string>{"取消", "退出"}, nullptr);
     alert->show();
-    runFor(0.3);
+    SceneRenderer::runFor(0.3);
 }
 
 void buildPopup(UIWindow& window) {

@@ -9,6 +9,11 @@
 #include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/UIWindow.h"
 
+void SceneRenderer::runFor(double seconds) {
+    if (auto* clock = dynamic_cast<platform::VirtualClock*>(&platform::RunLoop::main().clock()))
+        clock->advance(seconds);
+}
+
 std::shared_ptr<UIImage> SceneRenderer::render(const std::string& name,
                                                const platform::DeviceProfile& profile, double at,
                                                std::string* error) {

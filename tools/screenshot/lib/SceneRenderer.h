@@ -14,4 +14,6 @@ class SceneRenderer {
 public:
     static std::shared_ptr<UIImage> render(const std::string& scene, const platform::DeviceProfile& profile,
                                            double at, std::string* error = nullptr);
+    // Lets a scene's animations run on to a moment before the shot.
+    static void runFor(double seconds);
 };

@@ -1,19 +1,26 @@
 #include "ShellScenes.h"
 
+#include "SceneRenderer.h"
+
 #include "app/Base/BaseViewController.h"
 #include "app/Base/VLBaseTableViewCell.h"
 #include "app/Base/VLBaseTableViewController.h"
 #include "app/Evaluate/VLEvaluateAlerter.h"
+#include "app/Left/VLLeftViewController.h"
 #include "app/Main/VLMainViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/Root/VLSideViewController.h"
 #include "app/VLAppDelegate.h"
+#include "app/neighbours/IVLOtherMessageManager.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/VLConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UILabel.h"
@@ -84,18 +91,64 @@ void prepareApp() {
     VLNeighbours::shared().resetForTesting();
 }
 
-// Levels 1 to 4 of the root tree in the window, with a plain side menu.
+// A notice counter holding unread notices, for the menu's badge.
+class SceneNotices : public IVLOtherMessageManager {
+public:
+    void updateMessageNotice(std::function<void(const NSErrorPtr& error)> completion) override {
+        if (completion)
+            completion(std::nullopt);
+    }
+    long getTotalNoticeCount() override { return 5; }
+};
+
+// A round head picture of the user, as the picture host would serve it.
+std::shared_ptr<UIImage> scenePhoto() {
+    UIGraphicsBeginImageContextWithOptions({120, 120}, true, 2);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setFillColor(UIColor::colorWithRed(0.98, 0.74, 0.45, 1));
+    c->fillRect(CGRectMake(0, 0, 120, 120));
+    c->setFillColor(UIColor::colorWithRed(0.25, 0.55, 0.85, 1));
+    c->fillEllipseInRect(CGRectMake(10, 70, 100, 90));
+    c->setFillColor(UIColor::colorWithRed(0.99, 0.88, 0.78, 1));
+    c->fillEllipseInRect(CGRectMake(35, 20, 50, 56));
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+// The scenes set the login in memory only: the stored record of the
+// person running the tool stays as it is.
+void showLoggedOut() {
+    LoginManager::defaultManager().loginDataInfo().clear(true);
+}
+
+void showLoggedIn() {
+    auto& login = LoginManager::defaultManager();
+    auto& info = login.loginDataInfo();
+    info.uid = "10001";
+    info.sid = "session-10001";
+    info.nickName = "Lyra 小雨";
+    // The large picture of the stored address waits in memory, so no request leaves.
+    platform::WebImageCache::sharedImageCache().storeImage(
+        scenePhoto(), "", "http://image.lyrano.test/head/10001.jpg", true, false);
+    login.setPicUrl("http://image.lyrano.test/head/10001s.jpg");
+    login.setQCCount(1280);
+    login.setShellCount(36);
+}
+
+std::shared_ptr<VLLeftViewController> makeMenu() {
+    LoginManager::defaultManager().resetForTesting();
+    return VLLeftViewController::create();
+}
+
+// Levels 1 to 4 of the root tree in the window, with the side menu.
 std::shared_ptr<VLMainViewController> buildShell(UIWindow& window) {
     prepareApp();
     auto& delegate = sceneDelegate();
     delegate = std::make_shared<VLAppDelegate>();
     UIApplication::sharedApplication().setDelegate(delegate);
-    auto menu = std::make_shared<UIViewController>();
-    menu->view()->setBackgroundColor(UIColor::colorWithRed(0.16, 0.16, 0.2, 1));
-    auto hint = std::make_shared<UILabel>(CGRectMake(20, 120, 200, 30));
-    hint->setText("侧边菜单");
-    hint->setTextColor(UIColor::whiteColor());
-    menu->view()->addSubview(hint);
+    auto menu = makeMenu();
+    showLoggedOut();
     auto main = std::make_shared<VLMainViewController>();
     main->view()->setBackgroundColor(UIColor::clearColor());
     auto side = std::make_shared<VLSideViewController>();
@@ -136,6 +189,36 @@ void buildSideOpen(UIWindow& window) {
     buildShell(window);
     window.makeKeyAndVisible();
     VLAppDelegate::appDelegate()->sideViewController()->showLeftViewController(false);
+    // The menu's icons pop out as it opens.
+    SceneRenderer::runFor(0.6);
+}
+
+// The side menu alone at its own width, the rest of the screen dark where
+// the tab screen would lie; the header's fades have ended.
+void showMenu(UIWindow& window, const std::shared_ptr<VLLeftViewController>& menu) {
+    CGRect frame = menu->view()->frame();
+    window.setBackgroundColor(UIColor::colorWithWhite(0.2, 1));
+    window.setRootViewController(menu);
+    menu->view()->setFrame(frame);
+    window.makeKeyAndVisible();
+    SceneRenderer::runFor(1.2);
+}
+
+void buildMenuLoggedOut(UIWindow& window) {
+    prepareApp();
+    VLConfig::resetForTesting();
+    auto menu = makeMenu();
+    showLoggedOut();
+    showMenu(window, menu);
+}
+
+void buildMenuLoggedIn(UIWindow& window) {
+    prepareApp();
+    VLConfig::resetForTesting();
+    VLNeighbours::shared().setOtherMessageManager(std::make_shared<SceneNotices>());
+    auto menu = makeMenu();
+    showLoggedIn();
+    showMenu(window, menu);
 }
 
 std::shared_ptr<SampleList> showList(UIWindow& window) {
@@ -186,7 +269,12 @@ std::vector<ScreenshotScenes::Scene> shellScenes() {
         {"tab-screen", "the tab screen on its first tab under the tab bar", buildTabScreen},
         {"tab-screen-festive", "the tab screen with the festive pictures on the song library",
          buildFestiveTabScreen},
-        {"side-open", "the side container open: the tab screen slid aside with its shadow", buildSideOpen},
+        {"side-open", "the side container open: the tab screen slid aside with its shadow over the side menu",
+         buildSideOpen},
+        {"menu-logged-out", "the side menu logged out: the login invitation, no balances, no badge",
+         buildMenuLoggedOut},
+        {"menu-logged-in", "the side menu logged in: blurred photo, name, balances and the messages badge",
+         buildMenuLoggedIn},
         {"list-loading", "a list screen loading", buildListLoading},
         {"list-empty", "a list screen with no data", buildListEmpty},
         {"list-failed", "a list screen whose load failed", buildListFailed},
