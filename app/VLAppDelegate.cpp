@@ -3,6 +3,7 @@
 #include "app/Evaluate/VLEvaluateAlerter.h"
 #include "app/Introduction/VLIntroductionPage.h"
 #include "app/Launch/VLLaunchImageView.h"
+#include "app/Left/VLLeftViewController.h"
 #include "app/Main/VLMainViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/Root/VLSideViewController.h"
@@ -36,7 +37,6 @@
 #include "platform/system/TencentOAuth.h"
 #include "platform/system/WXApi.h"
 #include "platform/system/WeiboSDK.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIWindow.h"
 
@@ -58,17 +58,6 @@ UIBackgroundTaskIdentifier& backgroundTask() {
 VLAppDelegate::LeftViewControllerMaker& leftMaker() {
     static auto* maker = new VLAppDelegate::LeftViewControllerMaker();
     return *maker;
-}
-
-// A plain dark menu standing where the side menu goes.
-std::shared_ptr<UIViewController> makePlainMenu() {
-    auto menu = std::make_shared<UIViewController>();
-    menu->view()->setBackgroundColor(UIColor::colorWithRed(0.16, 0.16, 0.2, 1));
-    auto title = std::make_shared<UILabel>(CGRectMake(20, 120, 200, 30));
-    title->setText("侧边菜单");
-    title->setTextColor(UIColor::whiteColor());
-    menu->view()->addSubview(title);
-    return menu;
 }
 
 std::string constant(const std::string& name) {
@@ -183,7 +172,7 @@ void VLAppDelegate::buildRootViewTree() {
     auto& maker = leftMaker();
     auto left = maker ? maker() : nullptr;
     if (!left)
-        left = makePlainMenu();
+        left = VLLeftViewController::create();
     left->view();
     auto main = std::make_shared<VLMainViewController>();
     main->view()->setBackgroundColor(UIColor::clearColor());

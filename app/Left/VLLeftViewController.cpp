@@ -1,5 +1,6 @@
 #include "app/Left/VLLeftViewController.h"
 
+#include "app/Introduction/VLGuideView.h"
 #include "app/Left/VLLeftItemTableViewCell.h"
 #include "app/Main/VLMainViewController.h"
 #include "app/VLAppDelegate.h"
@@ -464,6 +465,17 @@ void VLLeftViewController::didShowLeftSideView() {
     for (const auto& cell : m_tableView->visibleCells())
         if (auto row = std::dynamic_pointer_cast<VLLeftItemTableViewCell>(cell))
             row->showImageViewAnimated();
+    showShakeGuideOnce();
+}
+
+void VLLeftViewController::showShakeGuideOnce() {
+    auto config = ConfigDBManager::sharedManager();
+    if (config->isShowShakeViewTip())
+        return;
+    auto windows = UIApplication::sharedApplication().windows();
+    if (!windows.empty())
+        windows.front()->addSubview(VLGuideView::initShakeGuideViewWithFrame(view()->frame()));
+    config->setShakeViewTip(true);
 }
 
 void VLLeftViewController::userInfoDidChanged() {

@@ -115,6 +115,8 @@ private:
     void photoDidLoad(const std::shared_ptr<UIImage>& image);
     void blurPhoto(const std::shared_ptr<UIImage>& image);
     void startFetchingBalances();
+    // The shake hint over the first window, on the first opening after installation only.
+    void showShakeGuideOnce();
     static void stopOpusMedia();
     static std::string versionTitle(bool withBuild);
     std::weak_ptr<VLLeftViewController> weakSelf();

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "TestNeighbours.h"
 
+#include "app/Introduction/VLGuideView.h"
 #include "app/Left/VLLeftItemTableViewCell.h"
 #include "app/Left/VLLeftViewController.h"
 #include "app/VLShellNotifications.h"
@@ -77,6 +78,8 @@ protected:
         VLNeighbours::shared().setOtherMessageManager(notices);
         VLNeighbours::shared().setChatManager(chat);
         VLNeighbours::shared().setMusicViewControllerMaker([this] { return music; });
+        // The shake hint of a first opening would take the first tap; its own test clears this.
+        ConfigDBManager::sharedManager()->setShakeViewTip(true);
     }
     void TearDown() override {
         menu.reset();
@@ -297,6 +300,28 @@ TEST_F(LeftViewControllerTest, aFailedNoticeFetchLeavesTheBadgeAsItWas) {
     build(true);
     openMenu();
     EXPECT_EQ(cell(2)->messTip()->messageCountLabel()->text(), "2");
+}
+
+TEST_F(LeftViewControllerTest, theShakeHintShowsOnTheFirstOpeningOnly) {
+    ConfigDBManager::sharedManager()->setShakeViewTip(false);
+    build(false);
+    auto guides = [&] {
+        int count = 0;
+        for (const auto& view : window->subviews())
+            count += std::dynamic_pointer_cast<VLGuideView>(view) ? 1 : 0;
+        return count;
+    };
+    openMenu();
+    ASSERT_EQ(guides(), 1);
+    EXPECT_TRUE(ConfigDBManager::sharedManager()->isShowShakeViewTip());
+    // A tap anywhere takes the hint away, and the next opening brings none.
+    touch.tap({160, 300});
+    settle(0.4);
+    EXPECT_EQ(guides(), 0);
+    side->hideSideViewController(false);
+    settle(0.1);
+    openMenu();
+    EXPECT_EQ(guides(), 0);
 }
 
 TEST_F(LeftViewControllerTest, iconsPopFromATenthOverHalfASecond) {

@@ -16,6 +16,7 @@
 #include "base/VLConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
+#include "base/db/ConfigDBManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
@@ -186,6 +187,8 @@ void buildFestiveTabScreen(UIWindow& window) {
 
 void buildSideOpen(UIWindow& window) {
     VLConfig::resetForTesting();
+    // The once-only shake hint stays out of the picture.
+    ConfigDBManager::sharedManager()->setShakeViewTip(true);
     buildShell(window);
     window.makeKeyAndVisible();
     VLAppDelegate::appDelegate()->sideViewController()->showLeftViewController(false);
