@@ -110,7 +110,7 @@ void startAccountServices() {
 
 // Requests the layers below cannot make themselves, and the services the
 // screens reach through factories.
-void installServices() {
+void installFoundationServices() {
     // LRCX lyrics are scrambled with the service's key, which comes from the profile.
     CLrcxLyricParser::Instance().SetKey(ServiceProfile::current()->constant("lrcx_key"));
     // The server configuration switches the hosts to the test servers; hook it up
@@ -156,6 +156,21 @@ bool writeSnapshot(const std::string& path) {
 }
 
 } // namespace
+
+void LyranoProgram::installServices() {
+    installFoundationServices();
+    startAccountServices();
+}
+
+std::shared_ptr<VLAppDelegate> LyranoProgram::launch(const Options& options) {
+    auto delegate = std::make_shared<VLAppDelegate>();
+    connectPlatformAnswers(delegate);
+    UIApplication& application = UIApplication::sharedApplication();
+    application.launch(delegate);
+    if (options.url)
+        delegate->openURL(application, *options.url, "");
+    return delegate;
+}
 
 const char* LyranoProgram::usage() {
     return "usage: lyrano [--run-for SECONDS] [--snapshot FILE.png] [URL]";
@@ -218,17 +233,11 @@ int LyranoProgram::run(const Options& options) {
     if (!openSoundDevice())
         return 1;
     installServices();
-    startAccountServices();
     InstalledPlatformApps platformApps;
 
     auto host = platform::WindowHostFactory::createDefault();
     platform::Compositor::shared().setHost(host);
-    auto delegate = std::make_shared<VLAppDelegate>();
-    connectPlatformAnswers(delegate);
-    UIApplication& application = UIApplication::sharedApplication();
-    application.launch(delegate);
-    if (options.url)
-        delegate->openURL(application, *options.url, "");
+    launch(options);
     if (options.runFor)
         DispatchQueue::main()->after(*options.runFor, [] { platform::RunLoop::main().stop(); });
     if (host->isOffscreen())
@@ -242,7 +251,7 @@ int LyranoProgram::run(const Options& options) {
         std::fprintf(stderr, "lyrano: cannot write the snapshot %s\n", options.snapshot->c_str());
         code = 1;
     }
-    application.terminate();
+    UIApplication::sharedApplication().terminate();
     std::printf("lyrano: bye\n");
     std::fflush(stdout);
     return code;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class VLAppDelegate;
 
 // The whole program as one call, so tests start the app in process exactly
 // as the lyrano executable does: it readies the foundation (signals, the
@@ -31,4 +34,10 @@ public:
     static int run(const Options& options);
 
     static const char* usage();
+
+    // The steps of run() before and after the sound device, for tests that
+    // start the app in process on their own device, host and clock: the
+    // services the screens reach, then the launch with VLAppDelegate.
+    static void installServices();
+    static std::shared_ptr<VLAppDelegate> launch(const Options& options);
 };

@@ -25,6 +25,10 @@ bool WeiboSDK::registerApp(const std::string& appKey) {
     return !g_appKey.empty();
 }
 
+const std::string& WeiboSDK::registeredAppKey() {
+    return g_appKey;
+}
+
 bool WeiboSDK::isWeiboAppInstalled() {
     return PlatformApps::isInstalled(PlatformApps::kWeiboScheme);
 }

@@ -70,6 +70,7 @@ public:
     static constexpr const char* kInstallPageUrl = "https://weibo.invalid/app/install";
 
     static bool registerApp(const std::string& appKey);
+    static const std::string& registeredAppKey();
     static bool isWeiboAppInstalled();
     static bool sendRequest(const WBBaseRequest& request);
     // True when the URL answers the waiting request; the delegate then hears it.
