@@ -26,7 +26,8 @@ namespace {
 // Counts the posts of a notification while it lives.
 struct PostCounter {
     explicit PostCounter(const std::string& name) {
-        NSNotificationCenter::defaultCenter().addObserver(this, name, [this](const NSNotification&) { ++posts; });
+        NSNotificationCenter::defaultCenter().addObserver(this, name,
+                                                          [this](const NSNotification&) { ++posts; });
     }
     ~PostCounter() { NSNotificationCenter::defaultCenter().removeObserver(this); }
     int posts = 0;
@@ -34,9 +35,7 @@ struct PostCounter {
 
 class AppStartTest : public AppStartFixture {
 protected:
-    size_t firstInstallCounts() {
-        return requests("statistics", "1001").size();
-    }
+    size_t firstInstallCounts() { return requests("statistics", "1001").size(); }
     // Waits until the stand-in saw a statistics line sent after everything before it.
     void flushStatistics() {
         size_t before = requests("statistics").size();

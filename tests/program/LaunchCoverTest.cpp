@@ -39,10 +39,13 @@ protected:
         return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
     }
     static uint32_t colourOf(const std::shared_ptr<UIImage>& image, double fx, double fy) {
-        RGBA8 p = image->pixelAt(static_cast<int>(image->pixelWidth() * fx), static_cast<int>(image->pixelHeight() * fy));
+        RGBA8 p = image->pixelAt(static_cast<int>(image->pixelWidth() * fx),
+                                 static_cast<int>(image->pixelHeight() * fy));
         return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
     }
-    bool kept(const std::string& key) { return platform::WebImageCache::sharedImageCache().diskImageExists(key); }
+    bool kept(const std::string& key) {
+        return platform::WebImageCache::sharedImageCache().diskImageExists(key);
+    }
 
     std::vector<std::shared_ptr<UIWindow>> windows;
 };
@@ -88,9 +91,9 @@ TEST_F(LaunchCoverTest, escapedAddressIsFetchedWithSlashesAndBlanks) {
     std::string escaped;
     for (char c : image + "/launch/day/my+day.png")
         escaped += c == '/' ? std::string("%2F") : std::string(1, c);
-    standIn.service().scriptNext("api", "/nvl/mobile/GetLoadImg",
-                                 devservice::ScriptedReply(200, R"({"status":0,"nowlist":[{"pic":")" + escaped +
-                                                                    R"("}]})"));
+    standIn.service().scriptNext(
+        "api", "/nvl/mobile/GetLoadImg",
+        devservice::ScriptedReply(200, R"({"status":0,"nowlist":[{"pic":")" + escaped + R"("}]})"));
     auto cover = makeCover();
     cover->fetchNewLaunchImage();
     ASSERT_TRUE(waitFor([&] { return !requests("image", "/launch/day/my").empty(); }));
@@ -115,7 +118,8 @@ TEST_F(LaunchCoverTest, tomorrowsPictureShowsOnTheNextDayAndYesterdaysIsDropped)
     EXPECT_FALSE(kept(firstDay));
     next->showInView(showWindow());
     clock->advance(1.0);
-    uint32_t tomorrow = devservice::PictureRoutes::launchDayColour(devservice::PictureRoutes::launchDayPath(4, "tom"));
+    uint32_t tomorrow =
+        devservice::PictureRoutes::launchDayColour(devservice::PictureRoutes::launchDayPath(4, "tom"));
     EXPECT_EQ(colourAt(187, 300), tomorrow);
     unsetenv("TZ");
     tzset();
@@ -147,9 +151,8 @@ TEST_F(LaunchCoverTest, screenClassesPickTheirPicturesAndTypes) {
         EXPECT_EQ(bundled, c.bundled ? UIImage::imageNamed(c.bundled) : nullptr);
         standIn.service().requests().clear();
         cover->fetchNewLaunchImage();
-        EXPECT_TRUE(waitFor([&] {
-            return !requests("api", "GetLoadImg?type=" + std::to_string(c.type)).empty();
-        }));
+        EXPECT_TRUE(
+            waitFor([&] { return !requests("api", "GetLoadImg?type=" + std::to_string(c.type)).empty(); }));
     }
 }
 

@@ -13,10 +13,11 @@ namespace {
 
 struct PostCounter {
     explicit PostCounter(const std::string& name) {
-        NSNotificationCenter::defaultCenter().addObserver(this, name, [this](const NSNotification& notification) {
-            ++posts;
-            object = notification.object;
-        });
+        NSNotificationCenter::defaultCenter().addObserver(this, name,
+                                                          [this](const NSNotification& notification) {
+                                                              ++posts;
+                                                              object = notification.object;
+                                                          });
     }
     ~PostCounter() { NSNotificationCenter::defaultCenter().removeObserver(this); }
     int posts = 0;
@@ -90,9 +91,9 @@ TEST_F(LifeCycleTest, callEventsFromTheTelephonyThreadArePostedOnTheMainThread) 
     start();
     PostCounter calls("vlNotificationCallStatusChanged");
     bool onMain = true;
-    NSNotificationCenter::defaultCenter().addObserver(this, "vlNotificationCallStatusChanged", [&](const NSNotification&) {
-        onMain = onMain && platform::RunLoop::main().isMainThread();
-    });
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, "vlNotificationCallStatusChanged",
+        [&](const NSNotification&) { onMain = onMain && platform::RunLoop::main().isMainThread(); });
     std::thread telephony([] {
         for (const char* state : {CTCallStateIncoming, CTCallStateConnected, CTCallStateDisconnected,
                                   CTCallStateDialing, "CTCallStateOnHold"})
