@@ -136,6 +136,10 @@ protected:
             platform::RunLoop::main().runPending();
         }
     }
+    // Runs the main queue for seconds of real time, the clock standing still.
+    static void pump(double seconds) {
+        platform::RunLoop::main().runUntil([] { return false; }, seconds);
+    }
     // Runs (and moves the clock) until done holds; false after 30 s of real time.
     bool waitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 600 && !done(); ++i) {

@@ -123,7 +123,8 @@ TEST_F(AppStartTest, failedConfigurationFetchKeepsTheStoredOneAndSaysNothing) {
         PostCounter updated(VLShellNotifications::kConfigInfoUpdated);
         start();
         ASSERT_TRUE(waitFor([&] { return !requests("config", "/uc/s").empty(); }));
-        settle(2);
+        // The failure reaches the main queue in real time.
+        pump(1.0);
         EXPECT_EQ(updated.posts, 0);
         EXPECT_FALSE(VLConfig::isOpenBarrage());
         VLConfig::resetForTesting();
