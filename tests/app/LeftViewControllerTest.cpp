@@ -10,6 +10,7 @@
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/ServiceProfile.h"
+#include "base/VLConfig.h"
 #include "base/category/UIImage+Extended.h"
 #include "devservice/server/RouteStore.h"
 #include "devservice/server/ServiceState.h"
@@ -286,7 +287,7 @@ TEST_F(LeftViewControllerTest, openingTheMenuFetchesNoticesBalancesAndChatsWitho
     EXPECT_EQ(balanceRequests(), before);
 }
 
-TEST_F(LeftViewControllerTest, aFailedNoticeFetchLeavesTheBadgeAsItWas) {
+TEST_F(LeftViewControllerTest, aFailedNoticeFetchLeavesTheBadgeAndAReceivedMessageRenewsIt) {
     class FailingNotices : public CountingMessageManager {
     public:
         void updateMessageNotice(std::function<void(const NSErrorPtr& error)> completion) override {
@@ -300,6 +301,23 @@ TEST_F(LeftViewControllerTest, aFailedNoticeFetchLeavesTheBadgeAsItWas) {
     build(true);
     openMenu();
     EXPECT_EQ(cell(2)->messTip()->messageCountLabel()->text(), "2");
+    NSNotificationCenter::defaultCenter().postNotificationName(kRecvMessage);
+    EXPECT_EQ(cell(2)->messTip()->messageCountLabel()->text(), "9");
+}
+
+TEST_F(LeftViewControllerTest, festiveHeaderTakesTheNewYearPictureOverThePhoto) {
+    VLConfig::parseConfigWithString("EnableHappyNewYear=YES");
+    LoginManager::defaultManager().setPicUrl(web.url("/head/10001s.jpg"));
+    build(true);
+    auto background = menu->backgroundImageView();
+    EXPECT_EQ(background->image(), imageFromCacheWithName("head_bg_new_year"));
+    background->setAlpha(0);
+    openMenu();
+    ASSERT_TRUE(waitFor([&] { return background->alpha() == 1; }));
+    advance(1.05);
+    EXPECT_NEAR(background->layer()->presentationState().opacity, 1, 1e-6);
+    EXPECT_EQ(background->image(), imageFromCacheWithName("head_bg_new_year"));
+    EXPECT_FALSE(menu->userPhoto()) << "nothing is blurred under the festive picture";
 }
 
 TEST_F(LeftViewControllerTest, theShakeHintShowsOnTheFirstOpeningOnly) {
@@ -447,6 +465,9 @@ TEST_F(LeftViewControllerTest, aLogoutClearsTheLoginShowsZeroBalancesAndLowersTh
     LoginManager::defaultManager().setQCCount(300);
     LoginManager::defaultManager().setShellCount(4);
     EXPECT_EQ(menu->coinLabel()->titleLabel()->text(), "300");
+    LoginManager::defaultManager().loginDataInfo().nickName = "Lyra 小雨";
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationUserInfoChanged");
+    EXPECT_EQ(menu->userNameLabel()->text(), "Lyra 小雨");
     double nameY = menu->userNameLabel()->frame().origin.y;
     // The account screens only announce the logout; the menu carries it out.
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginStateChanged,
