@@ -7,6 +7,12 @@
 // that a microphone-queue entry copies; the live rooms fill in the rest.
 class VLChatMsgInfo {
 public:
+    // The kind of line or event (VLChatMsgKind); 0 when unknown.
+    int64_t type() const { return m_type; }
+    void setType(int64_t type) { m_type = type; }
+    // The chat text, the queued song's name or the room notice.
+    const std::string& chatContent() const { return m_chatContent; }
+    void setChatContent(std::string content) { m_chatContent = std::move(content); }
     const std::string& nickName() const { return m_nickName; }
     void setNickName(std::string nickName) { m_nickName = std::move(nickName); }
     const std::string& photo() const { return m_photo; }
@@ -17,6 +23,8 @@ public:
     void setRole(int64_t role) { m_role = role; }
 
 private:
+    int64_t m_type = 0;
+    std::string m_chatContent;
     std::string m_nickName;
     std::string m_photo;
     std::string m_chatid;

@@ -24,4 +24,6 @@ public:
                                       std::function<void()> completion) = 0;
     // The one-time hints of the pop-up player and the barrage.
     virtual void showGuideTip() = 0;
+    // Pauses the work playing, for a screen that plays sound of its own.
+    virtual void pausePlay() = 0;
 };

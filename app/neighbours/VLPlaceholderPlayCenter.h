@@ -16,5 +16,6 @@ public:
             completion();
     }
     void showGuideTip() override {}
+    void pausePlay() override {}
     void closeView() override {}
 };

@@ -61,6 +61,7 @@ private:
 class TestPlayCenter : public BaseViewController, public INowPlayingSongViewController {
 public:
     bool isInPlayingState() override { return false; }
+    void pausePlay() override { calls.push_back("pause"); }
     void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long index) override {
         calls.push_back("update");
         lastWids = wids;

@@ -5,6 +5,7 @@
 #include "base/model/VLMicOrderInfo.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/net/UIButton+WebCache.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 
@@ -70,20 +71,20 @@ void VLLiveRoomBottomControlBar::layoutSubviews() {
                           kFocusWidth, kFocusHeight});
 }
 
-void VLLiveRoomBottomControlBar::showDefaultPhoto() {
-    m_userPhotoBtn->setImage(imageFromCacheWithName("defaultImage"), UIControlStateNormal);
+void VLLiveRoomBottomControlBar::showPhoto(const std::string& address) {
+    sd_setImageWithURL(m_userPhotoBtn, address, UIControlStateNormal, imageFromCacheWithName("defaultImage"));
 }
 
 void VLLiveRoomBottomControlBar::updateUIWithMicOrderInfo(std::shared_ptr<VLMicOrderInfo> info) {
     m_micOrderInfo = std::move(info);
     if (!m_micOrderInfo) {
         m_userNameLabel->setText(kNobodyText);
-        showDefaultPhoto();
+        showPhoto({});
         m_songNameLabel->setText(kNoSongText);
         return;
     }
     m_userNameLabel->setText(decoded(m_micOrderInfo->nickName));
-    showDefaultPhoto();
+    showPhoto(decoded(m_micOrderInfo->photo));
     m_songNameLabel->setText(decoded(m_micOrderInfo->songName));
 }
 

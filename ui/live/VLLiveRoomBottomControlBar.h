@@ -45,7 +45,8 @@ public:
     UILabel* songNameLabel() const { return m_songNameLabel.get(); }
 
 private:
-    void showDefaultPhoto();
+    // The photo at address, "defaultImage" until it has loaded or when there is none.
+    void showPhoto(const std::string& address);
 
     std::shared_ptr<UIButton> m_userPhotoBtn;
     std::shared_ptr<UILabel> m_userNameLabel;
