@@ -55,9 +55,9 @@ TEST_F(ListeningTest, aListenerHearsWhatTheAppsPublisherSends) {
 
     auto heard = audio_test::readWav(speaker);
     const size_t from = static_cast<size_t>(heardFrom) + 4410;
-    const double tone = audio_test::toneAmplitude(heard, 2, 44100, 440, from);
+    const double tone = heardTone(heard, from, 440);
     EXPECT_GT(tone, 0.2) << "the singer's 440 Hz tone";
-    EXPECT_LT(audio_test::toneAmplitude(heard, 2, 44100, 1000, from), tone / 20);
+    EXPECT_LT(heardTone(heard, from, 1000), tone / 20);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "ui/Common/HUD/ProgressHUD.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/live/IVLRoomCreationScreens.h"
@@ -47,11 +48,12 @@ class LiveRoomScreenTest : public ControllerTest {
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        UIScreen::mainScreen().setProfile({{320, 568}, 2});
+        UIScreen::mainScreen().setProfile({{320, 568}, 1});
         window = std::make_shared<UIWindow>();
         window->makeKeyAndVisible();
         platform::AlertStack::shared().reset();
         VLAlertView::resetForTesting();
+        ProgressHUD::shared()->resetForTesting();
         VLAlertViewPresenter::install();
         VLNeighbours::shared().resetForTesting();
         LoginManager::defaultManager().resetForTesting();
@@ -76,6 +78,7 @@ protected:
         platform::AudioOutputEngine::shared().resetForTesting();
         VLHTTPManager::defaultManager().resetForTesting();
         VLAlertView::resetForTesting();
+        ProgressHUD::shared()->resetForTesting();
         VLAlertView::setPresenter(nullptr);
         platform::AlertStack::shared().reset();
         LoginManager::defaultManager().resetForTesting();
@@ -205,9 +208,9 @@ TEST_F(LiveRoomScreenTest, aListenerHearsTheSingerAndCountsTheTurnDown) {
     platform::AudioOutputEngine::shared().resetForTesting();
     auto heard = audio_test::readWav(speaker);
     const size_t from = static_cast<size_t>(heardFrom) + 4410;
-    const double tone = audio_test::toneAmplitude(heard, 2, 44100, 440, from);
+    const double tone = heardTone(heard, from, 440);
     EXPECT_GT(tone, 0.2) << "the singer's 440 Hz tone";
-    EXPECT_LT(audio_test::toneAmplitude(heard, 2, 44100, 1000, from), tone / 20);
+    EXPECT_LT(heardTone(heard, from, 1000), tone / 20);
 }
 
 TEST_F(LiveRoomScreenTest, backAsksFirstAndOnlyConfirmedLeavingSendsExitroom) {

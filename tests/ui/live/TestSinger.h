@@ -4,6 +4,7 @@
 #include "platform/media/AacEncoder.h"
 #include "ui/live/VLRtmpPublish.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -37,6 +38,20 @@ inline std::vector<std::vector<uint8_t>> toneFixture(const std::string& path, do
         at += length;
     }
     return frames;
+}
+
+// How strong a tone is in what a listener heard from `from` on: the median of
+// ten 0.1 s windows, so that the seam where the looped fixture starts again
+// (a jump in phase) does not cancel the tone as one long window would.
+inline double heardTone(const audio_test::Frames& heard, size_t from, double hz) {
+    constexpr size_t kWindow = 4410;
+    std::vector<double> levels;
+    for (size_t at = from; levels.size() < 10 && (at + kWindow) * 2 <= heard.size(); at += kWindow)
+        levels.push_back(audio_test::toneAmplitude(heard, 2, 44100, hz, at, at + kWindow));
+    if (levels.empty())
+        return 0;
+    std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
 }
 
 // A room member singing the fixture through the app's publisher, in real time, over and over.
