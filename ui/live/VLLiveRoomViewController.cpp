@@ -25,11 +25,11 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/media/LiveStreamPlayer.h"
-#include "platform/net/UIImageView+WebCache.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIImageView.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "ui/Common/Views/VLImageLabel.h"
+#include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/live/IVLRoomCreationScreens.h"
 #include "ui/live/VLLiveRoomBottomControlBar.h"
 #include "ui/live/VLLiveRoomTopControlBar.h"
@@ -49,6 +49,7 @@ constexpr const char* kNetworkAlertText = "网络不稳定，请退出房间后�
 constexpr double kLeaveDelay = 1.0;
 constexpr double kBarAnimation = 0.4;
 constexpr double kBarAutoHide = 4.0;
+constexpr double kPictureInterval = 5;
 constexpr double kTimeLabelWidth = 90;
 constexpr double kTimeLabelHeight = 30;
 // A chat line of the room notice.
@@ -146,9 +147,19 @@ void VLLiveRoomViewController::observeNotifications() {
 
 void VLLiveRoomViewController::buildHeader() {
     const double width = view()->bounds().size.width;
-    // The singer's first picture; the room background until a singer has one.
-    m_imgPlayerView = std::make_shared<UIImageView>(CGRectMake(0, 0, width, kHeaderHeight));
-    m_imgPlayerView->setImage(imageFromCacheWithName("bf_live_bg"));
+    auto self = std::static_pointer_cast<VLLiveRoomViewController>(shared_from_this());
+    // The singer's pictures; the room background until a singer has some.
+    m_imgPlayerView =
+        std::make_shared<VLImagePlayerView>(CGRectMake(0, 0, width, kHeaderHeight),
+                                            std::weak_ptr<CycleScrollViewDelegate>(self), kPictureInterval);
+    m_imgPlayerView->setPageControlHidden(true);
+    auto weak = weakSelf();
+    auto tap = std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer&) {
+        if (auto screen = weak.lock())
+            screen->handleUserTapAction();
+    });
+    tap->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(self));
+    m_imgPlayerView->addGestureRecognizer(tap);
     view()->addSubview(m_imgPlayerView);
 
     m_timeImageLabel = std::make_shared<VLImageLabel>(CGRectMake(
@@ -164,7 +175,7 @@ void VLLiveRoomViewController::buildHeader() {
     m_timeImageLabel->setHidden(true);
     view()->addSubview(m_timeImageLabel);
 
-    auto delegate = std::dynamic_pointer_cast<VLLiveRoomControlBarDelegate>(shared_from_this());
+    auto delegate = std::static_pointer_cast<VLLiveRoomControlBarDelegate>(self);
     m_topBar = std::make_shared<VLLiveRoomTopControlBar>(
         CGRectMake(0, 0, width, VLLiveRoomTopControlBar::viewHeight()));
     m_topBar->setDelegate(delegate);
@@ -266,8 +277,7 @@ void VLLiveRoomViewController::leaveAfter(double seconds) {
 
 void VLLiveRoomViewController::startImageViewPlayerWithImageArray(const std::vector<std::string>& pictures) {
     m_headerPictures = pictures;
-    if (!pictures.empty())
-        sd_setImageWithURL(m_imgPlayerView, pictures.front(), imageFromCacheWithName("bf_live_bg"));
+    m_imgPlayerView->setImageArray(VLPictureList(pictures.begin(), pictures.end()), true, "", "");
 }
 
 void VLLiveRoomViewController::showRoomAffice(const std::string& notice) {
@@ -489,6 +499,13 @@ void VLLiveRoomViewController::hideControlBarWithDelay(double delay) {
             self->hideControlBarWithAnimate(true);
         }
     });
+}
+
+void VLLiveRoomViewController::handleUserTapAction() {
+    if (m_bottomBar->isHidden())
+        showPlayerMenuAuto();
+    else
+        hideControlBarWithAnimate(true);
 }
 
 void VLLiveRoomViewController::showPlayerMenuAuto() {

@@ -3,6 +3,8 @@
 #include "app/Base/BaseViewController.h"
 #include "media/Core/Audio/VLAACEncodeDelegate.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "ui/Common/Views/CycleScrollView.h"
 #include "ui/live/VLLiveRoomControlBarDelegate.h"
 #include "ui/live/VLRtmpPublishDelegate.h"
 
@@ -18,8 +20,8 @@ class CLyricInfo;
 class CMediaRecord;
 class NSTimer;
 class VLChatMsgInfo;
-class UIImageView;
 class VLImageLabel;
+class VLImagePlayerView;
 class VLLiveRoomBottomControlBar;
 class VLLiveRoomTopControlBar;
 class VLMicOrderInfo;
@@ -39,7 +41,9 @@ class VLLiveRoomViewController : public BaseViewController,
                                  public VLLiveRoomControlBarDelegate,
                                  public VLRtmpPublishDelegate,
                                  public VLAACEncodeDelegate,
-                                 public IAudioStateObserverTarget {
+                                 public IAudioStateObserverTarget,
+                                 public CycleScrollViewDelegate,
+                                 public UIGestureRecognizerDelegate {
 public:
     static constexpr const char* kQuitLiveRoomDuetoNetwork = "vlNotificationQuitLiveRoomDuetoNetwork";
     static constexpr const char* kDownloadSuccessForLiveRoomMic =
@@ -56,7 +60,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void fetchEnterRoom();
+    // The enter step; a screenshot scene stands in for the service here.
+    virtual void fetchEnterRoom();
     void initAudioPlayer();
     void fetchExitRoomWithRetry(bool retry);
     void destroy();
@@ -77,6 +82,11 @@ public:
     void hideControlBarWithAnimate(bool animated);
     void hideControlBarWithDelay(double delay);
     void showPlayerMenuAuto();
+    void handleUserTapAction();
+    // The header's tap works together with the slide show's own.
+    bool gestureRecognizerShouldRecognizeSimultaneously(UIGestureRecognizer*, UIGestureRecognizer*) override {
+        return true;
+    }
 
     // The publisher.
     void rtmpPublish(VLRtmpPublish& publish, const std::string& url) override;
@@ -107,18 +117,21 @@ public:
     const std::shared_ptr<VLLiveRoomTopControlBar>& topBar() const { return m_topBar; }
     const std::shared_ptr<VLLiveRoomBottomControlBar>& bottomBar() const { return m_bottomBar; }
     const std::shared_ptr<VLImageLabel>& timeImageLabel() const { return m_timeImageLabel; }
-    const std::shared_ptr<UIImageView>& imgPlayerView() const { return m_imgPlayerView; }
+    const std::shared_ptr<VLImagePlayerView>& imgPlayerView() const { return m_imgPlayerView; }
     const std::vector<std::string>& headerPictures() const { return m_headerPictures; }
     bool isDestroyed() const { return m_destroyed; }
     // Whether a loss alert of any room screen is open.
     static bool isShowingNetworkAlert();
 
-private:
+protected:
     explicit VLLiveRoomViewController(std::string rid);
+    // What the screen does with the service's enter reply.
+    void enterSucceeded(const nlohmann::json& reply);
+
+private:
     void observeNotifications();
     void buildHeader();
     void prepareRecordTask();
-    void enterSucceeded(const nlohmann::json& reply);
     void enterFailed();
     void startImageViewPlayerWithImageArray(const std::vector<std::string>& pictures);
     void fetchMicTime();
@@ -130,7 +143,7 @@ private:
 
     std::string m_rid;
     bool m_fromRegisterPage = false;
-    std::shared_ptr<UIImageView> m_imgPlayerView;
+    std::shared_ptr<VLImagePlayerView> m_imgPlayerView;
     std::shared_ptr<VLImageLabel> m_timeImageLabel;
     std::shared_ptr<VLLiveRoomTopControlBar> m_topBar;
     std::shared_ptr<VLLiveRoomBottomControlBar> m_bottomBar;

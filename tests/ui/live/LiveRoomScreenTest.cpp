@@ -5,6 +5,7 @@
 #include "platform/ui/ControllerTest.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/VLLog.h"
 #include "base/VLChatMsgInfo.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
@@ -26,7 +27,9 @@
 #include "ui/Common/HUD/ProgressHUD.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/Common/Views/VLImageLabel.h"
+#include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/live/IVLRoomCreationScreens.h"
+#include "ui/live/VLLiveRoomBottomControlBar.h"
 #include "ui/live/VLLiveRoomTopControlBar.h"
 #include "ui/live/VLLiveRoomViewController.h"
 #include "ui/live/VLRtmpPublish.h"
@@ -69,6 +72,8 @@ protected:
         logInAs("10001");
         root = std::make_shared<UIViewController>();
         nav = std::make_shared<UINavigationController>(root);
+        // As the app's root navigation: the screens draw their own bars.
+        nav->setNavigationBarHidden(true);
         window->setRootViewController(nav);
     }
     void TearDown() override {
@@ -113,6 +118,31 @@ protected:
         advance(0.1);
         ASSERT_TRUE(runUntil([&] { return !screen->enterRoomInfo().empty() || screen->isDestroyed(); }));
     }
+    // Pushes the room screen of room 100 after the service gives the reply.
+    void enterWithReply(const nlohmann::json& reply) {
+        service().scriptNext("live_room", "/zvsinger.s", devservice::ScriptedReply(200, reply.dump()));
+        enter("100");
+    }
+    // Makes uid the singer of room 100; what the singer publishes with.
+    VLRtmpRoomInfo startTurn(const std::string& uid, std::vector<std::string> pictures = {}) {
+        VLRtmpRoomInfo turn;
+        turn.parseDict(devservice::LiveRoomRoutes::startTurn(service(), 100, {uid, "7", "歌", "", pictures}));
+        return turn;
+    }
+    // The singer of the turn sings the tone fixture through the app's publisher.
+    std::shared_ptr<TestSinger> sing(const VLRtmpRoomInfo& turn) {
+        auto singer = std::make_shared<TestSinger>();
+        singer->m_self = singer;
+        singer->start(turn.md5UrlIsPublish(true, turn.uid), toneFixture(m_home.path() + "/tone440.aac", 1.0));
+        // The relay tells the stand-in of the publish once the stream is up.
+        EXPECT_TRUE(
+            runUntil([&] { return !service().requests().all().empty() || !singer->failure.empty(); }));
+        return singer;
+    }
+    std::string logText() {
+        std::ifstream in(VLLog::getLogFilePath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     std::shared_ptr<UIAlertView> shownAlert() {
         return std::dynamic_pointer_cast<UIAlertView>(platform::AlertStack::shared().topPanel());
     }
@@ -123,13 +153,22 @@ protected:
         touch.tap(*alert->buttonAtIndex(index));
         touch.wait(0.3);
     }
-    // What every way out must leave behind.
+    // What every way out must leave behind: no player, timer, publisher, bus
+    // attachment or observer (a login change or a loss reaches nothing).
     void expectReleased() {
         EXPECT_TRUE(screen->isDestroyed());
         EXPECT_FALSE(screen->rtmpPlayer());
         EXPECT_FALSE(screen->updateProgressTimer());
         EXPECT_FALSE(screen->rtmpPublisher());
         EXPECT_EQ(CMessageManager::GetInstance().TargetCount(kMessageTypeAudioState), 0u);
+        const size_t enters = commandsSeen("enterroom");
+        const size_t alerts = platform::AlertStack::shared().count();
+        NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginStateChanged");
+        NSNotificationCenter::defaultCenter().postNotificationName(
+            VLLiveRoomViewController::kQuitLiveRoomDuetoNetwork);
+        runUntil([] { return false; }, 0.3);
+        EXPECT_EQ(commandsSeen("enterroom"), enters);
+        EXPECT_EQ(platform::AlertStack::shared().count(), alerts);
     }
 
     testing_support::TempHome m_home;
@@ -175,6 +214,127 @@ TEST_F(LiveRoomScreenTest, enterRepliesFillTheRoomAndItsBars) {
     }
 }
 
+TEST_F(LiveRoomScreenTest, aNonZeroFavouriteAndJunkInEveryFieldAreReadSafely) {
+    struct Case {
+        const char* what;
+        nlohmann::json reply;
+        std::string name;
+        int64_t minutes;
+        bool collected;
+        std::string singer;
+    };
+    const Case cases[] = {
+        {"a favourite given as 3",
+         {{"status", 1},
+          {"roomname", "%E6%AD%8C%E6%88%BF"},
+          {"time_on_mic", 179},
+          {"fav", 3},
+          {"micinfo", {{"user", {{"uid", 20001}, {"nickname", "Lyra"}}}, {"songname", "%E6%AD%8C"}}}},
+         "歌房",
+         2,
+         true,
+         "Lyra"},
+        {"junk in every field",
+         {{"status", 1},
+          {"roomname", {{"x", 5}}},
+          {"msg", {1}},
+          {"logo", {{"a", 1}}},
+          {"time_on_mic", "abc"},
+          {"fav", "x"},
+          {"chatroom", {1, 2}},
+          {"micinfo", "x"}},
+         "",
+         0,
+         false,
+         "点击排麦按钮进行排麦"},
+        {"micinfo of the wrong shapes",
+         {{"status", 1}, {"micinfo", {{"user", "x"}, {"live", {1}}, {"pic0", {7}}, {"pic1", ""}}}},
+         "",
+         0,
+         false,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        enterWithReply(c.reply);
+        EXPECT_FALSE(screen->isDestroyed());
+        EXPECT_EQ(*screen->roomBaseInfo()->rname, c.name);
+        EXPECT_EQ(screen->roomBaseInfo()->limittm, c.minutes);
+        EXPECT_EQ(screen->isCollected(), c.collected);
+        EXPECT_EQ(screen->bottomBar()->userNameLabel()->text(), c.singer);
+        EXPECT_FALSE(screen->rtmpPlayer());
+        EXPECT_TRUE(screen->headerPictures().empty());
+        screen->destroy();
+        nav->popViewControllerAnimated(false);
+    }
+}
+
+// The stream address comes from the service: only one of the relay's kind
+// is opened, anything else is logged and left alone.
+TEST_F(LiveRoomScreenTest, onlyAnRtmpAddressInTheEnterReplyMakesAPlayer) {
+    VLLog::setShouldWriteLog(true);
+    const std::string relay = devservice::LiveRoomRoutes::streamUrl(service().effectiveProfile(), 100);
+    const struct {
+        std::string url;
+        bool player;
+    } cases[] = {
+        {"file:///etc/passwd", false},
+        {"concat:" + relay + "|" + relay, false},
+        {"http://127.0.0.1:1/live/100", false},
+        {"RTMP://127.0.0.1/live/100", false},
+        {" " + relay, false},
+        {"rtmp://", false},
+        // A stream nobody sends to: the player waits for sound and is shut down on leaving.
+        {relay, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        enterWithReply({{"status", 1},
+                        {"roomname", "r"},
+                        {"micinfo",
+                         {{"user", {{"uid", 20001}, {"nickname", "Lyra"}}},
+                          {"live", {{"url", c.url}, {"tm", 100}, {"md5", "M"}}},
+                          {"songname", "s"}}}});
+        EXPECT_EQ(screen->rtmpPlayer() != nullptr, c.player);
+        EXPECT_EQ(screen->bottomBar()->userNameLabel()->text(), "Lyra");
+        if (!c.player) {
+            EXPECT_NE(logText().find("不是rtmp地址, 不播放: " + c.url), std::string::npos);
+        }
+        screen->destroy();
+        nav->popViewControllerAnimated(false);
+        EXPECT_FALSE(screen->rtmpPlayer());
+    }
+    VLLog::setShouldWriteLog(false);
+    VLLog::resetForTesting();
+}
+
+TEST_F(LiveRoomScreenTest, tappingTheHeaderShowsTheBarsAndTheyHideAgainFourSecondsLater) {
+    enter("100");
+    // The entering message lasts until the audience arrives over the chat line, which this room has not.
+    VLAlertView::dismiss();
+    EXPECT_FALSE(screen->bottomBar()->isHidden()) << "entering shows the bars";
+    advance(4.5);
+    EXPECT_TRUE(screen->topBar()->isHidden());
+    EXPECT_TRUE(screen->bottomBar()->isHidden());
+    EXPECT_EQ(screen->timeImageLabel()->alpha(), 1);
+
+    touch.tap(*screen->imgPlayerView());
+    touch.wait(0.5);
+    EXPECT_FALSE(screen->topBar()->isHidden());
+    EXPECT_FALSE(screen->bottomBar()->isHidden());
+    EXPECT_EQ(screen->topBar()->alpha(), 1);
+    EXPECT_EQ(screen->timeImageLabel()->alpha(), 0);
+    advance(4);
+    EXPECT_TRUE(screen->bottomBar()->isHidden());
+
+    touch.tap(*screen->imgPlayerView());
+    touch.wait(0.5);
+    touch.tap(*screen->imgPlayerView());
+    touch.wait(0.5);
+    EXPECT_TRUE(screen->bottomBar()->isHidden()) << "a second tap hides them at once";
+    screen->destroy();
+}
+
 TEST_F(LiveRoomScreenTest, aListenerHearsTheSingerAndCountsTheTurnDown) {
     auto speaker = m_home.path() + "/heard.wav";
     platform::VirtualAudioDevice::Options options;
@@ -182,15 +342,10 @@ TEST_F(LiveRoomScreenTest, aListenerHearsTheSingerAndCountsTheTurnDown) {
     auto device = std::make_shared<platform::VirtualAudioDevice>(options);
     platform::AudioOutputEngine::shared().setDevice(device);
 
-    VLRtmpRoomInfo turn;
-    turn.parseDict(
-        devservice::LiveRoomRoutes::startTurn(service(), 100, {"20001", "7", "歌", "", {"http://p/1.jpg"}}));
-    stateRun("UPDATE live_rooms SET synced = 125 WHERE rid = 100");
-    auto singer = std::make_shared<TestSinger>();
-    singer->m_self = singer;
-    singer->start(turn.md5UrlIsPublish(true, "20001"), toneFixture(m_home.path() + "/tone440.aac", 1.0));
     // The singer has started before the listener comes in.
-    ASSERT_TRUE(runUntil([&] { return service().requests().all().size() > 0 && !singer->failure.size(); }));
+    auto singer = sing(startTurn("20001", {"http://p/1.jpg"}));
+    stateRun("UPDATE live_rooms SET synced = 125 WHERE rid = 100");
+    ASSERT_EQ(singer->failure, "");
 
     enter("100");
     ASSERT_TRUE(screen->rtmpPlayer());
@@ -202,6 +357,7 @@ TEST_F(LiveRoomScreenTest, aListenerHearsTheSingerAndCountsTheTurnDown) {
     const uint64_t heardFrom = device->framesRendered();
     advance(3);
     EXPECT_EQ(screen->onMicTime(), 122);
+    EXPECT_EQ(screen->timeImageLabel()->titleLabel()->text(), "2分2秒");
     ASSERT_TRUE(runUntil([&] { return device->framesRendered() > heardFrom + 44100; }));
     singer->stop();
     screen->destroy();
@@ -311,6 +467,57 @@ TEST_F(LiveRoomScreenTest, aRoomOpenedFromTheFormTakesBothCreationScreensOutOfTh
         EXPECT_EQ(nav->viewControllers(), expected);
         screen->destroy();
     }
+}
+
+TEST_F(LiveRoomScreenTest, aMicTimeReplyAfterLeavingShowsTheLabelButStartsNoTimer) {
+    auto turn = startTurn("20001");
+    enter("100");
+    ASSERT_TRUE(screen->rtmpPlayer());
+    devservice::ScriptedReply late(200, R"({"status":1,"mictime":90})");
+    late.delaySeconds = 1.5;
+    service().scriptNext("live_room", "/zvsinger.s", late);
+    auto singer = sing(turn);
+    ASSERT_TRUE(runUntil([&] { return commandsSeen("getmictime") == 1; })) << singer->failure;
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationCallStatusChanged");
+    advance(0.5);
+    ASSERT_EQ(nav->viewControllers().size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return !screen->timeImageLabel()->isHidden(); }));
+    EXPECT_EQ(screen->onMicTime(), 90);
+    EXPECT_FALSE(screen->updateProgressTimer());
+    singer->stop();
+    expectReleased();
+}
+
+TEST_F(LiveRoomScreenTest, aRelayThatStopsWhileTheUserSingsGivesOneLossAlert) {
+    enter("100");
+    auto turn = startTurn("10001");
+    auto publish = screen->rtmpPublisher();
+    ASSERT_TRUE(publish);
+    publish->connect(turn.md5UrlIsPublish(true, "10001"), true, std::weak_ptr<VLRtmpPublishDelegate>(screen));
+    publish->beginPublishThread();
+    const auto frames = toneFixture(m_home.path() + "/tone440.aac", 0.2);
+    auto sing = [&] {
+        for (const auto& frame : frames)
+            publish->pushAACPacket(frame.data(), static_cast<int32_t>(frame.size()));
+    };
+    ASSERT_TRUE(runUntil([&] {
+        sing();
+        return publish->sentFrames() > 0;
+    }));
+    service().rtmpRelay().stop();
+    ASSERT_TRUE(runUntil([&] {
+        sing();
+        return VLLiveRoomViewController::isShowingNetworkAlert();
+    }));
+    sing();
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(platform::AlertStack::shared().count(), 1u);
+    EXPECT_EQ(shownAlert()->message(), "网络不稳定，请退出房间后再试！");
+    tapAlertButton(0);
+    advance(1.1);
+    runUntil([&] { return nav->viewControllers().size() == 1; }, 5);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    expectReleased();
 }
 
 } // namespace
