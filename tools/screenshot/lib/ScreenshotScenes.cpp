@@ -4,6 +4,7 @@
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
 #include "LaunchScenes.h"
+#include "LiveScenes.h"
 #include "PictureKitScenes.h"
 #include "ShellScenes.h"
 #include "SingScenes.h"
@@ -291,6 +292,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : singScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : pictureKitScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : liveScenes())
             list.push_back(std::move(scene));
         return list;
     }();
