@@ -396,6 +396,9 @@ TEST_F(LiveRoomScreenTest, otherWaysOutReleaseEverythingWithoutExitroom) {
     service().scriptNext("live_room", "/zvsinger.s", down);
     enter("100");
     EXPECT_TRUE(screen->isDestroyed());
+    const auto shown = VLAlertView::shownForTesting();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "数据获取失败");
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     advance(1.1);
     runUntil([&] { return nav->viewControllers().size() == 1; }, 5);
@@ -423,6 +426,25 @@ TEST_F(LiveRoomScreenTest, otherWaysOutReleaseEverythingWithoutExitroom) {
     runUntil([&] { return nav->viewControllers().size() == 1; }, 5);
     expectReleased();
     EXPECT_EQ(commandsSeen("exitroom"), 0u);
+}
+
+// A loss alert still open when a call has taken the room away: closing it
+// later leaves nothing more, and above all not the screen under the room.
+TEST_F(LiveRoomScreenTest, aLossAlertClosedAfterACallTookTheRoomAwayLeavesTheScreenBelowAlone) {
+    auto below = std::make_shared<UIViewController>();
+    nav->pushViewController(below, false);
+    enter("100");
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        VLLiveRoomViewController::kQuitLiveRoomDuetoNetwork);
+    ASSERT_EQ(platform::AlertStack::shared().count(), 1u);
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationCallStatusChanged");
+    advance(0.5);
+    ASSERT_EQ(nav->topViewController(), below);
+    EXPECT_FALSE(VLLiveRoomViewController::isShowingNetworkAlert()) << "the room that raised it is gone";
+    tapAlertButton(0);
+    advance(1.1);
+    EXPECT_EQ(nav->topViewController(), below);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
 TEST_F(LiveRoomScreenTest, aLoginChangeEntersAgainAsTheNewUserAndKeepsTheChatLines) {
