@@ -70,6 +70,9 @@ void VLNeighbours::installPlaceholders() {
     m_setting = screenPlaceholder("VLSettingViewController");
     m_feedBack = screenPlaceholder("VLFeedBackViewController");
     m_personHomePage = [] { return std::make_shared<VLPlaceholderPersonHomePage>(); };
+    m_location = [](bool) { return screenPlaceholder("VLLocationViewController")(); };
+    m_regionNamer = [](int64_t) { return std::optional<std::string>(); };
+    m_constellation = [](int64_t) { return int64_t{0}; };
     m_sing = [](std::shared_ptr<MySongInfo>) { return std::make_shared<VLPlaceholderSingScreen>(); };
     m_playCenterMaker = [] { return std::make_shared<VLPlaceholderPlayCenter>(); };
     m_playingBar = [](CGRect frame) { return std::make_shared<VLPlaceholderPlayingControlBarView>(frame); };
@@ -189,6 +192,23 @@ std::shared_ptr<UIViewController> VLNeighbours::makePersonHomePageViewController
 }
 void VLNeighbours::setPersonHomePageViewControllerMaker(ScreenMaker maker) {
     m_personHomePage = std::move(maker);
+std::shared_ptr<UIViewController> VLNeighbours::makeLocationViewController(bool enableCountry) {
+    return make(m_location, enableCountry);
+}
+void VLNeighbours::setLocationViewControllerMaker(RegionScreenMaker maker) {
+    m_location = std::move(maker);
+}
+std::optional<std::string> VLNeighbours::regionStringWithID(int64_t regionId) {
+    return m_regionNamer ? m_regionNamer(regionId) : std::nullopt;
+}
+void VLNeighbours::setRegionNamer(RegionNamer namer) {
+    m_regionNamer = std::move(namer);
+}
+int64_t VLNeighbours::getConstellationIntegerWithTimeInterval(int64_t seconds) {
+    return m_constellation ? m_constellation(seconds) : 0;
+}
+void VLNeighbours::setConstellationHelper(ConstellationHelper helper) {
+    m_constellation = std::move(helper);
 }
 
 std::shared_ptr<UIViewController> VLNeighbours::makeSingViewController(std::shared_ptr<MySongInfo> song) {

@@ -2,8 +2,10 @@
 
 #include "platform/graphics/CGGeometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class IVLChatManager;
@@ -70,6 +72,19 @@ public:
     void setSettingViewControllerMaker(ScreenMaker maker);
     void setFeedBackViewControllerMaker(ScreenMaker maker);
     void setPersonHomePageViewControllerMaker(ScreenMaker maker);
+    // The region chooser (IVLLocationViewController); enableCountry NO
+    // offers provinces and cities without the country level.
+    using RegionScreenMaker = std::function<std::shared_ptr<UIViewController>(bool enableCountry)>;
+    std::shared_ptr<UIViewController> makeLocationViewController(bool enableCountry);
+    void setLocationViewControllerMaker(RegionScreenMaker maker);
+    // The region name of an id; none for an id the chooser does not know.
+    using RegionNamer = std::function<std::optional<std::string>(int64_t regionId)>;
+    std::optional<std::string> regionStringWithID(int64_t regionId);
+    void setRegionNamer(RegionNamer namer);
+    // The zodiac-sign number of a birthday given in seconds since 1970.
+    using ConstellationHelper = std::function<int64_t(int64_t seconds)>;
+    int64_t getConstellationIntegerWithTimeInterval(int64_t seconds);
+    void setConstellationHelper(ConstellationHelper helper);
 
     // The sing screen for a song; none means free singing (IVLSingViewController).
     std::shared_ptr<UIViewController> makeSingViewController(std::shared_ptr<MySongInfo> song);
@@ -103,6 +118,9 @@ private:
     ScreenMaker m_square, m_family, m_music, m_liveIndex, m_pk, m_login, m_playCenterMaker;
     ScreenMaker m_taskList, m_searchUser, m_message, m_shake, m_collection, m_announce, m_rechargeHome,
         m_setting, m_feedBack, m_personHomePage;
+    RegionScreenMaker m_location;
+    RegionNamer m_regionNamer;
+    ConstellationHelper m_constellation;
     SingScreenMaker m_sing;
     FramedViewMaker m_playingBar;
     ViewMaker m_shareBar;

@@ -25,6 +25,7 @@
 #include "platform/ui/WindowHostFactory.h"
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
+#include "ui/account/AccountNeighbours.h"
 #include "ui/account/LoginRoads.h"
 #include "ui/account/share/SinaWeiboApiManager.h"
 #include "ui/account/share/TencentApiManager.h"
@@ -104,6 +105,7 @@ void startAccountServices() {
     platform::HttpClient::shared().setResolveMap(profile->resolveMap());
     platform::HttpClient::shared().setCaBundle(profile->caBundle());
     LoginManager::setLoginRoads(std::make_shared<LoginRoads>());
+    AccountNeighbours::install();
     platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
     platform::ReachabilityWatcher::shared()->start();
 }

@@ -62,7 +62,8 @@ bool isNick(const std::string& nick) {
 }
 
 bool isPassword(const std::string& password) {
-    return std::regex_match(password, std::regex("[A-Za-z0-9]{6,16}"));
+    // Any printable character but the blank, so that "&", "#" or "+" must arrive as typed.
+    return std::regex_match(password, std::regex("[!-~]{6,16}"));
 }
 
 // The reply of a successful login: a new session and the account's profile.
