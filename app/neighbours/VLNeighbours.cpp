@@ -71,7 +71,7 @@ void VLNeighbours::installPlaceholders() {
     m_feedBack = screenPlaceholder("VLFeedBackViewController");
     m_personHomePage = [] { return std::make_shared<VLPlaceholderPersonHomePage>(); };
     m_location = [](bool) { return screenPlaceholder("VLLocationViewController")(); };
-    m_regionNamer = [](int64_t) { return std::optional<std::string>(); };
+    m_regionNamer = [](int64_t) { return std::string(); };
     m_constellation = [](int64_t) { return int64_t{0}; };
     m_sing = [](std::shared_ptr<MySongInfo>) { return std::make_shared<VLPlaceholderSingScreen>(); };
     m_playCenterMaker = [] { return std::make_shared<VLPlaceholderPlayCenter>(); };
@@ -198,8 +198,8 @@ std::shared_ptr<UIViewController> VLNeighbours::makeLocationViewController(bool 
 void VLNeighbours::setLocationViewControllerMaker(RegionScreenMaker maker) {
     m_location = std::move(maker);
 }
-std::optional<std::string> VLNeighbours::regionStringWithID(int64_t regionId) {
-    return m_regionNamer ? m_regionNamer(regionId) : std::nullopt;
+std::string VLNeighbours::regionStringWithID(int64_t regionId) {
+    return m_regionNamer ? m_regionNamer(regionId) : std::string();
 }
 void VLNeighbours::setRegionNamer(RegionNamer namer) {
     m_regionNamer = std::move(namer);

@@ -77,9 +77,9 @@ public:
     using RegionScreenMaker = std::function<std::shared_ptr<UIViewController>(bool enableCountry)>;
     std::shared_ptr<UIViewController> makeLocationViewController(bool enableCountry);
     void setLocationViewControllerMaker(RegionScreenMaker maker);
-    // The region name of an id; none for an id the chooser does not know.
-    using RegionNamer = std::function<std::optional<std::string>(int64_t regionId)>;
-    std::optional<std::string> regionStringWithID(int64_t regionId);
+    // The region name of an id; "" for an id the chooser does not know.
+    using RegionNamer = std::function<std::string(int64_t regionId)>;
+    std::string regionStringWithID(int64_t regionId);
     void setRegionNamer(RegionNamer namer);
     // The zodiac-sign number of a birthday given in seconds since 1970.
     using ConstellationHelper = std::function<int64_t(int64_t seconds)>;

@@ -32,6 +32,7 @@
 #include "ui/account/share/WeiXinApiManager.h"
 #include "ui/songs/DownloadRequestManager.h"
 #include "ui/songs/MySongManager.h"
+#include "ui/square/SquareNeighbours.h"
 
 #include <csignal>
 #include <cstdio>
@@ -106,6 +107,7 @@ void startAccountServices() {
     platform::HttpClient::shared().setCaBundle(profile->caBundle());
     LoginManager::setLoginRoads(std::make_shared<LoginRoads>());
     AccountNeighbours::install();
+    SquareNeighbours::install();
     platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
     platform::ReachabilityWatcher::shared()->start();
 }

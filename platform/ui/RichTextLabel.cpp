@@ -99,31 +99,36 @@ void RichTextLabel::drawRect(CGRect) {
 }
 
 std::string RichTextLabel::linkAtPoint(CGPoint point) {
+    return linkUnder(point).value_or(std::string());
+}
+
+// A link's href may be empty ("<a href=''>"): it is still a link.
+std::optional<std::string> RichTextLabel::linkUnder(CGPoint point) {
     long index = layout().characterIndexAtPoint(point, bounds().size.width);
     if (index < 0)
-        return {};
+        return std::nullopt;
     NSAttributedString text = attributed();
     auto attributes = text.attributesAtIndex(static_cast<unsigned long>(index));
     auto it = attributes.find(NSLinkAttributeName);
     if (it == attributes.end())
-        return {};
+        return std::nullopt;
     return std::get<std::string>(it->second);
 }
 
 void RichTextLabel::touchesBegan(const UITouchSet& touches, UIEvent* event) {
-    m_pressedLink = touches.empty() ? std::string() : linkAtPoint(touches.front()->locationInView(this));
-    if (m_pressedLink.empty())
+    m_pressedLink = touches.empty() ? std::nullopt : linkUnder(touches.front()->locationInView(this));
+    if (!m_pressedLink)
         UIView::touchesBegan(touches, event);
 }
 
 void RichTextLabel::touchesEnded(const UITouchSet& touches, UIEvent* event) {
-    if (m_pressedLink.empty() || touches.empty()) {
+    if (!m_pressedLink || touches.empty()) {
         UIView::touchesEnded(touches, event);
         return;
     }
-    std::string link = linkAtPoint(touches.front()->locationInView(this));
+    auto link = linkUnder(touches.front()->locationInView(this));
     bool same = link == m_pressedLink;
-    m_pressedLink.clear();
+    m_pressedLink.reset();
     if (same && onLinkTapped)
-        onLinkTapped(link);
+        onLinkTapped(*link);
 }

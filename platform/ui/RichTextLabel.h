@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -44,6 +45,7 @@ public:
     std::string linkAtPoint(CGPoint point);
 
 private:
+    std::optional<std::string> linkUnder(CGPoint point);
     NSAttributedString attributed() const;
     const platform::TextLayout& layout();
     void changed();
@@ -56,5 +58,5 @@ private:
     NSLineBreakMode m_mode = NSLineBreakMode::ByWordWrapping;
     std::unique_ptr<platform::TextLayout> m_layout;
     double m_layoutWidth = -1;
-    std::string m_pressedLink;
+    std::optional<std::string> m_pressedLink;
 };

@@ -32,6 +32,8 @@ constexpr double kSignatureHeight = 160;
 constexpr double kSignatureLabelHeight = 30;
 constexpr double kSignatureOffset = 270;
 constexpr double kDatePickerHeight = 240;
+// The kit's picker style with both "取消" and "完成" in its bar.
+constexpr int kPickerWithCancel = 2;
 constexpr double kJpegQuality = 0.1;
 constexpr const char* kDayFormat = "yyyy-MM-dd";
 constexpr const char* kTakePhoto = "拍照";
@@ -159,6 +161,8 @@ void VLChangePersonalInfoViewController::initSubViews() {
         std::vector<std::shared_ptr<UIImage>>{imageFromCacheWithName("sex_select"),
                                               imageFromCacheWithName("sex_unselect")},
         std::vector<std::string>{"男", "女"});
+    for (const auto& caption : {m_sexRadioBtn->onTitleLabel(), m_sexRadioBtn->offTitleLabel()})
+        caption->setFont(UIFont::systemFontOfSize(13));
     m_sexRadioBtn->setSelectState(true);
     m_userBaseInfoBGView->addSubview(m_sexRadioBtn);
 
@@ -199,8 +203,7 @@ void VLChangePersonalInfoViewController::initData() {
                        imageFromCacheWithName("defaultImage"));
     m_nickNameField->setText(manager.getNickName());
     int64_t regionId = std::atoll(info.familyID.value_or("0").c_str());
-    m_addressButton->setTitle(VLNeighbours::shared().regionStringWithID(regionId).value_or(""),
-                              UIControlStateNormal);
+    m_addressButton->setTitle(VLNeighbours::shared().regionStringWithID(regionId), UIControlStateNormal);
     m_sexRadioBtn->setSelectState(info.gender.value_or("") != "女");
     m_birthdayBtn->setTitle(textBeforeFirstBlank(info.birthday.value_or("")), UIControlStateNormal);
     m_signatureView->setText(info.signature.value_or(""));
@@ -313,7 +316,8 @@ void VLChangePersonalInfoViewController::didSelectRegion(int64_t regionId, const
 void VLChangePersonalInfoViewController::birthdayBtnClicked() {
     if (!m_datePicker) {
         m_datePicker = std::make_shared<VLDatePicker>(
-            CGRectMake(0, formHeight() - kDatePickerHeight, screenSize().width, kDatePickerHeight), 1);
+            CGRectMake(0, formHeight() - kDatePickerHeight, screenSize().width, kDatePickerHeight),
+            kPickerWithCancel);
         m_datePicker->setBackgroundColor(HexColor(0xF5F3EF));
         m_datePicker->setDelegate(std::static_pointer_cast<VLDatePickerDelegate>(self()));
     }

@@ -317,6 +317,8 @@ void VLRegisterViewController::handOver() {
     auto navigation = navigationController();
     if (!navigation)
         return;
+    // The keyboard of a field left behind would cover the next screen's bottom bar.
+    touchBackground();
     auto info = std::make_shared<VLChangePersonalInfoViewController>();
     auto stack = navigation->viewControllers();
     auto at = std::find(stack.begin(), stack.end(), shared_from_this());

@@ -25,6 +25,7 @@
 #include "platform/ui/ViewTransition.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/account/AccountNeighbours.h"
+#include "ui/square/SquareNeighbours.h"
 
 #include <memory>
 #include <string>
@@ -114,6 +115,7 @@ protected:
         NSBundle::setInfoDictionaryForTesting(std::nullopt);
         VLNeighbours::shared().resetForTesting();
         AccountNeighbours::install();
+        SquareNeighbours::install();
         ConfigDBManager::sharedManager()->clearTables();
         setNetworkUp(true);
         window = std::make_shared<UIWindow>();

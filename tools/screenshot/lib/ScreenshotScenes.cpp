@@ -1,5 +1,6 @@
 #include "ScreenshotScenes.h"
 
+#include "AccountScenes.h"
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
@@ -294,6 +295,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : pictureKitScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : liveScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : accountScenes())
             list.push_back(std::move(scene));
         return list;
     }();

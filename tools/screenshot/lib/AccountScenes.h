@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ScreenshotScenes.h"
+
+#include <vector>
+
+// The scenes of the account screens: login in both layouts, registration
+// counting down, the personal information screen with its date picker.
+std::vector<ScreenshotScenes::Scene> accountScenes();

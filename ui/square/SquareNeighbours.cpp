@@ -1,0 +1,13 @@
+#include "ui/square/SquareNeighbours.h"
+
+#include "app/neighbours/VLNeighbours.h"
+#include "ui/square/VLConstellationHelper.h"
+#include "ui/square/VLLocationViewController.h"
+
+void SquareNeighbours::install() {
+    auto& neighbours = VLNeighbours::shared();
+    neighbours.setLocationViewControllerMaker(
+        [](bool enableCountry) { return std::make_shared<VLLocationViewController>(enableCountry); });
+    neighbours.setRegionNamer(VLLocationViewController::regionStringWithID);
+    neighbours.setConstellationHelper(VLConstellationHelper::getConstellationIntegerWithTimeInterval);
+}
