@@ -192,6 +192,8 @@ std::shared_ptr<UIViewController> VLNeighbours::makePersonHomePageViewController
 }
 void VLNeighbours::setPersonHomePageViewControllerMaker(ScreenMaker maker) {
     m_personHomePage = std::move(maker);
+}
+
 std::shared_ptr<UIViewController> VLNeighbours::makeLocationViewController(bool enableCountry) {
     return make(m_location, enableCountry);
 }
