@@ -84,6 +84,7 @@ void VLLocationViewController::initTableview() {
     m_tableView->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
     m_tableView->setTableDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
     view()->addSubview(m_tableView);
+    m_tableView->reloadData();
 }
 
 long VLLocationViewController::numberOfSectionsInTableView(UITableView&) {
@@ -104,8 +105,9 @@ std::shared_ptr<UITableViewCell> VLLocationViewController::cellForRowAtIndexPath
     return cell;
 }
 
+// An area's title needs a line of its own: ten points would cut it.
 double VLLocationViewController::heightForHeaderInSection(UITableView&, long section) {
-    return section == 0 ? 0.01 : 10;
+    return section == 0 ? 0.01 : 30;
 }
 
 std::shared_ptr<UIView> VLLocationViewController::viewForHeaderInSection(UITableView& table, long section) {

@@ -14,6 +14,8 @@
 #include "ui/account/VLChangePersonalInfoViewController.h"
 #include "ui/account/VLLoginViewController.h"
 #include "ui/account/VLRegisterViewController.h"
+#include "ui/square/SquareNeighbours.h"
+#include "ui/square/VLLocationViewController.h"
 
 namespace {
 
@@ -66,6 +68,11 @@ void buildPersonalInfo(UIWindow& window) {
     screen->birthdayBtnClicked();
 }
 
+void buildRegionChooser(UIWindow& window) {
+    SquareNeighbours::install();
+    stackIn(window, std::make_shared<VLLocationViewController>(false));
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> accountScenes() {
@@ -79,5 +86,7 @@ std::vector<ScreenshotScenes::Scene> accountScenes() {
         {"registration", "the registration form filled in, the code button counting down", buildRegistration},
         {"personal-info", "the personal information screen with the birthday's date picker open",
          buildPersonalInfo},
+        {"region-chooser", "the region chooser the profile opens: the areas with their regions, three a row",
+         buildRegionChooser},
     };
 }

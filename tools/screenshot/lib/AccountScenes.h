@@ -5,5 +5,6 @@
 #include <vector>
 
 // The scenes of the account screens: login in both layouts, registration
-// counting down, the personal information screen with its date picker.
+// counting down, the personal information screen with its date picker, the
+// region chooser it opens.
 std::vector<ScreenshotScenes::Scene> accountScenes();
