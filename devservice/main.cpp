@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     devservice::DevService service(options);
+    service.requests().setLogFile(options.stateDirectory + "/requests.log");
     std::string error;
     // Whatever stops the start (the profile, a taken port, the state folder)
     // is the caller's setup to mend, as a wrong argument is.

@@ -1,11 +1,20 @@
 #include "devservice/server/RequestLog.h"
 
 #include <chrono>
+#include <fstream>
 
 namespace devservice {
 
+void RequestLog::setLogFile(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    m_logFile = path;
+}
+
 void RequestLog::add(RecordedRequest request) {
     std::lock_guard lock(m_mutex);
+    if (!m_logFile.empty())
+        std::ofstream(m_logFile, std::ios::app)
+            << request.method << ' ' << (request.role.empty() ? "-" : request.role) << ' ' << request.target << '\n';
     m_requests.push_back(std::move(request));
 }
 

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace devservice {
@@ -12,6 +13,9 @@ namespace devservice {
 // client abandoned before it was complete. Any thread.
 class RequestLog {
 public:
+    // Also appends each request as a line "METHOD ROLE TARGET" to the file
+    // (the stand-in program's requests.log), for people and scripted checks.
+    void setLogFile(const std::string& path);
     void add(RecordedRequest request);
     void addDisconnect();
 
@@ -26,6 +30,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<RecordedRequest> m_requests;
+    std::string m_logFile;
     size_t m_disconnects = 0;
 };
 
