@@ -124,6 +124,8 @@ protected:
         return delegate;
     }
     virtual std::shared_ptr<VLAppDelegate> launchWith(const UIApplicationLaunchOptions& options) {
+        if (options.empty())
+            return LyranoProgram::launch({});
         auto made = std::make_shared<VLAppDelegate>();
         UIApplication::sharedApplication().launch(made, options);
         return made;

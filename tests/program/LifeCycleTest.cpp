@@ -108,4 +108,27 @@ TEST_F(LifeCycleTest, callEventsFromTheTelephonyThreadArePostedOnTheMainThread) 
     NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// Quitting (the window closed, Ctrl-C, SIGTERM) goes through the background,
+// so what is saved there is saved: here the login record.
+TEST_F(LifeCycleTest, quittingLeavesThroughTheBackgroundAndSaves) {
+    start();
+    std::vector<std::string> calls;
+    for (const char* name :
+         {UIApplicationWillResignActiveNotification, UIApplicationDidEnterBackgroundNotification,
+          UIApplicationWillTerminateNotification})
+        NSNotificationCenter::defaultCenter().addObserver(
+            this, name, [&calls, name](const NSNotification&) { calls.push_back(name); });
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = "session-10001";
+    UIApplication::sharedApplication().terminate();
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(calls, (std::vector<std::string>{UIApplicationWillResignActiveNotification,
+                                               UIApplicationDidEnterBackgroundNotification,
+                                               UIApplicationWillTerminateNotification}));
+    LoginManager::defaultManager().resetForTesting();
+    LoginManager::defaultManager().loadLoginInfoFromDB();
+    EXPECT_EQ(LoginManager::defaultManager().getUID(), "10001");
+}
+
 } // namespace

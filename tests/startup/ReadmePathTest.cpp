@@ -29,7 +29,8 @@ std::string readAll(const std::string& path) {
 }
 
 uint32_t colourAt(const UIImage& image, double fx, double fy) {
-    RGBA8 p = image.pixelAt(static_cast<int>(image.pixelWidth() * fx), static_cast<int>(image.pixelHeight() * fy));
+    RGBA8 p =
+        image.pixelAt(static_cast<int>(image.pixelWidth() * fx), static_cast<int>(image.pixelHeight() * fy));
     return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
 }
 
@@ -40,10 +41,10 @@ protected:
     void SetUp() override {
         home = folder.path() + "/home";
         profile = testing_support::profileOnFreePorts(folder.path());
-        standIn = std::make_unique<ChildProgram>(
-            std::vector<std::string>{LYRANO_DEVSERVICE_PROGRAM, "--profile", profile, "--state",
-                                     home + "/devservice"},
-            environment());
+        standIn =
+            std::make_unique<ChildProgram>(std::vector<std::string>{LYRANO_DEVSERVICE_PROGRAM, "--profile",
+                                                                    profile, "--state", home + "/devservice"},
+                                           environment());
         effective = standIn->waitForMatch(std::regex("effective profile (\\S+)\\n"));
         ASSERT_FALSE(effective.empty()) << standIn->output();
     }
@@ -54,9 +55,10 @@ protected:
         }
     }
     ChildProgram::Environment environment() {
-        return {{"HOME", folder.path()},        {"XDG_DATA_HOME", std::nullopt}, {"XDG_CACHE_HOME", std::nullopt},
-                {"DISPLAY", std::nullopt},      {"WAYLAND_DISPLAY", std::nullopt}, {"LYRANO_AUDIO", "virtual"},
-                {"LYRANO_HOME", home},          {"LYRANO_SERVICE_PROFILE", effective}};
+        return {
+            {"HOME", folder.path()},   {"XDG_DATA_HOME", std::nullopt},      {"XDG_CACHE_HOME", std::nullopt},
+            {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},    {"LYRANO_AUDIO", "virtual"},
+            {"LYRANO_HOME", home},     {"LYRANO_SERVICE_PROFILE", effective}};
     }
     // One run of the app for five seconds; the last frame as a picture.
     std::shared_ptr<UIImage> runApp(const std::string& shot, ChildProgram::Environment extra = {}) {
