@@ -124,8 +124,9 @@ TEST_F(IntroductionPageTest, buttonFadesInAfterASecondAndTheTuneLoops) {
 TEST_F(IntroductionPageTest, tapBeforeTheButtonSkipsAndSilencesTheTune) {
     showPage();
     clock->advance(0.5);
-    ASSERT_TRUE(device->step(22050));
-    EXPECT_GT(recentLevel(0.25), -40);
+    // The tune is heard once its decoder has the first packets.
+    ASSERT_TRUE(device->step(44100));
+    EXPECT_GT(recentLevel(0.5), -40);
     platform::Compositor::shared().renderFrameNow();
     touch.tap(CGPointMake(40, 100));
     clock->advance(0.2);
