@@ -26,4 +26,6 @@ public:
     virtual void showGuideTip() = 0;
     // Pauses the work playing, for a screen that plays sound of its own.
     virtual void pausePlay() = 0;
+    // The sing screen says while it records, so that nothing starts playing over a take.
+    virtual void setIsRecording(bool recording) = 0;
 };

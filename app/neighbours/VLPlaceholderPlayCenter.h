@@ -3,7 +3,8 @@
 #include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
 
-// Stands for the play centre: it never plays, and its appearance completes at once.
+// Stands for the play centre: it never plays, its appearance completes at
+// once, and it keeps whether a take is being recorded.
 class VLPlaceholderPlayCenter : public VLPlaceholderScreen, public INowPlayingSongViewController {
 public:
     VLPlaceholderPlayCenter() : VLPlaceholderScreen("NowPlayingSongViewController", false) {}
@@ -17,5 +18,10 @@ public:
     }
     void showGuideTip() override {}
     void pausePlay() override {}
+    void setIsRecording(bool recording) override { m_isRecording = recording; }
+    bool isRecording() const { return m_isRecording; }
     void closeView() override {}
+
+private:
+    bool m_isRecording = false;
 };

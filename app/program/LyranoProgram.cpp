@@ -30,6 +30,7 @@
 #include "ui/account/share/SinaWeiboApiManager.h"
 #include "ui/account/share/TencentApiManager.h"
 #include "ui/account/share/WeiXinApiManager.h"
+#include "ui/sing/VLSingViewController.h"
 #include "ui/songs/DownloadRequestManager.h"
 #include "ui/songs/MySongManager.h"
 #include "ui/square/SquareNeighbours.h"
@@ -122,6 +123,8 @@ void installFoundationServices() {
     VLBaseUrlUtil::installConfigurationHooks();
     MySongManager::installInCacheManagerFactory();
     DownloadRequestManager::installInCacheManagerFactory();
+    // The song lists and the shell open the sing screen through the neighbours.
+    VLSingViewController::installInNeighbours();
     VLMusicUrlUtil::installHotArtistPicUrlBuilder();
     LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
     VLErrorLogManager::defaultManager().setFeedbackSender(VLHTTPOtherModel::errorLogFeedbackSender());

@@ -206,15 +206,16 @@ void installOtherHosts(DevService& service) {
                                           {"lower", std::stoll(counts.at(0).at(1))}});
                       }});
     service.addRoute(
-        {"artist_picture", "/pic.web", [](const httplib::Request& request, httplib::Response& response) {
+        {"artist_picture", "/pic.web", [&service](const httplib::Request& request, httplib::Response& response) {
+             // The artist's big pictures, one address a line.
              std::string name = param(request, "name");
              if (name.empty() || param(request, "type") != "big_artist_pic")
-                 return json(response, {{"result", "fail"}, {"list", nlohmann::json::array()}});
-             nlohmann::json list = nlohmann::json::array();
+                 return response.set_content("", "text/plain");
+             std::string lines;
              for (int i = 1; i <= 3; ++i)
-                 list.push_back({{"url", "http://image.lyrano.test/star/big/" + WireSigning::escapeAll(name) +
-                                             "_" + std::to_string(i) + ".jpg"}});
-             json(response, {{"result", "ok"}, {"list", list}});
+                 lines += service.baseUrl("image") + "/star/big/" + WireSigning::escapeAll(name) + "_" +
+                          std::to_string(i) + ".jpg\r\n";
+             response.set_content(lines, "text/plain");
          }});
 }
 

@@ -3,6 +3,7 @@
 #include "devservice/content/AccompanimentWriter.h"
 #include "devservice/content/FixtureLyrics.h"
 #include "devservice/content/LyricContainerWriter.h"
+#include "devservice/content/RoadSong.h"
 #include "devservice/server/DevService.h"
 
 #include <filesystem>
@@ -12,8 +13,9 @@ namespace devservice {
 namespace {
 
 using Lyric = SongCatalog::Lyric;
+static_assert(SongCatalog::kRoadSongRid == content::RoadSong::kRid);
 
-// Accompaniments are short tones; only the five-minute song is sung in full.
+// Accompaniments are short tones; only the five-minute and the road song are sung in full.
 constexpr double kShortMediaSeconds = 4;
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
@@ -23,7 +25,11 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
 } // namespace
 
 const std::vector<SongCatalog::Song>& SongCatalog::songs() {
+    // The road song comes first, so the recommended songs start with it; it
+    // belongs to no board, category, singer or language list.
     static const std::vector<Song> all = {
+        {kRoadSongRid, content::RoadSong::kName, content::RoadSong::kArtist, "路", content::RoadSong::kSeconds,
+         Lyric::Kdtx, true, 0, 0, 0, "", 990},
         {1001, "Moon Over Harbor", "Lin Ya", "Harbor", 212, Lyric::Lrc, false, 1, 41, 901, "国语", 980},
         {1002, "Paper Boats", "Aster Vale", "Paper", 198, Lyric::Lrcx, false, 1, 41, 902, "粤语", 870},
         {kFiveMinuteRid, "Five Minute Road", "Lin Ya", "Harbor", 300, Lyric::Kdtx, true, 2, 42, 901, "国语",
@@ -99,6 +105,8 @@ std::optional<std::vector<uint8_t>> SongCatalog::pcLyric(int64_t rid) {
     if (!found || found->lyric != Lyric::Kdtx)
         return std::nullopt;
     using content::FixtureLyrics;
+    if (rid == kRoadSongRid)
+        return content::KdtxWriter::Write(content::RoadSong::Body());
     return content::KdtxWriter::Write(rid == kFiveMinuteRid ? FixtureLyrics::FiveMinuteKdtx()
                                                             : FixtureLyrics::SmallKdtx());
 }
@@ -114,12 +122,28 @@ std::string SongCatalog::mediaPath(int64_t rid, int ktype) {
         return path;
     std::filesystem::create_directories(contentFolder(), failed);
     content::AccompanimentWriter::Spec tone;
-    tone.seconds = rid == kFiveMinuteRid ? static_cast<double>(found->duration) : kShortMediaSeconds;
+    const bool sungInFull = rid == kFiveMinuteRid || rid == kRoadSongRid;
+    tone.seconds = sungInFull ? static_cast<double>(found->duration) : kShortMediaSeconds;
     // The original vocal sings a fifth above the accompaniment.
     tone.frequency = ktype == 1 ? 440 : 660;
     std::string error;
     std::string partial = path + ".part";
     if (!content::AccompanimentWriter::write(partial, content::AccompanimentWriter::Format::Mp3, tone, error))
+        return {};
+    std::filesystem::rename(partial, path, failed);
+    return failed ? std::string() : path;
+}
+
+std::string SongCatalog::roadSongTakePath() {
+    std::string path = contentFolder() + "/" + std::to_string(kRoadSongRid) + "_sung.wav";
+    std::lock_guard lock(m_mutex);
+    std::error_code failed;
+    if (std::filesystem::exists(path, failed))
+        return path;
+    std::filesystem::create_directories(contentFolder(), failed);
+    std::string error;
+    std::string partial = path + ".part";
+    if (!content::RoadSong::WriteTake(partial, error))
         return {};
     std::filesystem::rename(partial, path, failed);
     return failed ? std::string() : path;

@@ -43,6 +43,8 @@ public:
     };
 
     static constexpr int64_t kFiveMinuteRid = 1003;
+    // The song of the main road (content::RoadSong).
+    static constexpr int64_t kRoadSongRid = 1007;
     static constexpr int64_t kBoardCatalogue = 2;
     static constexpr int64_t kSingerTypeCatalogue = 3;
     static constexpr int64_t kCategoryCatalogue = 4;
@@ -65,6 +67,9 @@ public:
     // The MP3 of the accompaniment (ktype 1) or the original vocal (ktype 2),
     // made on first use; "" when it cannot be made.
     std::string mediaPath(int64_t rid, int ktype);
+    // The WAV a singer of the road song sings, beside the generated media,
+    // made on first use; "" when it cannot be made.
+    std::string roadSongTakePath();
 
 private:
     std::string contentFolder() const;

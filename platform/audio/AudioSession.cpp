@@ -11,6 +11,11 @@ std::string routeFromEnvironment() {
     const char* route = std::getenv("LYRANO_AUDIO_ROUTE");
     return route && *route ? route : "Speaker";
 }
+
+bool recordPermissionFromEnvironment() {
+    const char* permission = std::getenv("LYRANO_MIC_PERMISSION");
+    return !(permission && std::string(permission) == "denied");
+}
 } // namespace
 
 AudioSession& AudioSession::sharedInstance() {
@@ -91,6 +96,21 @@ void AudioSession::setRoute(const std::string& name, bool inputAvailable) {
         m_listenerQueue->async([listener, change] { listener(change); });
 }
 
+void AudioSession::requestRecordPermission(std::function<void(bool granted)> answer) {
+    bool granted = true;
+    {
+        std::lock_guard lock(m_mutex);
+        granted = m_recordPermission.value_or(recordPermissionFromEnvironment());
+    }
+    if (answer)
+        m_listenerQueue->async([answer = std::move(answer), granted] { answer(granted); });
+}
+
+void AudioSession::setRecordPermissionForTesting(std::optional<bool> granted) {
+    std::lock_guard lock(m_mutex);
+    m_recordPermission = granted;
+}
+
 AudioSession::ListenerId AudioSession::addRouteChangeListener(RouteChangeListener listener) {
     std::lock_guard lock(m_mutex);
     ListenerId id = m_nextListener++;
@@ -115,6 +135,7 @@ void AudioSession::resetForTesting() {
     m_override = OutputOverride::None;
     m_route = routeFromEnvironment();
     m_inputAvailable = true;
+    m_recordPermission.reset();
     m_listeners.clear();
     m_changes.clear();
 }

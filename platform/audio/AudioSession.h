@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,8 @@ namespace platform {
 // availability and the current route. A desktop has no portable source of
 // jack state, so routes are scripted: tests call setRoute(), and the running
 // app reads the route name from LYRANO_AUDIO_ROUTE (default "Speaker").
-// Route-change listeners run on the session's own listener queue, never on
-// the caller's thread. Every change of category, activation and override is
+// Route-change listeners and the record-permission answer run on the
+// session's own listener queue, never on the caller's thread. Every change of category, activation and override is
 // kept so that tests can read it.
 class AudioSession {
 public:
@@ -58,6 +59,12 @@ public:
     // hear it once when something changed.
     void setRoute(const std::string& name, bool inputAvailable);
 
+    // Asks whether the app may record; the answer comes on the listener
+    // queue. Granted unless LYRANO_MIC_PERMISSION is "denied" or a test says otherwise.
+    void requestRecordPermission(std::function<void(bool granted)> answer);
+    // Tests: the answer of every later request; none goes back to the setting.
+    void setRecordPermissionForTesting(std::optional<bool> granted);
+
     ListenerId addRouteChangeListener(RouteChangeListener listener);
     void removeRouteChangeListener(ListenerId id);
 
@@ -75,6 +82,7 @@ private:
     OutputOverride m_override = OutputOverride::None;
     std::string m_route;
     bool m_inputAvailable = true;
+    std::optional<bool> m_recordPermission;
     std::map<ListenerId, RouteChangeListener> m_listeners;
     ListenerId m_nextListener = 1;
     std::vector<Change> m_changes;

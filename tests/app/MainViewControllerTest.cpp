@@ -78,6 +78,7 @@ public:
         });
     }
     void showGuideTip() override {}
+    void setIsRecording(bool) override {}
     void closeView() override {}
 
     std::vector<std::string> calls;

@@ -73,7 +73,7 @@ TEST_F(VLHTTPMusicModelTest, listsArriveAsListEntries) {
 
 TEST_F(VLHTTPMusicModelTest, songListsArriveAsSongs) {
     EXPECT_EQ(ids(songs([&](auto s, auto f) { music().fetchHotSongList(s, f); })),
-              (Ids{1001, 1002, 1003, 1004}));
+              (Ids{1007, 1001, 1002, 1003, 1004}));
     auto board = songs([&](auto s, auto f) { music().fetchRankListWithid(1, 0, s, f); });
     ASSERT_EQ(ids(board), (Ids{1001, 1002, 1005}));
     EXPECT_EQ(board[0]->name, "Moon Over Harbor");

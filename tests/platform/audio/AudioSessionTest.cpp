@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace audio_test;
@@ -60,6 +61,45 @@ TEST_F(AudioSessionTest, scriptedRouteChangesReachTheListenerOncePerChangeOffThe
         previous = step.route;
         ++i;
     }
+}
+
+TEST_F(AudioSessionTest, theRecordPermissionIsAnsweredOffTheMainThreadAsTheSettingOrTheTestSays) {
+    auto& session = AudioSession::sharedInstance();
+    struct Case {
+        const char* setting; // LYRANO_MIC_PERMISSION, or none
+        std::optional<bool> forced;
+        bool granted;
+    };
+    const Case cases[] = {{nullptr, std::nullopt, true},
+                          {"denied", std::nullopt, false},
+                          {"granted", std::nullopt, true},
+                          {"denied", true, true},
+                          {nullptr, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting ? c.setting : "-") +
+                     (c.forced ? (*c.forced ? " forced yes" : " forced no") : ""));
+        if (c.setting)
+            setenv("LYRANO_MIC_PERMISSION", c.setting, 1);
+        else
+            unsetenv("LYRANO_MIC_PERMISSION");
+        session.setRecordPermissionForTesting(c.forced);
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::optional<bool> answer;
+        bool onMain = true;
+        session.requestRecordPermission([&](bool granted) {
+            std::lock_guard lock(mutex);
+            onMain = platform::RunLoop::main().isMainThread();
+            answer = granted;
+            answered.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(10), [&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, c.granted);
+        EXPECT_FALSE(onMain);
+    }
+    unsetenv("LYRANO_MIC_PERMISSION");
+    session.resetForTesting();
 }
 
 TEST_F(AudioSessionTest, categoryActivationAndOverrideChangesAreRecorded) {

@@ -4,7 +4,10 @@
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "media/Core/Audio/AudioHelper.h"
+#include "media/Core/Observer/IObserverApp.h"
+#include "media/Core/Observer/IObserverAppTarget.h"
 #include "media/Core/RecordTask/CRecordTask.h"
+#include "media/Core/other/MessageManager/CMessageManager.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -29,6 +32,13 @@ public:
     std::vector<double> accompany, sing, offsets;
 };
 
+// Counts the headset messages the engine delivers on the main thread.
+class HeadsetMessages : public IObserverAppTarget {
+public:
+    void IObserverApp_HeadsetStatusChanged(bool) override { ++delivered; }
+    int delivered = 0;
+};
+
 // An owner that answers nothing but the close.
 class ClosingOnlyOwner : public VLTurningAideViewDelegate {
 public:
@@ -49,8 +59,12 @@ protected:
         task.SetSingVolume(0.5f);
         task.SetEchoType(1);
         task.SetVoiceOffset(0);
+        CMessageManager::GetInstance().AttachMessage(kMessageTypeApp, IObserverApp::GetDefault(),
+                                                     headsetMessages);
     }
     void TearDown() override {
+        CMessageManager::GetInstance().DetachMessage(kMessageTypeApp, IObserverApp::GetDefault(),
+                                                     headsetMessages.get());
         panel.reset();
         platform::AudioSession::sharedInstance().resetForTesting();
         AudioHelper::getInstance().resetForTesting();
@@ -74,12 +88,14 @@ protected:
         touch.move(end);
         touch.up(end);
     }
+    // A new route, once the engine has told every panel about it.
     void routeTo(const std::string& route) {
+        if (platform::AudioSession::sharedInstance().currentRouteName() == route)
+            return;
+        const int before = headsetMessages->delivered;
         platform::AudioSession::sharedInstance().setRoute(route, true);
-        const bool headset = AudioHelper::isHeadsetRouteName(route);
-        ASSERT_TRUE(platform::RunLoop::main().runUntil(
-            [&] { return AudioHelper::getInstance().hasHeadset() == headset; }, 10));
-        platform::RunLoop::main().runPending();
+        ASSERT_TRUE(
+            platform::RunLoop::main().runUntil([&] { return headsetMessages->delivered > before; }, 10));
     }
     // The voice row, the echo buttons and the hint, locked or not, all three in step.
     bool voiceLocked(VLTurningAideView& view) {
@@ -96,6 +112,7 @@ protected:
     }
 
     std::shared_ptr<VLTurningAideView> panel;
+    std::shared_ptr<HeadsetMessages> headsetMessages = std::make_shared<HeadsetMessages>();
     platform::TouchDriver touch{host};
 };
 
