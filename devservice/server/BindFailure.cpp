@@ -64,10 +64,12 @@ int BindFailure::listenerPid(int port) {
     if (inode.empty() || inode == "0")
         return 0;
     const std::string wanted = "socket:[" + inode + "]";
+    // A socket inherited from the parent shows in this process too; the holder is another one.
+    const std::string self = std::to_string(getpid());
     std::error_code error;
     for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = process.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
+        if (name.find_first_not_of("0123456789") != std::string::npos || name == self)
             continue;
         std::error_code unreadable;
         for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", unreadable)) {

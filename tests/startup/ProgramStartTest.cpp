@@ -148,7 +148,7 @@ TEST_F(ProgramStartTest, takenPortStopsTheStandInNamingTheHolder) {
     // A port held by a program that is no stand-in (this test) is named as such.
     profile = profileOnFreePorts(folder.path());
     int port = testing_support::profilePort(profile, "api");
-    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
