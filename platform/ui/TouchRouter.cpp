@@ -120,6 +120,8 @@ void TouchRouter::began(const InputEvent& event) {
     touch->m_view = view;
     for (UIView* v = view.get(); v; v = v->superview().get()) {
         for (auto& r : v->gestureRecognizers()) {
+            if (!r->view()) // added while its view was being made
+                r->attachToView(std::static_pointer_cast<UIView>(v->shared_from_this()));
             if (!r->isEnabled())
                 continue;
             auto d = r->delegate();

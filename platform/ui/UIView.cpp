@@ -480,7 +480,10 @@ void UIView::addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognize
         return;
     if (auto old = recognizer->view())
         old->removeGestureRecognizer(recognizer.get());
-    recognizer->attachToView(std::static_pointer_cast<UIView>(shared_from_this()));
+    // A view adding recognizers in its own constructor has no owner yet; the
+    // touch router attaches them when a touch first reaches the view.
+    if (!weak_from_this().expired())
+        recognizer->attachToView(std::static_pointer_cast<UIView>(shared_from_this()));
     m_recognizers.push_back(std::move(recognizer));
 }
 

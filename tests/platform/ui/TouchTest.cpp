@@ -119,6 +119,29 @@ TEST_F(TouchTest, tapRecognizesAndCancelsTheViewsTouch) {
     EXPECT_EQ(view->log, "began ended ");
 }
 
+// A view that sets up its own tap while it is being made, before anything owns it.
+class SelfTapping : public UIView {
+public:
+    explicit SelfTapping(CGRect frame) : UIView(frame) {
+        addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer& r) {
+            taps++;
+            tappedView = r.view().get();
+        }));
+    }
+    int taps = 0;
+    UIView* tappedView = nullptr;
+};
+
+TEST_F(TouchTest, aRecognizerAddedInTheViewsConstructorWorksOnceTheViewIsShown) {
+    auto view = std::make_shared<SelfTapping>(CGRectMake(50, 50, 100, 100));
+    window->addSubview(view);
+    platform::TouchDriver driver;
+    driver.tap(*view);
+    driver.tap(*view);
+    EXPECT_EQ(view->taps, 2);
+    EXPECT_EQ(view->tappedView, view.get());
+}
+
 TEST_F(TouchTest, doubleTapWaitsForTheSecondTap) {
     auto view = std::make_shared<TouchLog>(CGRectMake(0, 0, 100, 100));
     window->addSubview(view);

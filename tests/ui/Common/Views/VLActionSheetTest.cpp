@@ -62,8 +62,12 @@ TEST_F(VLActionSheetTest, laysOutThePanelTheCancelButtonAndRowsOfThree) {
     const double w3 = 355.0 / 3;
     for (size_t k = 0; k < items.size(); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(items[k]->frame(),
-                  CGRectMake(w3 * static_cast<double>(k % 3), 100.0 * static_cast<double>(k / 3), w3, 100));
+        // Thirds of 355 points are no exact doubles: the column is w3 × k however it was summed.
+        const CGRect frame = items[k]->frame();
+        EXPECT_NEAR(frame.origin.x, w3 * static_cast<double>(k % 3), 1e-9);
+        EXPECT_EQ(frame.origin.y, 100.0 * static_cast<double>(k / 3));
+        EXPECT_NEAR(frame.size.width, w3, 1e-9);
+        EXPECT_EQ(frame.size.height, 100);
         EXPECT_EQ(items[k]->iconBtnView()->tag(), static_cast<long>(k));
         EXPECT_EQ(items[k]->titleLabel()->text(), kTitles[k]);
         EXPECT_TRUE(items[k]->iconBtnView()->imageForState(UIControlStateNormal));

@@ -6,6 +6,7 @@
 #include "base/Tools/FileFunctions.h"
 #include "base/category/UIImage+Extended.h"
 #include "devservice/content/PictureWriter.h"
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/PictureGridView.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
@@ -45,7 +46,14 @@ private:
             if (m_known[i] == image)
                 name = "P" + std::to_string(i);
         calls.push_back(std::string(what) + ":" + (image && name == "nil" ? "?" : name));
+        images.push_back(image);
     }
+
+public:
+    // The pictures as told, for calls made before the test knows them.
+    std::vector<std::shared_ptr<UIImage>> images;
+
+private:
     const std::vector<std::shared_ptr<UIImage>>& m_known;
 };
 
@@ -128,7 +136,10 @@ TEST_F(VLPicturePickerViewTest, aPictureIsStoredShownAfterTheAddButtonAndSelecte
     platform::RunLoop::main().runPending();
     stored = picker->imageList();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(owner->calls, (std::vector<std::string>{"add:P0", "selected:P0"}));
+    ASSERT_EQ(owner->calls.size(), 2u);
+    EXPECT_TRUE(owner->calls[0].starts_with("add:") && owner->calls[1].starts_with("selected:"));
+    EXPECT_EQ(owner->images, (std::vector<std::shared_ptr<UIImage>>{stored[0], stored[0]}))
+        << "the stored picture is told as it arrives";
     auto shown = items();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->frame(), CGRectMake(80, 0, 80, 80)) << "[add button][picture]";
@@ -153,6 +164,8 @@ TEST_F(VLPicturePickerViewTest, aFullStripHidesTheAddButtonUntilAnyPictureGoes) 
         EXPECT_TRUE(picker->addButton()->isHidden());
         EXPECT_EQ(picker->sview()->contentSize().width, 400);
         EXPECT_EQ(itemWithTag(1)->frame().origin.x, 0) << "the newest in slot 0";
+        // The oldest sits partly past the screen's edge: scrolled into view first, as a person would.
+        picker->sview()->scrollRectToVisible(itemWithTag(tag)->frame(), false);
         touch.tap(*itemWithTag(tag)->closeButton());
         advance(0.6);
         EXPECT_FALSE(picker->addButton()->isHidden());
@@ -269,10 +282,8 @@ TEST_F(VLPicturePickerViewTest, theAlbumOffersWhatIsLeftAndItsPicturesArriveInOr
 
     touch.tap(*picker->addButton());
     EXPECT_EQ(owner->calls, std::vector<std::string>{"button"});
-    std::shared_ptr<UIActionSheet> sheet;
-    for (const auto& view : picker->subviews())
-        if (auto found = std::dynamic_pointer_cast<UIActionSheet>(view))
-            sheet = found;
+    // Sheets show over the screen in the pop-up window, not inside the picker.
+    auto sheet = std::dynamic_pointer_cast<UIActionSheet>(platform::AlertStack::shared().topPanel());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->buttonTitleAtIndex(0), "立刻拍照");
     advance(1);
@@ -318,10 +329,8 @@ TEST_F(VLPicturePickerViewTest, withoutACameraTheCameraChoiceDoesNothing) {
     UIImagePickerController::setCameraForTesting(nullptr);
     touch.tap(*picker->addButton());
     advance(1);
-    std::shared_ptr<UIActionSheet> sheet;
-    for (const auto& view : picker->subviews())
-        if (auto found = std::dynamic_pointer_cast<UIActionSheet>(view))
-            sheet = found;
+    // Sheets show over the screen in the pop-up window, not inside the picker.
+    auto sheet = std::dynamic_pointer_cast<UIActionSheet>(platform::AlertStack::shared().topPanel());
     ASSERT_TRUE(sheet);
     touch.tap(*sheet->buttonAtIndex(0));
     advance(1);
