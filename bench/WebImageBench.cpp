@@ -72,17 +72,18 @@ void BM_DiskHitAgainstDecode(benchmark::State& state) {
     PairedTiming timing;
     for (auto _ : state) {
         cache().clearMemory();
-        timing.timeFirst([&] {
-            bool done = false;
-            sd_setImageWithURL(view, address, nullptr, 0,
-                               [&](const auto&, const auto&, auto, const auto&) { done = true; });
-            platform::RunLoop::main().runUntil([&] { return done; }, 10);
-        });
-        timing.timeSecond([&] {
-            auto decoded =
-                platform::ImageDecoder::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-            benchmark::DoNotOptimize(decoded.frames.size());
-        });
+        timing.timePair(
+            [&] {
+                bool done = false;
+                sd_setImageWithURL(view, address, nullptr, 0,
+                                   [&](const auto&, const auto&, auto, const auto&) { done = true; });
+                platform::RunLoop::main().runUntil([&] { return done; }, 10);
+            },
+            [&] {
+                auto decoded =
+                    platform::ImageDecoder::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                benchmark::DoNotOptimize(decoded.frames.size());
+            });
     }
     if (!view->image())
         state.SkipWithError("the disk hit set no picture");

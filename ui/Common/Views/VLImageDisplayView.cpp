@@ -172,12 +172,26 @@ void VLImageDisplayView::addDots() {
         dot->setAlpha(0);
         dot->layer()->setCornerRadius(side / 2);
         m_blackView->addSubview(dot);
+        // The dot's own layer keeps these blocks until they run: they hold it weakly,
+        // so a show taken down mid-fade frees its dots.
+        std::weak_ptr<UIView> weak = dot;
         animate(
             1, 0.15 * i, UIViewAnimationOptionCurveLinear | UIViewAnimationOptionAllowUserInteraction,
-            [dot] { dot->setAlpha(1); },
-            [dot] {
+            [weak] {
+                if (auto d = weak.lock())
+                    d->setAlpha(1);
+            },
+            [weak] {
                 animate(
-                    1, 0, 0, [dot] { dot->setAlpha(0); }, [dot] { dot->removeFromSuperview(); });
+                    1, 0, 0,
+                    [weak] {
+                        if (auto d = weak.lock())
+                            d->setAlpha(0);
+                    },
+                    [weak] {
+                        if (auto d = weak.lock())
+                            d->removeFromSuperview();
+                    });
             });
     }
 }
