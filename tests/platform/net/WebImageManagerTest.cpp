@@ -188,7 +188,8 @@ TEST_F(WebImageManagerTest, onlyAddressesThatAnsweredBadlyAreListedAsFailed) {
 TEST_F(WebImageManagerTest, highPriorityOvertakesTheWaitingLoads) {
     for (int i = 0; i < WebImageDownloader::kMaxConcurrentDownloads; ++i) {
         ScriptedReply blocking(200, PictureWriter::png(8, 8, i), "image/png");
-        blocking.delaySeconds = 0.5;
+        // Slots free one at a time, so the two waiting loads start in a known order.
+        blocking.delaySeconds = 0.5 + 0.2 * i;
         script("/block/" + std::to_string(i) + ".png", blocking);
     }
     std::vector<Outcome> outcomes(WebImageDownloader::kMaxConcurrentDownloads + 2);
