@@ -30,6 +30,7 @@
 #include "ui/account/share/SinaWeiboApiManager.h"
 #include "ui/account/share/TencentApiManager.h"
 #include "ui/account/share/WeiXinApiManager.h"
+#include "ui/messages/MessagesNeighbours.h"
 #include "ui/sing/VLSingViewController.h"
 #include "ui/songs/DownloadRequestManager.h"
 #include "ui/songs/MySongManager.h"
@@ -109,6 +110,7 @@ void startAccountServices() {
     LoginManager::setLoginRoads(std::make_shared<LoginRoads>());
     AccountNeighbours::install();
     SquareNeighbours::install();
+    MessagesNeighbours::install();
     platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
     platform::ReachabilityWatcher::shared()->start();
 }

@@ -256,8 +256,10 @@ MessageDBManager::getMessage(std::string_view peer, int32_t page) {
     auto names = tables();
     if (!names)
         return std::nullopt;
-    const std::string query =
-        "SELECT *  FROM " + names->message + " WHERE uid=? ORDER BY dateTime DESC LIMIT ? OFFSET ?";
+    // The service dates messages to the second: of messages of the same
+    // second, the one stored last is the newest.
+    const std::string query = "SELECT *  FROM " + names->message +
+                              " WHERE uid=? ORDER BY dateTime DESC, rowid DESC LIMIT ? OFFSET ?";
     const int64_t skip = static_cast<int64_t>(std::max(page, 0)) * kPageSize;
     return m_dbMgr->inDatabase([&](DBConnection& db) {
         std::vector<std::shared_ptr<ChatMessageInfo>> messages;
@@ -273,7 +275,7 @@ std::shared_ptr<ChatMessageInfo> MessageDBManager::getLastMessage(std::string_vi
     if (!names)
         return nullptr;
     const std::string query =
-        "SELECT *  FROM " + names->message + " WHERE uid=? ORDER BY dateTime DESC limit 1";
+        "SELECT *  FROM " + names->message + " WHERE uid=? ORDER BY dateTime DESC, rowid DESC limit 1";
     return m_dbMgr->inDatabase([&](DBConnection& db) {
         auto rows = db.query(query, {peerValue(peer)});
         return rows.next() ? readMessage(rows) : std::make_shared<ChatMessageInfo>();

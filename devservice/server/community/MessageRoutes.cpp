@@ -71,12 +71,11 @@ void list(Store& store, httplib::Response& response, const std::string& uid) {
                             {"nick", WireSigning::escapeAll(row[2])},
                             {"content", WireSigning::escapeAll(row[3])},
                             {"tm", std::stoll(row[4])}});
+        // Each sender is one entry keyed by its user id, as the client reads it.
         if (seen.insert(row[1]).second)
-            senders.push_back({{"uid", std::stoll(row[1])},
-                               {"nick", WireSigning::escapeAll(row[2])},
-                               {"pic", row[5]},
-                               {"content", WireSigning::escapeAll(row[3])},
-                               {"tm", std::stoll(row[4])}});
+            senders.push_back(
+                {{row[1],
+                  {{"nick", WireSigning::escapeAll(row[2])}, {"pic", WireSigning::escapeAll(row[5])}}}});
     }
     store.execute("UPDATE private_messages SET fetched = 1 WHERE to_uid = ?", {uid});
     Store::reply(response, {{"status", 0}, {"msglist", messages}, {"userlist", senders}});
@@ -168,8 +167,8 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
                          {"wid", std::stoll(row[2])},
                          {"content", WireSigning::escapeAll(row[3])},
                          {"tm", std::stoll(row[4])},
-                         {"nickname", WireSigning::escapeAll(row[5])},
-                         {"pic", row[6]},
+                         {"nick", WireSigning::escapeAll(row[5])},
+                         {"avatar", WireSigning::escapeAll(row[6])},
                          {"type", std::stoll(kind.empty() ? "0" : kind)}});
         if (!row[7].empty())
             items.back().update({{"type", std::stoll(row[7])},

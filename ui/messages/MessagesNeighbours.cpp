@@ -1,0 +1,11 @@
+#include "ui/messages/MessagesNeighbours.h"
+
+#include "app/neighbours/VLNeighbours.h"
+#include "ui/messages/VLChatManager.h"
+#include "ui/messages/VLMessageManagerFactory.h"
+#include "ui/messages/VLOtherMessageManager.h"
+
+void MessagesNeighbours::install() {
+    VLNeighbours::shared().setChatManager(VLMessageManagerFactory::getChatManager());
+    VLNeighbours::shared().setOtherMessageManager(VLMessageManagerFactory::getOtherMessageManager());
+}
