@@ -6,6 +6,7 @@
 #include "ControllerScenes.h"
 #include "LaunchScenes.h"
 #include "LiveScenes.h"
+#include "MessagesScenes.h"
 #include "PictureKitScenes.h"
 #include "ShellScenes.h"
 #include "SingScenes.h"
@@ -297,6 +298,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : liveScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : accountScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : messagesScenes())
             list.push_back(std::move(scene));
         return list;
     }();
