@@ -154,8 +154,14 @@ void EmojiLabel::setLineBreakMode(NSLineBreakMode mode) {
     changed();
 }
 
+void EmojiLabel::setTextAlignment(NSTextAlignment alignment) {
+    m_alignment = alignment;
+    changed();
+}
+
 NSAttributedString EmojiLabel::attributed() const {
     NSParagraphStyle style;
+    style.alignment = m_alignment;
     style.lineSpacing = m_lineSpacing;
     style.lineBreakMode = m_mode;
     return attributedText(m_text, m_font, m_color, style);

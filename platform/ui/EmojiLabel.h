@@ -25,9 +25,11 @@ public:
     void setFont(const UIFont& font);
     const UIFont& font() const { return m_font; }
     void setTextColor(const UIColor& color);
+    const UIColor& textColor() const { return m_color; }
     void setNumberOfLines(int lines);
     void setLineSpacing(double spacing);
     void setLineBreakMode(NSLineBreakMode mode);
+    void setTextAlignment(NSTextAlignment alignment);
 
     // The text with faces as attachments, in a font and colour.
     static NSAttributedString attributedText(const std::string& text, const UIFont& font,
@@ -53,6 +55,7 @@ private:
     int m_lines = 0;
     double m_lineSpacing = 0;
     NSLineBreakMode m_mode = NSLineBreakMode::ByWordWrapping;
+    NSTextAlignment m_alignment = NSTextAlignment::Natural;
     std::unique_ptr<platform::TextLayout> m_layout;
     CGSize m_layoutSize;
 };

@@ -37,6 +37,7 @@ public:
     bool isShowing() const { return m_showing; }
     size_t currentIndex() const { return m_index; }
     size_t photoCount() const { return m_photos.size(); }
+    const std::vector<PhotoBrowserPhoto>& photos() const { return m_photos; }
     // The picture of a page once loaded.
     std::shared_ptr<UIImage> imageAtIndex(size_t index) const;
     std::shared_ptr<UIImageView> pageAtIndex(size_t index) const;
