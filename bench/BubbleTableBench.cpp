@@ -58,25 +58,29 @@ private:
     std::vector<std::shared_ptr<NSBubbleData>> m_messages;
 };
 
+// A window filling a 375 x 667 screen at scale 2, on the virtual clock,
+// showing a bubble table of count messages.
 struct Screen {
-    Screen() {
+    explicit Screen(int count) : messages(std::make_shared<Messages>(count)) {
         UIScreen::mainScreen().setProfile({{375, 667}, 2});
         platform::RunLoop::main().useVirtualClock();
         platform::Compositor::shared().reset();
         platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
         window = std::make_shared<UIWindow>();
         window->makeKeyAndVisible();
+        table = std::make_shared<UIBubbleTableView>(CGRectMake(0, 0, 375, 667));
+        table->setBubbleDataSource(messages);
+        window->addSubview(table);
     }
     ~Screen() { platform::Compositor::shared().reset(); }
+    std::shared_ptr<Messages> messages;
     std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIBubbleTableView> table;
 };
 
 void BM_BubbleTableScrollFrame(benchmark::State& state) {
-    Screen screen;
-    auto messages = std::make_shared<Messages>(200);
-    auto table = std::make_shared<UIBubbleTableView>(CGRectMake(0, 0, 375, 667));
-    table->setBubbleDataSource(messages);
-    screen.window->addSubview(table);
+    Screen screen(200);
+    auto& table = screen.table;
     table->reloadData();
     platform::Compositor::shared().renderFrameNow();
     double y = 0;
@@ -96,11 +100,9 @@ void BM_BubbleTableScrollFrame(benchmark::State& state) {
 BENCHMARK(BM_BubbleTableScrollFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_BubbleTableReloadAgainstMeasuring(benchmark::State& state) {
-    Screen screen;
-    auto messages = std::make_shared<Messages>(1000);
-    auto table = std::make_shared<UIBubbleTableView>(CGRectMake(0, 0, 375, 667));
-    table->setBubbleDataSource(messages);
-    screen.window->addSubview(table);
+    Screen screen(1000);
+    auto& table = screen.table;
+    auto& messages = screen.messages;
     EmojiLabel label(CGRectMake(0, 0, UIBubbleTableViewCell::kTextWidth, 1));
     UIBubbleTableViewCell::configureContentLabel(label);
     double sink = 0;

@@ -57,6 +57,10 @@ public:
     void setMsgID(const std::string& msgID) { m_msgID = msgID; }
 
 private:
+    // A record of no kind yet, with its author, time, side, state and id.
+    static std::shared_ptr<NSBubbleData> byAuthor(std::shared_ptr<UserInfo> user, NSDate date, int32_t type,
+                                                  int32_t statu, const std::string& msgID);
+
     bool m_isSystemMsg = false;
     bool m_isPictureMsg = false;
     bool m_isTextMsg = false;

@@ -18,11 +18,6 @@ namespace {
 constexpr double kMaximumWidth = 120;
 constexpr double kUnloadedSide = 100;
 
-std::shared_ptr<UIImage> bubble(const char* name) {
-    auto image = imageFromCacheWithName(name);
-    return image ? image->stretchableImageWithLeftCapWidth(20, 17) : nullptr;
-}
-
 // A picture view moves from cell to cell with its record, so its tap asks
 // the cell that holds it now.
 void tapped(UIGestureRecognizer& recognizer) {
@@ -62,13 +57,13 @@ void UIBubblePictureTableViewCell::setupInternalData() {
     addSubview(picture);
 
     if (isMine()) {
-        m_bubbleImage->setImage(bubble("bubbleMine.png"));
+        m_bubbleImage->setImage(bubbleImageNamed("bubbleMine.png"));
         m_bubbleImage->setFrame(CGRectMake(x - 10, y - 4, w + 20, h + 15));
         m_activityView->setFrame(CGRectMake(x - 30, y + (h + 5) / 2, 5, 5));
         m_warningView->setFrame(CGRectMake(x - 30, y + 5, 15, 15));
         picture->setFrame(CGRectMake(x - 3, y + 3, w, h));
     } else {
-        m_bubbleImage->setImage(bubble("bubbleSomeone.png"));
+        m_bubbleImage->setImage(bubbleImageNamed("bubbleSomeone.png"));
         m_bubbleImage->setFrame(CGRectMake(x - 10, y - 4, w + 24, h + 15));
         picture->setFrame(CGRectMake(x + 5, y + 3, w, h));
     }

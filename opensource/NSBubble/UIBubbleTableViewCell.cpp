@@ -1,6 +1,7 @@
 #include "opensource/NSBubble/UIBubbleTableViewCell.h"
 
 #include "base/category/UIImage+Extended.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/net/UIImageView+WebCache.h"
 #include "platform/net/WebImageOptions.h"
@@ -57,6 +58,11 @@ void UIBubbleTableViewCell::setDataInternal(std::shared_ptr<NSBubbleDataInternal
     m_dataInternal = std::move(record);
     if (m_dataInternal && m_dataInternal->data)
         setupInternalData();
+}
+
+std::shared_ptr<UIImage> UIBubbleTableViewCell::bubbleImageNamed(const char* name) {
+    auto image = imageFromCacheWithName(name);
+    return image ? image->stretchableImageWithLeftCapWidth(20, 17) : nullptr;
 }
 
 bool UIBubbleTableViewCell::isMine() const {

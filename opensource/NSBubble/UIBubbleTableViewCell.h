@@ -11,6 +11,7 @@
 
 class EmojiLabel;
 class UIActivityIndicatorView;
+class UIImage;
 class UIImageView;
 class UILabel;
 
@@ -65,6 +66,8 @@ protected:
     double bubbleTop() const;
     void removeLeftoverPicture();
     bool isMine() const;
+    // A bubble picture, stretched between its rounded corners and its tail.
+    static std::shared_ptr<UIImage> bubbleImageNamed(const char* name);
 
     std::shared_ptr<UILabel> m_headerLabel;
     std::shared_ptr<EmojiLabel> m_contentLabel;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr double kMinimumBubbleWidth = 50;
 
-std::shared_ptr<UIImage> bubble(const char* name) {
-    auto image = imageFromCacheWithName(name);
-    return image ? image->stretchableImageWithLeftCapWidth(20, 17) : nullptr;
-}
-
 } // namespace
 
 void UIBubbleTextTableViewCell::setupInternalData() {
@@ -37,14 +32,14 @@ void UIBubbleTextTableViewCell::setupInternalData() {
     if (isMine()) {
         m_contentLabel->setTextColor(UIColor::blackColor());
         m_contentLabel->setFrame(CGRectMake(x - 3, y, label.width, label.height + 6));
-        m_bubbleImage->setImage(bubble("bubbleMine.png"));
+        m_bubbleImage->setImage(bubbleImageNamed("bubbleMine.png"));
         m_bubbleImage->setFrame(CGRectMake(x - 12, y - 4, width, label.height + 15));
         m_activityView->setFrame(CGRectMake(x - 30, y + (label.height + 5) / 2, 5, 5));
         m_warningView->setFrame(CGRectMake(x - 30, y + 5, 15, 15));
     } else {
         m_contentLabel->setTextColor(UIColor::whiteColor());
         m_contentLabel->setFrame(CGRectMake(x + 5, y, label.width, label.height + 6));
-        m_bubbleImage->setImage(bubble("bubbleSomeone.png"));
+        m_bubbleImage->setImage(bubbleImageNamed("bubbleSomeone.png"));
         m_bubbleImage->setFrame(CGRectMake(x - 10, y - 4, width, label.height + 15));
     }
     // The table aims its long-press menu at the bubble.
