@@ -86,7 +86,9 @@ TEST_F(UIBubbleTableViewTest, aMeasuredTextFitsTheLabelThatDrawsIt) {
     EmojiLabel::setFaceTable({{"[微笑]", "face_1"}});
     const std::string texts[] = {"好", "今晚一起唱《甜蜜蜜》吗？[微笑][微笑] 我在房间等你，不见不散！",
                                  "averyveryverylongwordwithoutanybreakopportunitiesinsideitatall",
-                                 "line one\nline two\n[微笑]"};
+                                 "line one\nline two\n[微笑]",
+                                 // Shown exactly as stored: nothing decodes a text again on its way in.
+                                 "1+1=2 100% 中[微笑]"};
     for (const auto& body : texts)
         owner->messages.push_back(text(body, kNow - 60, 1));
     reload();

@@ -49,4 +49,30 @@ TEST_F(SystemSoundServiceTest, aSoundPlaysOnceFromItsStartEachTimeAndIsGoneWhenF
         std::all_of(heard.begin() + firstPart + chime.size(), heard.end(), [](int16_t s) { return s == 0; }));
 }
 
+// A machine whose sound device does not open.
+class DeadDevice : public platform::AudioDevice {
+public:
+    bool start(RenderCallback, ReadinessCheck, std::string& error) override {
+        error = "no sound card";
+        return false;
+    }
+    void stop() override {}
+    bool isRunning() const override { return false; }
+    int periodFrames() const override { return 1024; }
+    std::string name() const override { return "dead"; }
+};
+
+TEST_F(SystemSoundServiceTest, withoutASoundDeviceAPlayDoesNothing) {
+    auto& service = platform::SystemSoundService::shared();
+    writeWav(path("chime.wav"), rampFrames(3000, 7));
+    platform::AudioOutputEngine::shared().setDevice(std::make_shared<DeadDevice>());
+    const auto sound = service.createSound(path("chime.wav"));
+    ASSERT_NE(sound, 0u);
+    service.play(sound);
+    service.play(sound);
+    EXPECT_EQ(platform::AudioOutputEngine::shared().sourceCount(), 0u);
+    EXPECT_FALSE(platform::AudioOutputEngine::shared().isRunning());
+    service.dispose(sound);
+}
+
 } // namespace
