@@ -97,6 +97,16 @@ VLHTTPBaseModel::Judgement VLHTTPBaseModel::judgeJsonReply(std::string_view text
     return judgement;
 }
 
+bool VLHTTPBaseModel::carriesServerStatus(const NSErrorPtr& error) {
+    if (!error)
+        return false;
+    for (const char* unreported :
+         {"HttpClient", "NSCocoaErrorDomain", "NSJSONSerialization", "url cannot is nil"})
+        if (error->domain == unreported)
+            return false;
+    return true;
+}
+
 void VLHTTPBaseModel::fetchJsonDataWithURL(const std::string& url, int urlType, JsonSuccess success,
                                            Failure failure) {
     VLHTTPManager::defaultManager().GetRequest(

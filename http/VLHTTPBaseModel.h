@@ -49,6 +49,10 @@ public:
                              Failure failure);
 
     static Judgement judgeJsonReply(std::string_view text, int urlType);
+    // Whether a failure came from a status the service sent, whose text the
+    // request layer has already shown; false for transport failures and
+    // replies that did not parse, which nobody has reported yet.
+    static bool carriesServerStatus(const NSErrorPtr& error);
     static std::map<std::string, std::string> parseSongUrl(std::string_view text);
     static std::vector<std::map<std::string, std::string>> parseOtherString(std::string_view text);
 

@@ -69,6 +69,7 @@ void VLNeighbours::installPlaceholders() {
     m_rechargeHome = screenPlaceholder("VLRechargeHomeViewController");
     m_setting = screenPlaceholder("VLSettingViewController");
     m_feedBack = screenPlaceholder("VLFeedBackViewController");
+    m_accountSetting = screenPlaceholder("VLAccountSettingViewController");
     m_personHomePage = [] { return std::make_shared<VLPlaceholderPersonHomePage>(); };
     m_location = [](bool) { return screenPlaceholder("VLLocationViewController")(); };
     m_regionNamer = [](int64_t) { return std::string(); };
@@ -192,6 +193,12 @@ std::shared_ptr<UIViewController> VLNeighbours::makePersonHomePageViewController
 }
 void VLNeighbours::setPersonHomePageViewControllerMaker(ScreenMaker maker) {
     m_personHomePage = std::move(maker);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeAccountSettingViewController() {
+    return make(m_accountSetting);
+}
+void VLNeighbours::setAccountSettingViewControllerMaker(ScreenMaker maker) {
+    m_accountSetting = std::move(maker);
 }
 
 std::shared_ptr<UIViewController> VLNeighbours::makeLocationViewController(bool enableCountry) {

@@ -72,6 +72,9 @@ public:
     void setSettingViewControllerMaker(ScreenMaker maker);
     void setFeedBackViewControllerMaker(ScreenMaker maker);
     void setPersonHomePageViewControllerMaker(ScreenMaker maker);
+    // The account settings screen the settings screen opens, made with a plain init.
+    std::shared_ptr<UIViewController> makeAccountSettingViewController();
+    void setAccountSettingViewControllerMaker(ScreenMaker maker);
     // The region chooser (IVLLocationViewController); enableCountry NO
     // offers provinces and cities without the country level.
     using RegionScreenMaker = std::function<std::shared_ptr<UIViewController>(bool enableCountry)>;
@@ -117,7 +120,7 @@ private:
 
     ScreenMaker m_square, m_family, m_music, m_liveIndex, m_pk, m_login, m_playCenterMaker;
     ScreenMaker m_taskList, m_searchUser, m_message, m_shake, m_collection, m_announce, m_rechargeHome,
-        m_setting, m_feedBack, m_personHomePage;
+        m_setting, m_feedBack, m_personHomePage, m_accountSetting;
     RegionScreenMaker m_location;
     RegionNamer m_regionNamer;
     ConstellationHelper m_constellation;

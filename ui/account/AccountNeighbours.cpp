@@ -1,9 +1,12 @@
 #include "ui/account/AccountNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "ui/account/VLAccountSettingViewController.h"
 #include "ui/account/VLLoginViewController.h"
 
 void AccountNeighbours::install() {
-    VLNeighbours::shared().setLoginViewControllerMaker(
-        [] { return std::make_shared<VLLoginViewController>(); });
+    auto& neighbours = VLNeighbours::shared();
+    neighbours.setLoginViewControllerMaker([] { return std::make_shared<VLLoginViewController>(); });
+    neighbours.setAccountSettingViewControllerMaker(
+        [] { return std::make_shared<VLAccountSettingViewController>(); });
 }

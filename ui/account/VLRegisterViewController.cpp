@@ -18,6 +18,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScrollView.h"
+#include "ui/account/AccountLook.h"
 #include "ui/account/VLChangePersonalInfoViewController.h"
 #include "ui/account/VLLoginViewController.h"
 #include "ui/account/VLPhoneNumberPattern.h"
@@ -41,19 +42,6 @@ CGSize screenSize() {
 
 double cardWidth() {
     return screenSize().width - 2 * kCardX;
-}
-
-void styleBorder(UIView& view) {
-    view.layer()->setBorderWidth(0.5);
-    view.layer()->setBorderColor(HexColor(0xC0BBA7));
-}
-
-std::shared_ptr<UIImage> stretched(const char* name) {
-    auto image = imageFromCacheWithName(name);
-    if (!image)
-        return nullptr;
-    return image->stretchableImageWithLeftCapWidth(static_cast<int>(image->size().width / 2),
-                                                   static_cast<int>(image->size().height / 2));
 }
 
 } // namespace
@@ -116,7 +104,7 @@ void VLRegisterViewController::setupSubviews() {
 
     auto card = std::make_shared<UIView>(CGRectMake(kCardX, kCardY, cardWidth(), 3 * kRowHeight));
     card->setBackgroundColor(VLColorConfig::colorWithCellBackground());
-    styleBorder(*card);
+    AccountLook::styleCardBorder(*card);
     m_bottomScrollView->addSubview(card);
     for (int line = 1; line < 3; ++line) {
         auto divider =
@@ -144,7 +132,7 @@ void VLRegisterViewController::setupSubviews() {
     double boxWidth = cardWidth() - buttonWidth - 10;
     auto codeBox = std::make_shared<UIView>(CGRectMake(kCardX, codeY, boxWidth, 30));
     codeBox->setBackgroundColor(VLColorConfig::colorWithCellBackground());
-    styleBorder(*codeBox);
+    AccountLook::styleCardBorder(*codeBox);
     m_bottomScrollView->addSubview(codeBox);
     m_validateField = std::make_shared<UITextField>(CGRectMake(kCardX + 5, codeY, boxWidth - 10, 30));
     m_validateField->setPlaceholder("请输入验证码");
@@ -156,7 +144,7 @@ void VLRegisterViewController::setupSubviews() {
 
     auto click = [this](UIControl& sender, UIEvent*) { btnClick(sender); };
     m_validateBtn = std::make_shared<UIButton>(CGRectMake(kCardX + boxWidth + 10, codeY, buttonWidth, 30));
-    m_validateBtn->setBackgroundImage(stretched("register_validate"), UIControlStateNormal);
+    m_validateBtn->setBackgroundImage(AccountLook::stretchedImage("register_validate"), UIControlStateNormal);
     m_validateBtn->setTitle(kValidateTitle, UIControlStateNormal);
     m_validateBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_validateBtn->titleLabel()->setFont(UIFont::systemFontOfSize(12));
@@ -166,7 +154,7 @@ void VLRegisterViewController::setupSubviews() {
 
     double registerY = codeY + 30 + 30;
     m_registerBtn = std::make_shared<UIButton>(CGRectMake(kCardX, registerY, cardWidth(), kRowHeight));
-    m_registerBtn->setBackgroundImage(stretched("loginBtn"), UIControlStateNormal);
+    m_registerBtn->setBackgroundImage(AccountLook::stretchedImage("loginBtn"), UIControlStateNormal);
     m_registerBtn->setTitle("注  册", UIControlStateNormal);
     m_registerBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_registerBtn->setEnabled(false);

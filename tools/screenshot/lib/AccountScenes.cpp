@@ -6,13 +6,19 @@
 #include "base/account/LoginManager.h"
 #include "platform/system/NSBundle.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/account/AccountNeighbours.h"
+#include "ui/account/VLAccountSettingViewController.h"
+#include "ui/account/VLAlreadyBingPhoneViewController.h"
+#include "ui/account/VLBindPhoneViewController.h"
 #include "ui/account/VLChangePersonalInfoViewController.h"
+#include "ui/account/VLGetValidateCodeViewController.h"
 #include "ui/account/VLLoginViewController.h"
+#include "ui/account/VLPasswordViewController.h"
 #include "ui/account/VLRegisterViewController.h"
 #include "ui/square/SquareNeighbours.h"
 #include "ui/square/VLLocationViewController.h"
@@ -73,6 +79,49 @@ void buildRegionChooser(UIWindow& window) {
     stackIn(window, std::make_shared<VLLocationViewController>(false));
 }
 
+void buildBindPhone(UIWindow& window) {
+    auto screen = std::make_shared<VLBindPhoneViewController>();
+    stackIn(window, screen);
+    screen->phoneNumField()->setText("13912345678");
+    screen->textFieldDidChange();
+}
+
+void buildValidateCode(UIWindow& window) {
+    auto screen = std::make_shared<VLGetValidateCodeViewController>("13912345678", "");
+    stackIn(window, screen);
+    screen->validateCodeField()->setText("246810");
+    screen->textFieldDidChange();
+    // Three ticks of the count-down.
+    for (int tick = 0; tick < 3; ++tick)
+        screen->countDown();
+}
+
+void buildBoundPhone(UIWindow& window) {
+    stackIn(window, std::make_shared<VLAlreadyBingPhoneViewController>("13912345678"));
+}
+
+void buildPassword(UIWindow& window) {
+    LoginManager::defaultManager().loginDataInfo().name = "lyra";
+    auto screen = std::make_shared<VLPasswordViewController>();
+    stackIn(window, screen);
+    screen->textField1()->setText("abc123");
+    screen->textField2()->setText("abcdef");
+    screen->textField3()->setText("abcdeg");
+    screen->textField1()->resignFirstResponder();
+    screen->rightBtnClick(*std::make_shared<UIButton>());
+}
+
+void buildAccountSetting(UIWindow& window) {
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.name = "lyra";
+    info.nickName = "澜韵歌手";
+    info.accountType = 1;
+    info.QQToken = "token";
+    info.WeiBoToken = "token";
+    info.WeiBoNickName = "微博昵称";
+    stackIn(window, std::make_shared<VLAccountSettingViewController>());
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> accountScenes() {
@@ -86,6 +135,13 @@ std::vector<ScreenshotScenes::Scene> accountScenes() {
         {"registration", "the registration form filled in, the code button counting down", buildRegistration},
         {"personal-info", "the personal information screen with the birthday's date picker open",
          buildPersonalInfo},
+        {"bind-phone", "phone binding: a valid number typed, 下一步 enabled", buildBindPhone},
+        {"validate-code", "phone binding: the code typed, the resend button counting down",
+         buildValidateCode},
+        {"bound-phone", "phone binding: the bound number and the button to change it", buildBoundPhone},
+        {"password", "the password change with the mismatch message under the table", buildPassword},
+        {"account-setting", "account settings of a QQ user with Weibo bound under a platform nickname",
+         buildAccountSetting},
         {"region-chooser", "the region chooser the profile opens: the areas with their regions, three a row",
          buildRegionChooser},
     };
