@@ -1,6 +1,7 @@
 #include "app/neighbours/VLNeighbours.h"
 
 #include "app/neighbours/VLPlaceholderChatManager.h"
+#include "app/neighbours/VLPlaceholderLocationManager.h"
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderPlayCenter.h"
@@ -81,6 +82,8 @@ void VLNeighbours::installPlaceholders() {
     m_playCenter.reset();
     m_otherMessages = std::make_shared<VLPlaceholderOtherMessageManager>();
     m_chat = std::make_shared<VLPlaceholderChatManager>();
+    m_locationManager = std::make_shared<VLPlaceholderLocationManager>();
+    m_giftMoney = [](const std::shared_ptr<UIView>&, bool) {};
 }
 
 void VLNeighbours::resetForTesting() {
@@ -262,4 +265,19 @@ std::shared_ptr<IVLChatManager> VLNeighbours::getChatManager() {
 }
 void VLNeighbours::setChatManager(std::shared_ptr<IVLChatManager> manager) {
     m_chat = std::move(manager);
+}
+
+std::shared_ptr<IVLLocationManager> VLNeighbours::defaultLocationManager() {
+    return m_locationManager;
+}
+void VLNeighbours::setLocationManager(std::shared_ptr<IVLLocationManager> manager) {
+    m_locationManager = std::move(manager);
+}
+
+void VLNeighbours::appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bool animated) {
+    if (m_giftMoney)
+        m_giftMoney(view, animated);
+}
+void VLNeighbours::setGiftMoneyPresenter(GiftMoneyPresenter presenter) {
+    m_giftMoney = std::move(presenter);
 }

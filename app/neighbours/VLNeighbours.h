@@ -9,6 +9,7 @@
 #include <string>
 
 class IVLChatManager;
+class IVLLocationManager;
 class IVLOtherMessageManager;
 class MySongInfo;
 class UIView;
@@ -105,6 +106,16 @@ public:
     std::shared_ptr<UIView> makeShareOpusBarView();
     void setShareOpusBarViewMaker(ViewMaker maker);
 
+    // The shared location service (IVLLocationManager).
+    std::shared_ptr<IVLLocationManager> defaultLocationManager();
+    void setLocationManager(std::shared_ptr<IVLLocationManager> manager);
+
+    // The festive red envelope shown over a view after a share; nothing
+    // outside the festive period.
+    using GiftMoneyPresenter = std::function<void(const std::shared_ptr<UIView>& view, bool animated)>;
+    void appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bool animated);
+    void setGiftMoneyPresenter(GiftMoneyPresenter presenter);
+
     // The shared message managers.
     std::shared_ptr<IVLOtherMessageManager> getOtherMessageManager();
     void setOtherMessageManager(std::shared_ptr<IVLOtherMessageManager> manager);
@@ -130,4 +141,6 @@ private:
     std::shared_ptr<UIViewController> m_playCenter;
     std::shared_ptr<IVLOtherMessageManager> m_otherMessages;
     std::shared_ptr<IVLChatManager> m_chat;
+    std::shared_ptr<IVLLocationManager> m_locationManager;
+    GiftMoneyPresenter m_giftMoney;
 };

@@ -30,6 +30,7 @@
 #include "ui/account/share/SinaWeiboApiManager.h"
 #include "ui/account/share/TencentApiManager.h"
 #include "ui/account/share/WeiXinApiManager.h"
+#include "ui/gifts/GiftsNeighbours.h"
 #include "ui/messages/MessagesNeighbours.h"
 #include "ui/sing/VLSingViewController.h"
 #include "ui/songs/DownloadRequestManager.h"
@@ -111,6 +112,7 @@ void startAccountServices() {
     AccountNeighbours::install();
     SquareNeighbours::install();
     MessagesNeighbours::install();
+    GiftsNeighbours::install();
     platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
     platform::ReachabilityWatcher::shared()->start();
 }

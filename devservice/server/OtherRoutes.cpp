@@ -140,7 +140,9 @@ void installPay(DevService& service) {
                           if (!store(service).execute("INSERT INTO red_envelopes VALUES (?, ?)",
                                                       {ask->uid, kEnvelopeAmount}))
                               return refuse(response, 1011, "%E5%B7%B2%E9%A2%86%E5%8F%96");
-                          json(response, {{"status", 0}, {"money", std::stoi(kEnvelopeAmount)}});
+                          // The client reads the amount from "msg"; "money" names it for people.
+                          int amount = std::stoi(kEnvelopeAmount);
+                          json(response, {{"status", 0}, {"msg", amount}, {"money", amount}});
                       }});
     service.addRoute({"pay", "/beltopay/pay/upcid.htm",
                       [&service](const httplib::Request& request, httplib::Response& response) {

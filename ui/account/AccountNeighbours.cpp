@@ -3,10 +3,12 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "ui/account/VLAccountSettingViewController.h"
 #include "ui/account/VLLoginViewController.h"
+#include "ui/account/share/VLShareOpusBarView.h"
 
 void AccountNeighbours::install() {
     auto& neighbours = VLNeighbours::shared();
     neighbours.setLoginViewControllerMaker([] { return std::make_shared<VLLoginViewController>(); });
     neighbours.setAccountSettingViewControllerMaker(
         [] { return std::make_shared<VLAccountSettingViewController>(); });
+    neighbours.setShareOpusBarViewMaker([] { return VLShareOpusBarView::make(); });
 }

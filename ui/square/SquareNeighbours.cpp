@@ -2,6 +2,7 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "ui/square/VLConstellationHelper.h"
+#include "ui/square/VLLocationManager.h"
 #include "ui/square/VLLocationViewController.h"
 
 void SquareNeighbours::install() {
@@ -10,4 +11,5 @@ void SquareNeighbours::install() {
         [](bool enableCountry) { return std::make_shared<VLLocationViewController>(enableCountry); });
     neighbours.setRegionNamer(VLLocationViewController::regionStringWithID);
     neighbours.setConstellationHelper(VLConstellationHelper::getConstellationIntegerWithTimeInterval);
+    neighbours.setLocationManager(VLLocationManager::defaultLocationManager());
 }

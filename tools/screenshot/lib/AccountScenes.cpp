@@ -4,6 +4,7 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "base/VLConfig.h"
 #include "base/account/LoginManager.h"
+#include "base/model/MyOpusInfo.h"
 #include "platform/system/NSBundle.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -20,6 +21,7 @@
 #include "ui/account/VLLoginViewController.h"
 #include "ui/account/VLPasswordViewController.h"
 #include "ui/account/VLRegisterViewController.h"
+#include "ui/account/share/VLShareOpusBarView.h"
 #include "ui/square/SquareNeighbours.h"
 #include "ui/square/VLLocationViewController.h"
 
@@ -122,6 +124,19 @@ void buildAccountSetting(UIWindow& window) {
     stackIn(window, std::make_shared<VLAccountSettingViewController>());
 }
 
+void buildShareBar(UIWindow& window) {
+    auto screen = std::make_shared<BaseViewController>();
+    stackIn(window, screen);
+    screen->setNavBarTitle("澜韵");
+    auto bar = VLShareOpusBarView::make();
+    bar->setHidden(true);
+    screen->view()->addSubview(bar);
+    auto work = std::make_shared<MyOpusInfo>();
+    work->name = "月亮代表我的心";
+    work->kid = 6001;
+    bar->showWithOpusInfo(work);
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> accountScenes() {
@@ -142,6 +157,8 @@ std::vector<ScreenshotScenes::Scene> accountScenes() {
         {"password", "the password change with the mismatch message under the table", buildPassword},
         {"account-setting", "account settings of a QQ user with Weibo bound under a platform nickname",
          buildAccountSetting},
+        {"share-bar", "the share bar dropped in after an upload: the reward line and the five targets",
+         buildShareBar},
         {"region-chooser", "the region chooser the profile opens: the areas with their regions, three a row",
          buildRegionChooser},
     };
