@@ -27,8 +27,12 @@ protected:
         info().nickName = "lyra";
         info().name = "lyra_name";
     }
+    // Made as the settings screen makes it, through the neighbours.
     std::shared_ptr<VLAccountSettingViewController> open() {
-        auto screen = push(std::make_shared<VLAccountSettingViewController>());
+        auto screen = std::dynamic_pointer_cast<VLAccountSettingViewController>(
+            VLNeighbours::shared().makeAccountSettingViewController());
+        EXPECT_TRUE(screen);
+        push(screen);
         settle([&] { return seenWith("/UserBind") > 0; });
         drain(0.3);
         return screen;
