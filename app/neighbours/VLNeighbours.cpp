@@ -1,7 +1,9 @@
 #include "app/neighbours/VLNeighbours.h"
 
 #include "app/neighbours/VLPlaceholderChatManager.h"
+#include "app/neighbours/VLPlaceholderFamilyBadgeView.h"
 #include "app/neighbours/VLPlaceholderLocationManager.h"
+#include "app/neighbours/VLPlaceholderMyOpusScreen.h"
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderPlayCenter.h"
@@ -75,7 +77,13 @@ void VLNeighbours::installPlaceholders() {
     m_location = [](bool) { return screenPlaceholder("VLLocationViewController")(); };
     m_regionNamer = [](int64_t) { return std::string(); };
     m_constellation = [](int64_t) { return int64_t{0}; };
-    m_sing = [](std::shared_ptr<MySongInfo>) { return std::make_shared<VLPlaceholderSingScreen>(); };
+    m_sing = [](std::shared_ptr<MySongInfo>, int64_t) { return std::make_shared<VLPlaceholderSingScreen>(); };
+    m_musicResult = screenPlaceholder("VLMusicResultViewController");
+    m_musicInfo = [](std::shared_ptr<MySongInfo>) {
+        return screenPlaceholder("VLMusicInfoViewController")();
+    };
+    m_myOpus = [] { return std::make_shared<VLPlaceholderMyOpusScreen>(); };
+    m_familyBadge = [] { return std::make_shared<VLPlaceholderFamilyBadgeView>(); };
     m_playCenterMaker = [] { return std::make_shared<VLPlaceholderPlayCenter>(); };
     m_playingBar = [](CGRect frame) { return std::make_shared<VLPlaceholderPlayingControlBarView>(frame); };
     m_shareBar = shareBarPlaceholder;
@@ -223,8 +231,9 @@ void VLNeighbours::setConstellationHelper(ConstellationHelper helper) {
     m_constellation = std::move(helper);
 }
 
-std::shared_ptr<UIViewController> VLNeighbours::makeSingViewController(std::shared_ptr<MySongInfo> song) {
-    return make(m_sing, std::move(song));
+std::shared_ptr<UIViewController> VLNeighbours::makeSingViewController(std::shared_ptr<MySongInfo> song,
+                                                                       int64_t bid) {
+    return make(m_sing, std::move(song), bid);
 }
 void VLNeighbours::setSingViewControllerMaker(SingScreenMaker maker) {
     m_sing = std::move(maker);
@@ -280,4 +289,29 @@ void VLNeighbours::appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bo
 }
 void VLNeighbours::setGiftMoneyPresenter(GiftMoneyPresenter presenter) {
     m_giftMoney = std::move(presenter);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeMusicResultViewController() {
+    return make(m_musicResult);
+}
+void VLNeighbours::setMusicResultViewControllerMaker(ScreenMaker maker) {
+    m_musicResult = std::move(maker);
+}
+std::shared_ptr<UIViewController>
+VLNeighbours::makeMusicInfoViewController(std::shared_ptr<MySongInfo> song) {
+    return make(m_musicInfo, std::move(song));
+}
+void VLNeighbours::setMusicInfoViewControllerMaker(SongScreenMaker maker) {
+    m_musicInfo = std::move(maker);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeMyOpusViewController() {
+    return make(m_myOpus);
+}
+void VLNeighbours::setMyOpusViewControllerMaker(ScreenMaker maker) {
+    m_myOpus = std::move(maker);
+}
+std::shared_ptr<UIView> VLNeighbours::makeFamilyBadgeView() {
+    return make(m_familyBadge);
+}
+void VLNeighbours::setFamilyBadgeViewMaker(ViewMaker maker) {
+    m_familyBadge = std::move(maker);
 }

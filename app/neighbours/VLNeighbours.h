@@ -25,8 +25,10 @@ class UIViewController;
 class VLNeighbours {
 public:
     using ScreenMaker = std::function<std::shared_ptr<UIViewController>()>;
-    using SingScreenMaker =
+    using SongScreenMaker =
         std::function<std::shared_ptr<UIViewController>(std::shared_ptr<MySongInfo> song)>;
+    using SingScreenMaker =
+        std::function<std::shared_ptr<UIViewController>(std::shared_ptr<MySongInfo> song, int64_t bid)>;
     using ViewMaker = std::function<std::shared_ptr<UIView>()>;
     using FramedViewMaker = std::function<std::shared_ptr<UIView>(CGRect frame)>;
 
@@ -90,8 +92,25 @@ public:
     int64_t getConstellationIntegerWithTimeInterval(int64_t seconds);
     void setConstellationHelper(ConstellationHelper helper);
 
+    // The song library's screens: a song list (IVLMusicResultViewController)
+    // made with a plain init, and the song information screen for a song.
+    std::shared_ptr<UIViewController> makeMusicResultViewController();
+    void setMusicResultViewControllerMaker(ScreenMaker maker);
+    std::shared_ptr<UIViewController> makeMusicInfoViewController(std::shared_ptr<MySongInfo> song);
+    void setMusicInfoViewControllerMaker(SongScreenMaker maker);
+
+    // The list of the user's saved takes (IMyOpusViewController), made with a plain init.
+    std::shared_ptr<UIViewController> makeMyOpusViewController();
+    void setMyOpusViewControllerMaker(ScreenMaker maker);
+
+    // A user's name beside the family badge (IVLFamilyBadgeView).
+    std::shared_ptr<UIView> makeFamilyBadgeView();
+    void setFamilyBadgeViewMaker(ViewMaker maker);
+
     // The sing screen for a song; none means free singing (IVLSingViewController).
-    std::shared_ptr<UIViewController> makeSingViewController(std::shared_ptr<MySongInfo> song);
+    // A song of a match's list carries the match id as bid, any other 0.
+    std::shared_ptr<UIViewController> makeSingViewController(std::shared_ptr<MySongInfo> song,
+                                                             int64_t bid = 0);
     void setSingViewControllerMaker(SingScreenMaker maker);
 
     // The play centre (INowPlayingSongViewController): made by its maker on
@@ -136,6 +155,9 @@ private:
     RegionNamer m_regionNamer;
     ConstellationHelper m_constellation;
     SingScreenMaker m_sing;
+    ScreenMaker m_musicResult, m_myOpus;
+    SongScreenMaker m_musicInfo;
+    ViewMaker m_familyBadge;
     FramedViewMaker m_playingBar;
     ViewMaker m_shareBar;
     std::shared_ptr<UIViewController> m_playCenter;

@@ -30,12 +30,13 @@
 #include "ui/account/share/SinaWeiboApiManager.h"
 #include "ui/account/share/TencentApiManager.h"
 #include "ui/account/share/WeiXinApiManager.h"
+#include "ui/family/FamilyNeighbours.h"
 #include "ui/gifts/GiftsNeighbours.h"
 #include "ui/messages/MessagesNeighbours.h"
 #include "ui/sing/VLSingViewController.h"
-#include "ui/songs/DownloadRequestManager.h"
-#include "ui/songs/MySongManager.h"
+#include "ui/songs/SongsNeighbours.h"
 #include "ui/square/SquareNeighbours.h"
+#include "ui/works/WorksNeighbours.h"
 
 #include <csignal>
 #include <cstdio>
@@ -125,8 +126,10 @@ void installFoundationServices() {
     // The server configuration switches the hosts to the test servers; hook it up
     // before any stored configuration is loaded.
     VLBaseUrlUtil::installConfigurationHooks();
-    MySongManager::installInCacheManagerFactory();
-    DownloadRequestManager::installInCacheManagerFactory();
+    // The music tab, its lists and the works segment; the badge of the works' rows.
+    SongsNeighbours::install();
+    WorksNeighbours::install();
+    FamilyNeighbours::install();
     // The song lists and the shell open the sing screen through the neighbours.
     VLSingViewController::installInNeighbours();
     VLMusicUrlUtil::installHotArtistPicUrlBuilder();

@@ -111,7 +111,7 @@ std::shared_ptr<VLSingViewController> VLSingViewController::initWithSongInfo(std
 
 void VLSingViewController::installInNeighbours() {
     VLNeighbours::shared().setSingViewControllerMaker(
-        [](std::shared_ptr<MySongInfo> song) { return initWithSongInfo(std::move(song)); });
+        [](std::shared_ptr<MySongInfo> song, int64_t bid) { return initWithSongInfo(std::move(song), bid); });
 }
 
 VLSingViewController::VLSingViewController(std::shared_ptr<MySongInfo> song, int64_t bid)

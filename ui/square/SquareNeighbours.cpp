@@ -1,6 +1,7 @@
 #include "ui/square/SquareNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "ui/square/PersonHomePageViewController.h"
 #include "ui/square/VLConstellationHelper.h"
 #include "ui/square/VLLocationManager.h"
 #include "ui/square/VLLocationViewController.h"
@@ -10,6 +11,8 @@ void SquareNeighbours::install() {
     neighbours.setLocationViewControllerMaker(
         [](bool enableCountry) { return std::make_shared<VLLocationViewController>(enableCountry); });
     neighbours.setRegionNamer(VLLocationViewController::regionStringWithID);
+    neighbours.setPersonHomePageViewControllerMaker(
+        [] { return std::make_shared<PersonHomePageViewController>(); });
     neighbours.setConstellationHelper(VLConstellationHelper::getConstellationIntegerWithTimeInterval);
     neighbours.setLocationManager(VLLocationManager::defaultLocationManager());
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/neighbours/IVLFamilyBadgeView.h"
+#include "platform/ui/UILabel.h"
+
+// Stands for the name with its family badge: the name alone.
+class VLPlaceholderFamilyBadgeView : public UIView, public IVLFamilyBadgeView {
+public:
+    VLPlaceholderFamilyBadgeView() : m_label(std::make_shared<UILabel>()) { addSubview(m_label); }
+
+    void setTitle(const std::string& title, const std::string&) override { m_label->setText(title); }
+    std::shared_ptr<UILabel> titleLabel() const override { return m_label; }
+    void layoutSubviews() override { m_label->setFrame(bounds()); }
+
+private:
+    std::shared_ptr<UILabel> m_label;
+};

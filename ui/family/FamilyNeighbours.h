@@ -1,0 +1,9 @@
+#pragma once
+
+// Puts what the other folders use of this one where they reach it
+// (VLNeighbours): the name with its family badge. The app runs it at start,
+// tests in their set-up.
+class FamilyNeighbours {
+public:
+    static void install();
+};
