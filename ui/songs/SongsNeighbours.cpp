@@ -4,6 +4,7 @@
 #include "ui/songs/DownloadRequestManager.h"
 #include "ui/songs/MySearchListManager.h"
 #include "ui/songs/MySongManager.h"
+#include "ui/songs/VLMusicInfoViewController.h"
 #include "ui/songs/VLMusicResultViewController.h"
 #include "ui/songs/VLMusicViewController.h"
 

@@ -28,6 +28,7 @@
 #include "ui/songs/VLLanguagesViewController.h"
 #include "ui/songs/VLMusicResultViewController.h"
 #include "ui/songs/VLMusicTableViewCell.h"
+#include "ui/songs/VLSingerViewController.h"
 #include "ui/songs/VLTypeViewController.h"
 
 #include <charconv>
@@ -354,6 +355,8 @@ void VLMusicLibraryViewController::didSelectTypeButtonIndex(long index) {
         return pushScreen(std::make_shared<VLTypeViewController>());
     case 1:
         return pushScreen(std::make_shared<VLLanguagesViewController>());
+    case 2:
+        return pushScreen(std::make_shared<VLSingerViewController>());
     case 3:
         return clearSingButtonClick();
     default:

@@ -65,6 +65,8 @@ void VLMusicResultViewController::initTableView() {
         CGRectMake(0, kNavBarHeight, screen.width, screen.height - kNavBarHeight - kBottomBarHeight),
         UITableViewStyle::Grouped);
     m_tableView->setBackgroundColor(VLColorConfig::colorWithTableViewBackground());
+    // A short or empty list can still be pulled up for its next page.
+    m_tableView->setAlwaysBounceVertical(true);
     std::weak_ptr<VLMusicResultViewController> weak = self();
     m_tableView->registerClass(kCellId, [weak](const std::string& identifier) {
         auto cell = std::make_shared<VLMusicTableViewCell>(UITableViewCellStyle::Default, identifier);
@@ -198,14 +200,17 @@ void VLMusicResultViewController::didLoadFirstPage(const std::vector<std::shared
     VLAlertView::shareAlertView().hideLoadingPage();
 }
 
+// The empty view lets touches through, so the list under it can still be pulled for more.
 void VLMusicResultViewController::showTipBackground() {
     m_tipAnswersTap = false;
+    m_tipbackground->setUserInteractionEnabled(false);
     m_tipbackground->setTitle(kNoSongTitle);
     m_tipbackground->setHidden(false);
 }
 
 void VLMusicResultViewController::showTipBackgroundWithNoNetwork() {
     m_tipAnswersTap = true;
+    m_tipbackground->setUserInteractionEnabled(true);
     m_tipbackground->setTitle(kNoNetworkTitle);
     m_tipbackground->setHidden(false);
 }

@@ -109,7 +109,7 @@ TEST_F(MusicLibraryTest, moreOpensEveryRecommendedSongWithoutARequest) {
     auto header = std::dynamic_pointer_cast<VLTableViewCellHeader>(
         library->tableView()->headerViewForSection(Library::kHotSongSection));
     ASSERT_TRUE(header);
-    const size_t before = service().requests().all().size();
+    const size_t before = listRequests();
     tap(*header);
     auto list = std::dynamic_pointer_cast<VLMusicResultViewController>(top());
     ASSERT_TRUE(list);
@@ -118,7 +118,7 @@ TEST_F(MusicLibraryTest, moreOpensEveryRecommendedSongWithoutARequest) {
     EXPECT_EQ(list->dataSouceArray().size(), 20u);
     EXPECT_FALSE(list->refreshFooterView());
     settle(0.5);
-    EXPECT_EQ(service().requests().all().size(), before);
+    EXPECT_EQ(listRequests(), before);
 }
 
 TEST_F(MusicLibraryTest, emptyRecommendationsEmptyTheSectionWhileEmptyBoardsKeepTheOldOnes) {
@@ -155,9 +155,9 @@ TEST_F(MusicLibraryTest, typeButtonsOpenThePickListsAndFreeSinging) {
     nav->popViewControllerAnimated(false);
     settle();
     tap(*menu->buttons()[3]);
-    auto presented = std::dynamic_pointer_cast<UINavigationController>(library->presentedViewController());
-    ASSERT_TRUE(presented);
-    EXPECT_TRUE(std::dynamic_pointer_cast<VLPlaceholderSingScreen>(presented->topViewController()));
+    auto sheet = std::dynamic_pointer_cast<UINavigationController>(presented());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(std::dynamic_pointer_cast<VLPlaceholderSingScreen>(sheet->topViewController()));
 }
 
 TEST_F(MusicLibraryTest, liveRoomModeHasNoBannerNoFreeSingingAndHandsTheSongToTheRoom) {
@@ -181,7 +181,7 @@ TEST_F(MusicLibraryTest, liveRoomModeHasNoBannerNoFreeSingingAndHandsTheSongToTh
     NSNotificationCenter::defaultCenter().removeObserver(this);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(std::static_pointer_cast<MySongInfo>(posted[0]), mySongs().getMySongInfoWithRid(kLrcSong));
-    EXPECT_FALSE(library->presentedViewController());
+    EXPECT_FALSE(presented());
 
     tap(*menu->buttons()[1]);
     auto languages = std::dynamic_pointer_cast<BaseViewController>(top());
@@ -197,11 +197,11 @@ TEST_F(MusicLibraryTest, theSingButtonOfADownloadedSongPresentsTheSingScreen) {
     auto library = open();
     ASSERT_TRUE(until([&] { return library->hotSongArray().size() == 2; }));
     library->didSelectPlayButtonWithRid(9999);
-    EXPECT_FALSE(library->presentedViewController()) << "a song not among my songs sings nothing";
+    EXPECT_FALSE(presented()) << "a song not among my songs sings nothing";
     auto row = std::dynamic_pointer_cast<VLMusicTableViewCell>(cell(*library, Library::kHotSongSection, 0));
     ASSERT_TRUE(row);
     tap(*row->doneButton());
-    EXPECT_TRUE(library->presentedViewController());
+    EXPECT_TRUE(presented());
 }
 
 TEST(MusicLibraryBannerTest, parsesActionTextsAsSent) {

@@ -37,6 +37,8 @@ protected:
     }
     // Scrolls to the end and pulls the list up past the footer's trigger.
     void pullUp(Result& list) {
+        // The footer of the last load slides back first.
+        settle(0.5);
         auto& table = *list.tableView();
         const double bottom = std::max(0.0, table.contentSize().height - table.frame().size.height);
         table.setContentOffset({0, bottom});
@@ -59,7 +61,10 @@ TEST_F(MusicResultTest, aBoardReadsPageByPageUntilAnEmptyPage) {
     for (auto [count, total] : {std::pair{20, 40}, {5, 45}}) {
         scriptPage(2000 + total - count, count);
         pullUp(*list);
-        ASSERT_TRUE(until([&] { return static_cast<int>(list->dataSouceArray().size()) == total; })) << total;
+        ASSERT_TRUE(until([&] { return static_cast<int>(list->dataSouceArray().size()) == total; }))
+            << total << " rows " << list->dataSouceArray().size() << " pages "
+            << songServerPages("subcatalog").size() << " offset " << list->tableView()->contentOffset().y
+            << " content " << list->tableView()->contentSize().height;
         ASSERT_TRUE(idle(*list));
         EXPECT_TRUE(list->refreshFooterView()) << "a short page does not end the list";
     }

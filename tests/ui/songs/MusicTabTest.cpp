@@ -103,4 +103,33 @@ TEST_F(MusicTabTest, checkingTheLibraryAsksForTheRecommendedSongsAgain) {
     EXPECT_TRUE(until([&] { return asked("api", "/nvl/mobile/GetRecMusic") == 2; }));
 }
 
+TEST_F(MusicTabTest, theTabScreensMiddleTabShowsTheSongTabAndRefreshesTheLibrary) {
+    showShell();
+    frame();
+    touch.tap(*main->tabBarView()->buttons()[VLMainViewController::kMusicTab]);
+    settle(0.5);
+    auto tab = std::dynamic_pointer_cast<VLMusicViewController>(
+        main->getViewControllerWithIndex(VLMainViewController::kMusicTab));
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tab->isViewLoaded());
+    EXPECT_FALSE(tab->view()->isHidden());
+    ASSERT_TRUE(tab->musicLibraryViewController());
+    // One request as the library loads, one more as the tab is chosen.
+    EXPECT_TRUE(until([&] { return asked("api", "/nvl/mobile/GetRecMusic") == 2; }));
+
+    auto& table = *tab->musicLibraryViewController()->tableView();
+    frame();
+    CGRect rect = table.convertRectToView(table.bounds(), window.get());
+    const double x = rect.origin.x + rect.size.width / 2;
+    touch.down({x, rect.origin.y + 300});
+    for (int step = 1; step <= 6; ++step)
+        touch.move({x, rect.origin.y + 300 - step * 20});
+    settle(1.0);
+    EXPECT_NEAR(main->tabBarView()->alpha(), VLMainViewController::kTabBarFadedAlpha, 0.01)
+        << "faded while dragged";
+    touch.up({x, rect.origin.y + 180});
+    settle(1.0);
+    EXPECT_NEAR(main->tabBarView()->alpha(), 1, 0.01);
+}
+
 } // namespace

@@ -2,7 +2,11 @@
 
 #include "SongDownloadFixture.h"
 
+#include "app/Main/VLMainViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
+#include "app/Root/VLSideViewController.h"
+#include "app/VLAppDelegate.h"
+#include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "app/neighbours/VLPlaceholderMyOpusScreen.h"
 #include "base/db/MyListDBManager.h"
@@ -13,10 +17,27 @@
 #include "ui/Common/Views/VLErrorView.h"
 #include "ui/songs/MySearchListManager.h"
 #include "ui/songs/SongsNeighbours.h"
+#include "ui/songs/VLMusicTableViewCell.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+// The play centre as the song screens see it: it keeps the list it was asked to play.
+class ListeningPlayCenter : public UIViewController, public INowPlayingSongViewController {
+public:
+    bool isInPlayingState() override { return false; }
+    void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long index) override {
+        played.push_back({wids, index});
+    }
+    void rotateAppearInParent(const std::shared_ptr<UIView>&, bool, std::function<void()>) override {}
+    void showGuideTip() override {}
+    void pausePlay() override {}
+    void setIsRecording(bool) override {}
+    void closeView() override {}
+
+    std::vector<std::pair<std::vector<std::string>, long>> played;
+};
 
 // Keeps every HUD call in order: "loading:text" and "dismiss".
 class HudLog : public VLAlertView::Presenter {
@@ -57,19 +78,45 @@ protected:
         DBManagerFactory::getSongInfoDBManager()->clearSongInfoList();
         MySearchListManager::defaultManager()->reloadForTesting();
         platform::WebImageCache::sharedImageCache().clearMemory();
+        playCenter = std::make_shared<ListeningPlayCenter>();
+        VLNeighbours::shared().setPlayCenterMaker([this] { return playCenter; });
         root = std::make_shared<BaseViewController>();
         nav = std::make_shared<VLBaseNavigationController>(root);
         nav->setNavigationBarHidden(true);
+        // The application's delegate with this stack as its root, and a tab
+        // screen that is not shown, for the screens that reach them.
+        delegate = std::make_shared<VLAppDelegate>();
+        UIApplication::sharedApplication().setDelegate(delegate);
+        delegate->setWindow(window);
+        main = std::make_shared<VLMainViewController>();
+        side = std::make_shared<VLSideViewController>();
+        side->setRootViewController(main);
+        delegate->setSideViewController(side);
+        delegate->setRootNavController(nav);
         window->setRootViewController(nav);
         settle();
+    }
+
+    // The tab screen shown as the app shows it, at the root of the stack.
+    void showShell() {
+        nav = std::make_shared<VLBaseNavigationController>(side);
+        nav->setNavigationBarHidden(true);
+        delegate->setRootNavController(nav);
+        window->setRootViewController(nav);
+        settle(1.0);
     }
 
     void TearDown() override {
         VLAlertView::dismiss();
         VLAlertView::setPresenter(nullptr);
         window->setRootViewController(nullptr);
+        UIApplication::sharedApplication().setDelegate({});
         nav.reset();
         root.reset();
+        side.reset();
+        main.reset();
+        delegate.reset();
+        playCenter.reset();
         VLNeighbours::shared().resetForTesting();
         SongDownloadFixture::TearDown();
     }
@@ -81,6 +128,8 @@ protected:
         return screen;
     }
     std::shared_ptr<UIViewController> top() { return nav->topViewController(); }
+    // What a screen of the stack presented: the stack presents it.
+    std::shared_ptr<UIViewController> presented() { return nav->presentedViewController(); }
 
     // Lets the main queue and the clock run a little.
     void settle(double seconds = 0.1) {
@@ -106,6 +155,13 @@ protected:
         settle(0.4);
     }
 
+    // The requests for lists: the service API and the song server.
+    size_t listRequests() {
+        size_t count = 0;
+        for (const auto& request : service().requests().all())
+            count += request.role == "api" || request.role == "song_server";
+        return count;
+    }
     // The requests the stand-in received on a route.
     size_t asked(const std::string& role, const std::string& path) {
         size_t count = 0;
@@ -127,6 +183,17 @@ protected:
 
     static std::string titleOf(const VLErrorView& view) { return view.titleLabel()->text(); }
 
+    // Downloads a seeded song into my songs as a song row does, and gives its record.
+    std::shared_ptr<MySongInfo> downloaded(int64_t rid) {
+        downloads().downLoadSong(songOf(rid));
+        EXPECT_TRUE(runUntil([&] {
+            auto record = mySongs().getMySongInfoWithRid(rid);
+            return record && record->status == MySongInfo::kStatusDownloaded &&
+                   downloads().randomTaskArray().empty();
+        })) << rid;
+        return mySongs().getMySongInfoWithRid(rid);
+    }
+
     // A JSON reply of the service API for the next request of a route.
     void scriptApi(const std::string& path, const nlohmann::json& body) {
         service().scriptNext("api", path, devservice::ScriptedReply(200, body.dump()));
@@ -147,6 +214,10 @@ protected:
     }
 
     std::shared_ptr<HudLog> hud;
+    std::shared_ptr<ListeningPlayCenter> playCenter;
+    std::shared_ptr<VLAppDelegate> delegate;
+    std::shared_ptr<VLMainViewController> main;
+    std::shared_ptr<VLSideViewController> side;
     std::shared_ptr<BaseViewController> root;
     std::shared_ptr<VLBaseNavigationController> nav;
 };

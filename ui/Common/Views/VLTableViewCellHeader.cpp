@@ -39,7 +39,9 @@ void VLTableViewCellHeader::setFrame(CGRect frame, long section, int style) {
 }
 
 void VLTableViewCellHeader::clearContent() {
-    for (const auto& view : contentView()->subviews())
+    // A copy: each removal changes the content view's own list.
+    const auto children = contentView()->subviews();
+    for (const auto& view : children)
         view->removeFromSuperview();
     m_titleLabel.reset();
     m_moreBtn.reset();
@@ -54,7 +56,8 @@ void VLTableViewCellHeader::initOnlyTextStyle(CGRect frame) {
     m_moreBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Right);
     m_moreBtn->setTitleEdgeInsets({0, w - 40, 0, 0});
     // The header dies with its button, so the raw pointer is safe.
-    m_moreBtn->addTarget(this, [this](UIControl&, UIEvent*) { moreBtnClick(); }, UIControlEventTouchUpInside);
+    m_moreBtn->addTarget(
+        this, [this](UIControl&, UIEvent*) { moreBtnClick(); }, UIControlEventTouchUpInside);
 
     m_titleLabel = std::make_shared<UILabel>(CGRectMake(kInset, 0, w - kInset, h));
     m_titleLabel->setBackgroundColor(UIColor::clearColor());

@@ -1,0 +1,130 @@
+#include "SongScreensFixture.h"
+
+#include "app/neighbours/VLPlaceholderPersonHomePage.h"
+#include "base/Tools/VLUmengManager.h"
+#include "platform/ui/UIButton.h"
+#include "ui/Common/Views/VLWebImageView.h"
+#include "ui/songs/VLMusicInfoTableViewCell.h"
+#include "ui/songs/VLMusicInfoViewController.h"
+#include "ui/songs/VLMusicTableViewCell.h"
+
+namespace {
+
+class MusicInfoTest : public SongScreensFixture {
+protected:
+    void scriptWorks(const std::string& body) {
+        service().scriptNext("api", "/nvl/mobile/TopWork", devservice::ScriptedReply(200, body));
+    }
+    static std::string works(int count, int64_t uid) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(
+                {{"wid", 500 + i}, {"uid", uid}, {"name", "Singer%20" + std::to_string(i)}, {"num", 9}});
+        return nlohmann::json{{"status", 0}, {"sum", 12}, {"list", list}}.dump();
+    }
+    std::shared_ptr<VLMusicInfoViewController> open(std::shared_ptr<MySongInfo> song) {
+        return push(std::make_shared<VLMusicInfoViewController>(std::move(song)));
+    }
+    static std::shared_ptr<MySongInfo> bare(int64_t rid) {
+        auto song = MySongInfo::initWithSonginfo(*songOf(rid));
+        song->status = MySongInfo::kStatusNone;
+        return song;
+    }
+    std::shared_ptr<VLMusicInfoTableViewCell> workRow(VLMusicInfoViewController& screen, long row) {
+        screen.tableView()->scrollToRowAtIndexPath({0, row}, false);
+        frame();
+        return std::dynamic_pointer_cast<VLMusicInfoTableViewCell>(
+            screen.tableView()->cellForRowAtIndexPath({0, row}));
+    }
+};
+
+TEST_F(MusicInfoTest, aDownloadedSongSingsFromItsHeaderRow) {
+    auto song = downloaded(kLrcSong);
+    auto screen = open(bare(kLrcSong));
+    EXPECT_EQ(screen->songRow()->musicStatus(), MySongInfo::kStatusDownloaded);
+    tap(*screen->songRow()->doneButton());
+    auto sheet = std::dynamic_pointer_cast<UINavigationController>(presented());
+    ASSERT_TRUE(sheet);
+}
+
+TEST_F(MusicInfoTest, repliesFillTheSungCountAndTheWorks) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string sung;
+        size_t rows;
+        bool empty;
+    } cases[] = {
+        {"no works", R"({"status":0,"sum":37,"list":[]})", "37人唱过", 0, true},
+        {"three works", works(3, 7), "12人唱过", 3, false},
+        {"the list holds other things", R"({"status":0,"sum":"5","list":[1,"x",{"wid":9}]})", "5人唱过", 1,
+         false},
+        {"no list", R"({"status":0,"sum":4,"list":{"wid":1}})", "4人唱过", 0, true},
+        {"a failed request", "", "0人唱过", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply.empty()) {
+            service().scriptNext("api", "/nvl/mobile/TopWork", devservice::ScriptedReply(500, "down"));
+        } else {
+            scriptWorks(c.reply);
+        }
+        const size_t before = asked("api", "/nvl/mobile/TopWork");
+        auto screen = open(bare(1001));
+        ASSERT_TRUE(until([&] { return asked("api", "/nvl/mobile/TopWork") == before + 1; }));
+        ASSERT_TRUE(until(
+            [&] { return !screen->errorView()->isHidden() || screen->songOpusArray().size() == c.rows; }));
+        settle(0.3);
+        EXPECT_EQ(screen->singNumLabel()->text(), c.sung);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<long>(c.rows));
+        EXPECT_EQ(screen->errorView()->isHidden(), !c.empty);
+        if (c.empty) {
+            EXPECT_EQ(titleOf(*screen->errorView()), "暂时没有翻唱推荐");
+        }
+        nav->popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(MusicInfoTest, aSongWithoutRidAsksNothing) {
+    const size_t before = asked("api", "/nvl/mobile/TopWork");
+    auto screen = open(bare(0));
+    settle(0.5);
+    EXPECT_EQ(asked("api", "/nvl/mobile/TopWork"), before);
+    EXPECT_EQ(screen->singNumLabel()->text(), "0人唱过");
+}
+
+TEST_F(MusicInfoTest, aWorkPlaysTheWholeListFromItsRow) {
+    scriptWorks(works(4, 7));
+    auto screen = open(bare(1001));
+    ASSERT_TRUE(until([&] { return screen->songOpusArray().size() == 4; }));
+    settle();
+    tapRow(*screen->tableView(), {0, 2});
+    ASSERT_EQ(playCenter->played.size(), 1u);
+    EXPECT_EQ(playCenter->played[0].first, (std::vector<std::string>{"500", "501", "502", "503"}));
+    EXPECT_EQ(playCenter->played[0].second, 2);
+    EXPECT_EQ(VLUmengManager::playUmengType(), 12);
+    EXPECT_EQ(workRow(*screen, 2)->numLabel()->text(), "3.");
+}
+
+TEST_F(MusicInfoTest, anAvatarOpensTheSingersHomePageOnlyForARealUser) {
+    for (int64_t uid : {0, 7}) {
+        SCOPED_TRACE(uid);
+        nav->popToRootViewControllerAnimated(false);
+        scriptWorks(works(1, uid));
+        auto screen = open(bare(1001));
+        ASSERT_TRUE(until([&] { return screen->songOpusArray().size() == 1; }));
+        settle();
+        auto row = workRow(*screen, 0);
+        ASSERT_TRUE(row);
+        tap(*row->avatarImageView());
+        auto page = std::dynamic_pointer_cast<VLPlaceholderPersonHomePage>(top());
+        if (uid == 0) {
+            EXPECT_EQ(top(), screen);
+        } else {
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->uid(), "7");
+        }
+    }
+}
+
+} // namespace
