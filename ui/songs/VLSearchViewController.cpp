@@ -64,22 +64,27 @@ void VLSearchViewController::updateSearchTipBar(const std::string& text) {
         VLHTTPMusicModel::defaultModel().fetchSearchTipList(
             text,
             [weak, text](const std::vector<std::map<std::string, std::string>>& records) {
-                auto panel = weak.lock();
-                // An answer for an older text would replace what the user typed since.
-                if (!panel || panel->m_newSearchText != text)
-                    return;
-                panel->m_searchTipArray.clear();
-                for (const auto& record : records)
-                    if (auto word = record.find("RELWORD"); word != record.end() && !word->second.empty())
-                        panel->m_searchTipArray.push_back(word->second);
-                panel->m_tableView->reloadData();
-                panel->placeClearButton();
+                if (auto panel = weak.lock())
+                    panel->showSearchTips(text, records);
             },
             nullptr);
     } else {
         m_searchTipArray = MySearchListManager::defaultManager()->searchArray();
         m_tableView->reloadData();
     }
+    placeClearButton();
+}
+
+// An answer for an older text would replace what the user typed since.
+void VLSearchViewController::showSearchTips(const std::string& text,
+                                            const std::vector<std::map<std::string, std::string>>& records) {
+    if (m_newSearchText != text || text.empty())
+        return;
+    m_searchTipArray.clear();
+    for (const auto& record : records)
+        if (auto word = record.find("RELWORD"); word != record.end() && !word->second.empty())
+            m_searchTipArray.push_back(word->second);
+    m_tableView->reloadData();
     placeClearButton();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
     // The history for an empty text, else the suggestions of the text.
     void updateSearchTipBar(const std::string& text);
+    // The service's suggestion records for a text: shown only while it is the text typed last.
+    void showSearchTips(const std::string& text,
+                        const std::vector<std::map<std::string, std::string>>& records);
     void removeAllSearchTip();
     void deleteButtonClick(long row);
 
