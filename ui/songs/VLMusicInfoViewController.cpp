@@ -77,6 +77,8 @@ void VLMusicInfoViewController::initSongView() {
     m_songRow->titleLabel()->setTextColor(UIColor::whiteColor());
     m_songRow->setClipsToBounds(false);
     m_songRow->setBackgroundColor(UIColor::clearColor());
+    // Over the header picture the row stands alone: no line under it.
+    m_songRow->setSeparator(UIColor::clearColor(), 0, false);
     const auto& mine = MySongManager::defaultManager()->songDictionary();
     if (auto found = mine.find(m_songInfo->rid); found != mine.end()) {
         m_songRow->setFixProgress(found->second->downProgress);

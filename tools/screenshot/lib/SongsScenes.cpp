@@ -17,6 +17,7 @@
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
+#include "ui/Common/Views/VLErrorView.h"
 #include "ui/songs/MySearchListManager.h"
 #include "ui/songs/MySongManager.h"
 #include "ui/songs/SongsNeighbours.h"
@@ -131,6 +132,9 @@ void fillCaches() {
     lists->clearTables();
     lists->setRankList({entry(1, "新歌榜"), entry(2, "热歌榜"), entry(3, "经典老歌"), entry(4, "网络热曲"),
                         entry(5, "影视金曲")});
+    auto banner = entry(1, "夏日清唱季");
+    banner->detail = "act=board&para=1";
+    lists->setMusicImageList({banner, entry(2, "新歌首发")});
     lists->setCategoryList({entry(41, "抒情"), entry(42, "夜晚"), entry(43, "校园"), entry(44, "摇滚")});
     lists->setSingerTypeList({entry(30, "全部"), entry(31, "华语男歌手"), entry(32, "华语女歌手"),
                               entry(33, "华语组合"), entry(34, "欧美男歌手"), entry(35, "欧美女歌手"),
