@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,7 +88,8 @@ bool DevService::start(std::string* error) {
     if (!profile)
         return false;
     m_profile = std::move(*profile);
-    if (!prepareState(error) || !startListeners(false, error) || !startListeners(true, error)) {
+    if (!prepareState(error) || !startListeners(false, error) || !startListeners(true, error) ||
+        !startChatPeer(error)) {
         stop();
         return false;
     }
@@ -109,6 +111,18 @@ bool DevService::writeEffectiveProfile(std::string* error) {
     return true;
 }
 
+bool DevService::startChatPeer(std::string* error) {
+    int port = 0;
+    if (!m_options.ephemeralPorts) {
+        const std::string address = m_profile.constant("live_chat_address");
+        port = std::atoi(address.substr(address.rfind(':') + 1).c_str());
+    }
+    if (!m_chat->start(port, error))
+        return false;
+    m_profile.setConstant("live_chat_address", std::string(kLoopback) + ":" + std::to_string(m_chat->port()));
+    return true;
+}
+
 bool DevService::startRtmpRelay(int port, std::string* error) {
     RtmpRelay::Options options;
     options.folder = m_options.stateDirectory + "/rtmp";
@@ -127,6 +141,7 @@ bool DevService::startRtmpRelay(int port, std::string* error) {
 
 void DevService::stop() {
     m_relay.stop();
+    m_chat->stop();
     {
         std::lock_guard lock(m_stopMutex);
         m_stopping = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devservice/chat/ChatPeer.h"
 #include "devservice/server/DevProfile.h"
 #include "devservice/server/ReplyScript.h"
 #include "devservice/server/RequestLog.h"
@@ -70,6 +71,9 @@ public:
     // profile is written again). stop() stops it.
     bool startRtmpRelay(int port, std::string* error);
     RtmpRelay& rtmpRelay() { return m_relay; }
+    // The live rooms' chat server, started with the listeners on the profile's
+    // "live_chat_address" (a free port in tests, which the profile then names).
+    ChatPeer& chatPeer() { return *m_chat; }
     void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
 
     RequestLog& requests() { return m_requests; }
@@ -87,6 +91,7 @@ private:
 
     bool prepareState(std::string* error);
     bool startListeners(bool tls, std::string* error);
+    bool startChatPeer(std::string* error);
     bool startListener(bool tls, int port, const std::vector<std::string>& roles, std::string* error);
     void handle(const httplib::Request& request, httplib::Response& response, bool tls);
     bool passesChecks(const DevProfile::Role& role, const httplib::Request& request,
@@ -105,6 +110,7 @@ private:
     std::vector<Route> m_routes;
     std::vector<Listener> m_listeners;
     RtmpRelay m_relay;
+    std::unique_ptr<ChatPeer> m_chat = std::make_unique<ChatPeer>(*this);
     std::atomic<bool> m_stopping{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopChanged;

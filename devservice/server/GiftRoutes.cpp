@@ -30,8 +30,14 @@ INSERT OR IGNORE INTO wallets (uid, coins, shells) VALUES ('10001', 100, 50), ('
     ('20002', 0, 0), ('20003', 30, 10);
 )";
 
-enum Status { kDone = 200, kUnknownGift = 204, kUnknownWork = 205, kTooPoor = 206, kFreeUsedUp = 210,
-              kExpired = 1002 };
+enum Status {
+    kDone = 200,
+    kUnknownGift = 204,
+    kUnknownWork = 205,
+    kTooPoor = 206,
+    kFreeUsedUp = 210,
+    kExpired = 1002
+};
 
 Json reply(int status, Json msg) {
     return {{"status", status}, {"msg", std::move(msg)}};
@@ -83,9 +89,10 @@ Json give(DevService& service, const Giving& g) {
         }
         int64_t limit = StateSql::toInteger(gift->at("daily_limit"));
         if (limit > 0) {
-            auto given = sql.row("SELECT IFNULL(SUM(num), 0) AS n FROM gift_records WHERE giver = ? AND gift = ? "
-                                 "AND day = ?",
-                                 {g.giver, g.gift, today()});
+            auto given =
+                sql.row("SELECT IFNULL(SUM(num), 0) AS n FROM gift_records WHERE giver = ? AND gift = ? "
+                        "AND day = ?",
+                        {g.giver, g.gift, today()});
             if (StateSql::toInteger(given->at("n")) + g.num > limit) {
                 result = reply(kFreeUsedUp, "今天的免费礼物已经送完了");
                 return;
@@ -104,12 +111,20 @@ Json give(DevService& service, const Giving& g) {
         sql.run("UPDATE wallets SET wealth = wealth + ?, points = points + ? WHERE uid = ?",
                 {std::to_string(StateSql::toInteger(gift->at("wealth")) * g.num),
                  std::to_string(StateSql::toInteger(gift->at("points")) * g.num), g.receiver});
-        sql.run("INSERT INTO gift_records (giver, receiver, wid, rid, gift, num, day) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        sql.run("INSERT INTO gift_records (giver, receiver, wid, rid, gift, num, day) VALUES (?, ?, ?, ?, ?, "
+                "?, ?)",
                 {g.giver, g.receiver, g.inRoom ? "" : g.place, g.inRoom ? g.place : "", g.gift,
                  std::to_string(g.num), today()});
         sql.run("COMMIT");
         result = reply(kDone, "赠送成功");
     });
+    // A gift given in a room is told to the room over its chat.
+    if (g.inRoom && result.value("status", 0) == kDone)
+        service.chatPeer().announce(StateSql::toInteger(g.place), {{"cmd", "notifygift"},
+                                                                   {"fid", g.giver},
+                                                                   {"tid", g.receiver},
+                                                                   {"gid", g.gift},
+                                                                   {"cnt", std::to_string(g.num)}});
     return result;
 }
 
@@ -117,10 +132,11 @@ Json received(DevService& service, const std::string& receiver, const std::strin
     Json list = Json::array();
     service.state().withDatabase([&](sqlite3* db) {
         StateSql sql(db);
-        for (const auto& row : sql.rows("SELECT r.giver, r.gift, SUM(r.num) AS num, c.name FROM gift_records r "
-                                        "JOIN gift_catalogue c ON c.id = r.gift WHERE r.receiver = ? "
-                                        "AND (? = '' OR r.wid = ?) GROUP BY r.giver, r.gift ORDER BY r.gift",
-                                        {receiver, wid, wid}))
+        for (const auto& row :
+             sql.rows("SELECT r.giver, r.gift, SUM(r.num) AS num, c.name FROM gift_records r "
+                      "JOIN gift_catalogue c ON c.id = r.gift WHERE r.receiver = ? "
+                      "AND (? = '' OR r.wid = ?) GROUP BY r.giver, r.gift ORDER BY r.gift",
+                      {receiver, wid, wid}))
             list.push_back({{"uid", row.at("giver")},
                             {"ID", StateSql::toInteger(row.at("gift"))},
                             {"GIFT_NAME", row.at("name")},
@@ -130,13 +146,15 @@ Json received(DevService& service, const std::string& receiver, const std::strin
 }
 
 void serveUserGift(DevService& service, const httplib::Request& request, httplib::Response& response) {
-    static const std::regex giving(R"(.*/usergift/(giving|givinginroom)-([^-]+)-([^-]+)-([^-]+)-([^-]+)-([^-]+)-(-?\d+)\.htm)");
+    static const std::regex giving(
+        R"(.*/usergift/(giving|givinginroom)-([^-]+)-([^-]+)-([^-]+)-([^-]+)-([^-]+)-(-?\d+)\.htm)");
     static const std::regex userGifts(R"(.*/usergift/ug-([^-]+)\.htm)");
     static const std::regex workGifts(R"(.*/usergift/wg-([^-]+)-([^-]+)\.htm)");
     std::smatch m;
     Json result;
     if (std::regex_match(request.path, m, giving))
-        result = give(service, {m[2], m[3], m[4], m[5], m[6], StateSql::toInteger(m[7]), m[1] == "givinginroom"});
+        result =
+            give(service, {m[2], m[3], m[4], m[5], m[6], StateSql::toInteger(m[7]), m[1] == "givinginroom"});
     else if (std::regex_match(request.path, m, userGifts))
         result = received(service, m[1], "");
     else if (std::regex_match(request.path, m, workGifts))
@@ -154,14 +172,16 @@ void appendChunk(std::string& png, const char* type, const std::string& data) {
     be32(static_cast<uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     png += body;
-    be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    be32(static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 } // namespace
 
 std::string GiftRoutes::giftPicture(int64_t giftId) {
     constexpr int kSide = 32;
-    const unsigned char colour[3] = {static_cast<unsigned char>(giftId * 53), static_cast<unsigned char>(giftId * 97),
+    const unsigned char colour[3] = {static_cast<unsigned char>(giftId * 53),
+                                     static_cast<unsigned char>(giftId * 97),
                                      static_cast<unsigned char>(200)};
     std::string raw;
     for (int y = 0; y < kSide; ++y) {
@@ -202,15 +222,16 @@ void GiftRoutes::install(DevService& service) {
                               serveUserGift(service, request, response);
                           }});
     }
-    service.addRoute({"image", "/star/belto/gift/", [](const httplib::Request& request, httplib::Response& response) {
-                          static const std::regex picture(R"(.*/star/belto/gift/(\d+)\.png)");
-                          std::smatch m;
-                          if (!std::regex_match(request.path, m, picture)) {
-                              response.status = 404;
-                              return;
-                          }
-                          response.set_content(giftPicture(StateSql::toInteger(m[1])), "image/png");
-                      }});
+    service.addRoute(
+        {"image", "/star/belto/gift/", [](const httplib::Request& request, httplib::Response& response) {
+             static const std::regex picture(R"(.*/star/belto/gift/(\d+)\.png)");
+             std::smatch m;
+             if (!std::regex_match(request.path, m, picture)) {
+                 response.status = 404;
+                 return;
+             }
+             response.set_content(giftPicture(StateSql::toInteger(m[1])), "image/png");
+         }});
 }
 
 } // namespace devservice

@@ -1,5 +1,6 @@
 #include "devservice/server/LiveRoomRoutes.h"
 
+#include "devservice/chat/ChatPeer.h"
 #include "devservice/server/DevService.h"
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
@@ -36,10 +37,14 @@ CREATE TABLE IF NOT EXISTS live_pictures (id INTEGER PRIMARY KEY AUTOINCREMENT, 
     bytes BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS live_turns (rid INTEGER PRIMARY KEY, uid TEXT NOT NULL, songid TEXT NOT NULL,
     songname TEXT NOT NULL, photo TEXT NOT NULL, pictures TEXT NOT NULL, started INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS live_calls (rid INTEGER PRIMARY KEY, uid TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS live_entries (rid INTEGER NOT NULL, uid TEXT NOT NULL, chatid TEXT NOT NULL,
     tm INTEGER NOT NULL, login_sig TEXT NOT NULL, chatname TEXT NOT NULL, join_sig TEXT NOT NULL,
     PRIMARY KEY (rid, uid));
 )";
+
+// Queue entries moved to the front get a lower position; a state file of an older stand-in gains the column.
+const char* const kQueuePosition = "ALTER TABLE live_mics ADD COLUMN pos INTEGER NOT NULL DEFAULT 0";
 
 const char* const kSeed = R"(
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20001', 'Orin'), ('20002', 'Mira'), ('20003', 'Tao');
@@ -51,8 +56,8 @@ INSERT OR IGNORE INTO live_favs (uid, rid) VALUES ('10001', 101);
 )";
 
 const std::set<std::string> kSignedCommands = {
-    "updateroominfo", "oproomuserrole", "opfavroom",     "enterroom",  "exitroom",    "getroomuser",
-    "getmiclist",     "updatemiclist",  "updatemicinfo", "opmic",      "heartbeat",   "kickroom",
+    "updateroominfo", "oproomuserrole", "opfavroom",     "enterroom",   "exitroom",  "getroomuser",
+    "getmiclist",     "updatemiclist",  "updatemicinfo", "opmic",       "heartbeat", "kickroom",
     "kickmic",        "oproomuserchat", "getlivesig",    "syncmictime", "getmictime"};
 
 enum Status { kOk = 1, kBadParameter = 2, kNoRight = 3, kNoRoom = 4, kBadToken = 5, kRefused = 6 };
@@ -70,16 +75,11 @@ std::string wholeSeconds() {
     return std::to_string(static_cast<int64_t>(nowSeconds()));
 }
 
-std::string randomToken() {
-    unsigned char bytes[12] = {};
-    RAND_bytes(bytes, sizeof bytes);
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
+// The chat signatures are numbers of up to 63 bits.
+std::string randomSignature() {
+    uint64_t value = 0;
+    RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value);
+    return std::to_string((value >> 1) | 1);
 }
 
 // "host:port" of the profile's chat server.
@@ -120,9 +120,9 @@ public:
     }
 
     bool tokenHolds() const {
-        const std::string digest = WireSigning::md5UpperHex(
-            param("tm") + param("uid") + param("mac") + param("sid") + param("rid") +
-            m_service.effectiveProfile().constant("live_room_constant"));
+        const std::string digest =
+            WireSigning::md5UpperHex(param("tm") + param("uid") + param("mac") + param("sid") + param("rid") +
+                                     m_service.effectiveProfile().constant("live_room_constant"));
         return !param("token").empty() && !param("tm").empty() && digest == param("token");
     }
 
@@ -130,7 +130,8 @@ public:
 
     bool isOwner(const Row& room, const std::string& uid) const { return room.at("owner") == uid; }
     bool isAdmin(const std::string& uid) {
-        return m_sql.row("SELECT 1 FROM live_admins WHERE rid = ? AND uid = ?", {param("rid"), uid}).has_value();
+        return m_sql.row("SELECT 1 FROM live_admins WHERE rid = ? AND uid = ?", {param("rid"), uid})
+            .has_value();
     }
     bool mayModerate(const Row& room) { return isOwner(room, param("uid")) || isAdmin(param("uid")); }
 
@@ -160,6 +161,123 @@ private:
     Sql m_sql;
 };
 
+using Fields = ChatPeer::Fields;
+
+// The turn's end when the singer's synced time has run out, with a little grace for the last tick.
+constexpr double kTurnGraceSeconds = 3;
+// A kicked user's connection is closed a moment after the room heard of it.
+constexpr double kKickCloseSeconds = 0.5;
+
+std::string ridText(int64_t rid) {
+    return std::to_string(rid);
+}
+
+std::string nicknameOf(Sql& sql, const std::string& uid) {
+    auto user = sql.row("SELECT nickname FROM users WHERE uid = ?", {uid});
+    return user ? user->at("nickname") : std::string();
+}
+
+int roleOf(Sql& sql, int64_t rid, const std::string& uid) {
+    auto room = sql.row("SELECT owner FROM live_rooms WHERE rid = ?", {ridText(rid)});
+    if (room && room->at("owner") == uid)
+        return 80;
+    return sql.row("SELECT 1 FROM live_admins WHERE rid = ? AND uid = ?", {ridText(rid), uid}) ? 40 : 0;
+}
+
+Fields memberFieldsIn(Sql& sql, int64_t rid, const std::string& uid) {
+    return {{"id", uid},
+            {"nickname", LiveRoomRoutes::formEscape(nicknameOf(sql, uid))},
+            {"chatid", uid},
+            {"hotlevel", "0"},
+            {"richlevel", "0"},
+            {"photo", ""},
+            {"role", std::to_string(roleOf(sql, rid, uid))}};
+}
+
+// The queue in the service's order: the singer first, then by position and arrival.
+Json micListIn(Sql& sql, int64_t rid) {
+    Json mics = Json::array();
+    int64_t idx = 0;
+    for (const auto& mic : sql.rows("SELECT m.*, IFNULL(u.nickname, '') AS nickname FROM live_mics m "
+                                    "LEFT JOIN users u ON u.uid = m.uid WHERE m.rid = ? "
+                                    "ORDER BY m.onmic DESC, m.pos, m.id",
+                                    {ridText(rid)}))
+        mics.push_back({{"uid", toInteger(mic.at("uid"))},
+                        {"nickname", LiveRoomRoutes::formEscape(mic.at("nickname"))},
+                        {"songid", mic.at("songid")},
+                        {"songname", LiveRoomRoutes::formEscape(mic.at("songname"))},
+                        {"idx", idx++},
+                        {"loc", toInteger(mic.at("onmic"))}});
+    return mics;
+}
+
+// The whole queue to the room after an operation of fid on tid's entry (type 1 queued, 2 removed,
+// 3 moved to the front, 4 sung).
+void announceMicList(DevService& service, Sql& sql, int64_t rid, int type, const std::string& fid,
+                     const std::string& tid, const std::string& songname) {
+    service.chatPeer().announce(rid, {{"cmd", "notifymiclist"},
+                                      {"type", std::to_string(type)},
+                                      {"fid", fid},
+                                      {"fnickname", LiveRoomRoutes::formEscape(nicknameOf(sql, fid))},
+                                      {"tid", tid},
+                                      {"tnickname", LiveRoomRoutes::formEscape(nicknameOf(sql, tid))},
+                                      {"tphoto", ""},
+                                      {"songname", LiveRoomRoutes::formEscape(songname)},
+                                      {"miclist", micListIn(sql, rid).dump()}});
+}
+
+// With the microphone free and nobody called, the first in the queue is asked to sing.
+void callNext(DevService& service, Sql& sql, int64_t rid) {
+    if (sql.row("SELECT 1 FROM live_turns WHERE rid = ?", {ridText(rid)}) ||
+        sql.row("SELECT 1 FROM live_calls WHERE rid = ?", {ridText(rid)}))
+        return;
+    auto first = sql.row("SELECT uid FROM live_mics WHERE rid = ? ORDER BY onmic DESC, pos, id LIMIT 1",
+                         {ridText(rid)});
+    if (!first)
+        return;
+    sql.run("INSERT OR REPLACE INTO live_calls (rid, uid) VALUES (?, ?)", {ridText(rid), first->at("uid")});
+    service.chatPeer().tell(rid, first->at("uid"), {{"cmd", "notifyupmicon"}});
+}
+
+void startTurnIn(DevService& service, Sql& sql, int64_t rid, const std::string& uid);
+
+void endTurnIn(DevService& service, Sql& sql, int64_t rid, const std::string& operatorUid) {
+    auto turn = sql.row("SELECT * FROM live_turns WHERE rid = ?", {ridText(rid)});
+    if (!turn)
+        return;
+    const std::string singer = turn->at("uid");
+    sql.run("DELETE FROM live_turns WHERE rid = ?", {ridText(rid)});
+    sql.run("DELETE FROM live_mics WHERE rid = ? AND uid = ? AND onmic = 1", {ridText(rid), singer});
+    service.chatPeer().cancel("turn " + ridText(rid));
+    auto& peer = service.chatPeer();
+    peer.announce(rid, {{"cmd", "notifymicoff"}, {"fid", operatorUid}, {"tid", singer}});
+    peer.announce(rid, {{"cmd", "notifytotalgift"},
+                        {"uid", singer},
+                        {"freecnt", "0"},
+                        {"nofreecnt", "0"},
+                        {"totalbi", "0"}});
+    announceMicList(service, sql, rid, 4, operatorUid, singer, turn->at("songname"));
+    callNext(service, sql, rid);
+}
+
+// A user who leaves the room (exit, kick, silence) leaves its microphone and the queue too.
+void leaveMicrophone(DevService& service, Sql& sql, int64_t rid, const std::string& uid,
+                     const std::string& operatorUid) {
+    auto turn = sql.row("SELECT uid FROM live_turns WHERE rid = ?", {ridText(rid)});
+    if (turn && turn->at("uid") == uid)
+        endTurnIn(service, sql, rid, operatorUid);
+    const bool queued =
+        sql.row("SELECT 1 FROM live_mics WHERE rid = ? AND uid = ?", {ridText(rid), uid}).has_value();
+    sql.run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {ridText(rid), uid});
+    const bool called =
+        sql.row("SELECT 1 FROM live_calls WHERE rid = ? AND uid = ?", {ridText(rid), uid}).has_value();
+    sql.run("DELETE FROM live_calls WHERE rid = ? AND uid = ?", {ridText(rid), uid});
+    if (queued)
+        announceMicList(service, sql, rid, 2, operatorUid, uid, "");
+    if (called || queued)
+        callNext(service, sql, rid);
+}
+
 using Handler = Json (*)(Command&);
 
 Json recommended(Command& c) {
@@ -186,6 +304,11 @@ Json updateRoomInfo(Command& c) {
     c.sql().run("UPDATE live_rooms SET name = ?, logo = ?, msg = ?, mictime = ? WHERE rid = ?",
                 {c.param("name"), c.param("logo"), c.param("msg"),
                  std::to_string(toInteger(c.param("mictime"), 300)), c.param("rid")});
+    c.service().chatPeer().announce(toInteger(c.param("rid")),
+                                    {{"cmd", "notifyroominfo"},
+                                     {"msg", LiveRoomRoutes::formEscape(c.param("msg"))},
+                                     {"name", LiveRoomRoutes::formEscape(c.param("name"))},
+                                     {"time_on_mic", std::to_string(toInteger(c.param("mictime"), 300))}});
     return c.ok();
 }
 
@@ -196,9 +319,20 @@ Json changeRole(Command& c) {
     if (!c.isOwner(*room, c.param("uid")))
         return c.fail(kNoRight, "只有房主可以设置管理员");
     if (c.param("optype") == "1")
-        c.sql().run("INSERT OR IGNORE INTO live_admins (rid, uid) VALUES (?, ?)", {c.param("rid"), c.param("tid")});
+        c.sql().run("INSERT OR IGNORE INTO live_admins (rid, uid) VALUES (?, ?)",
+                    {c.param("rid"), c.param("tid")});
     else
         c.sql().run("DELETE FROM live_admins WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    const std::string role = c.param("optype") == "1" ? "40" : "0";
+    c.service().chatPeer().announce(
+        toInteger(c.param("rid")),
+        {{"cmd", "notifyrole"},
+         {"type", role},
+         {"role", role},
+         {"fid", c.param("uid")},
+         {"fnickname", LiveRoomRoutes::formEscape(nicknameOf(c.sql(), c.param("uid")))},
+         {"tid", c.param("tid")},
+         {"tnickname", LiveRoomRoutes::formEscape(nicknameOf(c.sql(), c.param("tid")))}});
     return c.ok();
 }
 
@@ -208,7 +342,8 @@ Json roomInfo(Command& c) {
         return c.fail(kNoRoom, "房间不存在");
     Json reply = c.ok(c.roomJson(*room));
     Json admins = Json::array();
-    for (const auto& admin : c.sql().rows("SELECT uid FROM live_admins WHERE rid = ? ORDER BY uid", {c.param("rid")}))
+    for (const auto& admin :
+         c.sql().rows("SELECT uid FROM live_admins WHERE rid = ? ORDER BY uid", {c.param("rid")}))
         admins.push_back(admin.at("uid"));
     reply["admin"] = admins;
     return reply;
@@ -217,9 +352,10 @@ Json roomInfo(Command& c) {
 Json searchRooms(Command& c) {
     int64_t page = std::max<int64_t>(0, toInteger(c.param("pn")));
     int64_t size = std::max<int64_t>(1, toInteger(c.param("sn"), 20));
-    return c.ok({{"roomlist", c.roomList("SELECT * FROM live_rooms WHERE instr(name, ?) > 0 ORDER BY rid "
-                                         "LIMIT ? OFFSET ?",
-                                         {c.param("smsg"), std::to_string(size), std::to_string(page * size)})}});
+    return c.ok(
+        {{"roomlist", c.roomList("SELECT * FROM live_rooms WHERE instr(name, ?) > 0 ORDER BY rid "
+                                 "LIMIT ? OFFSET ?",
+                                 {c.param("smsg"), std::to_string(size), std::to_string(page * size)})}});
 }
 
 Json favourites(Command& c) {
@@ -234,7 +370,8 @@ Json changeFavourite(Command& c) {
     if (c.param("optype") == "2")
         c.sql().run("DELETE FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")});
     else
-        c.sql().run("INSERT OR IGNORE INTO live_favs (uid, rid) VALUES (?, ?)", {c.param("uid"), c.param("rid")});
+        c.sql().run("INSERT OR IGNORE INTO live_favs (uid, rid) VALUES (?, ?)",
+                    {c.param("uid"), c.param("rid")});
     return c.ok();
 }
 
@@ -273,17 +410,18 @@ Json micInfo(Command& c) {
 Json chatRoom(Command& c) {
     auto [ip, port] = chatAddress(c.service().effectiveProfile());
     const std::string tm = wholeSeconds();
-    const std::string loginSig = randomToken();
-    const std::string joinSig = randomToken();
-    const std::string chatname = "u" + c.param("uid");
+    const std::string loginSig = randomSignature();
+    const std::string joinSig = randomSignature();
+    const std::string chatname = nicknameOf(c.sql(), c.param("uid"));
     c.sql().run("INSERT OR REPLACE INTO live_entries (rid, uid, chatid, tm, login_sig, chatname, join_sig) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
                 {c.param("rid"), c.param("uid"), c.param("uid"), tm, loginSig, chatname, joinSig});
-    return {
-        {"ip", ip},
-        {"port", port},
-        {"tm", toInteger(tm)},
-        {"channel", {{"login", {{"sig", loginSig}, {"chatname", chatname}}}, {"join", {{"sig", joinSig}}}}}};
+    return {{"ip", ip},
+            {"port", port},
+            {"tm", toInteger(tm)},
+            {"channel",
+             {{"login", {{"sig", toInteger(loginSig)}, {"chatname", chatname}}},
+              {"join", {{"sig", toInteger(joinSig)}}}}}};
 }
 
 Json enterRoom(Command& c) {
@@ -292,7 +430,8 @@ Json enterRoom(Command& c) {
         return c.fail(kNoRoom, "房间不存在");
     c.sql().run("INSERT OR REPLACE INTO live_presence (rid, uid, last) VALUES (?, ?, ?)",
                 {c.param("rid"), c.param("uid"), std::to_string(nowSeconds())});
-    bool fav = c.sql().row("SELECT 1 FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")})
+    bool fav = c.sql()
+                   .row("SELECT 1 FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")})
                    .has_value();
     return c.ok({{"roomname", LiveRoomRoutes::formEscape(room->at("name"))},
                  {"msg", LiveRoomRoutes::formEscape(room->at("msg"))},
@@ -305,8 +444,10 @@ Json enterRoom(Command& c) {
 }
 
 Json exitRoom(Command& c) {
+    const int64_t rid = toInteger(c.param("rid"));
     c.sql().run("DELETE FROM live_presence WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")});
-    c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")});
+    c.service().chatPeer().announce(rid, {{"cmd", "notifyexit"}, {"id", c.param("uid")}}, c.param("uid"));
+    leaveMicrophone(c.service(), c.sql(), rid, c.param("uid"), c.param("uid"));
     return c.ok();
 }
 
@@ -315,11 +456,18 @@ Json roomUsers(Command& c) {
     if (!room)
         return c.fail(kNoRoom, "房间不存在");
     Json users = Json::array();
-    for (const auto& user : c.sql().rows("SELECT p.uid, IFNULL(u.nickname, '') AS nickname FROM live_presence p "
-                                         "LEFT JOIN users u ON u.uid = p.uid WHERE p.rid = ? ORDER BY p.uid",
-                                         {c.param("rid")})) {
-        int role = c.isOwner(*room, user.at("uid")) ? 50 : c.isAdmin(user.at("uid")) ? 40 : 10;
-        users.push_back({{"uid", user.at("uid")}, {"nickname", user.at("nickname")}, {"role", role}});
+    for (const auto& user :
+         c.sql().rows("SELECT p.uid, IFNULL(u.nickname, '') AS nickname FROM live_presence p "
+                      "LEFT JOIN users u ON u.uid = p.uid WHERE p.rid = ? ORDER BY p.uid",
+                      {c.param("rid")})) {
+        Json entry = Json::object();
+        for (const auto& [key, text] : memberFieldsIn(c.sql(), toInteger(c.param("rid")), user.at("uid")))
+            entry[key == "id" ? "uid" : key] = text;
+        entry["uid"] = toInteger(user.at("uid"));
+        entry["role"] = toInteger(entry["role"].get<std::string>());
+        entry["hotlevel"] = toInteger(entry["hotlevel"].get<std::string>());
+        entry["richlevel"] = toInteger(entry["richlevel"].get<std::string>());
+        users.push_back(std::move(entry));
     }
     return c.ok({{"userlist", users}});
 }
@@ -327,37 +475,34 @@ Json roomUsers(Command& c) {
 Json myInfo(Command& c) {
     auto own = c.sql().row("SELECT rid FROM live_rooms WHERE owner = ?", {c.param("uid")});
     return c.ok({{"user",
-                  {{"uid", c.param("uid")}, {"rid", own ? toInteger(own->at("rid")) : 0}, {"richlevel", 1},
+                  {{"uid", c.param("uid")},
+                   {"rid", own ? toInteger(own->at("rid")) : 0},
+                   {"richlevel", 1},
                    {"hotlevel", 1}}}});
 }
 
 Json micList(Command& c) {
-    Json mics = Json::array();
-    int64_t idx = 0;
-    for (const auto& mic : c.sql().rows("SELECT m.*, IFNULL(u.nickname, '') AS nickname FROM live_mics m "
-                                        "LEFT JOIN users u ON u.uid = m.uid WHERE m.rid = ? ORDER BY m.id",
-                                        {c.param("rid")}))
-        mics.push_back({{"uid", mic.at("uid")},
-                        {"nickname", mic.at("nickname")},
-                        {"songid", mic.at("songid")},
-                        {"songname", mic.at("songname")},
-                        {"idx", idx++},
-                        {"loc", toInteger(mic.at("onmic"))}});
-    return c.ok({{"miclist", mics}});
+    return c.ok({{"miclist", micListIn(c.sql(), toInteger(c.param("rid")))}});
 }
 
 Json opMic(Command& c) {
     if (!c.room())
         return c.fail(kNoRoom, "房间不存在");
+    const int64_t rid = toInteger(c.param("rid"));
     if (c.param("optype") == "2") {
-        c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ? AND songid = ?",
+        c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ? AND songid = ? AND onmic = 0",
                     {c.param("rid"), c.param("uid"), c.param("songid")});
+        c.sql().run("DELETE FROM live_calls WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")});
+        announceMicList(c.service(), c.sql(), rid, 2, c.param("uid"), c.param("uid"), c.param("songname"));
+        callNext(c.service(), c.sql(), rid);
         return c.ok();
     }
     if (c.param("songid").empty())
         return c.fail(kBadParameter, "没有选择歌曲");
     c.sql().run("INSERT INTO live_mics (rid, uid, songid, songname) VALUES (?, ?, ?, ?)",
                 {c.param("rid"), c.param("uid"), c.param("songid"), c.param("songname")});
+    announceMicList(c.service(), c.sql(), rid, 1, c.param("uid"), c.param("uid"), c.param("songname"));
+    callNext(c.service(), c.sql(), rid);
     return c.ok();
 }
 
@@ -367,19 +512,52 @@ Json updateMicList(Command& c) {
         return c.fail(kNoRoom, "房间不存在");
     if (!c.mayModerate(*room))
         return c.fail(kNoRight, "没有权限");
-    if (c.param("optype") == "2")
-        c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    const int64_t rid = toInteger(c.param("rid"));
+    auto entry =
+        c.sql().row("SELECT * FROM live_mics WHERE rid = ? AND uid = ? AND onmic = 0 ORDER BY pos, id",
+                    {c.param("rid"), c.param("tid")});
+    if (!entry)
+        return c.fail(kRefused, "不在麦序中");
+    if (c.param("optype") == "1") {
+        c.sql().run(
+            "UPDATE live_mics SET pos = (SELECT IFNULL(MIN(pos), 0) - 1 FROM live_mics WHERE rid = ?) "
+            "WHERE id = ?",
+            {c.param("rid"), entry->at("id")});
+        announceMicList(c.service(), c.sql(), rid, 3, c.param("uid"), c.param("tid"), entry->at("songname"));
+    } else {
+        c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ? AND onmic = 0",
+                    {c.param("rid"), c.param("tid")});
+        c.sql().run("DELETE FROM live_calls WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+        announceMicList(c.service(), c.sql(), rid, 2, c.param("uid"), c.param("tid"), entry->at("songname"));
+        callNext(c.service(), c.sql(), rid);
+    }
     return c.ok();
 }
 
+// Going on the microphone (optype 1) after the call, or leaving it (2): the singer ends the turn,
+// a called user gives the call up.
 Json updateMicInfo(Command& c) {
-    c.sql().run("UPDATE live_mics SET onmic = ? WHERE rid = ? AND uid = ?",
-                {c.param("optype") == "1" ? "1" : "0", c.param("rid"), c.param("uid")});
+    const int64_t rid = toInteger(c.param("rid"));
+    const std::string uid = c.param("uid");
+    auto turn = c.sql().row("SELECT uid FROM live_turns WHERE rid = ?", {c.param("rid")});
+    if (c.param("optype") != "1") {
+        if (turn && turn->at("uid") == uid)
+            endTurnIn(c.service(), c.sql(), rid, uid);
+        else if (c.sql().row("SELECT 1 FROM live_calls WHERE rid = ? AND uid = ?", {c.param("rid"), uid}))
+            leaveMicrophone(c.service(), c.sql(), rid, uid, uid);
+        return c.ok();
+    }
+    if (turn)
+        return c.fail(kRefused, "麦上已经有人了");
+    if (!c.sql().row("SELECT 1 FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), uid}))
+        return c.fail(kRefused, "不在麦序中");
+    startTurnIn(c.service(), c.sql(), rid, uid);
     return c.ok();
 }
 
 Json heartbeat(Command& c) {
-    if (!c.sql().row("SELECT 1 FROM live_presence WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")}))
+    if (!c.sql().row("SELECT 1 FROM live_presence WHERE rid = ? AND uid = ?",
+                     {c.param("rid"), c.param("uid")}))
         return c.fail(kRefused, "你已经不在房间里了");
     c.sql().run("UPDATE live_presence SET last = ? WHERE rid = ? AND uid = ?",
                 {std::to_string(nowSeconds()), c.param("rid"), c.param("uid")});
@@ -392,8 +570,17 @@ Json kickRoom(Command& c) {
         return c.fail(kNoRoom, "房间不存在");
     if (!c.mayModerate(*room) || c.isOwner(*room, c.param("tid")))
         return c.fail(kNoRight, "没有权限");
+    const int64_t rid = toInteger(c.param("rid"));
     c.sql().run("DELETE FROM live_presence WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
-    c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    c.service().chatPeer().announce(
+        rid, {{"cmd", "notifyop"},
+              {"type", "1"},
+              {"fid", c.param("uid")},
+              {"fnickname", LiveRoomRoutes::formEscape(nicknameOf(c.sql(), c.param("uid")))},
+              {"tid", c.param("tid")},
+              {"tnickname", LiveRoomRoutes::formEscape(nicknameOf(c.sql(), c.param("tid")))}});
+    leaveMicrophone(c.service(), c.sql(), rid, c.param("tid"), c.param("uid"));
+    c.service().chatPeer().closeUser(rid, c.param("tid"), kKickCloseSeconds);
     return c.ok();
 }
 
@@ -403,7 +590,11 @@ Json kickMic(Command& c) {
         return c.fail(kNoRoom, "房间不存在");
     if (!c.mayModerate(*room))
         return c.fail(kNoRight, "没有权限");
-    c.sql().run("DELETE FROM live_mics WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    const int64_t rid = toInteger(c.param("rid"));
+    auto turn = c.sql().row("SELECT uid FROM live_turns WHERE rid = ?", {c.param("rid")});
+    if (!turn || turn->at("uid") != c.param("tid"))
+        return c.fail(kRefused, "不在麦上");
+    endTurnIn(c.service(), c.sql(), rid, c.param("uid"));
     return c.ok();
 }
 
@@ -414,9 +605,18 @@ Json mute(Command& c) {
     if (!c.mayModerate(*room) || c.isOwner(*room, c.param("tid")))
         return c.fail(kNoRight, "没有权限");
     if (c.param("optype") == "1")
-        c.sql().run("INSERT OR IGNORE INTO live_mutes (rid, uid) VALUES (?, ?)", {c.param("rid"), c.param("tid")});
+        c.sql().run("INSERT OR IGNORE INTO live_mutes (rid, uid) VALUES (?, ?)",
+                    {c.param("rid"), c.param("tid")});
     else
         c.sql().run("DELETE FROM live_mutes WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("tid")});
+    c.service().chatPeer().announce(
+        toInteger(c.param("rid")),
+        {{"cmd", "notifyop"},
+         {"type", c.param("optype") == "1" ? "2" : "3"},
+         {"fid", c.param("uid")},
+         {"fnickname", LiveRoomRoutes::formEscape(nicknameOf(c.sql(), c.param("uid")))},
+         {"tid", c.param("tid")},
+         {"tnickname", LiveRoomRoutes::formEscape(nicknameOf(c.sql(), c.param("tid")))}});
     return c.ok();
 }
 
@@ -444,8 +644,25 @@ Json userAlbum(Command& c) {
 Json syncMicTime(Command& c) {
     if (!c.room())
         return c.fail(kNoRoom, "房间不存在");
-    c.sql().run("UPDATE live_rooms SET synced = ? WHERE rid = ?",
-                {std::to_string(toInteger(c.param("mictime"))), c.param("rid")});
+    const int64_t rid = toInteger(c.param("rid"));
+    const int64_t seconds = toInteger(c.param("mictime"));
+    c.sql().run("UPDATE live_rooms SET synced = ? WHERE rid = ?", {std::to_string(seconds), c.param("rid")});
+    c.service().chatPeer().announce(rid, {{"cmd", "notifylastmic"}, {"lastmic", std::to_string(seconds)}});
+    auto turn = c.sql().row("SELECT uid FROM live_turns WHERE rid = ?", {c.param("rid")});
+    if (turn && turn->at("uid") == c.param("uid")) {
+        DevService& service = c.service();
+        const std::string singer = turn->at("uid");
+        service.chatPeer().schedule("turn " + ridText(rid), static_cast<double>(seconds) + kTurnGraceSeconds,
+                                    [&service, rid, singer] {
+                                        service.state().withDatabase([&](sqlite3* db) {
+                                            Sql sql(db);
+                                            auto now = sql.row("SELECT uid FROM live_turns WHERE rid = ?",
+                                                               {ridText(rid)});
+                                            if (now && now->at("uid") == singer)
+                                                endTurnIn(service, sql, rid, singer);
+                                        });
+                                    });
+    }
     return c.ok();
 }
 
@@ -457,14 +674,30 @@ Json micTime(Command& c) {
 }
 
 const std::map<std::string, Handler> kHandlers = {
-    {"getrcmroomlist", recommended}, {"createroom", createRoom},    {"updateroominfo", updateRoomInfo},
-    {"oproomuserrole", changeRole},  {"getroominfo", roomInfo},     {"searchroom", searchRooms},
-    {"getfavroomlist", favourites},  {"opfavroom", changeFavourite}, {"gettoproomlist", topRooms},
-    {"enterroom", enterRoom},        {"exitroom", exitRoom},        {"getroomuser", roomUsers},
-    {"getmyinfo", myInfo},           {"getmiclist", micList},       {"opmic", opMic},
-    {"updatemiclist", updateMicList}, {"updatemicinfo", updateMicInfo}, {"heartbeat", heartbeat},
-    {"kickroom", kickRoom},          {"kickmic", kickMic},          {"oproomuserchat", mute},
-    {"getlivesig", liveSignal},      {"ask_user_album", userAlbum}, {"syncmictime", syncMicTime},
+    {"getrcmroomlist", recommended},
+    {"createroom", createRoom},
+    {"updateroominfo", updateRoomInfo},
+    {"oproomuserrole", changeRole},
+    {"getroominfo", roomInfo},
+    {"searchroom", searchRooms},
+    {"getfavroomlist", favourites},
+    {"opfavroom", changeFavourite},
+    {"gettoproomlist", topRooms},
+    {"enterroom", enterRoom},
+    {"exitroom", exitRoom},
+    {"getroomuser", roomUsers},
+    {"getmyinfo", myInfo},
+    {"getmiclist", micList},
+    {"opmic", opMic},
+    {"updatemiclist", updateMicList},
+    {"updatemicinfo", updateMicInfo},
+    {"heartbeat", heartbeat},
+    {"kickroom", kickRoom},
+    {"kickmic", kickMic},
+    {"oproomuserchat", mute},
+    {"getlivesig", liveSignal},
+    {"ask_user_album", userAlbum},
+    {"syncmictime", syncMicTime},
     {"getmictime", micTime},
 };
 
@@ -473,9 +706,10 @@ Json newGuest(DevService& service) {
     std::string uid;
     service.state().withDatabase([&](sqlite3* db) {
         Sql sql(db);
-        auto next = sql.row("SELECT IFNULL(MAX(CAST(uid AS INTEGER)), 89999) + 1 AS uid FROM users "
-                            "WHERE CAST(uid AS INTEGER) >= 90000");
-        uid = next ? next->at("uid") : "90000";
+        // Guests have ids above 600000000, as the live rooms tell them apart.
+        auto next = sql.row("SELECT IFNULL(MAX(CAST(uid AS INTEGER)), 600000000) + 1 AS uid FROM users "
+                            "WHERE CAST(uid AS INTEGER) > 600000000");
+        uid = next ? next->at("uid") : "600000001";
         sql.run("INSERT INTO users (uid, nickname) VALUES (?, ?)", {uid, "游客" + uid});
     });
     std::string sid = service.state().openSession(uid);
@@ -490,9 +724,13 @@ void serveCommand(DevService& service, const httplib::Request& request, httplib:
     } else {
         service.state().withDatabase([&](sqlite3* db) {
             Command command(service, request, db);
-            // Users who stopped beating leave before anything is answered.
-            command.sql().run("DELETE FROM live_presence WHERE last < ?",
-                              {std::to_string(nowSeconds() - LiveRoomRoutes::kPresenceSeconds)});
+            // Users who stopped beating leave before anything is answered, their turn with them.
+            const std::string stale = std::to_string(nowSeconds() - LiveRoomRoutes::kPresenceSeconds);
+            for (const auto& gone :
+                 command.sql().rows("SELECT rid, uid FROM live_presence WHERE last < ?", {stale}))
+                leaveMicrophone(service, command.sql(), toInteger(gone.at("rid")), gone.at("uid"),
+                                gone.at("uid"));
+            command.sql().run("DELETE FROM live_presence WHERE last < ?", {stale});
             auto handler = kHandlers.find(cmd);
             if (handler == kHandlers.end())
                 reply = command.fail(kBadParameter, "未知命令 " + cmd);
@@ -523,7 +761,8 @@ void servePictureUpload(DevService& service, const httplib::Request& request, ht
             sql.run("INSERT INTO live_pictures (uid, bytes) VALUES (?, ?)", {uid, file});
             id = sql.lastId();
         });
-        reply = {{"status", 200}, {"msg", service.baseUrl("image") + "/live/pic/" + std::to_string(id) + ".jpg"}};
+        reply = {{"status", 200},
+                 {"msg", service.baseUrl("image") + "/live/pic/" + std::to_string(id) + ".jpg"}};
     }
     response.set_content(reply.dump(), "application/json");
 }
@@ -569,25 +808,67 @@ std::string LiveRoomRoutes::streamSignature(const DevProfile& profile, const std
     return WireSigning::md5UpperHex(opstr + tm + uid + roomid + profile.constant("live_stream_constant"));
 }
 
-Json LiveRoomRoutes::startTurn(DevService& service, int64_t rid, const Turn& turn) {
+namespace {
+
+Json startTurnWith(DevService& service, Sql& sql, int64_t rid, const LiveRoomRoutes::Turn& turn) {
     Json pictures = Json::array();
     for (const auto& picture : turn.pictures)
         pictures.push_back(picture);
     const std::string tm = wholeSeconds();
-    service.state().withDatabase([&](sqlite3* db) {
-        Sql(db).run(
-            "INSERT OR REPLACE INTO live_turns (rid, uid, songid, songname, photo, pictures, started) "
+    sql.run("INSERT OR REPLACE INTO live_turns (rid, uid, songid, songname, photo, pictures, started) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
             {std::to_string(rid), turn.uid, turn.songid, turn.songname, turn.photo, pictures.dump(), tm});
-    });
     const auto& profile = service.effectiveProfile();
     Json descriptor = {{"uid", turn.uid},
-                       {"url", streamUrl(profile, rid)},
+                       {"url", LiveRoomRoutes::streamUrl(profile, rid)},
                        {"op", "publish"},
                        {"tm", tm},
-                       {"md5", streamSignature(profile, "publish", tm, turn.uid, turn.uid)}};
+                       {"md5", LiveRoomRoutes::streamSignature(profile, "publish", tm, turn.uid, turn.uid)}};
     addPictures(descriptor, pictures.dump());
     return descriptor;
+}
+
+// The called user goes on the microphone: the singer hears the publishing descriptor first, then the room.
+void startTurnIn(DevService& service, Sql& sql, int64_t rid, const std::string& uid) {
+    auto entry = sql.row("SELECT * FROM live_mics WHERE rid = ? AND uid = ? ORDER BY pos, id LIMIT 1",
+                         {ridText(rid), uid});
+    sql.run("DELETE FROM live_calls WHERE rid = ?", {ridText(rid)});
+    sql.run("UPDATE live_mics SET onmic = 1 WHERE id = ?", {entry->at("id")});
+    Json descriptor =
+        startTurnWith(service, sql, rid, {uid, entry->at("songid"), entry->at("songname"), "", {}});
+    Fields cdata = {{"cmd", "notifymicon"}};
+    for (const auto& [key, text] : descriptor.items())
+        cdata.emplace_back(key, text.get<std::string>());
+    service.chatPeer().tell(rid, uid, cdata);
+    service.chatPeer().announce(rid, cdata);
+}
+
+} // namespace
+
+Json LiveRoomRoutes::startTurn(DevService& service, int64_t rid, const Turn& turn) {
+    Json descriptor;
+    service.state().withDatabase([&](sqlite3* db) {
+        Sql sql(db);
+        descriptor = startTurnWith(service, sql, rid, turn);
+    });
+    return descriptor;
+}
+
+std::vector<std::pair<std::string, std::string>>
+LiveRoomRoutes::memberFields(DevService& service, int64_t rid, const std::string& uid) {
+    Fields fields;
+    service.state().withDatabase([&](sqlite3* db) {
+        Sql sql(db);
+        fields = memberFieldsIn(sql, rid, uid);
+    });
+    return fields;
+}
+
+void LiveRoomRoutes::endTurnOf(DevService& service, int64_t rid, const std::string& operatorUid) {
+    service.state().withDatabase([&](sqlite3* db) {
+        Sql sql(db);
+        endTurnIn(service, sql, rid, operatorUid);
+    });
 }
 
 void LiveRoomRoutes::endTurn(DevService& service, int64_t rid) {
@@ -611,6 +892,7 @@ std::string LiveRoomRoutes::formEscape(const std::string& text) {
 
 void LiveRoomRoutes::seed(sqlite3* db) {
     sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kQueuePosition, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kSeed, nullptr, nullptr, nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -46,6 +47,15 @@ public:
     // "url", "op" "publish", "tm", "md5" and "pic0" to "pic4" (texts escaped once).
     static nlohmann::json startTurn(DevService& service, int64_t rid, const Turn& turn);
     static void endTurn(DevService& service, int64_t rid);
+    // What the room's user list and the enter notice tell of a member: "id",
+    // "nickname", "chatid", "hotlevel", "richlevel", "photo" and "role"
+    // (80 owner, 40 admin, 0 member), texts escaped once.
+    static std::vector<std::pair<std::string, std::string>> memberFields(DevService& service, int64_t rid,
+                                                                         const std::string& uid);
+    // Ends the turn of the room's singer as a leave by operatorUid does: the
+    // room hears notifymicoff, notifytotalgift and the queue without the
+    // singer, and the next in the queue is called.
+    static void endTurnOf(DevService& service, int64_t rid, const std::string& operatorUid);
     // The room's stream address, without a query.
     static std::string streamUrl(const DevProfile& profile, int64_t rid);
     // The signature of a stream query: opstr "publish" or "listen", the

@@ -258,7 +258,10 @@ void VLLiveRoomViewController::enterSucceeded(const nlohmann::json& reply) {
     startImageViewPlayerWithImageArray(m_rtmpRoomInfo->picList);
     if (!m_rtmpRoomInfo->url.empty())
         initAudioPlayer();
+    m_heartbeatRetries = 2;
     restartHeartbeatTimer();
+    closeChatSocket();
+    connectChatSocket();
     showRoomAffice(*m_roomBaseInfo->msg);
 }
 
@@ -364,7 +367,9 @@ void VLLiveRoomViewController::stopCountDown() {
 
 void VLLiveRoomViewController::updateProgress() {
     const int64_t before = m_onMicTime--;
-    if (before <= 1 && !m_mediaRecord) {
+    if (before <= 1 && m_mediaRecord) {
+        leaveAtZero();
+    } else if (before <= 1) {
         m_onMicTime = 0;
         stopCountDown();
         m_timeImageLabel->setHidden(true);
@@ -389,6 +394,7 @@ void VLLiveRoomViewController::loginStateChangedNotification(const NSNotificatio
 
 void VLLiveRoomViewController::fetchExitRoomWithRetry(bool retry) {
     destoryHeartbeatTimer();
+    closeChatSocket();
     if (retry) {
         fetchEnterRoom();
         return;
@@ -437,8 +443,6 @@ void VLLiveRoomViewController::requestToExitDuetoNetworkNotification(const NSNot
         leaveAfter(kLeaveDelay);
     }
 }
-
-void VLLiveRoomViewController::rtmpPublish(VLRtmpPublish&, const std::string&) {}
 
 void VLLiveRoomViewController::rtmpPublishDisconnect(VLRtmpPublish&, const NSError& error) {
     VLLOG("rtmpPublishDisconnect: %@ %ld", error.domain.value_or(""), static_cast<long>(error.code));
@@ -516,6 +520,8 @@ void VLLiveRoomViewController::showPlayerMenuAuto() {
 void VLLiveRoomViewController::destroy() {
     stopCountDown();
     destoryHeartbeatTimer();
+    closeChatSocket();
+    removeLyricView();
     if (m_autoHideControlBarTimer)
         m_autoHideControlBarTimer->invalidate();
     m_autoHideControlBarTimer.reset();

@@ -3,8 +3,11 @@
 #include "app/Base/BaseViewController.h"
 #include "media/Core/Audio/VLAACEncodeDelegate.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
+#include "platform/net/TcpSocket.h"
+#include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "ui/Common/Views/CycleScrollView.h"
+#include "ui/live/VLChatRespBuffer.h"
 #include "ui/live/VLLiveRoomControlBarDelegate.h"
 #include "ui/live/VLRtmpPublishDelegate.h"
 
@@ -24,6 +27,8 @@ class VLImageLabel;
 class VLImagePlayerView;
 class VLLiveRoomBottomControlBar;
 class VLLiveRoomTopControlBar;
+class VLLyricView;
+class MySongInfo;
 class VLMicOrderInfo;
 class VLRoomInfo;
 class VLRtmpPublish;
@@ -43,12 +48,18 @@ class VLLiveRoomViewController : public BaseViewController,
                                  public VLAACEncodeDelegate,
                                  public IAudioStateObserverTarget,
                                  public CycleScrollViewDelegate,
-                                 public UIGestureRecognizerDelegate {
+                                 public UIGestureRecognizerDelegate,
+                                 public platform::TcpSocketDelegate,
+                                 public UIActionSheetDelegate {
 public:
     static constexpr const char* kQuitLiveRoomDuetoNetwork = "vlNotificationQuitLiveRoomDuetoNetwork";
     static constexpr const char* kDownloadSuccessForLiveRoomMic =
         "vlNotificationDownloadSuccessForLiveRoomMic";
+    // Where that notification carries the song made ready (a std::shared_ptr<MySongInfo>).
+    static constexpr const char* kMicSongKey = "song";
     static constexpr double kHeaderHeight = 240;
+    // The sheet of a queue entry's moderation: to the front or out.
+    static constexpr long kMicActionSheetTag = 2;
 
     static std::shared_ptr<VLLiveRoomViewController> initWithRid(const std::string& rid);
     ~VLLiveRoomViewController() override;
@@ -69,9 +80,55 @@ public:
     void removeRegisterViewController();
     static std::string convertSecondToString(int64_t seconds);
 
-    // The chat socket and the heartbeat belong to the socket side of the screen.
-    void restartHeartbeatTimer() {}
-    void destoryHeartbeatTimer() {}
+    // The chat socket: lines out, resp elements in (VLLiveRoomViewController+Socket.cpp).
+    // A screenshot scene stands in for the chat here.
+    virtual void connectChatSocket();
+    void closeChatSocket();
+    void writeString(const std::string& text, double timeout, long tag);
+    void writeString(const std::string& text, long tag);
+    void doLoginCmd();
+    void doJoinChannelCmd();
+    // msgType 3 to everybody, 4 to uid in public, 5 privately to chatId.
+    void doSendMsgCmd(const std::string& text, const std::string& chatId, const std::string& uid,
+                      int64_t msgType);
+    void parseResponse(const std::string& element, long tag);
+    void socketDidConnectToHost(platform::TcpSocket& socket, const std::string& host, uint16_t port) override;
+    void socketDidReadData(platform::TcpSocket& socket, const std::string& data, long tag) override;
+    void socketDidDisconnect(platform::TcpSocket& socket, const NSError& error) override;
+    // The 15-second heartbeat, with two immediate retries per room session.
+    void restartHeartbeatTimer();
+    void destoryHeartbeatTimer();
+    void heartBeatFunc();
+    // Lists shown by the room's table: 1 public chat, 2 private chat, 4 audience, 8 microphone queue.
+    void reloadTableViewDataWithIndex(int mask);
+
+    // Members and the microphone queue (VLLiveRoomViewController+Members.cpp).
+    std::shared_ptr<VLChatMsgInfo> findUserInfoWithUID(const std::string& uid) const;
+    std::string findUserNameWithUID(const std::string& uid) const;
+    void completeOtherParams(VLChatMsgInfo& message) const;
+    void addMember(const std::shared_ptr<VLChatMsgInfo>& member);
+    void removeMember(const std::shared_ptr<VLChatMsgInfo>& member);
+    void removeMemberWithUID(const std::string& uid);
+    void setPayattionState(bool on, const std::string& uid);
+    void fetchRoomUserList();
+    void fetchMicOrderList();
+    int64_t getSelfMicOrderList() const;
+    void manageMicOrder(const std::shared_ptr<VLMicOrderInfo>& entry);
+    void notifyUserUpMicOn();
+    void upMic(bool upMic, std::function<void(bool)> finished);
+    void clickedButtonAtIndex(UIActionSheet& actionSheet, long buttonIndex) override;
+
+    // The user's own turn on the microphone (VLLiveRoomViewController+Singing.cpp).
+    void initRecord();
+    void startRecord();
+    void updatemicTime();
+    void destoryRecordResource();
+    void initLyricViewWithParentView(const std::shared_ptr<UIView>& parent);
+    const std::shared_ptr<VLLyricView>& lyricView() const { return m_lyricView; }
+    const std::shared_ptr<CLyricInfo>& lyricInfo() const { return m_pLyricInfo; }
+    void IAudioStateObserver_RecordStatusRecording() override;
+    void IAudioStateObserver_RecordStatusErr() override;
+    void IAudioStateObserver_RecordStatusFinish() override;
 
     // Bars over the header.
     void backBtnClick(VLLiveRoomBaseControlBar& bar) override;
@@ -99,7 +156,7 @@ public:
     void appCallInWithNotification(const NSNotification& note);
     void rtmpPlayerPlaybackStateDidChangedNotification(const NSNotification& note);
     void requestToExitDuetoNetworkNotification(const NSNotification& note);
-    void downLoadSongForMicNotification(const NSNotification&) {}
+    void downLoadSongForMicNotification(const NSNotification& note);
 
     void updateProgress();
 
@@ -114,6 +171,13 @@ public:
     std::shared_ptr<VLRtmpPublish> rtmpPublisher() const { return m_rtmpPublish.load(); }
     const std::shared_ptr<NSTimer>& updateProgressTimer() const { return m_updateProgressTimer; }
     const std::vector<std::shared_ptr<VLChatMsgInfo>>& publicMsgList() const { return m_publicMsgList; }
+    const std::vector<std::shared_ptr<VLChatMsgInfo>>& privateMsgList() const { return m_privateMsgList; }
+    const std::vector<std::shared_ptr<VLChatMsgInfo>>& memberList() const { return m_memberList; }
+    const std::vector<std::shared_ptr<VLMicOrderInfo>>& micInfoList() const { return m_micInfoList; }
+    const std::shared_ptr<platform::TcpSocket>& asyncSocket() const { return m_asyncSocket; }
+    bool isMuted() const { return m_isMuted; }
+    bool isInPublishState() const { return m_isInPublishState; }
+    int64_t role() const { return m_role; }
     const std::shared_ptr<VLLiveRoomTopControlBar>& topBar() const { return m_topBar; }
     const std::shared_ptr<VLLiveRoomBottomControlBar>& bottomBar() const { return m_bottomBar; }
     const std::shared_ptr<VLImageLabel>& timeImageLabel() const { return m_timeImageLabel; }
@@ -140,6 +204,34 @@ private:
     void leaveAfter(double seconds);
     bool isInNavigationStack() const;
     std::weak_ptr<VLLiveRoomViewController> weakSelf();
+    std::shared_ptr<VLLiveRoomViewController> strongSelf();
+    void receiveBytes(const std::string& data, long tag);
+    void handleCommandReply(const nlohmann::json& all);
+    void dispatchRoomMessage(const nlohmann::json& all, int64_t kind, const std::string& element);
+    void appendPublic(const std::shared_ptr<VLChatMsgInfo>& message, int mask);
+    void memberEntered(const nlohmann::json& all);
+    void memberLeft(const nlohmann::json& all);
+    void publicChat(const nlohmann::json& all);
+    void privateChat(const nlohmann::json& all);
+    void userKicked(const nlohmann::json& cdata);
+    void muteChanged(const nlohmann::json& cdata);
+    void roleChanged(const nlohmann::json& cdata);
+    void singerLeft(const nlohmann::json& all);
+    void publishNow(const nlohmann::json& cdata);
+    void newSinger(const nlohmann::json& cdata);
+    void roomInfoChanged(const nlohmann::json& cdata);
+    void giftSent(const nlohmann::json& cdata);
+    void giftTotal(const nlohmann::json& cdata);
+    void updateMicList(const nlohmann::json& cdata);
+    void showMicOrderHead();
+    void sortMembers();
+    void heartbeatFailed();
+    void doChat(const std::string& line);
+    void cancelQueuedSong(const std::shared_ptr<VLMicOrderInfo>& entry);
+    void leaveOwnTurn();
+    void showEntryActions(const std::shared_ptr<VLMicOrderInfo>& entry);
+    void removeLyricView();
+    void leaveAtZero();
 
     std::string m_rid;
     bool m_fromRegisterPage = false;
@@ -148,7 +240,9 @@ private:
     std::shared_ptr<VLLiveRoomTopControlBar> m_topBar;
     std::shared_ptr<VLLiveRoomBottomControlBar> m_bottomBar;
     CMediaRecord* m_mediaRecord = nullptr;
-    std::unique_ptr<CLyricInfo> m_pLyricInfo;
+    std::shared_ptr<CLyricInfo> m_pLyricInfo;
+    std::shared_ptr<VLLyricView> m_lyricView;
+    std::shared_ptr<MySongInfo> m_songInfo;
     std::shared_ptr<NSTimer> m_updateProgressTimer;
     // Read by the encoder's audio thread, replaced on the main thread.
     std::atomic<std::shared_ptr<VLRtmpPublish>> m_rtmpPublish;
@@ -161,7 +255,13 @@ private:
     std::vector<std::shared_ptr<VLChatMsgInfo>> m_privateMsgList;
     std::vector<std::shared_ptr<VLMicOrderInfo>> m_micInfoList;
     std::shared_ptr<VLRtmpRoomInfo> m_rtmpRoomInfo;
-    std::string m_respBuffer;
+    VLChatRespBuffer m_respBuffer;
+    std::shared_ptr<platform::TcpSocket> m_asyncSocket;
+    std::shared_ptr<NSTimer> m_heartBeatTimer;
+    // Immediate heartbeat retries left; every enter of a room gives two again.
+    int64_t m_heartbeatRetries = 2;
+    bool m_isInPublishState = false;
+    int64_t m_role = 0;
     std::vector<std::string> m_headerPictures;
     bool m_isCollected = false;
     bool m_isMuted = false;

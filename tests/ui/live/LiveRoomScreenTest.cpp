@@ -1,44 +1,4 @@
-#include "LiveRelayFixture.h"
-#include "TestSinger.h"
-
-#include "platform/audio/AudioTestSupport.h"
-#include "platform/ui/ControllerTest.h"
-
-#include "app/neighbours/VLNeighbours.h"
-#include "base/Tools/VLLog.h"
-#include "base/VLChatMsgInfo.h"
-#include "base/account/LoginManager.h"
-#include "base/alert/VLAlertView.h"
-#include "base/model/VLRoomInfo.h"
-#include "http/VLHTTPManager.h"
-#include "media/Core/other/MessageManager/CMessageManager.h"
-#include "media/Core/other/MessageManager/EMessageType.h"
-#include "platform/audio/AudioOutputEngine.h"
-#include "platform/audio/VirtualAudioDevice.h"
-#include "platform/foundation/NSNotificationCenter.h"
-#include "platform/graphics/UIScreen.h"
-#include "platform/media/AacEncoder.h"
-#include "platform/media/LiveStreamPlayer.h"
-#include "platform/ui/AlertStack.h"
-#include "platform/ui/UIAlertView.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UINavigationController.h"
-#include "ui/Common/HUD/ProgressHUD.h"
-#include "ui/Common/HUD/VLAlertViewPresenter.h"
-#include "ui/Common/Views/VLImageLabel.h"
-#include "ui/Common/Views/VLImagePlayerView.h"
-#include "ui/live/IVLRoomCreationScreens.h"
-#include "ui/live/VLLiveRoomBottomControlBar.h"
-#include "ui/live/VLLiveRoomTopControlBar.h"
-#include "ui/live/VLLiveRoomViewController.h"
-#include "ui/live/VLRtmpPublish.h"
-
-#include <sqlite3.h>
-
-#include <atomic>
-#include <fstream>
-#include <thread>
+#include "LiveRoomFixture.h"
 
 namespace {
 
@@ -47,137 +7,7 @@ using platform::LiveStreamPlayer;
 class RoomCreationForm : public UIViewController, public IVLRegisterRoomViewController {};
 class RoomLevelScreen : public UIViewController, public IVLNotRegisterRoomViewController {};
 
-class LiveRoomScreenTest : public ControllerTest {
-protected:
-    void SetUp() override {
-        ControllerTest::SetUp();
-        UIScreen::mainScreen().setProfile({{320, 568}, 1});
-        window = std::make_shared<UIWindow>();
-        window->makeKeyAndVisible();
-        platform::AlertStack::shared().reset();
-        VLAlertView::resetForTesting();
-        ProgressHUD::shared()->resetForTesting();
-        VLAlertViewPresenter::install();
-        VLNeighbours::shared().resetForTesting();
-        LoginManager::defaultManager().resetForTesting();
-        platform::AudioOutputEngine::shared().resetForTesting();
-        ASSERT_TRUE(m_standIn.started()) << m_standIn.error();
-        std::string error;
-        ASSERT_TRUE(m_standIn.startRtmpRelay(&error)) << error;
-        ServiceProfile::setCurrent(ServiceProfile::fromFile(service().effectiveProfilePath()));
-        VLHTTPManager::defaultManager().resetForTesting();
-        VLHTTPManager::defaultManager().setDeviceIdentityProvider([] {
-            return VLDeviceIdentity{"x86_64", "D1CE-ID", "lyrano_ip_3.3.4"};
-        });
-        logInAs("10001");
-        root = std::make_shared<UIViewController>();
-        nav = std::make_shared<UINavigationController>(root);
-        // As the app's root navigation: the screens draw their own bars.
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-    }
-    void TearDown() override {
-        screen.reset();
-        nav.reset();
-        root.reset();
-        platform::AudioOutputEngine::shared().resetForTesting();
-        VLHTTPManager::defaultManager().resetForTesting();
-        VLAlertView::resetForTesting();
-        ProgressHUD::shared()->resetForTesting();
-        VLAlertView::setPresenter(nullptr);
-        platform::AlertStack::shared().reset();
-        LoginManager::defaultManager().resetForTesting();
-        VLNeighbours::shared().resetForTesting();
-        ServiceProfile::reload();
-        ControllerTest::TearDown();
-    }
-
-    devservice::DevService& service() { return m_standIn.service(); }
-    void logInAs(const std::string& uid) {
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = uid;
-        info.sid = service().state().openSession(uid);
-    }
-    void stateRun(const std::string& sql) {
-        service().state().withDatabase(
-            [&](sqlite3* db) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); });
-    }
-    size_t commandsSeen(const std::string& cmd) {
-        size_t count = 0;
-        for (const auto& request : service().requests().all())
-            count += request.target.find("cmd=" + cmd + "&") != std::string::npos;
-        return count;
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
-        return platform::RunLoop::main().runUntil(done, seconds);
-    }
-    // Pushes the room screen of rid and waits for its enter reply.
-    void enter(const std::string& rid) {
-        screen = VLLiveRoomViewController::initWithRid(rid);
-        nav->pushViewController(screen, false);
-        advance(0.1);
-        ASSERT_TRUE(runUntil([&] { return !screen->enterRoomInfo().empty() || screen->isDestroyed(); }));
-    }
-    // Pushes the room screen of room 100 after the service gives the reply.
-    void enterWithReply(const nlohmann::json& reply) {
-        service().scriptNext("live_room", "/zvsinger.s", devservice::ScriptedReply(200, reply.dump()));
-        enter("100");
-    }
-    // Makes uid the singer of room 100; what the singer publishes with.
-    VLRtmpRoomInfo startTurn(const std::string& uid, std::vector<std::string> pictures = {}) {
-        VLRtmpRoomInfo turn;
-        turn.parseDict(devservice::LiveRoomRoutes::startTurn(service(), 100, {uid, "7", "歌", "", pictures}));
-        return turn;
-    }
-    // The singer of the turn sings the tone fixture through the app's publisher.
-    std::shared_ptr<TestSinger> sing(const VLRtmpRoomInfo& turn) {
-        auto singer = std::make_shared<TestSinger>();
-        singer->m_self = singer;
-        singer->start(turn.md5UrlIsPublish(true, turn.uid), toneFixture(m_home.path() + "/tone440.aac", 1.0));
-        // The relay tells the stand-in of the publish once the stream is up.
-        EXPECT_TRUE(
-            runUntil([&] { return !service().requests().all().empty() || !singer->failure.empty(); }));
-        return singer;
-    }
-    std::string logText() {
-        std::ifstream in(VLLog::getLogFilePath());
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::shared_ptr<UIAlertView> shownAlert() {
-        return std::dynamic_pointer_cast<UIAlertView>(platform::AlertStack::shared().topPanel());
-    }
-    void tapAlertButton(long index) {
-        auto alert = shownAlert();
-        ASSERT_TRUE(alert);
-        frame();
-        touch.tap(*alert->buttonAtIndex(index));
-        touch.wait(0.3);
-    }
-    // What every way out must leave behind: no player, timer, publisher, bus
-    // attachment or observer (a login change or a loss reaches nothing).
-    void expectReleased() {
-        EXPECT_TRUE(screen->isDestroyed());
-        EXPECT_FALSE(screen->rtmpPlayer());
-        EXPECT_FALSE(screen->updateProgressTimer());
-        EXPECT_FALSE(screen->rtmpPublisher());
-        EXPECT_EQ(CMessageManager::GetInstance().TargetCount(kMessageTypeAudioState), 0u);
-        const size_t enters = commandsSeen("enterroom");
-        const size_t alerts = platform::AlertStack::shared().count();
-        NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginStateChanged");
-        NSNotificationCenter::defaultCenter().postNotificationName(
-            VLLiveRoomViewController::kQuitLiveRoomDuetoNetwork);
-        runUntil([] { return false; }, 0.3);
-        EXPECT_EQ(commandsSeen("enterroom"), enters);
-        EXPECT_EQ(platform::AlertStack::shared().count(), alerts);
-    }
-
-    testing_support::TempHome m_home;
-    devservice::LocalStandIn m_standIn;
-    platform::TouchDriver touch;
-    std::shared_ptr<UIViewController> root;
-    std::shared_ptr<UINavigationController> nav;
-    std::shared_ptr<VLLiveRoomViewController> screen;
-};
+class LiveRoomScreenTest : public LiveRoomFixture {};
 
 TEST_F(LiveRoomScreenTest, enterRepliesFillTheRoomAndItsBars) {
     struct Case {
@@ -205,7 +35,8 @@ TEST_F(LiveRoomScreenTest, enterRepliesFillTheRoomAndItsBars) {
         EXPECT_EQ(screen->isCollected(), c.collected);
         EXPECT_EQ(screen->topBar()->roomNameLabel()->text(), c.name);
         EXPECT_EQ(screen->topBar()->roomIDLabel()->text(), "房间号: 100");
-        ASSERT_EQ(screen->publicMsgList().size(), 1u);
+        // The notice comes first; the chat adds this user's own enter line once joined.
+        ASSERT_GE(screen->publicMsgList().size(), 1u);
         EXPECT_EQ(screen->publicMsgList()[0]->chatContent(), c.notice);
         EXPECT_FALSE(screen->rtmpPlayer()) << "nobody sings: no player";
         EXPECT_TRUE(screen->headerPictures().empty());
@@ -222,6 +53,8 @@ TEST_F(LiveRoomScreenTest, aNonZeroFavouriteAndJunkInEveryFieldAreReadSafely) {
         int64_t minutes;
         bool collected;
         std::string singer;
+        // A chat address that cannot be reached is a network loss.
+        bool loss = false;
     };
     const Case cases[] = {
         {"a favourite given as 3",
@@ -246,7 +79,8 @@ TEST_F(LiveRoomScreenTest, aNonZeroFavouriteAndJunkInEveryFieldAreReadSafely) {
          "",
          0,
          false,
-         "点击排麦按钮进行排麦"},
+         "点击排麦按钮进行排麦",
+         true},
         {"micinfo of the wrong shapes",
          {{"status", 1}, {"micinfo", {{"user", "x"}, {"live", {1}}, {"pic0", {7}}, {"pic1", ""}}}},
          "",
@@ -258,6 +92,9 @@ TEST_F(LiveRoomScreenTest, aNonZeroFavouriteAndJunkInEveryFieldAreReadSafely) {
         SCOPED_TRACE(c.what);
         enterWithReply(c.reply);
         EXPECT_FALSE(screen->isDestroyed());
+        EXPECT_EQ(runUntil([] { return platform::AlertStack::shared().count() > 0; }, c.loss ? 10 : 0.3),
+                  c.loss);
+        platform::AlertStack::shared().reset();
         EXPECT_EQ(*screen->roomBaseInfo()->rname, c.name);
         EXPECT_EQ(screen->roomBaseInfo()->limittm, c.minutes);
         EXPECT_EQ(screen->isCollected(), c.collected);
@@ -449,11 +286,13 @@ TEST_F(LiveRoomScreenTest, aLossAlertClosedAfterACallTookTheRoomAwayLeavesTheScr
 
 TEST_F(LiveRoomScreenTest, aLoginChangeEntersAgainAsTheNewUserAndKeepsTheChatLines) {
     enter("100");
-    ASSERT_EQ(screen->publicMsgList().size(), 1u);
+    // The notice, then this user's own enter line once the chat has joined.
+    ASSERT_TRUE(runUntil([&] { return screen->publicMsgList().size() == 2; }));
     logInAs("20002");
     NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginStateChanged");
     ASSERT_TRUE(
-        runUntil([&] { return commandsSeen("enterroom") == 2 && screen->publicMsgList().size() == 2; }));
+        runUntil([&] { return commandsSeen("enterroom") == 2 && screen->publicMsgList().size() == 4; }));
+    EXPECT_EQ(screen->publicMsgList()[3]->uid(), "20002");
     bool secondAsNewUser = false;
     for (const auto& request : service().requests().all())
         secondAsNewUser |= request.target.find("cmd=enterroom&uid=20002&") != std::string::npos;

@@ -45,6 +45,7 @@ class SceneRoom : public VLLiveRoomViewController {
 public:
     SceneRoom() : VLLiveRoomViewController("8866") {}
     void fetchEnterRoom() override { enterSucceeded(enterReply()); }
+    void connectChatSocket() override {}
 };
 
 void storePicture(const std::string& address, int width, int height, uint32_t seed) {
@@ -92,6 +93,13 @@ void buildRoomGiveMic(UIWindow& window) {
     settle(room);
 }
 
+void buildRoomCallToSing(UIWindow& window) {
+    auto room = enteredRoom(window);
+    room->hideControlBarWithAnimate(false);
+    settle(room);
+    room->notifyUserUpMicOn();
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> liveScenes() {
@@ -101,5 +109,7 @@ std::vector<ScreenshotScenes::Scene> liveScenes() {
          buildRoomTime},
         {"live-room-give-mic", "the live room's bottom bar titled 放麦 for the singer on the microphone",
          buildRoomGiveMic},
+        {"live-room-call-to-sing", "the live room asking the user to sing within ten seconds",
+         buildRoomCallToSing},
     };
 }
