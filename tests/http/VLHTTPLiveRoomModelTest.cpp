@@ -54,7 +54,8 @@ TEST_F(VLHTTPLiveRoomModelTest, aGuestIdentityFromTheServiceMakesTheNextCommands
     ASSERT_FALSE(enter.error) << enter.error->localizedDescription;
     EXPECT_EQ(stringDecode(enter.value["roomname"].get<std::string>()), "夜曲");
     EXPECT_EQ(enter.value["micinfo"], nlohmann::json::object()) << "nobody sings";
-    EXPECT_EQ(enter.value["chatroom"]["channel"]["login"]["sig"].get<std::string>().size(), 24u);
+    // The chat's signatures are numbers, sent back as 64-bit integers.
+    EXPECT_GT(enter.value["chatroom"]["channel"]["login"]["sig"].get<int64_t>(), 0);
     EXPECT_EQ(stateValue("SELECT uid FROM live_presence WHERE rid = 101 AND uid = '" + uid + "'"), uid);
     const auto sent = seen().back();
     EXPECT_NE(sent.target.find("&uid=" + uid + "&sid=" + login.getSID() + "&rid=101&token="), std::string::npos);

@@ -47,6 +47,8 @@ std::string profileOnFreePorts(const std::string& folder) {
             moved[port] = freeLoopbackPort();
         role["port"] = moved[port];
     }
+    // The live rooms' chat server listens on a port of its own.
+    profile["constants"]["live_chat_address"] = "127.0.0.1:" + std::to_string(freeLoopbackPort());
     std::string path = folder + "/profile.json";
     std::ofstream(path) << profile.dump(2);
     return path;
