@@ -106,7 +106,7 @@ TEST_F(AppStartTest, configurationReplySwitchesTheHostsAndAnnouncesItOnce) {
     EXPECT_TRUE(VLBaseUrlUtil::isInTestMode());
 }
 
-TEST_F(AppStartTest, failedConfigurationFetchKeepsTheStoredOneAndSaysNothing) {
+TEST_F(AppStartTest, failedOrUnreadableConfigurationKeepsTheStoredOneAndSaysNothing) {
     struct Case {
         const char* name;
         devservice::ScriptedReply reply;
@@ -114,6 +114,7 @@ TEST_F(AppStartTest, failedConfigurationFetchKeepsTheStoredOneAndSaysNothing) {
     const Case cases[] = {
         {"server error", devservice::ScriptedReply(500, "oops", "text/plain")},
         {"dropped", devservice::ScriptedReply::dropped(0, "")},
+        {"not Base64", devservice::ScriptedReply(200, "<html>维护中 %%%</html>", "text/html")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
