@@ -376,34 +376,34 @@ void VLLiveRoomViewController::singerLeft(const nlohmann::json& all) {
 void VLLiveRoomViewController::publishNow(const nlohmann::json& cdata) {
     m_isInPublishState = true;
     VLLOG("notify publish:%@", std::string("YES"));
+    if (announceSinger(cdata, VLChatMsgKindPublishNow))
+        initRecord();
+}
+
+// The singer's room info from the message: their pictures show and, when the
+// room knows them, the public chat announces them with the given kind.
+std::shared_ptr<VLChatMsgInfo> VLLiveRoomViewController::announceSinger(const nlohmann::json& cdata,
+                                                                        int64_t kind) {
     if (!m_rtmpRoomInfo)
         m_rtmpRoomInfo = std::make_shared<VLRtmpRoomInfo>();
     m_rtmpRoomInfo->parseDict(cdata);
     startImageViewPlayerWithImageArray(m_rtmpRoomInfo->picList);
     auto singer = findUserInfoWithUID(m_rtmpRoomInfo->uid);
     if (!singer)
-        return;
+        return nullptr;
     auto notice = std::make_shared<VLChatMsgInfo>();
-    notice->setType(VLChatMsgKindPublishNow);
+    notice->setType(kind);
     notice->copyUserInfo(singer.get());
     appendPublic(notice, kPublicChat);
-    initRecord();
+    return singer;
 }
 
 void VLLiveRoomViewController::newSinger(const nlohmann::json& cdata) {
     if (m_isInPublishState)
         return;
-    if (!m_rtmpRoomInfo)
-        m_rtmpRoomInfo = std::make_shared<VLRtmpRoomInfo>();
-    m_rtmpRoomInfo->parseDict(cdata);
-    startImageViewPlayerWithImageArray(m_rtmpRoomInfo->picList);
-    auto singer = findUserInfoWithUID(m_rtmpRoomInfo->uid);
+    auto singer = announceSinger(cdata, VLChatMsgKindNewSinger);
     if (!singer)
         return;
-    auto notice = std::make_shared<VLChatMsgInfo>();
-    notice->setType(VLChatMsgKindNewSinger);
-    notice->copyUserInfo(singer.get());
-    appendPublic(notice, kPublicChat);
     auto self = strongSelf();
     VLHTTPFactory::defaultLiveRoomModel().fetchNewLiveInfoWithRid(
         m_rid, singer->uid(), static_cast<int64_t>(nowSeconds()),

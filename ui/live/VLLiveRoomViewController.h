@@ -219,6 +219,7 @@ private:
     void singerLeft(const nlohmann::json& all);
     void publishNow(const nlohmann::json& cdata);
     void newSinger(const nlohmann::json& cdata);
+    std::shared_ptr<VLChatMsgInfo> announceSinger(const nlohmann::json& cdata, int64_t kind);
     void roomInfoChanged(const nlohmann::json& cdata);
     void giftSent(const nlohmann::json& cdata);
     void giftTotal(const nlohmann::json& cdata);
