@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
 using record_tables::DatabaseFile;
 
 namespace {
+
+std::time_t secondsNow() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
 
 // Sets TZ before the database opens and puts the old value back afterwards.
 class ShanghaiTime {
@@ -68,9 +73,11 @@ TEST(VLErrorLogDBManager, storedLaterVersionIsKept) {
 }
 
 TEST_F(VLErrorLogDBManagerTest, keptReportIsDatedWithTheLocalTimeOfItsInsertion) {
-    const std::time_t before = std::time(nullptr);
+    // std::time reads the coarse clock, which can still show the last second when SQLite's
+    // finer clock has passed it; read the one SQLite reads.
+    const std::time_t before = secondsNow();
     ASSERT_TRUE(m_logs.addErrorLog(report("c1")));
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = secondsNow();
 
     auto logs = m_logs.getErrorLogList();
     ASSERT_EQ(logs.size(), 1u);
