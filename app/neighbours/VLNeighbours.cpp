@@ -6,6 +6,7 @@
 #include "app/neighbours/VLPlaceholderMyOpusScreen.h"
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
+#include "app/neighbours/VLPlaceholderShareManager.h"
 #include "app/neighbours/VLPlaceholderPlayCenter.h"
 #include "app/neighbours/VLPlaceholderPlayingControlBarView.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
@@ -92,6 +93,7 @@ void VLNeighbours::installPlaceholders() {
     m_chat = std::make_shared<VLPlaceholderChatManager>();
     m_locationManager = std::make_shared<VLPlaceholderLocationManager>();
     m_giftMoney = [](const std::shared_ptr<UIView>&, bool) {};
+    m_share = std::make_shared<VLPlaceholderShareManager>();
 }
 
 void VLNeighbours::resetForTesting() {
@@ -314,4 +316,10 @@ std::shared_ptr<UIView> VLNeighbours::makeFamilyBadgeView() {
 }
 void VLNeighbours::setFamilyBadgeViewMaker(ViewMaker maker) {
     m_familyBadge = std::move(maker);
+}
+std::shared_ptr<IShareManager> VLNeighbours::shareManager() {
+    return m_share;
+}
+void VLNeighbours::setShareManager(std::shared_ptr<IShareManager> manager) {
+    m_share = std::move(manager);
 }

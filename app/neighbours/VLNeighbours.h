@@ -10,6 +10,7 @@
 
 class IVLChatManager;
 class IVLLocationManager;
+class IShareManager;
 class IVLOtherMessageManager;
 class MySongInfo;
 class UIView;
@@ -141,6 +142,10 @@ public:
     std::shared_ptr<IVLChatManager> getChatManager();
     void setChatManager(std::shared_ptr<IVLChatManager> manager);
 
+    // The share front of the account folder (IShareManager).
+    std::shared_ptr<IShareManager> shareManager();
+    void setShareManager(std::shared_ptr<IShareManager> manager);
+
     // Back to the placeholders, with no play centre made (tests).
     void resetForTesting();
 
@@ -165,4 +170,5 @@ private:
     std::shared_ptr<IVLChatManager> m_chat;
     std::shared_ptr<IVLLocationManager> m_locationManager;
     GiftMoneyPresenter m_giftMoney;
+    std::shared_ptr<IShareManager> m_share;
 };

@@ -12,6 +12,7 @@
 #include "devservice/server/OtherRoutes.h"
 #include "devservice/server/PictureRoutes.h"
 #include "devservice/server/PlatformRoutes.h"
+#include "devservice/server/SharePageRoutes.h"
 #include "devservice/server/StatisticsRoutes.h"
 #include "devservice/server/WalletRoutes.h"
 #include "devservice/server/WireSigning.h"
@@ -77,6 +78,7 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     CommunityRoutes::install(*this);
     WalletRoutes::install(*this);
     PictureRoutes::install(*this);
+    SharePageRoutes::install(*this);
 }
 
 DevService::~DevService() {

@@ -3,6 +3,7 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "ui/account/VLAccountSettingViewController.h"
 #include "ui/account/VLLoginViewController.h"
+#include "ui/account/share/ShareManagerNeighbour.h"
 #include "ui/account/share/VLShareOpusBarView.h"
 
 void AccountNeighbours::install() {
@@ -11,4 +12,5 @@ void AccountNeighbours::install() {
     neighbours.setAccountSettingViewControllerMaker(
         [] { return std::make_shared<VLAccountSettingViewController>(); });
     neighbours.setShareOpusBarViewMaker([] { return VLShareOpusBarView::make(); });
+    neighbours.setShareManager(std::make_shared<ShareManagerNeighbour>());
 }

@@ -14,7 +14,16 @@ constexpr size_t kLongestName = 20;
 constexpr int kNotCompleted = 600;
 constexpr int kAlreadyClaimed = 601;
 
-void gameList(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+// The seeded pages name the share host without a port; the reply names the one it listens on.
+std::string sharePageLink(const DevService& service, const std::string& link) {
+    static const std::string kSeededHost = "http://share.lyrano.test";
+    if (link.rfind(kSeededHost + "/", 0) != 0)
+        return link;
+    return service.baseUrl("share") + link.substr(kSeededHost.size());
+}
+
+void gameList(const DevService& service, CommunityStore& store, const httplib::Request& request,
+              httplib::Response& response) {
     std::string status = CommunityStore::param(request, "status");
     auto rows =
         status.empty()
@@ -25,7 +34,7 @@ void gameList(CommunityStore& store, const httplib::Request& request, httplib::R
     for (const auto& row : rows)
         list.push_back({{"id", std::stoll(row[0])},
                         {"text", row[1]},
-                        {"link", row[2]},
+                        {"link", sharePageLink(service, row[2])},
                         {"attach", row[3]},
                         {"status", std::stoll(row[4])}});
     CommunityStore::reply(response, {{"status", 0}, {"list", list}});
@@ -127,7 +136,9 @@ void claimCoins(DevService& service, CommunityStore& store, const httplib::Reque
 } // namespace
 
 void TaskRoutes::install(DevService& service) {
-    CommunityStore::apiRoute(service, "/GetGameList", gameList);
+    CommunityStore::apiRoute(service, "/GetGameList",
+                             [&service](CommunityStore& store, const httplib::Request& request,
+                                        httplib::Response& response) { gameList(service, store, request, response); });
     CommunityStore::apiRoute(service, "/matchSign", matchSign);
     CommunityStore::apiRoute(service, "/GetTaskList", taskList);
     CommunityStore::apiRoute(
