@@ -74,6 +74,7 @@ std::string SharePageRoutes::eventPage(const std::string& kind, const std::strin
             "_badge.png\">澜韵欢迎每一位爱唱歌的朋友参加本次活动。报名后演唱比赛曲目，作品得到的鲜花越多，名次越靠前。"
             "比赛结束后我们会公布获奖名单，并通过您留下的手机号码联系您。</div>\n";
     html += "<a class=\"join\" href=\"lyrano://joinMatch?id=" + id + "\">我要报名</a>\n";
+    html += "<a class=\"join\" href=\"javascript:shareEvent()\">分享给好友</a>\n";
     html += "<ul class=\"rules\"><li>每人可上传多首作品</li><li>作品须为本人演唱</li><li>比赛期间请勿刷票</li></ul>\n";
     html += "<table class=\"rank\">\n";
     for (int row = 1; row <= kRankRows; ++row) {
@@ -87,11 +88,12 @@ std::string SharePageRoutes::eventPage(const std::string& kind, const std::strin
     html += "</table>\n<script>\n";
     html += "lyranoCall('pageTitle', 'text=' + encodeURIComponent(" + jsString(title) + "));\n";
     html += "nativeCall({action: 'control_isLogin'});\n";
+    html += "function shareEvent() {\n";
     html += "nativeCall({action: 'control_share', title: " + jsString(title) +
             ", content: " + jsString("快来参加" + title) + ", url: " + jsString(pageUrl) +
             ", imageurl: " + jsString(picture) + ", weibo: " + jsString(title + " " + pageUrl) +
             ", qqspace: " + jsString(title) + ", wxmsg: " + jsString(title) + ", wxdes: " +
-            jsString("一起来唱歌") + "});\n";
+            jsString("一起来唱歌") + "});\n}\n";
     html += "</script>\n</body></html>\n";
     return html;
 }

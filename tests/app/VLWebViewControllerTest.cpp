@@ -151,6 +151,8 @@ TEST_F(VLWebViewControllerTest, servesTitleWorkAndUserCommands) {
 TEST_F(VLWebViewControllerTest, keepsTheServicePagesShareDataAndSharesEachEntry) {
     logIn(); // the page asks for the login first; logged out, the prompt would cover the sheet
     auto screen = open(web.url("/match/1"));
+    EXPECT_TRUE(screen->shareInfoDic().empty());
+    evaluate(*screen, "shareEvent(); 0");
     const auto& info = screen->shareInfoDic();
     ASSERT_EQ(info.size(), 8u);
     EXPECT_EQ(info.at("title"), "Spring Voices");

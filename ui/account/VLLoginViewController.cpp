@@ -1,5 +1,7 @@
 #include "ui/account/VLLoginViewController.h"
 
+#include "app/Web/VLWebViewController.h"
+
 #include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLColorConfig.h"
@@ -361,9 +363,11 @@ void VLLoginViewController::registerBtnClick() {
         navigation->pushViewController(std::make_shared<VLRegisterViewController>(), true);
 }
 
-// The web screen comes with the shell's web pages; until then the address is only logged.
 void VLLoginViewController::protocolButtonClick() {
-    VLLOG("使用协议 %s", protocolURLString().c_str());
+    auto terms = VLWebViewController::initWithUrl(protocolURLString(), std::string("使用协议"));
+    terms->hideBottomView(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(terms, true);
 }
 
 bool VLLoginViewController::textFieldShouldReturn(UITextField& field) {

@@ -1,5 +1,8 @@
 #include "AccountScreenFixture.h"
 
+#include "app/Web/VLWebViewController.h"
+#include "platform/ui/UINavigationItem.h"
+
 #include "devservice/server/LoginRoutes.h"
 #include "platform/ui/UIScrollView.h"
 #include "ui/account/VLChangePersonalInfoViewController.h"
@@ -280,6 +283,17 @@ TEST_F(LoginScreenTest, theShellsLoginGateOpensThisScreen) {
     tap(login->registerBtn());
     wait(0.5);
     EXPECT_TRUE(std::dynamic_pointer_cast<VLRegisterViewController>(top()));
+}
+
+TEST_F(LoginScreenTest, theTermsLinkOpensTheTermsPageWithoutTheBar) {
+    auto login = openLogin();
+    tap(login->protocolBtn());
+    wait(0.5);
+    auto terms = std::dynamic_pointer_cast<VLWebViewController>(top());
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->navItem()->title(), "使用协议");
+    EXPECT_TRUE(terms->bottomView()->isHidden());
+    EXPECT_EQ(terms->webView()->pRequest(), login->protocolURLString());
 }
 
 TEST_F(LoginScreenTest, hugePastedTextLeavesTheScreenUsable) {

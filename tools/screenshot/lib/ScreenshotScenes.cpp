@@ -11,6 +11,7 @@
 #include "ShellScenes.h"
 #include "SingScenes.h"
 #include "SongsScenes.h"
+#include "WebScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -300,6 +301,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : accountScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : messagesScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : webScenes())
             list.push_back(std::move(scene));
         return list;
     }();
