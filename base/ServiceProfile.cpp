@@ -176,20 +176,3 @@ bool ServiceProfile::mapsToLoopback(std::string_view role) const {
     const std::string& address = found->second;
     return address.rfind("127.", 0) == 0 || address == "::1";
 }
-
-bool ServiceProfile::isServiceHost(std::string_view host) const {
-    auto lower = [](std::string_view text) {
-        std::string out(text);
-        for (char& c : out)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    };
-    std::string wanted = lower(host);
-    if (wanted.empty() || !m_json.contains("roles") || !m_json["roles"].is_object())
-        return false;
-    for (const auto& [role, entry] : m_json["roles"].items())
-        if (entry.is_object() && entry.contains("host") && entry["host"].is_string() &&
-            lower(entry["host"].get<std::string>()) == wanted)
-            return true;
-    return false;
-}

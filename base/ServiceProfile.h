@@ -54,8 +54,6 @@ public:
     std::string caBundle() const;
     // The fixed text by name; empty when absent. Numbers come back in decimal.
     std::string constant(std::string_view name) const;
-    // True when some role, production or test, lives on this host name (any case).
-    bool isServiceHost(std::string_view host) const;
     // True when the role's host is mapped to a loopback address.
     bool mapsToLoopback(std::string_view role) const;
 

@@ -26,6 +26,8 @@
 
 #include <litehtml/url.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kShareKeys[] = {"title", "content", "url", "imageurl", "weibo", "qqspace", "wxmsg", "wxdes"};
@@ -200,7 +202,15 @@ bool VLWebViewController::pageIsOnServiceHost() const {
         host = host.substr(at + 1);
     if (!host.empty() && host.front() != '[')
         host = host.substr(0, host.find(':'));
-    return ServiceProfile::current()->isServiceHost(host);
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto& roles = ServiceProfile::current()->json()["roles"];
+    if (host.empty() || !roles.is_object())
+        return false;
+    for (const auto& [role, entry] : roles.items())
+        if (entry.is_object() && entry.contains("host") && entry["host"].is_string() &&
+            entry["host"].get<std::string>() == host)
+            return true;
+    return false;
 }
 
 void VLWebViewController::answerLogin() {

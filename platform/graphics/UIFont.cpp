@@ -54,17 +54,11 @@ UIFont UIFont::boldSystemFontOfSize(double size) {
     return UIFont("System-Bold", systemFamily(), size, true);
 }
 
-std::optional<UIFont> UIFont::knownFontWithName(const std::string& name, double size) {
+UIFont UIFont::fontWithName(const std::string& name, double size) {
     for (const FontAlias& alias : kFontTable) {
         if (name == alias.name)
             return UIFont(name, alias.family, size, alias.bold);
     }
-    return std::nullopt;
-}
-
-UIFont UIFont::fontWithName(const std::string& name, double size) {
-    if (auto known = knownFontWithName(name, size))
-        return *known;
     reportUnknownFontOnce(name);
     return UIFont(name, systemFamily(), size, false);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -15,8 +14,6 @@ public:
     static UIFont boldSystemFontOfSize(double size);
     // An unknown name falls back to the system font, reported once per name.
     static UIFont fontWithName(const std::string& name, double size);
-    // The font of the table for a name, without the warning for unknown names.
-    static std::optional<UIFont> knownFontWithName(const std::string& name, double size);
 
     const std::string& familyName() const { return m_family; }
     const std::string& fontName() const { return m_name; }

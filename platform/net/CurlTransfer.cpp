@@ -176,9 +176,6 @@ HttpResult CurlTransfer::finish(int code) {
         char* type = nullptr;
         curl_easy_getinfo(m_curl, CURLINFO_CONTENT_TYPE, &type);
         result.response.contentType = type ? type : "";
-        char* location = nullptr;
-        curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &location);
-        result.response.redirectUrl = location ? location : "";
     }
     if (m_download) {
         bool flushed = std::fclose(m_download) == 0;

@@ -22,8 +22,6 @@ struct HttpResponse {
     long status = 0;
     // The Content-Type header as sent, parameters included; empty when absent.
     std::string contentType;
-    // Where a redirect that was not followed points, resolved; empty otherwise.
-    std::string redirectUrl;
     // The reply body; empty for a download into a file.
     std::string body;
 };

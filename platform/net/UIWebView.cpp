@@ -19,7 +19,6 @@ using platform::WebPage;
 namespace {
 
 constexpr const char* kURLErrorDomain = "NSURLErrorDomain";
-constexpr int64_t kTooManyRedirects = -1007;
 constexpr int64_t kUnsupportedURL = -1002;
 constexpr int64_t kFileDoesNotExist = -1100;
 constexpr int64_t kNoPermissionsToReadFile = -1102;
@@ -39,7 +38,6 @@ struct UIWebView::Load {
     UIWebViewNavigationType type = UIWebViewNavigationType::Other;
     HistoryMove move = HistoryMove::Push;
     long historyTarget = 0;
-    int redirects = 0;
     // Cancels the transfer of the document, and the fetches of its stylesheets and scripts.
     std::shared_ptr<platform::HttpRequest> request = std::make_shared<platform::HttpRequest>();
 };
@@ -193,6 +191,8 @@ void UIWebView::fetch(const std::shared_ptr<Load>& load) {
     }
     platform::HttpTransfer transfer(load->url);
     transfer.maxBodyBytes = WebPage::kMaxBytes;
+    // The HTTP client follows up to five redirects itself, to http and https only.
+    transfer.followRedirects = true;
     auto started = platform::HttpClient::shared().start(transfer, [weak, load](const platform::HttpResult& result) {
         auto self = std::static_pointer_cast<UIWebView>(weak.lock());
         if (!self || self->m_load != load)
@@ -202,19 +202,6 @@ void UIWebView::fetch(const std::shared_ptr<Load>& load) {
             return;
         }
         const auto& response = result.response;
-        if (response.status >= 300 && response.status < 400 && !response.redirectUrl.empty()) {
-            if (++load->redirects > kMaxRedirects) {
-                self->fail(load, NSError::make(kURLErrorDomain, kTooManyRedirects, "too many redirects"));
-                return;
-            }
-            if (!self->decide(response.redirectUrl, UIWebViewNavigationType::Other)) {
-                self->fail(load, NSError::make(kURLErrorDomain, kCancelledCode, "cancelled"));
-                return;
-            }
-            load->url = response.redirectUrl;
-            self->fetch(load);
-            return;
-        }
         self->received(load, response.body, response.contentType);
     });
     // The worker's cancel handle and the transfer's are one: keep the transfer's.

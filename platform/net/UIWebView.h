@@ -44,13 +44,12 @@ public:
 // Shows web pages: fetched over HttpClient or read from disk, laid out and
 // drawn by the layout engine inside a scroll view (the only direct subview),
 // with a small script world per document. Every navigation, the page's own
-// included, passes the delegate's decision first. One finish or one failure
-// is reported per document; a load replaced or stopped fails with
-// NSURLErrorDomain −999. Main thread only.
+// included, passes the delegate's decision first; redirects are followed by
+// the HTTP client. One finish or one failure is reported per document; a
+// load replaced or stopped fails with NSURLErrorDomain −999. Main thread only.
 class UIWebView : public UIView, private platform::WebScriptHost {
 public:
     static constexpr int64_t kCancelledCode = -999;
-    static constexpr int kMaxRedirects = 10;
 
     explicit UIWebView(CGRect frame = CGRectZero);
     ~UIWebView() override;

@@ -64,22 +64,25 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The first family of a CSS list that this system can draw, through the
-// graphics layer's font table; generic families map onto the shipped fonts.
+// The first family of a CSS list that this system can draw. Generic and
+// common families map onto the shipped fonts; other names go through the
+// graphics layer's font table, which stands in for the names it knows.
 std::string familyFor(const std::string& list) {
     std::stringstream names(list);
     std::string name;
     while (std::getline(names, name, ',')) {
         name = trimmed(name);
         std::string key = lower(name);
-        if (key == "serif" || key == "宋体" || key == "simsun" || key == "times new roman" || key == "times")
+        if (key == "serif" || key == "宋体" || key == "simsun" || key == "times new roman" || key == "times" ||
+            key == "georgia")
             return "Noto Serif CJK SC";
         if (key == "monospace" || key == "courier" || key == "courier new")
             return "Noto Sans Mono CJK SC";
-        if (key == "sans-serif" || key == "微软雅黑" || key == "microsoft yahei" || key == "arial")
+        if (key == "sans-serif" || key == "微软雅黑" || key == "microsoft yahei" || key == "arial" ||
+            key == "黑体" || key == "simhei")
             return UIFont::systemFamily();
-        if (auto known = UIFont::knownFontWithName(name, 12))
-            return known->familyName();
+        if (key.rfind("helvetica", 0) == 0 || key.rfind("arial", 0) == 0)
+            return UIFont::fontWithName(name, 12).familyName();
     }
     return UIFont::systemFamily();
 }

@@ -208,12 +208,9 @@ TEST_F(UIWebViewTest, reportsEveryWayALoadEnds) {
     EXPECT_EQ(recorder->finishes, 2);
     expectColor(at(100, 100), kMagenta);
 
-    // A redirect passes the decision too.
-    std::string target = web.url("/t/two.html");
-    recorder->refuse = [target](const std::string& url) { return url == target; };
-    load(web.url("/redirect?to=" + target));
-    EXPECT_EQ(recorder->decisions.back().url, web.url("/t/two.html"));
-    EXPECT_EQ(recorder->errors.back().code, -999);
+    // A redirect is followed to its page.
+    load(web.url("/redirect?to=" + web.url("/t/two.html")));
+    EXPECT_EQ(recorder->finishes, 3);
 }
 
 TEST_F(UIWebViewTest, pageScriptsReachTitleLocationTimersAndEvaluation) {
