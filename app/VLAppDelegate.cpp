@@ -297,6 +297,8 @@ void VLAppDelegate::remoteControlReceivedWithEvent(UIEvent* event) {
     if (!event)
         return;
     VLLOG("remoteControlReceivedWithEvent appdelegate: %@", static_cast<int>(event->subtype()));
+    // Objects travel untyped: the event rides in the user info as well, where a receiver can check its type.
+    auto posted = std::make_shared<UIEvent>(*event);
     NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationReceiveLineControlEvent",
-                                                               std::make_shared<UIEvent>(*event));
+                                                               posted, {{kLineControlEventKey, posted}});
 }

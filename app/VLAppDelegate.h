@@ -52,7 +52,10 @@ public:
     // The Weibo, QQ and WeChat answers go back to their SDKs.
     bool openURL(UIApplication& application, const std::string& url,
                  const std::string& sourceApplication) override;
+    // Posts "vlNotificationReceiveLineControlEvent" with a copy of the event
+    // as the object and, typed, under kLineControlEventKey of the user info.
     void remoteControlReceivedWithEvent(UIEvent* event) override;
+    static constexpr const char* kLineControlEventKey = "event";
 
     // Registers with the Weibo and WeChat SDKs and starts the analytics service.
     void registerThirdPartService();

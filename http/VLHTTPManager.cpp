@@ -5,6 +5,7 @@
 #include "base/base64/Base64.h"
 #include "http/VLHTTPCacheManager.h"
 #include "http/VLHTTPLog.h"
+#include "platform/audio/AudioStreamDemuxer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/net/HttpClient.h"
@@ -342,4 +343,6 @@ void VLHTTPManager::applyProfile() {
     auto profile = ServiceProfile::current();
     HttpClient::shared().setResolveMap(profile->resolveMap());
     HttpClient::shared().setCaBundle(profile->caBundle());
+    // Works are played from the service's media addresses, which resolve alike.
+    platform::AudioStreamDemuxer::setResolveMap(profile->resolveMap());
 }

@@ -24,8 +24,14 @@ public:
                                       std::function<void()> completion) = 0;
     // The one-time hints of the pop-up player and the barrage.
     virtual void showGuideTip() = 0;
-    // Pauses the work playing, for a screen that plays sound of its own.
+    // Pauses the work playing, for a screen that plays sound of its own;
+    // a paused player is left as it is.
     virtual void pausePlay() = 0;
+    // Starts or resumes the work held (the floating bar's button).
+    virtual void startPlay() {}
     // The sing screen says while it records, so that nothing starts playing over a take.
     virtual void setIsRecording(bool recording) = 0;
+    virtual bool isRecording() const { return false; }
+    // The work-id text of the current work; "" when the list holds none there.
+    virtual std::string getCurrentWid() const { return {}; }
 };

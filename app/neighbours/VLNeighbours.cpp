@@ -7,8 +7,6 @@
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderShareManager.h"
-#include "app/neighbours/VLPlaceholderPlayCenter.h"
-#include "app/neighbours/VLPlaceholderPlayingControlBarView.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "app/neighbours/VLPlaceholderTabScreen.h"
@@ -85,8 +83,9 @@ void VLNeighbours::installPlaceholders() {
     };
     m_myOpus = [] { return std::make_shared<VLPlaceholderMyOpusScreen>(); };
     m_familyBadge = [] { return std::make_shared<VLPlaceholderFamilyBadgeView>(); };
-    m_playCenterMaker = [] { return std::make_shared<VLPlaceholderPlayCenter>(); };
-    m_playingBar = [](CGRect frame) { return std::make_shared<VLPlaceholderPlayingControlBarView>(frame); };
+    // The play centre and its bar come from ui/works once it is installed.
+    m_playCenterMaker = nullptr;
+    m_playingBar = nullptr;
     m_shareBar = shareBarPlaceholder;
     m_playCenter.reset();
     m_otherMessages = std::make_shared<VLPlaceholderOtherMessageManager>();

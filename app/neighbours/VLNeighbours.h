@@ -115,11 +115,12 @@ public:
     void setSingViewControllerMaker(SingScreenMaker maker);
 
     // The play centre (INowPlayingSongViewController): made by its maker on
-    // the first call, the same instance afterwards.
+    // the first call, the same instance afterwards; none before one is installed.
     std::shared_ptr<UIViewController> defaultPlayCenterViewCtrl();
     void setPlayCenterMaker(ScreenMaker maker);
 
-    // The floating now-playing bar (IVLPlayingControlBarView) and the share
+    // The floating now-playing bar (IVLPlayingControlBarView; none before one
+    // is installed) and the share
     // bar shown after an upload (110 points high at y 64, full width).
     std::shared_ptr<UIView> makePlayingControlBarView(CGRect frame);
     void setPlayingControlBarViewMaker(FramedViewMaker maker);

@@ -4,16 +4,21 @@
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
 #include "base/Tools/VLErrorLogManager.h"
+#include "base/Tools/VLFileManager.h"
+#include "base/Tools/VLLog.h"
 #include "base/account/LoginManager.h"
 #include "http/VLHTTPOtherModel.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
 #include "http/urlutil/VLMusicUrlUtil.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutputEngine.h"
+#include "platform/audio/AudioStreamDemuxer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/media/MprisPublisher.h"
+#include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ReachabilityWatcher.h"
 #include "platform/system/QQAppSimulator.h"
@@ -36,6 +41,7 @@
 #include "ui/sing/VLSingViewController.h"
 #include "ui/songs/SongsNeighbours.h"
 #include "ui/square/SquareNeighbours.h"
+#include "ui/works/NowPlayingSongViewController.h"
 #include "ui/works/WorksNeighbours.h"
 
 #include <csignal>
@@ -109,11 +115,13 @@ void startAccountServices() {
     auto profile = ServiceProfile::current();
     platform::HttpClient::shared().setResolveMap(profile->resolveMap());
     platform::HttpClient::shared().setCaBundle(profile->caBundle());
+    platform::AudioStreamDemuxer::setResolveMap(profile->resolveMap());
     LoginManager::setLoginRoads(std::make_shared<LoginRoads>());
     AccountNeighbours::install();
     SquareNeighbours::install();
     MessagesNeighbours::install();
     GiftsNeighbours::install();
+    NowPlayingSongViewController::installInNeighbours();
     platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
     platform::ReachabilityWatcher::shared()->start();
 }
@@ -171,9 +179,22 @@ bool writeSnapshot(const std::string& path) {
 
 } // namespace
 
+// The lock-screen information goes to the desktop's session bus when there is one.
+static void publishNowPlaying() {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    static std::shared_ptr<platform::MprisPublisher> publisher;
+    std::string error;
+    publisher = platform::MprisPublisher::start(platform::NowPlayingInfoCenter::defaultCenter(), "",
+                                                VLFileManager::getPathWithType(4) + "/NowPlaying", error);
+    if (!publisher)
+        VLLOG("the now-playing information stays in the app: %@", error);
+}
+
 void LyranoProgram::installServices() {
     installFoundationServices();
     startAccountServices();
+    publishNowPlaying();
 }
 
 std::shared_ptr<VLAppDelegate> LyranoProgram::launch(const Options& options) {

@@ -285,8 +285,12 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
     if (!passesChecks(*role, request, response))
         return;
     if (auto scripted = m_script.take(role->name, path)) {
-        serveScripted(*scripted, response);
-        return;
+        if (!scripted->routeAnswers) {
+            serveScripted(*scripted, response);
+            return;
+        }
+        if (!waitUnlessStopping(scripted->delaySeconds))
+            return;
     }
     if (const Route* best = routeFor(role->name, path)) {
         best->handler(request, response);

@@ -77,6 +77,8 @@ public:
     void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
 
     RequestLog& requests() { return m_requests; }
+    // Drops every scripted reply not taken yet.
+    void clearScripts() { m_script.clear(); }
     ServiceState& state() { return m_state; }
 
     // A reply in the service's JSON form; the live room carries its text in "statusdesc".

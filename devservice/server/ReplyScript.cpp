@@ -8,6 +8,13 @@ ScriptedReply ScriptedReply::stalled(size_t afterBytes, std::string body) {
     return reply;
 }
 
+ScriptedReply ScriptedReply::late(double seconds) {
+    ScriptedReply reply;
+    reply.delaySeconds = seconds;
+    reply.routeAnswers = true;
+    return reply;
+}
+
 ScriptedReply ScriptedReply::trickle(size_t bytes, double intervalSeconds, std::string body) {
     ScriptedReply reply(200, std::move(body), "text/plain");
     reply.trickleBytes = bytes;

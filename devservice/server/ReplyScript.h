@@ -17,6 +17,8 @@ struct ScriptedReply {
     static ScriptedReply stalled(size_t afterBytes, std::string body);
     static ScriptedReply trickle(size_t bytes, double intervalSeconds, std::string body);
     static ScriptedReply dropped(size_t afterBytes, std::string body);
+    // The route's own answer, held back this long.
+    static ScriptedReply late(double seconds);
 
     int status = 200;
     std::string body;
@@ -30,6 +32,8 @@ struct ScriptedReply {
     double trickleIntervalSeconds = 0;
     // Close the connection after this many bytes of the body (0: right after the headers).
     std::optional<size_t> dropAfterBytes;
+    // The route answers itself after the delay; the body above is not used.
+    bool routeAnswers = false;
 };
 
 // Scripted next replies per route (role and path), taken first in, first out.

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSession.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NSNotificationCenter.h"
 
 #include <cstdlib>
 
@@ -138,6 +139,22 @@ void AudioSession::resetForTesting() {
     m_recordPermission.reset();
     m_listeners.clear();
     m_changes.clear();
+    m_otherAudioPlaying = false;
+}
+
+bool AudioSession::isOtherAudioPlaying() const {
+    std::lock_guard lock(m_mutex);
+    return m_otherAudioPlaying;
+}
+
+void AudioSession::setOtherAudioPlayingForTesting(bool playing) {
+    std::lock_guard lock(m_mutex);
+    m_otherAudioPlaying = playing;
+}
+
+void AudioSession::postInterruptionForTesting(InterruptionType type) {
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        kInterruptionNotification, nullptr, {{kInterruptionTypeKey, static_cast<int>(type)}});
 }
 
 } // namespace platform

@@ -18,8 +18,8 @@ namespace platform {
 // jack state, so routes are scripted: tests call setRoute(), and the running
 // app reads the route name from LYRANO_AUDIO_ROUTE (default "Speaker").
 // Route-change listeners and the record-permission answer run on the
-// session's own listener queue, never on the caller's thread. Every change of category, activation and override is
-// kept so that tests can read it.
+// session's own listener queue, never on the caller's thread. Every change of category, activation and
+// override is kept so that tests can read it.
 class AudioSession {
 public:
     enum class Category { Ambient, SoloAmbient, Playback, Record, PlayAndRecord };
@@ -42,6 +42,13 @@ public:
         OutputOverride outputOverride = OutputOverride::None;
         bool operator==(const Change&) const = default;
     };
+
+    // Another app taking or giving back the sound: posted on the main thread
+    // with the interruption type in the user info (1 began, 0 ended). A
+    // desktop has no source of either; the real backend never posts it.
+    static constexpr const char* kInterruptionNotification = "AVAudioSessionInterruptionNotification";
+    static constexpr const char* kInterruptionTypeKey = "AVAudioSessionInterruptionTypeKey";
+    enum InterruptionType { kInterruptionEnded = 0, kInterruptionBegan = 1 };
 
     static AudioSession& sharedInstance();
 
@@ -70,6 +77,12 @@ public:
 
     std::vector<Change> changes() const;
 
+    // Whether another app plays sound; never on the desktop unless a test says so.
+    bool isOtherAudioPlaying() const;
+    void setOtherAudioPlayingForTesting(bool playing);
+    // Tests: posts the interruption notification of that type.
+    void postInterruptionForTesting(InterruptionType type);
+
     // Tests: back to the state of a fresh process, without listeners or history.
     void resetForTesting();
 
@@ -86,6 +99,7 @@ private:
     std::map<ListenerId, RouteChangeListener> m_listeners;
     ListenerId m_nextListener = 1;
     std::vector<Change> m_changes;
+    bool m_otherAudioPlaying = false;
     std::shared_ptr<DispatchQueue> m_listenerQueue;
 };
 

@@ -11,6 +11,38 @@ extern "C" {
 
 namespace platform {
 
+namespace {
+
+std::mutex g_resolveMutex;
+std::map<std::string, std::string> g_resolve;
+
+// The URL to open and the Host header it needs: a mapped host is replaced by
+// its address, keeping the scheme, port and path.
+std::pair<std::string, std::string> resolved(const std::string& url) {
+    auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return {url, ""};
+    auto hostStart = schemeEnd + 3;
+    auto authorityEnd = url.find_first_of("/?#", hostStart);
+    std::string authority = url.substr(
+        hostStart, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - hostStart);
+    std::string host = authority.substr(0, authority.find(':'));
+    std::lock_guard lock(g_resolveMutex);
+    auto found = g_resolve.find(host);
+    if (found == g_resolve.end())
+        return {url, ""};
+    std::string rest = authorityEnd == std::string::npos ? "" : url.substr(authorityEnd);
+    std::string port = authority.size() > host.size() ? authority.substr(host.size()) : "";
+    return {url.substr(0, hostStart) + found->second + port + rest, "Host: " + authority + "\r\n"};
+}
+
+} // namespace
+
+void AudioStreamDemuxer::setResolveMap(std::map<std::string, std::string> hostToAddress) {
+    std::lock_guard lock(g_resolveMutex);
+    g_resolve = std::move(hostToAddress);
+}
+
 AudioStreamDemuxer::AudioStreamDemuxer(std::string url) : m_url(std::move(url)) {}
 
 AudioStreamDemuxer::~AudioStreamDemuxer() {
@@ -70,7 +102,10 @@ bool AudioStreamDemuxer::open() {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", protocols, 0);
     av_dict_set(&options, "rw_timeout", "15000000", 0);
-    int ret = avformat_open_input(&m_format, m_url.c_str(), nullptr, &options);
+    auto [address, hostHeader] = resolved(m_url);
+    if (!hostHeader.empty())
+        av_dict_set(&options, "headers", hostHeader.c_str(), 0);
+    int ret = avformat_open_input(&m_format, address.c_str(), nullptr, &options);
     av_dict_free(&options);
     std::string why;
     if (ret >= 0)
@@ -99,10 +134,14 @@ bool AudioStreamDemuxer::open() {
 
 std::string AudioStreamDemuxer::findStreams() {
     m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (m_stream < 0)
+        m_stream = -1;
     if (!m_keepPictures)
         return m_stream < 0 ? "no audio in it" : "";
     m_pictureStream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    return m_pictureStream < 0 ? "no picture in it" : "";
+    if (m_pictureStream < 0)
+        m_pictureStream = -1;
+    return m_stream < 0 && m_pictureStream < 0 ? "neither sound nor picture in it" : "";
 }
 
 void AudioStreamDemuxer::noteLoaded(const AVPacket* packet) {

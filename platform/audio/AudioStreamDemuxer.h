@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,8 +33,14 @@ public:
     AudioStreamDemuxer(const AudioStreamDemuxer&) = delete;
     AudioStreamDemuxer& operator=(const AudioStreamDemuxer&) = delete;
 
-    // Before start: keep the picture stream as well.
+    // Before start: keep the picture stream as well. A body with sound and no
+    // picture still opens (a movie player given an audio work).
     void keepPictures() { m_keepPictures = true; }
+
+    // The process's host-to-address map for media addresses, as the HTTP
+    // client has it: a URL naming a mapped host is opened at the address and
+    // still names the host in its Host header.
+    static void setResolveMap(std::map<std::string, std::string> hostToAddress);
     void start(StatusHandler handler);
 
     Status status() const { return m_status.load(std::memory_order_acquire); }

@@ -83,7 +83,8 @@ std::shared_ptr<MoviePlayer> MoviePlayer::make() {
     return player;
 }
 
-std::shared_ptr<MoviePlayer> MoviePlayer::playerWithContentsOfFile(const std::string& path, std::string& error) {
+std::shared_ptr<MoviePlayer> MoviePlayer::playerWithContentsOfFile(const std::string& path,
+                                                                   std::string& error) {
     auto reader = MovieFrameReader::open(path, error);
     if (!reader)
         return nullptr;
@@ -94,6 +95,11 @@ std::shared_ptr<MoviePlayer> MoviePlayer::playerWithContentsOfFile(const std::st
         std::string soundError;
         player->setSound(FilePlayback::open(path, soundError));
     }
+    std::weak_ptr<MoviePlayer> weak = player;
+    DispatchQueue::main()->async([weak] {
+        if (auto self = weak.lock())
+            self->postDurationAvailable();
+    });
     return player;
 }
 
@@ -155,8 +161,17 @@ void MoviePlayer::urlOpened(bool ready) {
         m_prepared = false;
         prepareToPlay();
     }
+    postDurationAvailable();
     if (wantsToPlay)
         play();
+}
+
+void MoviePlayer::postDurationAvailable() {
+    if (m_durationPosted || m_duration <= 0)
+        return;
+    m_durationPosted = true;
+    NSNotificationCenter::defaultCenter().postNotificationName(kDurationAvailableNotification,
+                                                               shared_from_this());
 }
 
 double MoviePlayer::playableDuration() const {
@@ -180,7 +195,8 @@ void MoviePlayer::updateLoadState() {
     if (state == m_loadState)
         return;
     m_loadState = state;
-    NSNotificationCenter::defaultCenter().postNotificationName(kLoadStateDidChangeNotification, shared_from_this());
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoadStateDidChangeNotification,
+                                                               shared_from_this());
 }
 
 MoviePlayer::~MoviePlayer() {
@@ -204,7 +220,8 @@ void MoviePlayer::setScalingMode(ScalingMode mode) {
 void MoviePlayer::startDecoder(double from) {
     m_decoder.reset();
     std::string error;
-    auto reader = m_demuxer ? MovieFrameReader::openDemuxed(m_demuxer, error) : MovieFrameReader::open(m_path, error);
+    auto reader =
+        m_demuxer ? MovieFrameReader::openDemuxed(m_demuxer, error) : MovieFrameReader::open(m_path, error);
     if (!reader)
         return;
     auto decoder = std::make_shared<Decoder>();
@@ -225,8 +242,9 @@ void MoviePlayer::prepareToPlay() {
 }
 
 double MoviePlayer::currentPlaybackTime() const {
-    double t = m_sound ? static_cast<double>(m_sound->positionFrames()) / 44100.0
-                       : m_heldPosition + (m_runningSince >= 0 ? RunLoop::main().clock().now() - m_runningSince : 0);
+    double t =
+        m_sound ? static_cast<double>(m_sound->positionFrames()) / 44100.0
+                : m_heldPosition + (m_runningSince >= 0 ? RunLoop::main().clock().now() - m_runningSince : 0);
     return std::min(t, m_duration);
 }
 
@@ -344,8 +362,8 @@ void MoviePlayer::tick() {
 }
 
 void MoviePlayer::finish(FinishReason reason) {
-    NSNotificationCenter::defaultCenter().postNotificationName(kPlaybackDidFinishNotification, shared_from_this(),
-                                                               {{kFinishReasonKey, static_cast<int>(reason)}});
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        kPlaybackDidFinishNotification, shared_from_this(), {{kFinishReasonKey, static_cast<int>(reason)}});
 }
 
 } // namespace platform

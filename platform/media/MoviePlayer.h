@@ -30,6 +30,10 @@ class VideoPreviewView;
 // be played finishes with the error reason. Its load state: playable once
 // 2 s beyond the position have arrived or all has, playthrough once all has,
 // stalled when playback has caught up with what has arrived.
+//
+// Once the duration is known the duration-available notification is posted,
+// once, on the main thread with the player as its object: for a URL when it
+// has opened, for a local file from the main queue after the player is made.
 class MoviePlayer : public std::enable_shared_from_this<MoviePlayer> {
 public:
     enum class ScalingMode { None, AspectFit, AspectFill, Fill };
@@ -37,8 +41,10 @@ public:
     enum FinishReason { kPlaybackEnded = 0, kPlaybackError = 1, kUserExited = 2 };
     enum LoadState : unsigned { kLoadStatePlayable = 1, kLoadStatePlaythroughOK = 2, kLoadStateStalled = 4 };
     static constexpr const char* kPlaybackDidFinishNotification = "MoviePlayerPlaybackDidFinishNotification";
-    static constexpr const char* kLoadStateDidChangeNotification = "MoviePlayerLoadStateDidChangeNotification";
+    static constexpr const char* kLoadStateDidChangeNotification =
+        "MoviePlayerLoadStateDidChangeNotification";
     static constexpr const char* kFinishReasonKey = "reason";
+    static constexpr const char* kDurationAvailableNotification = "MoviePlayerDurationAvailableNotification";
 
     // A local file is opened at once: null, with the reason, when it holds no picture.
     static std::shared_ptr<MoviePlayer> playerWithContentsOfFile(const std::string& path, std::string& error);
@@ -87,6 +93,7 @@ private:
     // Shows the last picture due by `time`; the next one even if not yet due when asked.
     void showDue(double time, bool atLeastOne);
     void finish(FinishReason reason);
+    void postDurationAvailable();
 
     std::string m_path;
     std::shared_ptr<AudioStreamDemuxer> m_demuxer;
@@ -108,6 +115,7 @@ private:
     double m_heldPosition = 0;
     double m_runningSince = -1;
     bool m_prepared = false;
+    bool m_durationPosted = false;
 };
 
 } // namespace platform

@@ -67,7 +67,7 @@ std::map<std::string, std::string> HttpClient::resolveMap() const {
 }
 
 NSError HttpClient::transportError(int curlCode) {
-    return NSError::make("HttpClient", curlCode, curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+    return NSError::make(kTransportDomain, curlCode, curl_easy_strerror(static_cast<CURLcode>(curlCode)));
 }
 
 } // namespace platform

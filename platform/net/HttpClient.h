@@ -36,6 +36,8 @@ public:
     void setResolveMap(std::map<std::string, std::string> hostToAddress);
     std::map<std::string, std::string> resolveMap() const;
 
+    // The domain of every transport error: no answer, or one cut short.
+    static constexpr const char* kTransportDomain = "HttpClient";
     static NSError transportError(int curlCode);
 
 private:

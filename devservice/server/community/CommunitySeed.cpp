@@ -38,6 +38,12 @@ INSERT OR IGNORE INTO community_works VALUES
    1418200300, 0, 11, 6, 1, 31.3000, 121.5000),
   (5005, '10001', 'Gone Work', '', 'http://upload.lyrano.test/works/5005.m4a', '/pic/w5005.jpg',
    1418200400, 1, 11, 5, 0, 31.2304, 121.4737);
+-- What the seeded works play: the song (0 free singing), video or audio, the length in seconds.
+CREATE TABLE IF NOT EXISTS work_media (wid INTEGER PRIMARY KEY, rid INTEGER, video INTEGER, seconds INTEGER,
+  hotlevel INTEGER, fid INTEGER, fbadge TEXT, pics INTEGER);
+INSERT OR IGNORE INTO work_media VALUES
+  (5001, 1001, 0, 24, 3, 0, '', 4), (5002, 0, 0, 20, 1, 0, '', 1), (5003, 1004, 1, 20, 2, 1, 'Harbour', 1),
+  (5004, 1005, 0, 30, 5, 1, 'Harbour', 2), (5005, 1001, 0, 20, 0, 0, '', 1);
 CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY, wid INTEGER, uid TEXT, pid INTEGER DEFAULT 0,
   content TEXT, created INTEGER, level INTEGER);
 INSERT OR IGNORE INTO comments VALUES

@@ -1,8 +1,12 @@
 #include "devservice/server/community/WorkRoutes.h"
 
 #include "devservice/server/DevService.h"
+#include "devservice/server/SongCatalog.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/WorkMedia.h"
+
+#include <algorithm>
 
 namespace devservice {
 
@@ -28,12 +32,40 @@ nlohmann::json counts(CommunityStore& store, const std::string& wid) {
             {"transCnt", store.count("SELECT COUNT(*) FROM shares WHERE wid = ?", {wid})}};
 }
 
-// The work and its author, or the refusal: 301 no such work, 302 no such author.
-std::optional<nlohmann::json> workWithAuthor(CommunityStore& store, const std::string& wid,
-                                             httplib::Response& response) {
+// The keys of a seeded work's media: its song, the song's artist, video or
+// audio, its family, hot level and pictures; the address names the media host.
+void addMedia(const DevService& service, CommunityStore& store, const std::string& wid,
+              nlohmann::json& body) {
+    auto media = WorkMedia::entry(store, wid);
+    if (!media)
+        return;
+    const auto* song = SongCatalog::song(media->rid);
+    auto extras = store.query("SELECT hotlevel, fid, fbadge, pics FROM work_media WHERE wid = ?", {wid});
+    body["rid"] = media->rid;
+    body["artist"] = WireSigning::escapeAll(song ? song->artist : "");
+    body["type"] = media->video ? 0 : 1;
+    body["url"] = WireSigning::escapeAll(WorkMedia::url(service, *media));
+    body["hotlevel"] = std::stoll(extras[0][0]);
+    body["fid"] = std::stoll(extras[0][1]);
+    body["fbadge"] = WireSigning::escapeAll(extras[0][2]);
+    nlohmann::json pictures = nlohmann::json::array();
+    const int count = std::clamp(std::atoi(extras[0][3].c_str()), 1, 4);
+    for (int n = 0; n < count; ++n)
+        pictures.push_back(
+            {{"path", WireSigning::escapeAll("/pic/w" + wid + (n ? "_" + std::to_string(n) : "") + ".jpg")}});
+    body["piclist"] = pictures;
+}
+
+// The work and its author, or the refusal: 301 no such work, 302 a work its
+// owner deleted or whose author is gone.
+std::optional<nlohmann::json> workWithAuthor(const DevService& service, CommunityStore& store,
+                                             const std::string& wid, httplib::Response& response) {
     auto work = liveWork(store, wid);
     if (!work) {
-        CommunityStore::refuse(response, 301, "work not found");
+        if (store.count("SELECT COUNT(*) FROM community_works WHERE id = ? AND deleted = 1", {wid}) > 0)
+            CommunityStore::refuse(response, 302, "work deleted");
+        else
+            CommunityStore::refuse(response, 301, "work not found");
         return std::nullopt;
     }
     auto author = store.query("SELECT nickname, headpic FROM profiles WHERE uid = ?", {(*work)[1]});
@@ -52,7 +84,28 @@ std::optional<nlohmann::json> workWithAuthor(CommunityStore& store, const std::s
                  {"uname", WireSigning::escapeAll(author[0][0])},
                  {"userpic", WireSigning::escapeAll(author[0][1])},
                  {"piclist", nlohmann::json::array({{{"path", WireSigning::escapeAll((*work)[5])}}})}});
+    addMedia(service, store, wid, body);
     return body;
+}
+
+// The work's top givers, the largest total first.
+nlohmann::json hotFans(CommunityStore& store, const std::string& wid) {
+    nlohmann::json fans = nlohmann::json::array();
+    for (const auto& row :
+         store.query("SELECT g.from_uid, SUM(g.cost), COUNT(*), MAX(g.id), p.nickname, p.headpic, "
+                     "p.level FROM gifts g LEFT JOIN profiles p ON p.uid = g.from_uid "
+                     "WHERE g.wid = ? GROUP BY g.from_uid ORDER BY SUM(g.cost) DESC LIMIT 3",
+                     {wid}))
+        fans.push_back({{"uid", std::stoll(row[0])},
+                        {"avatar", WireSigning::escapeAll(row[5])},
+                        {"name", WireSigning::escapeAll(row[4])},
+                        {"badge", ""},
+                        {"fid", 0},
+                        {"richlevel", std::atoll(row[6].c_str())},
+                        {"gid", std::stoll(row[3])},
+                        {"gnum", std::stoll(row[2])},
+                        {"cost", std::stoll(row[1])}});
+    return fans;
 }
 
 // A notice of kind for the work's owner, unless the owner acted.
@@ -65,22 +118,36 @@ void notifyOwner(CommunityStore& store, const std::string& wid, const std::strin
                   {owner, std::to_string(kind), actor, wid, text, std::to_string(CommunityStore::now())});
 }
 
-void getWorkBase(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
-    if (auto body = workWithAuthor(store, CommunityStore::param(request, "id"), response)) {
+void getWorkBase(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                 httplib::Response& response) {
+    if (auto body = workWithAuthor(service, store, CommunityStore::param(request, "id"), response)) {
         (*body)["status"] = 200;
         CommunityStore::reply(response, *body);
     }
 }
 
-void getWorkDetail(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void getWorkDetail(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                   httplib::Response& response) {
     std::string wid = CommunityStore::param(request, "id");
-    auto body = workWithAuthor(store, wid, response);
+    auto body = workWithAuthor(service, store, wid, response);
     if (!body)
         return;
     (*body)["status"] = 0;
     std::string viewer = CommunityStore::param(request, "uid");
-    (*body)["isatt"] = store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?",
-                                   {viewer, std::to_string((*body)["uid"].get<int64_t>())}) > 0;
+    bool follows = store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?",
+                               {viewer, std::to_string((*body)["uid"].get<int64_t>())}) > 0;
+    (*body)["isatt"] = follows;
+    (*body)["attType"] = follows ? 1 : 0;
+    (*body)["gift"] = (*body)["giftCnt"];
+    (*body)["comment"] = (*body)["commCnt"];
+    (*body)["play"] = (*body)["playCnt"];
+    (*body)["trans"] = (*body)["transCnt"];
+    (*body)["mycost"] =
+        viewer.empty() || viewer == "0"
+            ? -1
+            : store.count("SELECT COALESCE(SUM(cost), 0) FROM gifts WHERE wid = ? AND from_uid = ?",
+                          {wid, viewer});
+    (*body)["hotfans"] = hotFans(store, wid);
     CommunityStore::reply(response, *body);
 }
 
@@ -242,8 +309,18 @@ void comment(CommunityStore& store, const httplib::Request& request, httplib::Re
 } // namespace
 
 void WorkRoutes::install(DevService& service) {
-    CommunityStore::apiRoute(service, "/GetWorkBase", getWorkBase);
-    CommunityStore::apiRoute(service, "/GetWorkDetail", getWorkDetail);
+    const DevService* self = &service;
+    CommunityStore::apiRoute(
+        service, "/GetWorkBase",
+        [self](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            getWorkBase(*self, store, request, response);
+        });
+    CommunityStore::apiRoute(
+        service, "/GetWorkDetail",
+        [self](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            getWorkDetail(*self, store, request, response);
+        });
+    WorkMedia::install(service);
     CommunityStore::apiRoute(service, "/workOperate", workOperate);
     CommunityStore::apiRoute(service, "/SendLog", sendLog);
     CommunityStore::apiRoute(service, "/Report", report);

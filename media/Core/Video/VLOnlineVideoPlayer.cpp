@@ -46,9 +46,10 @@ bool VLOnlineVideoPlayer::initVideoPlayer(const std::shared_ptr<UIView>& view, c
         },
         m_pMoviePlayer.get());
     center.addObserver(
-        this, MoviePlayer::kLoadStateDidChangeNotification, [this](const NSNotification&) { loadStateChanged(); },
-        m_pMoviePlayer.get());
-    CMessageManager::GetInstance().AttachMessage(kMessageTypeApp, IObserverApp::GetDefault(), shared_from_this());
+        this, MoviePlayer::kLoadStateDidChangeNotification,
+        [this](const NSNotification&) { loadStateChanged(); }, m_pMoviePlayer.get());
+    CMessageManager::GetInstance().AttachMessage(kMessageTypeApp, IObserverApp::GetDefault(),
+                                                 shared_from_this());
     m_pMoviePlayer->prepareToPlay();
     const auto& movieView = m_pMoviePlayer->view();
     movieView->setTag(kViewTag);
@@ -148,7 +149,8 @@ void VLOnlineVideoPlayer::IObserverApp_CallInComing() {
 void VLOnlineVideoPlayer::playbackFinished(bool ended) {
     if (ended)
         m_CurPlayStatus = 3;
-    auto info = std::make_shared<NSUserInfo>(NSUserInfo{{"tag", m_tag}});
+    auto info =
+        std::make_shared<NSUserInfo>(NSUserInfo{{"tag", m_tag}, {"player", static_cast<const void*>(this)}});
     NSNotificationCenter::defaultCenter().postNotificationName(VLVideoPlayer::kPlayStoppedNotification, info);
 }
 
@@ -156,9 +158,9 @@ void VLOnlineVideoPlayer::loadStateChanged() {
     // Only the plain states count: playable together with playthrough says nothing new.
     unsigned state = m_pMoviePlayer ? m_pMoviePlayer->loadState() : 0;
     if (state == MoviePlayer::kLoadStatePlayable)
-        CMessageManager::GetInstance().SendMessage(kMessageTypeVideoState, IVideoStateObserver::kPlayStatusReady,
-                                                   nullptr);
+        CMessageManager::GetInstance().SendMessage(kMessageTypeVideoState,
+                                                   IVideoStateObserver::kPlayStatusReady, nullptr);
     else if (state == MoviePlayer::kLoadStateStalled)
-        CMessageManager::GetInstance().SendMessage(kMessageTypeVideoState, IVideoStateObserver::kPlayStatusNotReady,
-                                                   nullptr);
+        CMessageManager::GetInstance().SendMessage(kMessageTypeVideoState,
+                                                   IVideoStateObserver::kPlayStatusNotReady, nullptr);
 }

@@ -15,9 +15,11 @@ class MoviePlayer;
 // downloads, in a view of the screen. Reports its state in the online family
 // of type-3 messages and its loading as type-4 PlayStatusReady and
 // PlayStatusNotReady; the end of playback posts the movie players'
-// VLVideoPlayer::kPlayStoppedNotification with {"tag": the tag}. Pauses itself when the app resigns or a call comes in.
+// VLVideoPlayer::kPlayStoppedNotification with {"tag": the tag, "player": this
+// player's address}. Pauses itself when the app resigns or a call comes in.
 // Main thread only; made as a shared object, since the bus holds it weakly.
-class VLOnlineVideoPlayer : public IObserverAppTarget, public std::enable_shared_from_this<VLOnlineVideoPlayer> {
+class VLOnlineVideoPlayer : public IObserverAppTarget,
+                            public std::enable_shared_from_this<VLOnlineVideoPlayer> {
 public:
     static constexpr long kViewTag = 1252;
 

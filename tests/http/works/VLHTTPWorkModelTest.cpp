@@ -30,14 +30,37 @@ TEST_F(VLHTTPWorkModelTest, workInformationAndDetailsComeFromTheSeededWork) {
     EXPECT_EQ(info.value->uname, "Bo");
     EXPECT_EQ(info.value->playCnt, 2);
     EXPECT_EQ(info.value->commCnt, 3);
+    EXPECT_EQ(info.value->rid, 1001);
+    EXPECT_EQ(info.value->artist, "Lin Ya");
+    EXPECT_FALSE(info.value->isVideo);
+    EXPECT_EQ(info.value->piclist.size(), 4u);
 
     logIn();
     auto detail = runJson(
         [&](auto success, auto failure) { model().fetchOpusDetailInfoWithId(5001, success, failure); });
     ASSERT_TRUE(detail.succeeded && detail.value);
     EXPECT_EQ(stringDecode(VLHTTPBaseModel::stringOf(*detail.value, "url")),
-              "http://upload.lyrano.test/works/5001.m4a");
+              service().baseUrl("media") + "/works/5001.m4a");
     EXPECT_TRUE(VLHTTPBaseModel::boolOf(*detail.value, "isatt"));
+    EXPECT_EQ((*detail.value)["attType"], 1);
+    EXPECT_EQ((*detail.value)["gift"], 2);
+    EXPECT_EQ((*detail.value)["comment"], 3);
+    EXPECT_EQ((*detail.value)["play"], 2);
+    EXPECT_EQ((*detail.value)["mycost"], 100) << "the viewer gave 100 coins on it";
+    ASSERT_EQ((*detail.value)["hotfans"].size(), 2u);
+    EXPECT_EQ((*detail.value)["hotfans"][0]["uid"], 10004) << "the largest giver first";
+    EXPECT_EQ((*detail.value)["hotfans"][0]["cost"], 300);
+
+    auto video = run<std::shared_ptr<OpusInfo>>(
+        [&](auto success, auto failure) { model().fetchOpusInfoWithId("5003", success, failure); });
+    ASSERT_TRUE(video.value);
+    EXPECT_TRUE(video.value->isVideo);
+    EXPECT_EQ(video.value->rid, 1004);
+
+    auto deleted = run<std::shared_ptr<OpusInfo>>(
+        [&](auto success, auto failure) { model().fetchOpusInfoWithId("5005", success, failure); });
+    ASSERT_TRUE(deleted.error);
+    EXPECT_EQ(deleted.error->code, 302) << "a work its owner deleted";
     EXPECT_EQ(requestsTo("/GetWorkDetail").back().target.find("uid=10001") != std::string::npos, true);
 
     auto unknown = run<std::shared_ptr<OpusInfo>>(

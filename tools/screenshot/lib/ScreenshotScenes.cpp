@@ -8,6 +8,7 @@
 #include "LiveScenes.h"
 #include "MessagesScenes.h"
 #include "PictureKitScenes.h"
+#include "PlayCentreScenes.h"
 #include "ShellScenes.h"
 #include "SingScenes.h"
 #include "SongsScenes.h"
@@ -293,6 +294,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : songsScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : singScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : playCentreScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : pictureKitScenes())
             list.push_back(std::move(scene));

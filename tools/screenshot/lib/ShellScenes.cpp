@@ -264,6 +264,10 @@ void buildRatingPrompt(UIWindow& window) {
 
 } // namespace
 
+std::shared_ptr<VLMainViewController> buildSceneShell(UIWindow& window) {
+    return buildShell(window);
+}
+
 std::vector<ScreenshotScenes::Scene> shellScenes() {
     return {
         {"base-screen",

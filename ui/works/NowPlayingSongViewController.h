@@ -1,0 +1,209 @@
+#pragma once
+
+#include "app/Base/BaseViewController.h"
+#include "app/neighbours/INowPlayingSongViewController.h"
+#include "base/Tools/VLPlayOpusLog.h"
+#include "media/Core/Observer/IAudioStateObserverTarget.h"
+#include "media/Core/Observer/IObserverAppTarget.h"
+#include "ui/Common/Views/CycleScrollView.h"
+#include "ui/works/VLPlayList.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CLyricInfo;
+class COnlineVideoPlayer;
+class NSTimer;
+class OpusInfo;
+class StreamingProgressBar;
+class UILabel;
+class VLImagePlayerView;
+class VLLyricView;
+class VLPlayingControlBarView;
+struct NSNotification;
+
+// The play centre: the app-wide player of other users' works, one shared
+// instance for the whole run. It keeps a list of work ids, loads the current
+// work's information and detail from the service (the two requests go out
+// together and may answer in either order), opens the work's media address
+// in its own online video player and starts it once the media's duration is
+// known and its lyric settled, then moves through the list by the cycle mode.
+// Leaving the screen does not stop playback; the floating bar keeps
+// controlling it. Its lyric, progress bar, lock-screen information and remote
+// commands live in NowPlayingSongViewController+Lyric.cpp, the road from a
+// list to sound in NowPlayingSongViewController+Loading.cpp. Main thread.
+class NowPlayingSongViewController : public BaseViewController,
+                                     public INowPlayingSongViewController,
+                                     public CycleScrollViewDelegate,
+                                     public IAudioStateObserverTarget,
+                                     public IObserverAppTarget {
+public:
+    // The tag of the play centre's own player; a player it lets go gets 0.
+    static constexpr int kPlayerTag = 1000;
+    static constexpr double kLyricWaitSeconds = 2;
+    static constexpr double kLyricHeight = 80;
+    static constexpr double kLyricAbovePicture = 40;
+    static constexpr double kLyricLift = 50;
+
+    NowPlayingSongViewController();
+    ~NowPlayingSongViewController() override;
+
+    // The shared instance, through the neighbours.
+    static std::shared_ptr<NowPlayingSongViewController> defaultPlayCenterViewCtrl();
+    // Makes the app's play centre and floating bar from now on.
+    static void installInNeighbours();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool canBecomeFirstResponder() const override { return true; }
+    void backBtnItemClick() override;
+
+    // INowPlayingSongViewController
+    bool isInPlayingState() override;
+    void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long curIndex) override;
+    void rotateAppearInParent(const std::shared_ptr<UIView>& parent, bool animate,
+                              std::function<void()> completion) override;
+    void showGuideTip() override {}
+    void pausePlay() override;
+    void startPlay() override;
+    void setIsRecording(bool recording) override { m_isRecording = recording; }
+    bool isRecording() const override { return m_isRecording; }
+    std::string getCurrentWid() const override { return m_playList.getCurrentWid(); }
+    void closeView() override;
+
+    // The screen's own controls (its bars and the remote commands reach them).
+    void playOrPauseBtnClick();
+    void setCycleBtnClick();
+    void rewindBtnClick();
+    void fastForwardBtnClick();
+    void playNextOpus();
+    void stopPlay();
+    void changePlayBtnImageWithState(bool playing) { m_playBtnState = playing; }
+
+    // Engine messages of the play centre's player.
+    void IAudioStateObserver_OnlinePlayStatusPlaying() override;
+    void IAudioStateObserver_OnlinePlayStatusPaused() override;
+    void IAudioStateObserver_OnlinePlayStatusStop() override;
+    void IAudioStateObserver_OnlinePlayStatusErr() override;
+    void IObserverApp_HeadsetStatusChanged(bool present) override;
+
+    // Lyrics and progress.
+    static std::string GetLyricPath(int64_t rid);
+    void moveLyricViewWithDirection(int direction, bool animated);
+    void receiveLineControlWithNotification(const NSNotification& notification);
+
+    // What the screen holds, for its bars and its tests.
+    const VLPlayList& playList() const { return m_playList; }
+    const std::shared_ptr<OpusInfo>& opusInfo() const { return m_opusInfo; }
+    const nlohmann::json& opusDetailInfo() const { return m_opusDetailInfo; }
+    std::shared_ptr<COnlineVideoPlayer> player() const { return m_pPlayer; }
+    bool isLoadingOpusInfo() const { return m_isLoadingOpusInfo; }
+    bool isPauseFromUser() const { return m_isPauseFromUser; }
+    bool playBtnState() const { return m_playBtnState; }
+    double playProgress() const { return m_playProgress; }
+    const std::shared_ptr<VLImagePlayerView>& imgPlayerView() const { return m_imgPlayerView; }
+    const std::shared_ptr<VLLyricView>& lyricView() const { return m_lyricView; }
+    const std::shared_ptr<CLyricInfo>& lyricInfo() const { return m_pLyricInfo; }
+    const std::shared_ptr<StreamingProgressBar>& progressBar() const { return m_progressBar; }
+    const std::shared_ptr<UILabel>& progressBarPopupLabel() const { return m_progressBarPopupLabel; }
+    const std::shared_ptr<UILabel>& mediaDurationLabel() const { return m_mediaDurationLabel; }
+    const std::shared_ptr<UIView>& pictureCell() const { return m_pictureCell; }
+
+private:
+    // Loading (NowPlayingSongViewController+Loading.cpp).
+    void showPlayTip();
+    void playOpus();
+    void fetchOpusInfo(uint64_t generation, const std::string& wid);
+    void fetchOpusDetailInfo(uint64_t generation, const std::string& wid);
+    void fetchOpusInfoCallback(uint64_t generation);
+    void opusInfoFailed(int64_t code);
+    void loadFailed(bool mayMoveOn);
+    void giveUpLoading();
+    void createPlayerForWork();
+    void createMediaPlayer();
+    void releasePlayer();
+    void movieDurationAvaiableCallback(const NSNotification& notification);
+    void startLoadedWork(uint64_t generation);
+    void updatePlayState();
+    void fetchOpusInfoCallbackUI();
+    void fetchOpusDetailInfoCallback();
+    void mediaPlaybackFinishedCallback(const NSNotification& notification);
+    void appDidEnterBackground();
+    void appWillEnterForeground();
+    void handleInterruption(const NSNotification& notification);
+    void postPlayState(bool playing);
+    std::shared_ptr<VLPlayingControlBarView> playingCtrlBar() const;
+
+    // Lyrics, progress and lock screen (NowPlayingSongViewController+Lyric.cpp).
+    void downloadLyric(const std::string& path, uint64_t generation);
+    void lyricSettled(uint64_t generation);
+    void updateLyricViewWithPath(const std::string& path);
+    void initLyricViewWithType(int type, const std::shared_ptr<UIView>& parent);
+    void releaseLyricView();
+    void initProgressBar(const std::shared_ptr<UIView>& parent);
+    void initMediaDurationLabel();
+    void restartAutoRefreshSliderTimer();
+    void stopAutoRefreshSliderTimer();
+    void onRefreshControl();
+    void onSliderStartSeek();
+    void onSliderSeek();
+    void onSliderEndSeek();
+    void showPopupProgressBarLabel(const std::string& text, float percent);
+    void configNowPlayingInfoCenter();
+    void updatePlayingInfoCenterProgress();
+    CGRect lyricFrame(bool lifted);
+
+    void initPictureCell();
+
+    VLPlayList m_playList;
+    int m_prePlayStatus = 0;
+    std::shared_ptr<COnlineVideoPlayer> m_pPlayer;
+    std::mutex m_playerMutex;
+    std::shared_ptr<OpusInfo> m_opusInfo;
+    nlohmann::json m_opusDetailInfo = nlohmann::json::object();
+    bool m_isLoadingOpusInfo = false;
+    bool m_isPauseFromUser = false;
+    bool m_isInCurrentView = false;
+    bool m_isRecording = false;
+    bool m_isSendGiftFansListNeedReloading = false;
+    double m_beginLoadMusicTime = 0;
+    double m_playProgress = 1.0;
+    int m_currentPage = 1;
+    bool m_reloading = false;
+    VLPlayOpusLog m_playLog;
+    bool m_playBtnState = false;
+
+    // One load of one work: the answers and settlements of an earlier load
+    // carry an older generation and are dropped.
+    uint64_t m_generation = 0;
+    bool m_infoArrived = false;
+    bool m_detailArrived = false;
+    bool m_durationKnown = false;
+    bool m_lyricSettled = false;
+    bool m_workStarted = false;
+    // The duration came while the work could not start (paused, recording):
+    // the next startPlay starts it in full.
+    bool m_startDeferred = false;
+    bool m_workPlayed = false;
+    std::shared_ptr<NSTimer> m_lyricWaitTimer;
+    // Loads in a row that ended in a failure; as many as the list is long stop the list.
+    int64_t m_failureCount = 0;
+
+    std::shared_ptr<UIView> m_pictureCell;
+    std::shared_ptr<VLImagePlayerView> m_imgPlayerView;
+    std::shared_ptr<CLyricInfo> m_pLyricInfo;
+    std::shared_ptr<VLLyricView> m_lyricView;
+    std::optional<CGRect> m_lyricRestFrame;
+    bool m_lyricLifted = false;
+    std::shared_ptr<StreamingProgressBar> m_progressBar;
+    std::shared_ptr<UILabel> m_progressBarPopupLabel;
+    std::shared_ptr<UILabel> m_mediaDurationLabel;
+    std::shared_ptr<NSTimer> m_autoRefreshTimer;
+};
