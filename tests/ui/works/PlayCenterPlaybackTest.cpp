@@ -115,7 +115,7 @@ TEST_F(PlayCenterPlaybackTest, singleRepeatRestartsOnTheRemoteNextOnly) {
 // The work waits for its lyric two seconds of the clock at most, without
 // holding the main thread.
 TEST_F(PlayCenterPlaybackTest, aLyricHeldBackDelaysTheStartByTwoSecondsOfTheClock) {
-    service().scriptNext("song_server", "/melno.s", devservice::ScriptedReply::late(4));
+    service().scriptNext("song_server", "/melno.s", devservice::ScriptedReply::late(60));
     open({kLrcWork}, 0);
     ASSERT_TRUE(waitForDuration());
     int ticks = 0;

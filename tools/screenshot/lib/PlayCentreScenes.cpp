@@ -36,7 +36,6 @@ bool prepareService() {
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn().service().effectiveProfilePath()));
     VLHTTPManager::defaultManager().resetForTesting();
-    NowPlayingSongViewController::installInNeighbours();
     return true;
 }
 
@@ -60,7 +59,7 @@ void buildPlayCentreVideo(UIWindow& window) {
     options.periodFrames = kPeriod;
     auto device = std::make_shared<platform::VirtualAudioDevice>(options);
     platform::AudioOutputEngine::shared().setDevice(device);
-    auto main = buildSceneShell(window);
+    auto main = buildSceneShell(window, NowPlayingSongViewController::installInNeighbours);
     main->showPlayCenterViewControllerWithWidArray({std::to_string(kVideoWork)}, 0);
     auto center = NowPlayingSongViewController::defaultPlayCenterViewCtrl();
     platform::RunLoop::main().runUntil(
@@ -78,8 +77,7 @@ std::shared_ptr<OpusInfo> sceneWork() {
 
 // The tab screen with its floating bar open over it.
 void buildBar(UIWindow& window, const std::function<void(VLPlayingControlBarView&)>& fill) {
-    VLPlayingControlBarView::installInNeighbours();
-    auto main = buildSceneShell(window);
+    auto main = buildSceneShell(window, NowPlayingSongViewController::installInNeighbours);
     main->view();
     auto bar = std::dynamic_pointer_cast<VLPlayingControlBarView>(main->playingCtrlBar());
     if (!bar)

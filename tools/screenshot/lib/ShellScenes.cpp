@@ -143,8 +143,11 @@ std::shared_ptr<VLLeftViewController> makeMenu() {
 }
 
 // Levels 1 to 4 of the root tree in the window, with the side menu.
-std::shared_ptr<VLMainViewController> buildShell(UIWindow& window) {
+std::shared_ptr<VLMainViewController> buildShell(UIWindow& window,
+                                                 const std::function<void()>& install = {}) {
     prepareApp();
+    if (install)
+        install();
     auto& delegate = sceneDelegate();
     delegate = std::make_shared<VLAppDelegate>();
     UIApplication::sharedApplication().setDelegate(delegate);
@@ -264,8 +267,9 @@ void buildRatingPrompt(UIWindow& window) {
 
 } // namespace
 
-std::shared_ptr<VLMainViewController> buildSceneShell(UIWindow& window) {
-    return buildShell(window);
+std::shared_ptr<VLMainViewController> buildSceneShell(UIWindow& window,
+                                                      const std::function<void()>& install) {
+    return buildShell(window, install);
 }
 
 std::vector<ScreenshotScenes::Scene> shellScenes() {

@@ -2,6 +2,7 @@
 
 #include "ScreenshotScenes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,5 +14,6 @@ class VLMainViewController;
 // empty, failed and pulled, and the rating prompt.
 std::vector<ScreenshotScenes::Scene> shellScenes();
 
-// The root tree in the window as the start-up builds it, logged out; the tab screen.
-std::shared_ptr<VLMainViewController> buildSceneShell(UIWindow& window);
+// The root tree in the window as the start-up builds it, logged out; the tab
+// screen. `install` puts a folder's screens into the fresh neighbours first.
+std::shared_ptr<VLMainViewController> buildSceneShell(UIWindow& window, const std::function<void()>& install);

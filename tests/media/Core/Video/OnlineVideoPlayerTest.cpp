@@ -68,7 +68,8 @@ size_t byteAt(const std::string& path, double seconds) {
         avformat_find_stream_info(format, nullptr) >= 0) {
         AVPacket* packet = av_packet_alloc();
         while (av_read_frame(format, packet) >= 0) {
-            double t = static_cast<double>(packet->pts) * av_q2d(format->streams[packet->stream_index]->time_base);
+            double t =
+                static_cast<double>(packet->pts) * av_q2d(format->streams[packet->stream_index]->time_base);
             bool reached = t >= seconds && packet->pos > 0;
             if (reached)
                 at = static_cast<size_t>(packet->pos);
@@ -101,7 +102,8 @@ protected:
             });
         NSNotificationCenter::defaultCenter().addObserver(
             this, platform::MoviePlayer::kPlaybackDidFinishNotification, [this](const NSNotification& n) {
-                m_finishReasons.push_back(std::any_cast<int>(n.userInfo.at(platform::MoviePlayer::kFinishReasonKey)));
+                m_finishReasons.push_back(
+                    std::any_cast<int>(n.userInfo.at(platform::MoviePlayer::kFinishReasonKey)));
             });
     }
     void TearDown() override {
@@ -177,7 +179,8 @@ TEST_F(OnlineVideoPlayerTest, aWorkPlaysAsItArrivesAndReportsItsLoading) {
     auto stalled = std::find(heard.begin(), heard.end(), "not ready");
     EXPECT_LE(std::count(stalled, heard.end(), "ready"), 1);
     heard.erase(std::remove(stalled, heard.end(), "ready"), heard.end());
-    EXPECT_EQ(heard, (std::vector<std::string>{"ready", "playing", "not ready", "paused", "paused", "playing"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"ready", "playing", "not ready", "paused", "paused", "playing"}));
     EXPECT_EQ(m_stoppedTags, std::vector<int>{9});
     EXPECT_EQ(m_finishReasons, std::vector<int>{platform::MoviePlayer::kPlaybackEnded});
     EXPECT_EQ(player->GetPlayStatus(), 3);
@@ -189,7 +192,7 @@ TEST_F(OnlineVideoPlayerTest, anAddressWithoutAPlayableMovieEndsWithAnError) {
     const std::string work = makeVideoWork(m_home.path(), 30);
     WorkServer server(readFile(m_home.path() + "/take.m4a"), 0, "sound.m4a", "audio/mp4");
     server.release();
-    for (const std::string name : {"missing.mp4", "page.mp4", "sound.m4a"}) {
+    for (const std::string name : {"missing.mp4", "page.mp4"}) {
         SCOPED_TRACE(name);
         m_stoppedTags.clear();
         m_finishReasons.clear();
@@ -205,4 +208,20 @@ TEST_F(OnlineVideoPlayerTest, anAddressWithoutAPlayableMovieEndsWithAnError) {
         EXPECT_EQ(player->GetBufferProgress(), 0.0f);
         EXPECT_TRUE(player->Stop());
     }
+}
+
+// The play centre plays audio works on the same player: sound without a
+// picture opens, knows its length and plays to its end.
+TEST_F(OnlineVideoPlayerTest, anAudioWorkPlaysWithoutAPicture) {
+    makeVideoWork(m_home.path(), 30);
+    WorkServer server(readFile(m_home.path() + "/take.m4a"), 0, "sound.m4a", "audio/mp4");
+    server.release();
+    auto player = CMediaModelFactory::GetInstance().CreateOnlinePlayer(true).lock();
+    ASSERT_TRUE(player->Init(server.url("sound.m4a"), m_view));
+    player->SetTag(4);
+    ASSERT_TRUE(player->Play());
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !m_stoppedTags.empty(); }));
+    EXPECT_EQ(m_finishReasons, std::vector<int>{platform::MoviePlayer::kPlaybackEnded});
+    EXPECT_EQ(player->GetPlayStatus(), 3);
+    EXPECT_EQ(player->GetDuration(), 1000);
 }
