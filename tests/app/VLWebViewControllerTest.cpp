@@ -3,9 +3,10 @@
 
 #include "app/Web/VLWebViewController.h"
 #include "devservice/server/SharePageRoutes.h"
+#include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/IShareManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
-#include "app/neighbours/VLPlaceholderPlayCenter.h"
+#include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/Tools/VLUmengManager.h"
 #include "platform/net/WebImageDownloader.h"
 #include "platform/system/QQAppSimulator.h"
@@ -40,9 +41,21 @@ public:
     std::vector<std::string> calls;
 };
 
-class PlayCenterRecorder : public VLPlaceholderPlayCenter {
+// Stands for the play centre and keeps the list it was handed.
+class PlayCenterRecorder : public VLPlaceholderScreen, public INowPlayingSongViewController {
 public:
+    PlayCenterRecorder() : VLPlaceholderScreen("NowPlayingSongViewController", false) {}
+    bool isInPlayingState() override { return false; }
     void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long) override { shown = wids; }
+    void rotateAppearInParent(const std::shared_ptr<UIView>&, bool,
+                              std::function<void()> completion) override {
+        if (completion)
+            completion();
+    }
+    void showGuideTip() override {}
+    void pausePlay() override {}
+    void setIsRecording(bool) override {}
+    void closeView() override {}
     std::vector<std::string> shown;
 };
 
