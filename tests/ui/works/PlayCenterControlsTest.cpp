@@ -133,28 +133,32 @@ TEST_F(PlayCenterControlsTest, remoteCommandsDriveThePlayer) {
         int subtype;
         int status;
         std::string wid;
+        std::vector<std::string> posted; // the play states the step posts
     };
     const Step steps[] = {
-        {101, 2, "5002"}, // pause
-        {100, 1, "5002"}, // play
-        {103, 2, "5002"}, // toggle
-        {103, 1, "5002"}, // toggle
-        {102, 1, "5002"}, // stop: ignored
-        {106, 1, "5002"}, // seeking: ignored
-        {104, 1, "5004"}, // next
-        {105, 1, "5002"}, // previous
+        {101, 2, "5002", {"NO"}},        // pause
+        {100, 1, "5002", {"YES"}},       // play
+        {103, 2, "5002", {"NO"}},        // toggle
+        {103, 1, "5002", {"YES"}},       // toggle
+        {102, 1, "5002", {}},            // stop: ignored
+        {106, 1, "5002", {}},            // seeking: ignored
+        {104, 1, "5004", {"NO", "YES"}}, // next
+        {105, 1, "5002", {"NO", "YES"}}, // previous
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.subtype);
+        playStates.states.clear();
         touch.remoteControl(step.subtype);
         if (step.status == 1) {
             ASSERT_TRUE(waitUntilPlaying(std::stoll(step.wid)));
         }
         EXPECT_EQ(currentWid(), step.wid);
         EXPECT_EQ(status(), step.status);
+        EXPECT_EQ(playStates.states, step.posted);
     }
     NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationReceiveLineControlEvent",
                                                                NSNumber::numberWithBool(true));
+    EXPECT_NE(logText().find("错误通知!!!"), std::string::npos);
     EXPECT_EQ(status(), 1);
     EXPECT_EQ(currentWid(), "5002");
 }

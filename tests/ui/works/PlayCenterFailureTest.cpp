@@ -136,6 +136,7 @@ TEST_F(PlayCenterFailureTest, anIndexBeyondTheListFetchesNothing) {
     EXPECT_TRUE(requestsTo(kBase).empty());
     EXPECT_TRUE(requestsTo(kDetail).empty());
     EXPECT_FALSE(playCenter()->isLoadingOpusInfo());
+    EXPECT_NE(logText().find("play opus error"), std::string::npos);
 }
 
 // Replies and media the service should never send end in a clear state: the

@@ -8,6 +8,7 @@
 #include "app/VLAppDelegate.h"
 #include "app/VLShellNotifications.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/VLLog.h"
 #include "base/model/OpusInfo.h"
 #include "devservice/content/WorkMediaWriter.h"
 #include "devservice/server/community/WorkMedia.h"
@@ -86,6 +87,8 @@ protected:
         platform::AudioOutputEngine::shared().setDevice(device);
         VLNeighbours::shared().resetForTesting();
         NowPlayingSongViewController::installInNeighbours();
+        VLLog::resetForTesting();
+        VLLog::setShouldWriteLog(true);
         buildShell();
     }
 
@@ -105,6 +108,8 @@ protected:
         AudioHelper::getInstance().resetForTesting();
         platform::NowPlayingInfoCenter::defaultCenter().resetForTesting();
         VLAlertView::setPresenter(nullptr);
+        VLLog::setShouldWriteLog(false);
+        VLLog::resetForTesting();
         SongDownloadFixture::TearDown();
     }
 
@@ -204,6 +209,9 @@ protected:
         return devservice::ScriptedReply(200,
                                          "{\"status\":" + std::to_string(code) + ",\"msg\":\"scripted\"}");
     }
+
+    // What the app's diagnostic log holds of this test.
+    static std::string logText() { return readFile(VLLog::getLogFilePath()); }
 
     std::string speakerPath() const { return m_files.path() + "/speaker.wav"; }
     static std::string lyricPath(int64_t rid) { return NowPlayingSongViewController::GetLyricPath(rid); }

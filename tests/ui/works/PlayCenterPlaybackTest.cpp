@@ -70,6 +70,8 @@ TEST_F(PlayCenterPlaybackTest, aListOfThreeWorksPlaysThroughAndWrapsAround) {
         << "each lyric once; the second pass asks for nothing";
     EXPECT_TRUE(runUntil([&] { return countsOf(1005) == 4 && countsOf(1004) == 4; }, 10))
         << countsOf(1005) << " loads, " << countsOf(1004) << " plays counted";
+    // The list's load, then each work as it starts; a natural end is no stop of the player's.
+    EXPECT_EQ(playStates.states, (std::vector<std::string>{"YES", "YES", "YES", "YES", "YES"}));
 }
 
 // Next and previous on a work that is paused or still opening stop a player
