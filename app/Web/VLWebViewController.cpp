@@ -256,6 +256,14 @@ void VLWebViewController::showClientAlert(const std::string& message) {
     alert->show();
 }
 
+bool VLWebViewController::shareClientReady(long index) {
+    if (index == 0 || index == 1)
+        return platform::WXApi::isWXAppInstalled() && platform::WXApi::isWXAppSupportApi();
+    if (index == 2 || index == 3)
+        return platform::QQApiInterface::isQQInstalled() && platform::QQApiInterface::isQQSupportApi();
+    return index == 4;
+}
+
 bool VLWebViewController::checkShareClient(long index) {
     if (index == 0 || index == 1) {
         if (platform::WXApi::isWXAppInstalled() && platform::WXApi::isWXAppSupportApi())

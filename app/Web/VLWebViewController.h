@@ -59,6 +59,8 @@ protected:
     // The WeChat and QQ checks of a sheet choice; shows the alert and answers
     // false when the platform's app cannot take the share.
     static bool checkShareClient(long index);
+    // The same check without the alert.
+    static bool shareClientReady(long index);
     static void showClientAlert(const std::string& message);
 
 private:

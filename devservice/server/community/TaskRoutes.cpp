@@ -62,7 +62,8 @@ void matchSign(CommunityStore& store, const httplib::Request& request, httplib::
     if (signedUp)
         return CommunityStore::refuse(response, 302, "already signed up");
     store.execute("INSERT INTO match_signups VALUES (?, ?, ?, ?)", {bid, *uid, name, tel});
-    CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
+    // The client tells a new sign-up by this status.
+    CommunityStore::reply(response, {{"status", 200}, {"msg", "ok"}});
 }
 
 void taskList(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
