@@ -281,9 +281,12 @@ TEST_F(UIWebViewTest, badPagesDrawWhatTheyCan) {
     std::string binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 131) % 256);
+    // Long words keep the element count low enough for a sanitized build; the
+    // size is what the loader and the layout have to survive.
+    const std::string word = std::string(1023, 'w') + " ";
     std::string big = "<html><body><p>";
-    while (big.size() < (size_t{8} << 20) - 64)
-        big += "lots of words in one long paragraph ";
+    while (big.size() + word.size() < (size_t{8} << 20) - 64)
+        big += word;
     big += "</p></body></html>";
     const std::pair<const char*, std::string> cases[] = {
         {"broken html", "<html><body><div><p>open <b>bold <i>both</div></span><table><td>cell</tr>"},
