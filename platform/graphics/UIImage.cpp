@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -303,8 +304,25 @@ void UIImage::drawInRect(CGRect rect, double alpha) const {
     context->restoreGState();
 }
 
+namespace {
+
+// The one pixel column (or row) at a seam of caps that meet, inside the picture.
+CGRect seamColumn(CGRect src, int pixelWidth) {
+    double x = std::clamp(std::floor(src.origin.x), 0.0, std::max(0.0, pixelWidth - 1.0));
+    return CGRectMake(x, src.origin.y, 1, src.size.height);
+}
+
+CGRect seamRow(CGRect src, int pixelHeight) {
+    double y = std::clamp(std::floor(src.origin.y), 0.0, std::max(0.0, pixelHeight - 1.0));
+    return CGRectMake(src.origin.x, y, src.size.width, 1);
+}
+
+} // namespace
+
 // Nine parts: corners keep their size, edges and middle stretch or tile. When
-// the rectangle is smaller than the caps, the caps shrink in proportion.
+// the rectangle is smaller than the caps, the caps shrink in proportion. Caps
+// that meet leave no middle in the picture: then the pixel on their seam is
+// what stretches, as on the phone, so the drawing has no gap.
 void UIImage::drawInRect(CGRect rect) const {
     CGContext* context = UIGraphicsGetCurrentContext();
     if (!context || !m_surface)
@@ -330,6 +348,10 @@ void UIImage::drawInRect(CGRect rect) const {
             CGRect src =
                 CGRectMake(srcX[col] * m_scale, srcY[row] * m_scale, (srcX[col + 1] - srcX[col]) * m_scale,
                            (srcY[row + 1] - srcY[row]) * m_scale);
+            if (col == 1 && src.size.width <= 0)
+                src = seamColumn(src, pixelWidth());
+            if (row == 1 && src.size.height <= 0)
+                src = seamRow(src, pixelHeight());
             CGRect dst =
                 CGRectMake(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
             bool corner = col != 1 && row != 1;

@@ -53,8 +53,14 @@ void RichTextLabel::setLineBreakMode(NSLineBreakMode mode) {
     changed();
 }
 
+void RichTextLabel::setTextAlignment(NSTextAlignment alignment) {
+    m_alignment = alignment;
+    changed();
+}
+
 NSAttributedString RichTextLabel::attributed() const {
     NSParagraphStyle style;
+    style.alignment = m_alignment;
     style.lineSpacing = m_lineSpacing;
     style.lineBreakMode = m_mode;
     return RichTextMarkup::attributedString(m_markup, m_font, m_color, m_linkColor, style);

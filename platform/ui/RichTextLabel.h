@@ -29,6 +29,8 @@ public:
     void setLineSpacing(double spacing);
     // Word (the default) or char wrapping.
     void setLineBreakMode(NSLineBreakMode mode);
+    void setTextAlignment(NSTextAlignment alignment);
+    NSTextAlignment textAlignment() const { return m_alignment; }
 
     std::function<void(const std::string& href)> onLinkTapped;
 
@@ -56,6 +58,7 @@ private:
     UIColor m_linkColor = UIColor::colorWithRed(0.2, 0.4, 0.8, 1);
     double m_lineSpacing = 0;
     NSLineBreakMode m_mode = NSLineBreakMode::ByWordWrapping;
+    NSTextAlignment m_alignment = NSTextAlignment::Natural;
     std::unique_ptr<platform::TextLayout> m_layout;
     double m_layoutWidth = -1;
     std::optional<std::string> m_pressedLink;

@@ -219,6 +219,28 @@ TEST_F(UIImageTest, stretchableCornersStayExactAtEverySize) {
     }
 }
 
+TEST_F(UIImageTest, capsThatMeetStretchTheirSeamWithoutAGap) {
+    // A 20 x 10 point bar: red left half, blue right half, caps meeting a
+    // point right of the middle and a point below it.
+    auto bar = render({20, 10}, 2, [](CGContext& c) {
+        c.setFillColor(UIColor::redColor());
+        c.fillRect(CGRectMake(0, 0, 10, 10));
+        c.setFillColor(UIColor::blueColor());
+        c.fillRect(CGRectMake(10, 0, 10, 10));
+    });
+    for (auto mode : {UIImageResizingMode::Stretch, UIImageResizingMode::Tile}) {
+        auto resizable = bar->resizableImageWithCapInsets(UIEdgeInsetsMake(4, 9, 6, 11), mode);
+        auto drawn =
+            render({100, 30}, 2, [&](CGContext&) { resizable->drawInRect(CGRectMake(0, 0, 100, 30)); });
+        const int y = drawn->pixelHeight() / 2;
+        for (int x = 0; x < drawn->pixelWidth(); x += 7)
+            EXPECT_EQ(drawn->pixelAt(x, y).a, 255) << "no gap at " << x;
+        expectColor(drawn->pixelAt(2, 2), {255, 0, 0, 255});
+        expectColor(drawn->pixelAt(drawn->pixelWidth() / 2, y), {255, 0, 0, 255});
+        expectColor(drawn->pixelAt(drawn->pixelWidth() - 3, drawn->pixelHeight() - 3), {0, 0, 255, 255});
+    }
+}
+
 TEST_F(UIImageTest, scaleCropAndResize) {
     auto sheet = render({20, 10}, 1, [](CGContext& c) {
         c.setFillColor(UIColor::redColor());
