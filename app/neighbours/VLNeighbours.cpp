@@ -83,6 +83,7 @@ void VLNeighbours::installPlaceholders() {
     };
     m_myOpus = [] { return std::make_shared<VLPlaceholderMyOpusScreen>(); };
     m_familyBadge = [] { return std::make_shared<VLPlaceholderFamilyBadgeView>(); };
+    m_familyHome = [](int64_t) { return screenPlaceholder("VLFamilyHomeViewController")(); };
     // The play centre and its bar come from ui/works once it is installed.
     m_playCenterMaker = nullptr;
     m_playingBar = nullptr;
@@ -321,4 +322,10 @@ std::shared_ptr<IShareManager> VLNeighbours::shareManager() {
 }
 void VLNeighbours::setShareManager(std::shared_ptr<IShareManager> manager) {
     m_share = std::move(manager);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeFamilyHomeViewController(int64_t familyId) {
+    return make(m_familyHome, familyId);
+}
+void VLNeighbours::setFamilyHomeViewControllerMaker(FamilyScreenMaker maker) {
+    m_familyHome = std::move(maker);
 }

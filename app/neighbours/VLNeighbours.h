@@ -107,6 +107,10 @@ public:
     // A user's name beside the family badge (IVLFamilyBadgeView).
     std::shared_ptr<UIView> makeFamilyBadgeView();
     void setFamilyBadgeViewMaker(ViewMaker maker);
+    // A family's home screen, made for the family's id.
+    using FamilyScreenMaker = std::function<std::shared_ptr<UIViewController>(int64_t familyId)>;
+    std::shared_ptr<UIViewController> makeFamilyHomeViewController(int64_t familyId);
+    void setFamilyHomeViewControllerMaker(FamilyScreenMaker maker);
 
     // The sing screen for a song; none means free singing (IVLSingViewController).
     // A song of a match's list carries the match id as bid, any other 0.
@@ -164,6 +168,7 @@ private:
     ScreenMaker m_musicResult, m_myOpus;
     SongScreenMaker m_musicInfo;
     ViewMaker m_familyBadge;
+    FamilyScreenMaker m_familyHome;
     FramedViewMaker m_playingBar;
     ViewMaker m_shareBar;
     std::shared_ptr<UIViewController> m_playCenter;
