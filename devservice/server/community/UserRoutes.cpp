@@ -1,5 +1,6 @@
 #include "devservice/server/community/UserRoutes.h"
 
+#include "devservice/content/PictureWriter.h"
 #include "devservice/server/DevService.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
@@ -10,12 +11,18 @@ namespace devservice {
 
 namespace {
 
-// Pictures are served back from the image host.
+// Pictures are served back from the image host; an album lists each as a
+// thumbnail address, which names the full picture with "_s" added.
 constexpr const char* kPicturePath = "/userpic/picture";
+constexpr const char* kThumbnailPath = "/userpic/picture_s";
 constexpr size_t kLongestSignature = 64;
 
 std::string pictureAddress(DevService& service, const std::string& id) {
     return service.baseUrl("image") + kPicturePath + "?id=" + id;
+}
+
+std::string thumbnailAddress(DevService& service, const std::string& id) {
+    return service.baseUrl("image") + kThumbnailPath + "?id=" + id;
 }
 
 nlohmann::json userEntry(CommunityStore& store, const CommunityStore::Row& row, const std::string& viewer) {
@@ -208,12 +215,21 @@ std::string pictureBytes(CommunityStore& store, const std::string& id) {
     return bytes;
 }
 
+// Seeded album pictures hold no more than a format's signature (or nothing):
+// they are shown as flat art drawn from their id, the same at every size.
+constexpr size_t kShortestPicture = 16;
+constexpr int kAlbumPictureSide = 136;
+
 void servePicture(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
-    std::string bytes = pictureBytes(store, CommunityStore::param(request, "id"));
-    if (bytes.empty()) {
+    const std::string id = CommunityStore::param(request, "id");
+    if (store.count("SELECT COUNT(*) FROM pictures WHERE id = ?", {id}) == 0) {
         response.status = 404;
         return;
     }
+    std::string bytes = pictureBytes(store, id);
+    if (bytes.size() < kShortestPicture)
+        bytes = content::PictureWriter::png(kAlbumPictureSide, kAlbumPictureSide,
+                                            content::PictureWriter::seedOf("album/" + id));
     response.set_content(bytes, bytes.starts_with("\xFF\xD8") ? "image/jpeg" : "image/png");
 }
 
@@ -224,7 +240,7 @@ void listPictures(DevService& service, CommunityStore& store, const httplib::Req
          store.query("SELECT id, created FROM pictures WHERE uid = ? AND kind = 'album' ORDER BY id",
                      {CommunityStore::param(request, "uid")}))
         list.push_back({{"id", std::stoll(row[0])},
-                        {"pic", pictureAddress(service, row[0])},
+                        {"url", thumbnailAddress(service, row[0])},
                         {"tm", std::stoll(row[1])}});
     CommunityStore::reply(response, {{"status", 0}, {"msg", list}});
 }
@@ -304,12 +320,13 @@ void UserRoutes::install(DevService& service) {
          {std::tuple{"/UpdateHeadPicVl", "uid", "avatar"}, std::tuple{"/uploaduserpic", "userid", "album"}}) {
         CommunityStore::apiRoute(service, path,
                                  [&service, uidKey = uidKey, kind = kind](CommunityStore& store,
-                                                          const httplib::Request& request,
-                                                          httplib::Response& response) {
+                                                                          const httplib::Request& request,
+                                                                          httplib::Response& response) {
                                      storePicture(service, store, request, response, uidKey, kind);
                                  });
     }
     CommunityStore::route(service, "image", kPicturePath, servePicture);
+    CommunityStore::route(service, "image", kThumbnailPath, servePicture);
     CommunityStore::apiRoute(
         service, "/userpic",
         [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {

@@ -12,6 +12,7 @@
 #include "ShellScenes.h"
 #include "SingScenes.h"
 #include "SongsScenes.h"
+#include "SquareScenes.h"
 #include "WebScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
@@ -306,6 +307,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : messagesScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : webScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : squareScenes())
             list.push_back(std::move(scene));
         return list;
     }();
