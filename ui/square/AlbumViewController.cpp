@@ -195,7 +195,10 @@ std::shared_ptr<PhotoBrowser> AlbumViewController::shownBrowser() const {
     return browser && browser->isShowing() ? browser : nullptr;
 }
 
+// Only an album with the edit buttons (the own one, not from a live room) ticks.
 void AlbumViewController::deletePhotoBtnClick() {
+    if (!m_deletePhotoBtn || !m_cancelEditBtn)
+        return;
     m_bInEditMode = !m_bInEditMode;
     if (m_bInEditMode) {
         m_cancelEditBtn->setHidden(false);
