@@ -3,6 +3,7 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/LiveRoomRoutes.h"
 #include "devservice/server/StateSql.h"
+#include "platform/foundation/PercentEscapes.h"
 
 #include <asio.hpp>
 #include <sqlite3.h>
@@ -22,40 +23,17 @@ namespace {
 
 using Line = std::map<std::string, std::string>;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Undoes one level of percent escapes; a broken escape stays as it is.
-std::string unescapeOnce(const std::string& text) {
-    std::string plain;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            plain += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            plain += text[i];
-        }
-    }
-    return plain;
-}
-
-// "k=v&k=v" in any order, each value unescaped once.
+// "k=v&k=v" in any order, each value unescaped once; a value with a broken escape stays as sent.
 Line parseLine(const std::string& text) {
     Line fields;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('&', start);
         std::string field = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (auto equals = field.find('='); equals != std::string::npos)
-            fields[field.substr(0, equals)] = unescapeOnce(field.substr(equals + 1));
+        if (auto equals = field.find('='); equals != std::string::npos) {
+            std::string value = field.substr(equals + 1);
+            fields[field.substr(0, equals)] = platform::PercentEscapes::unescape(value).value_or(value);
+        }
         if (end == std::string::npos)
             break;
         start = end + 1;
