@@ -6,16 +6,12 @@
 //   1,000 texts with an emoji label alone, timed turn about: the reload takes
 //   at most 1.3 times as long.
 #include "bench/PairedTiming.h"
+#include "bench/PhoneStage.h"
 #include "bench/TailTiming.h"
 #include "opensource/NSBubble/NSBubbleData.h"
 #include "opensource/NSBubble/UIBubbleTableView.h"
 #include "opensource/NSBubble/UIBubbleTableViewCell.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/graphics/UIScreen.h"
-#include "platform/ui/Compositor.h"
 #include "platform/ui/EmojiLabel.h"
-#include "platform/ui/OffscreenWindowHost.h"
-#include "platform/ui/UIWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,23 +54,15 @@ private:
     std::vector<std::shared_ptr<NSBubbleData>> m_messages;
 };
 
-// A window filling a 375 x 667 screen at scale 2, on the virtual clock,
-// showing a bubble table of count messages.
+// A bubble table of count messages filling the stage.
 struct Screen {
     explicit Screen(int count) : messages(std::make_shared<Messages>(count)) {
-        UIScreen::mainScreen().setProfile({{375, 667}, 2});
-        platform::RunLoop::main().useVirtualClock();
-        platform::Compositor::shared().reset();
-        platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
-        window = std::make_shared<UIWindow>();
-        window->makeKeyAndVisible();
         table = std::make_shared<UIBubbleTableView>(CGRectMake(0, 0, 375, 667));
         table->setBubbleDataSource(messages);
-        window->addSubview(table);
+        stage.window->addSubview(table);
     }
-    ~Screen() { platform::Compositor::shared().reset(); }
+    PhoneStage stage;
     std::shared_ptr<Messages> messages;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIBubbleTableView> table;
 };
 
@@ -82,18 +70,11 @@ void BM_BubbleTableScrollFrame(benchmark::State& state) {
     Screen screen(200);
     auto& table = screen.table;
     table->reloadData();
-    platform::Compositor::shared().renderFrameNow();
+    PhoneStage::renderFrame();
     double y = 0;
     TailTiming timing(kFrames);
-    for (auto _ : state) {
-        timing.time([&] {
-            y += 7;
-            if (y > table->maximumOffset().y)
-                y = 0;
-            table->setContentOffset(CGPointMake(0, y));
-            platform::Compositor::shared().renderFrameNow();
-        });
-    }
+    for (auto _ : state)
+        timing.time([&] { PhoneStage::scrollFrame(*table, y); });
     state.counters["cells_made"] = table->cellsMade();
     timing.reportAgainstGoal(state, "ms", 1e3, {0.004, 0, 0});
 }

@@ -9,15 +9,14 @@
 #include "ui/Common/Lyric/VLFrequencyDrawView.h"
 
 #include "base/Core/LyricParser/CLyricInfo.h"
+#include "bench/PhoneStage.h"
 #include "bench/TailTiming.h"
 #include "devservice/content/GB18030Text.h"
 #include "devservice/content/KdtxWriter.h"
 #include "media/Core/MediaInterface/CMediaInterface.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/UIScreen.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/UIWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -57,13 +56,10 @@ std::shared_ptr<CLyricInfo> longLyric() {
 }
 
 void BM_LyricAreaFrame(benchmark::State& state) {
-    UIScreen::mainScreen().setProfile({{375, 667}, 2});
-    auto clock = platform::RunLoop::main().useVirtualClock();
-    platform::Compositor::shared().reset();
-    platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
-    auto window = std::make_shared<UIWindow>();
+    PhoneStage stage;
+    auto& window = stage.window;
+    auto& clock = stage.clock;
     window->setBackgroundColor(UIColor::blackColor());
-    window->makeKeyAndVisible();
 
     auto lyric = longLyric();
     auto player = std::make_shared<SteppedPlayer>();

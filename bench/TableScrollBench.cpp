@@ -4,17 +4,13 @@
 // at once whether reuse holds (no cell once the first screen has scrolled away).
 // Each frame is timed on its own over 3,000 frames: the 99th percentile
 // under 3 ms and the worst under 8 ms.
+#include "bench/PhoneStage.h"
 #include "bench/TailTiming.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
-#include "platform/graphics/UIScreen.h"
-#include "platform/ui/Compositor.h"
-#include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
-#include "platform/ui/UIWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +48,7 @@ private:
 };
 
 void BM_TableScrollFrame(benchmark::State& state) {
-    UIScreen::mainScreen().setProfile({{375, 667}, 2});
-    platform::RunLoop::main().useVirtualClock();
-    platform::Compositor::shared().reset();
-    platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
-    auto window = std::make_shared<UIWindow>();
+    PhoneStage stage;
     auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 667));
     table->registerClass("song", [](const std::string& id) {
         return std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, id);
@@ -64,34 +56,22 @@ void BM_TableScrollFrame(benchmark::State& state) {
     auto rows = std::make_shared<Rows>();
     table->setDataSource(rows);
     table->setTableDelegate(rows);
-    window->addSubview(table);
-    window->makeKeyAndVisible();
+    stage.window->addSubview(table);
     table->reloadData();
-    platform::Compositor::shared().renderFrameNow();
+    PhoneStage::renderFrame();
     int firstScreen = table->cellsMade();
     // Scrolling the first screen away needs one cell more than it showed: a
     // partly scrolled table shows a row partly at the top and one at the bottom.
     double y = 0;
-    while (y < table->bounds().size.height) {
-        y += 7;
-        table->setContentOffset(CGPointMake(0, y));
-        platform::Compositor::shared().renderFrameNow();
-    }
+    while (y < table->bounds().size.height)
+        PhoneStage::scrollFrame(*table, y);
     int scrolledScreen = table->cellsMade();
     TailTiming timing(kFrames);
-    for (auto _ : state) {
-        timing.time([&] {
-            y += 7;
-            if (y > table->maximumOffset().y)
-                y = 0;
-            table->setContentOffset(CGPointMake(0, y));
-            platform::Compositor::shared().renderFrameNow();
-        });
-    }
+    for (auto _ : state)
+        timing.time([&] { PhoneStage::scrollFrame(*table, y); });
     state.counters["cells_first_screen"] = firstScreen;
     state.counters["cells_scrolling_it_away"] = scrolledScreen - firstScreen;
     state.counters["cells_after"] = table->cellsMade() - scrolledScreen;
-    platform::Compositor::shared().reset();
     timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.003, 0.008});
 }
 BENCHMARK(BM_TableScrollFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);

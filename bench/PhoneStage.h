@@ -1,0 +1,44 @@
+#pragma once
+
+// The stage the frame benchmarks draw on: a 375 x 667 point screen at scale 2,
+// the offscreen window host, the virtual clock and one key window filling the
+// screen. Leaving the stage drops the compositor's state so that the next
+// benchmark of the program starts from nothing.
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIWindow.h"
+
+#include <memory>
+
+struct PhoneStage {
+    PhoneStage() {
+        UIScreen::mainScreen().setProfile({{375, 667}, 2});
+        clock = platform::RunLoop::main().useVirtualClock();
+        platform::Compositor::shared().reset();
+        platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
+        window = std::make_shared<UIWindow>();
+        window->makeKeyAndVisible();
+    }
+    ~PhoneStage() { platform::Compositor::shared().reset(); }
+    PhoneStage(const PhoneStage&) = delete;
+    PhoneStage& operator=(const PhoneStage&) = delete;
+
+    static void renderFrame() { platform::Compositor::shared().renderFrameNow(); }
+
+    // One frame of a steady scroll: y moves 7 points, back to the top once past
+    // the end, and the frame is drawn.
+    static void scrollFrame(UIScrollView& view, double& y) {
+        y += 7;
+        if (y > view.maximumOffset().y)
+            y = 0;
+        view.setContentOffset(CGPointMake(0, y));
+        renderFrame();
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::shared_ptr<UIWindow> window;
+};
