@@ -288,9 +288,11 @@ void VLImageDisplayView::displayTurn() {
                 return;
             }
             placeOnTop(*view, first, view->bounds());
+            // The completion holds the picture: a list emptied meanwhile drops the show's own
+            // hold, and a layer gone with its animation would never end the phase.
             animate(
                 2, 0, 0, [first] { first->setTransform(CGAffineTransformMakeScale(2, 2)); },
-                [view] { view->displayShow(); });
+                [view, first] { view->displayShow(); });
         });
 }
 
@@ -334,13 +336,14 @@ void VLImageDisplayView::displayMore() {
                 if (picked)
                     picked->setFrame(whole);
             },
-            [view] { view->displayShow(); });
+            [view, picked] { view->displayShow(); });
     };
     auto first = imageViewAt(0);
     if (!first) {
         grow();
         return;
     }
+    // As in the turn, the completions hold the pictures they move.
     bringSubviewToFront(first.get());
     animate(
         1.5, 0, 0,
@@ -349,5 +352,5 @@ void VLImageDisplayView::displayMore() {
             first->setBounds(CGRectMake(0, 0, w / 2, h / 2));
             first->setCenter(CGPointMake(w / 4, h / 4));
         },
-        grow);
+        [first, grow] { grow(); });
 }

@@ -152,17 +152,18 @@ TEST_F(SlideShowTest, mosaicNumbersAreThreeDistinctPicturesButTheFirst) {
     }
 }
 
-// Off until the show goes back to its intro when emptied late in a turn (at 23 s it
-// stays in its last phase) and the case runs in reasonable time under the sanitizers.
-TEST_F(SlideShowTest, DISABLED_aListEmptiedInAnyPhaseNeverBreaksTheShow) {
-    for (double at : {1.0, 4.0, 8.0, 17.0, 23.0}) {
+// Emptied in each phase, and within the turn's zoom and each step of the last phase, whose
+// pictures the emptied list no longer holds.
+TEST_F(SlideShowTest, aListEmptiedInAnyPhaseNeverBreaksTheShow) {
+    for (double at : {1.0, 4.0, 8.0, 17.0, 20.0, 22.0, 23.0}) {
         SCOPED_TRACE(at);
         auto view = show(4);
         view->start();
         advance(at);
         view->setImageArray({}, "", "");
         view->start();
-        advance(40);
+        // The longest rest of a phase is the run's, seven seconds; then the intro.
+        advance(12);
         EXPECT_TRUE(view->isRunning()) << "on with the intro";
         EXPECT_EQ(phases().back(), "displayLoad");
         view->stop();
