@@ -152,25 +152,33 @@ TEST_F(SlideShowTest, mosaicNumbersAreThreeDistinctPicturesButTheFirst) {
     }
 }
 
-// Emptied in each phase, and within the turn's zoom and each step of the last phase, whose
-// pictures the emptied list no longer holds.
-TEST_F(SlideShowTest, aListEmptiedInAnyPhaseNeverBreaksTheShow) {
-    for (double at : {1.0, 4.0, 8.0, 17.0, 20.0, 22.0, 23.0}) {
-        SCOPED_TRACE(at);
-        auto view = show(4);
-        view->start();
-        advance(at);
-        view->setImageArray({}, "", "");
-        view->start();
-        // The longest rest of a phase is the run's, seven seconds; then the intro.
-        advance(12);
-        EXPECT_TRUE(view->isRunning()) << "on with the intro";
-        EXPECT_EQ(phases().back(), "displayLoad");
-        view->stop();
-        advance(5);
-        view->removeFromSuperview();
-    }
+// A list emptied in each phase, and within the turn's zoom and each step of the last
+// phase, whose pictures the emptied list no longer holds; one case a run, as each
+// takes its phases' worth of frames.
+struct EmptiedAt {
+    const char* phase;
+    double seconds;
+};
+
+class SlideShowEmptiedTest : public SlideShowTest, public ::testing::WithParamInterface<EmptiedAt> {};
+
+TEST_P(SlideShowEmptiedTest, goesOnWithTheIntro) {
+    auto view = show(4);
+    view->start();
+    advance(GetParam().seconds);
+    view->setImageArray({}, "", "");
+    view->start();
+    // The longest rest of a phase is the run's, seven seconds; then the intro.
+    advance(12);
+    EXPECT_TRUE(view->isRunning()) << "on with the intro";
+    EXPECT_EQ(phases().back(), "displayLoad");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPhase, SlideShowEmptiedTest,
+                         ::testing::Values(EmptiedAt{"Load", 1}, EmptiedAt{"Open", 4}, EmptiedAt{"Run", 8},
+                                           EmptiedAt{"Turn", 17}, EmptiedAt{"TurnZoom", 20},
+                                           EmptiedAt{"MoreQuarters", 22}, EmptiedAt{"MoreGrowth", 23}),
+                         [](const auto& info) { return std::string(info.param.phase); });
 
 TEST_F(SlideShowTest, thePlayerSwitchesBetweenBannerAndSlideShow) {
     auto player = std::make_shared<VLImagePlayerView>(CGRectMake(0, 0, 320, 240),
