@@ -1,7 +1,9 @@
 #include "app/neighbours/VLNeighbours.h"
 
+#include "app/neighbours/VLPlaceholderChatInputView.h"
 #include "app/neighbours/VLPlaceholderChatManager.h"
 #include "app/neighbours/VLPlaceholderFamilyBadgeView.h"
+#include "app/neighbours/VLPlaceholderGiftManager.h"
 #include "app/neighbours/VLPlaceholderLocationManager.h"
 #include "app/neighbours/VLPlaceholderMyOpusScreen.h"
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
@@ -88,6 +90,8 @@ void VLNeighbours::installPlaceholders() {
     m_playCenterMaker = nullptr;
     m_playingBar = nullptr;
     m_shareBar = shareBarPlaceholder;
+    m_chatInput = [](CGRect frame) { return std::make_shared<VLPlaceholderChatInputView>(frame); };
+    m_giftManager = std::make_shared<VLPlaceholderGiftManager>();
     m_playCenter.reset();
     m_otherMessages = std::make_shared<VLPlaceholderOtherMessageManager>();
     m_chat = std::make_shared<VLPlaceholderChatManager>();
@@ -328,4 +332,18 @@ std::shared_ptr<UIViewController> VLNeighbours::makeFamilyHomeViewController(int
 }
 void VLNeighbours::setFamilyHomeViewControllerMaker(FamilyScreenMaker maker) {
     m_familyHome = std::move(maker);
+}
+
+std::shared_ptr<UIView> VLNeighbours::makeChatInputView(CGRect frame) {
+    return make(m_chatInput, frame);
+}
+void VLNeighbours::setChatInputViewMaker(FramedViewMaker maker) {
+    m_chatInput = std::move(maker);
+}
+
+std::shared_ptr<IVLGiftManager> VLNeighbours::defaultGiftManager() {
+    return m_giftManager;
+}
+void VLNeighbours::setGiftManager(std::shared_ptr<IVLGiftManager> manager) {
+    m_giftManager = manager ? std::move(manager) : std::make_shared<VLPlaceholderGiftManager>();
 }

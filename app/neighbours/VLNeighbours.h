@@ -9,6 +9,7 @@
 #include <string>
 
 class IVLChatManager;
+class IVLGiftManager;
 class IVLLocationManager;
 class IShareManager;
 class IVLOtherMessageManager;
@@ -141,6 +142,14 @@ public:
     void appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bool animated);
     void setGiftMoneyPresenter(GiftMoneyPresenter presenter);
 
+    // The chat input bar (IVLChatInputView) in a frame.
+    std::shared_ptr<UIView> makeChatInputView(CGRect frame);
+    void setChatInputViewMaker(FramedViewMaker maker);
+
+    // The gift catalogue's names and picture files.
+    std::shared_ptr<IVLGiftManager> defaultGiftManager();
+    void setGiftManager(std::shared_ptr<IVLGiftManager> manager);
+
     // The shared message managers.
     std::shared_ptr<IVLOtherMessageManager> getOtherMessageManager();
     void setOtherMessageManager(std::shared_ptr<IVLOtherMessageManager> manager);
@@ -170,6 +179,8 @@ private:
     ViewMaker m_familyBadge;
     FamilyScreenMaker m_familyHome;
     FramedViewMaker m_playingBar;
+    FramedViewMaker m_chatInput;
+    std::shared_ptr<IVLGiftManager> m_giftManager;
     ViewMaker m_shareBar;
     std::shared_ptr<UIViewController> m_playCenter;
     std::shared_ptr<IVLOtherMessageManager> m_otherMessages;

@@ -95,7 +95,8 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Reads key=value pairs; a value may be in single or double quotes or bare.
+// Reads key=value pairs; a value may be in single or double quotes or bare,
+// and single quotes inside it are dropped.
 bool parseAttributes(const std::string& body, Style& style) {
     size_t i = 0;
     while (i < body.size()) {
@@ -111,19 +112,21 @@ bool parseAttributes(const std::string& body, Style& style) {
             return false;
         ++i;
         std::string value;
-        if (i < body.size() && (body[i] == '\'' || body[i] == '"')) {
-            char quote = body[i++];
-            size_t close = body.find(quote, i);
-            if (close == std::string::npos)
-                return false;
-            value = body.substr(i, close - i);
+        const bool quoted = i < body.size() && (body[i] == '\'' || body[i] == '"');
+        const size_t close = quoted ? body.find(body[i], i + 1) : std::string::npos;
+        if (close != std::string::npos) {
+            value = body.substr(i + 1, close - i - 1);
             i = close + 1;
         } else {
-            size_t start = i;
+            // A bare value, or one whose closing quote was never written (rows
+            // of the live room write "color='#f97157>"): it ends at a blank.
+            size_t start = quoted ? i + 1 : i;
+            i = start;
             while (i < body.size() && !std::isspace(static_cast<unsigned char>(body[i])))
                 ++i;
             value = body.substr(start, i - start);
         }
+        std::erase(value, '\'');
         value = decodeEntities(value);
         if (key == "color") {
             if (auto c = parseColor(value))

@@ -7,9 +7,8 @@
 #include <vector>
 
 // The small mark-up of rich-text labels: <font color='#RRGGBB' size=N> and
-// <a href='…'> runs (quotes optional, tags nest), the XML entities and numeric
-// character references. Anything else, including unknown or broken tags, is
-// shown as the text it is.
+// <a href='…'> runs (quotes optional, a missing closing quote forgiven, tags nest), the XML entities and
+// numeric character references. Anything else, including unknown or broken tags, is shown as the text it is.
 class RichTextMarkup {
 public:
     struct Run {

@@ -176,12 +176,15 @@ void VLLiveRoomViewController::parseResponse(const std::string& element, long) {
         VLLOG("无法解析的XML:%@", error ? error->localizedDescription : std::string());
         return;
     }
+    // A chat list the user keeps at its newest line follows the lines this element adds.
+    adjustTableviewShouldScrollToBottom();
     const nlohmann::json& resp = ModelReader::dictionary(all, "resp");
-    if (!ModelReader::find(resp, "t") || ModelReader::find(resp, "id")) {
+    if (!ModelReader::find(resp, "t") || ModelReader::find(resp, "id"))
         handleCommandReply(all);
-        return;
-    }
-    dispatchRoomMessage(all, VLChatMsgInfo::parseTypeWithDict(all), element);
+    else
+        dispatchRoomMessage(all, VLChatMsgInfo::parseTypeWithDict(all), element);
+    if (!m_destroyed)
+        checkTableViewScrollToBottom();
 }
 
 void VLLiveRoomViewController::handleCommandReply(const nlohmann::json& all) {
@@ -317,6 +320,7 @@ void VLLiveRoomViewController::privateChat(const nlohmann::json& all) {
             break;
         }
     }
+    showPrivateChatTipView();
     m_privateMsgList.push_back(message);
     reloadTableViewDataWithIndex(kPrivateChat);
 }
@@ -498,8 +502,4 @@ void VLLiveRoomViewController::heartbeatFailed() {
         return;
     }
     NSNotificationCenter::defaultCenter().postNotificationName(kQuitLiveRoomDuetoNetwork);
-}
-
-void VLLiveRoomViewController::reloadTableViewDataWithIndex(int) {
-    // The room's lists are shown by its table, which reloads the lists named here.
 }

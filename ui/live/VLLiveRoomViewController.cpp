@@ -32,6 +32,7 @@
 #include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/live/IVLRoomCreationScreens.h"
 #include "ui/live/VLLiveRoomBottomControlBar.h"
+#include "ui/live/VLLiveRoomMicSortCell.h"
 #include "ui/live/VLLiveRoomTopControlBar.h"
 #include "ui/live/VLRtmpPublish.h"
 #include "ui/live/VLRtmpRoomInfo.h"
@@ -115,6 +116,10 @@ void VLLiveRoomViewController::viewDidLoad() {
     UIApplication::sharedApplication().setIdleTimerDisabled(true);
     buildHeader();
     prepareRecordTask();
+    initSegmentedControl();
+    initTableView();
+    initBottomBarView();
+    initChatInputView();
     CMessageManager::GetInstance().AttachMessage(
         kMessageTypeAudioState, IAudioStateObserver::GetDefault(),
         std::dynamic_pointer_cast<IMessageTarget>(shared_from_this()));
@@ -375,16 +380,14 @@ void VLLiveRoomViewController::updateProgress() {
         m_timeImageLabel->setHidden(true);
     }
     m_timeImageLabel->setTitle(convertSecondToString(m_onMicTime));
+    // The queue's first line counts down with the label.
+    if (m_tableView && selectedTab() == 3)
+        m_tableView->reloadRowsAtIndexPaths({NSIndexPath::indexPathForRow(0, 0)},
+                                            UITableViewRowAnimation::None);
 }
 
 std::string VLLiveRoomViewController::convertSecondToString(int64_t s) {
-    using platform::FormatString;
-    if (s < 3600 && s % 3600 < 60)
-        return FormatString("%ld秒", static_cast<long>(s % 60));
-    if (s < 3600)
-        return FormatString("%ld分%ld秒", static_cast<long>((s % 3600) / 60), static_cast<long>(s % 60));
-    return FormatString("%ld时%ld分%ld秒", static_cast<long>(s / 3600), static_cast<long>((s % 3600) / 60),
-                        static_cast<long>(s % 60));
+    return VLLiveRoomMicSortCell::convertSecondToString(s);
 }
 
 void VLLiveRoomViewController::loginStateChangedNotification(const NSNotification&) {

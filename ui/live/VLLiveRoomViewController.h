@@ -1,14 +1,19 @@
 #pragma once
 
 #include "app/Base/BaseViewController.h"
+#include "app/neighbours/VLChatInputViewDelegate.h"
 #include "media/Core/Audio/VLAACEncodeDelegate.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "platform/net/TcpSocket.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UITableView.h"
+#include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/Common/Views/CycleScrollView.h"
 #include "ui/live/VLChatRespBuffer.h"
+#include "ui/live/VLChatRowHeights.h"
 #include "ui/live/VLLiveRoomControlBarDelegate.h"
+#include "ui/live/VLRoomCellDelegate.h"
 #include "ui/live/VLRtmpPublishDelegate.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +26,9 @@
 
 class CLyricInfo;
 class CMediaRecord;
+class IVLChatInputView;
+class UIButton;
+class UIPanGestureRecognizer;
 class NSTimer;
 class VLChatMsgInfo;
 class VLImageLabel;
@@ -50,7 +58,12 @@ class VLLiveRoomViewController : public BaseViewController,
                                  public CycleScrollViewDelegate,
                                  public UIGestureRecognizerDelegate,
                                  public platform::TcpSocketDelegate,
-                                 public UIActionSheetDelegate {
+                                 public UIActionSheetDelegate,
+                                 public UITableViewDataSource,
+                                 public UITableViewDelegate,
+                                 public VLSegmentedControlDelegate,
+                                 public VLChatInputViewDelegate,
+                                 public VLRoomCellDelegate {
 public:
     static constexpr const char* kQuitLiveRoomDuetoNetwork = "vlNotificationQuitLiveRoomDuetoNetwork";
     static constexpr const char* kDownloadSuccessForLiveRoomMic =
@@ -100,7 +113,44 @@ public:
     void destoryHeartbeatTimer();
     void heartBeatFunc();
     // Lists shown by the room's table: 1 public chat, 2 private chat, 4 audience, 8 microphone queue.
+    // The table reloads once when the tab shown is in the mask.
     void reloadTableViewDataWithIndex(int mask);
+
+    // The tabs and the table (VLLiveRoomViewController+Lists.cpp).
+    static constexpr double kTabHeight = 40;
+    static constexpr double kBottomBarHeight = 48;
+    static constexpr double kRaisedTop = 100;
+    void initSegmentedControl();
+    void initTableView();
+    void initBottomBarView();
+    void updateSegmentCount();
+    void showPrivateChatTipView();
+    void checkTableViewScrollToBottom();
+    void tableViewScrollToBottom();
+    void adjustTableviewShouldScrollToBottom();
+    void segmentedControlClick(VLSegmentedControl& control, long clickIndex) override;
+    long numberOfRowsInSection(UITableView& table, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, NSIndexPath path) override;
+    double heightForRowAtIndexPath(UITableView& table, NSIndexPath path) override;
+    double heightForHeaderInSection(UITableView& table, long section) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& table, long section) override;
+    void didSelectRowAtIndexPath(UITableView& table, NSIndexPath path) override;
+    void scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
+
+    // Raising and lowering the list, and chat from the input (VLLiveRoomViewController+Chat.cpp).
+    void initChatInputView();
+    void shrinkViewClick();
+    void shrinkTableView();
+    void expandTableViewWithHeight(double keyboardHeight);
+    void pan(UIPanGestureRecognizer& recognizer);
+    void chatBtnClick();
+    // Whether a user is logged in; otherwise asks whether to log in now.
+    bool checkLoginState();
+    bool textFieldShouldBeginEditing(IVLChatInputView& input) override;
+    void showKeyBoard(IVLChatInputView& input, int32_t height) override;
+    void hideKeyBoard(IVLChatInputView& input) override;
+    void textFieldDone(IVLChatInputView& input) override;
 
     // Members and the microphone queue (VLLiveRoomViewController+Members.cpp).
     std::shared_ptr<VLChatMsgInfo> findUserInfoWithUID(const std::string& uid) const;
@@ -140,10 +190,11 @@ public:
     void hideControlBarWithDelay(double delay);
     void showPlayerMenuAuto();
     void handleUserTapAction();
-    // The header's tap works together with the slide show's own.
-    bool gestureRecognizerShouldRecognizeSimultaneously(UIGestureRecognizer*, UIGestureRecognizer*) override {
-        return true;
-    }
+    // The header's tap works together with the slide show's own; the list's
+    // drag with the table's own scrolling, unless it began on the tabs.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(UIGestureRecognizer* recognizer,
+                                                        UIGestureRecognizer* other) override;
 
     // The publisher.
     void rtmpPublish(VLRtmpPublish& publish, const std::string& url) override;
@@ -184,6 +235,15 @@ public:
     const std::shared_ptr<VLImagePlayerView>& imgPlayerView() const { return m_imgPlayerView; }
     const std::vector<std::string>& headerPictures() const { return m_headerPictures; }
     bool isDestroyed() const { return m_destroyed; }
+    const std::shared_ptr<VLSegmentedControl>& segmentedCtrl() const { return m_segmentedCtrl; }
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<UIButton>& shrinkView() const { return m_shrinkView; }
+    const std::shared_ptr<UIView>& buttonBar() const { return m_buttonBar; }
+    const std::vector<std::shared_ptr<UIButton>>& buttonBarButtons() const { return m_buttonBarButtons; }
+    const std::shared_ptr<UIView>& chatInputView() const { return m_chatInputView; }
+    long anonyUserCount() const { return m_anonyUserCount; }
+    // How many times the table reloaded since the screen loaded.
+    int tableReloadCount() const { return m_tableReloadCount; }
     // Whether a loss alert of any room screen is open.
     static bool isShowingNetworkAlert();
 
@@ -233,6 +293,21 @@ private:
     void showEntryActions(const std::shared_ptr<VLMicOrderInfo>& entry);
     void removeLyricView();
     void leaveAtZero();
+    long selectedTab() const;
+    long audienceMemberCount() const;
+    std::shared_ptr<VLChatMsgInfo> audienceMemberAt(long row) const;
+    bool isTableAtBottom() const;
+    bool* chatFollowFlag();
+    void reloadTable();
+    std::shared_ptr<UITableViewCell> chatCell(UITableView& table, long tab, long row);
+    std::shared_ptr<UITableViewCell> audienceCell(UITableView& table, long row);
+    std::shared_ptr<UITableViewCell> micSortCell(UITableView& table, long row);
+    void selectChatLine(const std::shared_ptr<VLChatMsgInfo>& line);
+    void moveTableTo(double top, double shrinkAlpha, bool fromCurrentState);
+    void setTableTop(double top);
+    void panChanged(UIPanGestureRecognizer& recognizer);
+    void sendChat(const std::string& text, const nlohmann::json& target);
+    IVLChatInputView* chatInput() const;
 
     std::string m_rid;
     bool m_fromRegisterPage = false;
@@ -269,4 +344,29 @@ private:
     bool m_destroyed = false;
     bool m_attachedToBus = false;
     std::shared_ptr<platform::LiveStreamPlayer> m_rtmpPlayer;
+    std::shared_ptr<VLSegmentedControl> m_segmentedCtrl;
+    long m_segmentedOldSelectIndex = 0;
+    std::shared_ptr<UITableView> m_tableView;
+    std::shared_ptr<UIButton> m_shrinkView;
+    std::shared_ptr<UIPanGestureRecognizer> m_pan;
+    bool m_isPanBeginInMenuBar = false;
+    int64_t m_tableViewCurrentY = 0;
+    CGPoint m_panBeginContentOffset = CGPointZero;
+    // Whether the list was away from its bottom when a drag began from the
+    // lower rest; one room screen lives at a time, so the screen keeps it.
+    bool m_panBeganAwayFromBottom = false;
+    // The drag under way: whether it began on the tabs, the table's height
+    // then, the last translation read and whether it has moved the list.
+    bool m_panBeganInTabs = false;
+    double m_panBeginTableHeight = 0;
+    double m_panLastTranslationY = 0;
+    bool m_panMovedList = false;
+    bool m_publicSayIsNeedScrollToBottom = true;
+    bool m_privateSayIsNeedScrollToBottom = true;
+    std::shared_ptr<UIView> m_buttonBar;
+    std::vector<std::shared_ptr<UIButton>> m_buttonBarButtons;
+    std::shared_ptr<UIView> m_chatInputView;
+    long m_anonyUserCount = 0;
+    int m_tableReloadCount = 0;
+    VLChatRowHeights m_rowHeights;
 };

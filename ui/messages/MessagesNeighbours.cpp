@@ -1,6 +1,7 @@
 #include "ui/messages/MessagesNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "ui/messages/VLChatInputView.h"
 #include "ui/messages/VLChatManager.h"
 #include "ui/messages/VLMessageManagerFactory.h"
 #include "ui/messages/VLOtherMessageManager.h"
@@ -8,4 +9,6 @@
 void MessagesNeighbours::install() {
     VLNeighbours::shared().setChatManager(VLMessageManagerFactory::getChatManager());
     VLNeighbours::shared().setOtherMessageManager(VLMessageManagerFactory::getOtherMessageManager());
+    VLNeighbours::shared().setChatInputViewMaker(
+        [](CGRect frame) { return std::make_shared<VLChatInputView>(frame); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/neighbours/IVLChatInputView.h"
 #include "platform/ui/UIView.h"
 #include "ui/Common/Views/JxFaceView.h"
-#include "ui/messages/VLChatInputViewDelegate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +21,7 @@ struct NSNotification;
 // expect) and goes back to where it was made when the input goes away. It
 // refuses empty texts and hands an accepted one to its delegate. Owners make
 // it 50 points high and as wide as the screen, in a view covering the screen.
-class VLChatInputView : public UIView, public JxFaceViewDelegate {
+class VLChatInputView : public UIView, public JxFaceViewDelegate, public IVLChatInputView {
 public:
     static constexpr double kMoveDuration = 0.3;
     static constexpr const char* kEmptyText = "请输入要发出的内容";
@@ -30,17 +30,19 @@ public:
     explicit VLChatInputView(CGRect frame);
     ~VLChatInputView() override;
 
-    void setDelegate(std::weak_ptr<VLChatInputViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    void setDelegate(std::weak_ptr<VLChatInputViewDelegate> delegate) override {
+        m_delegate = std::move(delegate);
+    }
     std::shared_ptr<VLChatInputViewDelegate> delegate() const { return m_delegate.lock(); }
     // The owner's context for the text being written; the bar never reads it.
-    const nlohmann::json& userDataInfo() const { return m_userDataInfo; }
-    void setUserDataInfo(nlohmann::json info) { m_userDataInfo = std::move(info); }
-    const std::string& placeholder() const;
-    void setPlaceholder(const std::string& placeholder);
+    const nlohmann::json& userDataInfo() const override { return m_userDataInfo; }
+    void setUserDataInfo(nlohmann::json info) override { m_userDataInfo = std::move(info); }
+    const std::string& placeholder() const override;
+    void setPlaceholder(const std::string& placeholder) override;
 
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
-    const std::string& getInputText() const;
+    const std::string& getInputText() const override;
     void setInputText(const std::string& text);
 
     // The face panel's operations.

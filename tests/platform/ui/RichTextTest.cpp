@@ -35,7 +35,6 @@ TEST_F(RichTextTest, brokenAndUnknownMarkupShowsAsText) {
         {"a < b and c > d", "a < b and c > d"},
         {"<font color='#FF0000'>open", "open"},
         {"close</font> only", "close only"},
-        {"<font color='#FF0000>bad quote</font>", "<font color='#FF0000>bad quote"},
         {"<<font size=9>x</font>", "<x"},
         {"&unknown; &#99999999999; &", "&unknown; &#99999999999; &"},
         {"<a href=x", "<a href=x"},
@@ -44,6 +43,32 @@ TEST_F(RichTextTest, brokenAndUnknownMarkupShowsAsText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markup);
         EXPECT_EQ(RichTextMarkup::plainText(c.markup), c.plain);
+    }
+}
+
+TEST_F(RichTextTest, aValueWithoutItsClosingQuoteEndsAtABlankOrTheTagsEnd) {
+    struct Case {
+        const char* markup;
+        const char* text;
+        std::optional<UIColor> color;
+        std::optional<double> size;
+    };
+    const UIColor orange = UIColor::colorWithRed(0xf9 / 255.0, 0x71 / 255.0, 0x57 / 255.0, 1);
+    const Case cases[] = {
+        {"<font color='#f97157>名字</font>", "名字", orange, {}},
+        {"<font size=12 color='#f97157>名字 </font>", "名字 ", orange, 12},
+        {"<font color='#f97157 size=11>名字</font>", "名字", orange, 11},
+        {"<font color=#f97157' size='11>名字</font>", "名字", orange, 11},
+        {"<font color=\"#f97157>名字</font>", "名字", orange, {}},
+        {"<font color='#f9715>名字</font>", "名字", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        auto runs = RichTextMarkup::parse(c.markup);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].text, c.text);
+        EXPECT_EQ(runs[0].color, c.color);
+        EXPECT_EQ(runs[0].size, c.size);
     }
 }
 

@@ -169,6 +169,10 @@ TEST_F(LiveRoomScreenTest, tappingTheHeaderShowsTheBarsAndTheyHideAgainFourSecon
     touch.tap(*screen->imgPlayerView());
     touch.wait(0.5);
     EXPECT_TRUE(screen->bottomBar()->isHidden()) << "a second tap hides them at once";
+    EXPECT_EQ(screen->timeImageLabel()->alpha(), 1) << "the time shows while the bars are hidden";
+    advance(4);
+    EXPECT_TRUE(screen->bottomBar()->isHidden()) << "the pending timer hides them once more";
+    EXPECT_EQ(screen->timeImageLabel()->alpha(), 1);
     screen->destroy();
 }
 

@@ -28,15 +28,15 @@ public:
 // What the owner of the bar hears, in order.
 class Owner : public VLChatInputViewDelegate {
 public:
-    void cancelBtnClick(VLChatInputView&) override { events.push_back("cancel"); }
-    void faceBtnClick(VLChatInputView&) override { events.push_back("face"); }
-    void textFieldDone(VLChatInputView& bar) override {
+    void cancelBtnClick(IVLChatInputView&) override { events.push_back("cancel"); }
+    void faceBtnClick(IVLChatInputView&) override { events.push_back("face"); }
+    void textFieldDone(IVLChatInputView& bar) override {
         events.push_back("done [" + bar.getInputText() + "]");
     }
-    void showKeyBoard(VLChatInputView&, int32_t height) override {
+    void showKeyBoard(IVLChatInputView&, int32_t height) override {
         events.push_back("show " + std::to_string(height));
     }
-    void hideKeyBoard(VLChatInputView&) override { events.push_back("hide"); }
+    void hideKeyBoard(IVLChatInputView&) override { events.push_back("hide"); }
     std::vector<std::string> events;
 };
 
@@ -260,7 +260,7 @@ TEST_F(VLChatInputViewTest, aDelegateThatAnswersNothingLetsEditingBeginAndOnlyCl
     EXPECT_EQ(bar->getInputText(), "");
 
     struct Refusing : VLChatInputViewDelegate {
-        bool textFieldShouldBeginEditing(VLChatInputView&) override { return false; }
+        bool textFieldShouldBeginEditing(IVLChatInputView&) override { return false; }
     };
     bar->resignFirstResponder();
     settle();

@@ -1,15 +1,23 @@
 #include "LiveScenes.h"
 
+#include "SceneRenderer.h"
+
+#include "base/category/NSStringExtended.h"
 #include "devservice/content/PictureWriter.h"
+#include "platform/foundation/FormatString.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
+#include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/live/VLLiveRoomBottomControlBar.h"
 #include "ui/live/VLLiveRoomTopControlBar.h"
 #include "ui/live/VLLiveRoomViewController.h"
+#include "ui/messages/MessagesNeighbours.h"
+#include "ui/messages/VLChatInputView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -100,6 +108,157 @@ void buildRoomCallToSing(UIWindow& window) {
     room->notifyUserUpMicOn();
 }
 
+// What the room's chat server writes, as the chat socket hands it on.
+std::string systemElement(const std::vector<std::pair<std::string, std::string>>& lines,
+                          bool privately = false) {
+    std::string text;
+    for (const auto& [key, value] : lines)
+        text += key + "=" + value + "\n";
+    return platform::FormatString("<resp t=\"%@\" f=\"899999991\" c=\"%@\"><![CDATA[%@]]></resp>",
+                                  std::string(privately ? "2" : "0"), std::string(privately ? "5" : "8866"),
+                                  text);
+}
+
+std::string chatElement(const std::string& chatid, const std::string& name, const std::string& message,
+                        bool privately = false) {
+    return platform::FormatString("<resp t=\"%@\" f=\"%@\" n=\"%@\" c=\"%@\">%@</resp>",
+                                  std::string(privately ? "2" : "1"), chatid, stringEncode(name),
+                                  std::string(privately ? "5" : "8866"), message);
+}
+
+struct SceneMember {
+    const char* uid;
+    const char* name;
+    const char* role;
+    const char* hot;
+    const char* rich;
+};
+
+const SceneMember kMembers[] = {
+    {"20001", "夏夜", "80", "12", "21"},   {"20002", "Bo 白", "40", "5", "8"},
+    {"600000101", "guest", "0", "0", "0"}, {"30001", "小雨 Rain", "0", "3", "2"},
+    {"600000102", "guest", "0", "0", "0"}, {"30002", "晚风吹过的海港 Harbor", "0", "1", "0"},
+    {"600000103", "guest", "0", "0", "0"},
+};
+
+void enterMembers(VLLiveRoomViewController& room) {
+    for (const auto& member : kMembers)
+        room.parseResponse(systemElement({{"cmd", "notifyenter"},
+                                          {"id", member.uid},
+                                          {"chatid", member.uid},
+                                          {"nickname", stringEncode(member.name)},
+                                          {"photo", stringEncode(kPhoto)},
+                                          {"role", member.role},
+                                          {"hotlevel", member.hot},
+                                          {"richlevel", member.rich}}),
+                           0);
+}
+
+std::vector<std::pair<std::string, std::string>> operation(const char* cmd, const char* type) {
+    return {{"cmd", cmd},     {"type", type},
+            {"fid", "20001"}, {"fnickname", stringEncode("夏夜")},
+            {"tid", "30001"}, {"tnickname", stringEncode("小雨 Rain")}};
+}
+
+// Every kind of line the public chat shows, from the members' entering to a song's gifts.
+void fillPublicChat(VLLiveRoomViewController& room) {
+    enterMembers(room);
+    room.parseResponse(chatElement("20001", "夏夜", "#|" + stringEncode("大家好！今晚想听什么歌？[微笑]")),
+                       0);
+    room.parseResponse(chatElement("20002", "Bo 白",
+                                   "20001_" + stringEncode("夏夜") + "|" +
+                                       stringEncode("来一首《晚风轻唱》吧，上次你唱得太好听了")),
+                       0);
+    room.parseResponse(
+        systemElement(
+            {{"cmd", "notifygift"}, {"fid", "20002"}, {"tid", "20001"}, {"gid", "7"}, {"cnt", "128"}}),
+        0);
+    auto micList = operation("notifymiclist", "1");
+    micList.push_back({"songname", stringEncode("晚风轻唱 Moon Over Harbor")});
+    micList.push_back(
+        {"miclist", R"([{"uid":20001,"songid":"7","idx":0},{"uid":30001,"songid":"9","idx":1}])"});
+    room.parseResponse(systemElement(micList), 0);
+    auto toFront = operation("notifymiclist", "3");
+    toFront.push_back(
+        {"miclist", R"([{"uid":20001,"songid":"7","idx":0},{"uid":30001,"songid":"9","idx":1}])"});
+    room.parseResponse(systemElement(toFront), 0);
+    room.parseResponse(systemElement(operation("notifyop", "2")), 0);
+    room.parseResponse(systemElement(operation("notifyop", "3")), 0);
+    auto admin = operation("notifyrole", "40");
+    admin.push_back({"role", "40"});
+    room.parseResponse(systemElement(admin), 0);
+    room.parseResponse(systemElement({{"cmd", "notifytotalgift"},
+                                      {"uid", "20001"},
+                                      {"freecnt", "12"},
+                                      {"nofreecnt", "3"},
+                                      {"totalbi", "260"}}),
+                       0);
+    room.parseResponse(systemElement({{"cmd", "notifyroominfo"},
+                                      {"msg", stringEncode("今晚九点：情歌对唱专场，欢迎排麦！")}}),
+                       0);
+    room.parseResponse(systemElement({{"cmd", "notifyexit"}, {"id", "30002"}}), 0);
+}
+
+std::shared_ptr<SceneRoom> roomOnTab(UIWindow& window, long tab) {
+    MessagesNeighbours::install();
+    auto room = enteredRoom(window);
+    room->hideControlBarWithAnimate(false);
+    settle(room);
+    fillPublicChat(*room);
+    room->parseResponse(chatElement("20001", "夏夜", stringEncode("晚上一起合唱吗？"), true), 0);
+    room->segmentedCtrl()->setSelectedSegmentIndex(tab);
+    room->segmentedControlClick(*room->segmentedCtrl(), tab);
+    room->tableView()->layer()->removeAllAnimations();
+    return room;
+}
+
+// The list where the scene wants it, once it has followed the chat to its newest line.
+void showTableAt(VLLiveRoomViewController& room, double offset) {
+    SceneRenderer::runFor(1.0);
+    room.tableView()->setContentOffset(CGPointMake(0, offset));
+    room.tableView()->layoutIfNeeded();
+}
+
+void buildRoomPublicChat(UIWindow& window) {
+    auto room = roomOnTab(window, 0);
+    // The older half of the lines, where every kind of event stands.
+    showTableAt(*room, 0);
+}
+
+void buildRoomPublicChatNewest(UIWindow& window) {
+    auto room = roomOnTab(window, 0);
+    auto& table = *room->tableView();
+    showTableAt(*room, std::max(0.0, table.contentSize().height - table.bounds().size.height));
+}
+
+void buildRoomPrivateChat(UIWindow& window) {
+    auto room = roomOnTab(window, 1);
+    room->parseResponse(chatElement("20002", "Bo 白", stringEncode("排麦了吗？我在你后面"), true), 0);
+}
+
+void buildRoomAudience(UIWindow& window) {
+    roomOnTab(window, 2);
+}
+
+void buildRoomQueue(UIWindow& window) {
+    auto room = roomOnTab(window, 3);
+    room->parseResponse(systemElement({{"cmd", "notifylastmic"}, {"lastmic", "185"}}), 0);
+}
+
+void buildRoomKeyboard(UIWindow& window) {
+    auto room = roomOnTab(window, 0);
+    // As the chat button opens it for a logged-in user.
+    auto& input = dynamic_cast<VLChatInputView&>(*room->chatInputView());
+    input.setUserDataInfo({{"type", "public_all"}});
+    input.becomeFirstResponder();
+    input.setInputText("我来接一首《甜蜜蜜》[微笑]");
+    room->tableView()->layer()->removeAllAnimations();
+    room->shrinkView()->layer()->removeAllAnimations();
+    room->chatInputView()->layer()->removeAllAnimations();
+    if (UIView* panel = platform::KeyboardPresenter::shared().panel())
+        panel->layer()->removeAllAnimations();
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> liveScenes() {
@@ -111,5 +270,23 @@ std::vector<ScreenshotScenes::Scene> liveScenes() {
          buildRoomGiveMic},
         {"live-room-call-to-sing", "the live room asking the user to sing within ten seconds",
          buildRoomCallToSing},
+        {"live-room-public-chat",
+         "the live room's public chat from its first lines: the notice, entering, chat to all and to one, a "
+         "gift "
+         "and the queue's events",
+         buildRoomPublicChat},
+        {"live-room-public-chat-newest",
+         "the live room's public chat at its newest lines: moderation, a song's gifts, a new notice and a "
+         "leave",
+         buildRoomPublicChatNewest},
+        {"live-room-private-chat", "the live room's private chat with a line from each of two members",
+         buildRoomPrivateChat},
+        {"live-room-audience",
+         "the live room's audience: owner, administrator and members, then the guests' count",
+         buildRoomAudience},
+        {"live-room-queue", "the live room's microphone queue: the time left, the singer and a queued member",
+         buildRoomQueue},
+        {"live-room-keyboard", "the live room's list raised over the header while the chat input is up",
+         buildRoomKeyboard},
     };
 }

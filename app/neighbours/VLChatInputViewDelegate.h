@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class VLChatInputView;
+class IVLChatInputView;
 
 // What the owner of a chat input bar may hear of it; every operation is
 // optional and receives the bar itself.
@@ -10,16 +10,16 @@ class VLChatInputViewDelegate {
 public:
     virtual ~VLChatInputViewDelegate() = default;
     // After the cancel button put the input away.
-    virtual void cancelBtnClick(VLChatInputView&) {}
+    virtual void cancelBtnClick(IVLChatInputView&) {}
     // After the face button switched the input and showed it.
-    virtual void faceBtnClick(VLChatInputView&) {}
+    virtual void faceBtnClick(IVLChatInputView&) {}
     // The text field's question whether it may begin editing.
-    virtual bool textFieldShouldBeginEditing(VLChatInputView&) { return true; }
+    virtual bool textFieldShouldBeginEditing(IVLChatInputView&) { return true; }
     // A text was accepted: read it with getInputText() now; the bar empties
     // the field once this returns.
-    virtual void textFieldDone(VLChatInputView&) {}
+    virtual void textFieldDone(IVLChatInputView&) {}
     // The keyboard or the face panel is coming up, height points high.
-    virtual void showKeyBoard(VLChatInputView&, int32_t /*height*/) {}
+    virtual void showKeyBoard(IVLChatInputView&, int32_t /*height*/) {}
     // The input is going away for good (not when it only switches).
-    virtual void hideKeyBoard(VLChatInputView&) {}
+    virtual void hideKeyBoard(IVLChatInputView&) {}
 };

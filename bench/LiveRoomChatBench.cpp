@@ -1,0 +1,117 @@
+// The live room's public chat on a 375 x 667 point screen at scale 2: 2,000
+// lines of every kind (events, chat to all and to one, gifts), then one more
+// line per frame as the chat socket hands it on, the list following it to its
+// newest line. Each frame (the line taken in, the table reloaded, the next
+// frame drawn) is timed on its own: the median under 8 ms. Rows already
+// measured are not measured again: the counter gives the rows measured per
+// line taken in, which must stay at one.
+#include "base/category/NSStringExtended.h"
+#include "bench/TailTiming.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "ui/live/VLLiveRoomChatCell.h"
+#include "ui/live/VLLiveRoomViewController.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kLines = 2000;
+constexpr int kFrames = 600;
+
+// A room entered without the service: the reply is given, the chat is fed by hand.
+class BenchRoom : public VLLiveRoomViewController {
+public:
+    BenchRoom() : VLLiveRoomViewController("8866") {}
+    void fetchEnterRoom() override {
+        enterSucceeded({{"status", 1}, {"roomname", "Bench"}, {"msg", stringEncode("欢迎来到星河唱吧")}});
+    }
+    void connectChatSocket() override {}
+};
+
+std::string systemElement(const std::string& lines) {
+    return "<resp t=\"0\" f=\"899999991\" c=\"8866\"><![CDATA[" + lines + "]]></resp>";
+}
+
+std::string chatElement(const std::string& chatid, const std::string& text) {
+    return "<resp t=\"1\" f=\"" + chatid + "\" n=\"" + stringEncode("夏夜") + "\" c=\"8866\">#|" +
+           stringEncode(text) + "</resp>";
+}
+
+// The n-th line of a busy evening: mostly chat, with entering, gifts and queue events between.
+std::string lineNumber(int n) {
+    const std::string uid = std::to_string(20001 + n % 50);
+    switch (n % 6) {
+    case 0:
+        return systemElement("cmd=notifyenter\nid=" + uid + "\nchatid=" + uid +
+                             "\nnickname=" + stringEncode("歌友 " + uid) + "\n");
+    case 1:
+        return systemElement("cmd=notifygift\nfid=" + uid +
+                             "\ntid=20001\ngid=7\ncnt=" + std::to_string(n % 1200) + "\n");
+    case 2:
+        return systemElement("cmd=notifymiclist\ntype=1\nfid=" + uid + "\nfnickname=x\ntid=" + uid +
+                             "\ntnickname=" + stringEncode("歌友") +
+                             "\nsongname=" + stringEncode("晚风轻唱 Moon") + "\nmiclist=[]\n");
+    default:
+        return chatElement(uid, "第" + std::to_string(n) + "句：今晚这首歌唱得真好，再来一首吧[微笑]");
+    }
+}
+
+struct Room {
+    Room() {
+        UIScreen::mainScreen().setProfile({{375, 667}, 2});
+        clock = platform::RunLoop::main().useVirtualClock();
+        platform::Compositor::shared().reset();
+        platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
+        window = std::make_shared<UIWindow>();
+        window->makeKeyAndVisible();
+        screen = std::make_shared<BenchRoom>();
+        auto nav = std::make_shared<UINavigationController>(screen);
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        screen->view();
+        for (int n = 0; n < kLines; ++n)
+            screen->parseResponse(lineNumber(n), 0);
+        clock->advance(1);
+        platform::Compositor::shared().renderFrameNow();
+    }
+    ~Room() {
+        screen->destroy();
+        window.reset();
+        platform::Compositor::shared().reset();
+    }
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<BenchRoom> screen;
+};
+
+void BM_LiveRoomChatLineFrame(benchmark::State& state) {
+    Room room;
+    int n = kLines;
+    const uint64_t measuredBefore = VLLiveRoomChatCell::measuredCount();
+    TailTiming timing(kFrames);
+    for (auto _ : state) {
+        timing.time([&] {
+            room.screen->parseResponse(chatElement("20001", "新的一句 #" + std::to_string(n++)), 0);
+            room.clock->advance(1.0 / 60);
+            platform::Compositor::shared().renderFrameNow();
+        });
+    }
+    state.counters["rows_measured_per_line"] =
+        static_cast<double>(VLLiveRoomChatCell::measuredCount() - measuredBefore) / (n - kLines);
+    state.counters["public_lines"] = static_cast<double>(room.screen->publicMsgList().size());
+    timing.reportAgainstGoal(state, "ms", 1e3, {0.008, 0, 0});
+}
+BENCHMARK(BM_LiveRoomChatLineFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
