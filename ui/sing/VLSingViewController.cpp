@@ -174,6 +174,7 @@ void VLSingViewController::viewDidLoad() {
     CMessageManager::GetInstance().AttachMessage(kMessageTypeAudioState, IAudioStateObserver::GetDefault(),
                                                  std::static_pointer_cast<IAudioStateObserverTarget>(self()));
     observeDownloads();
+    observeTakeEnd();
 }
 
 void VLSingViewController::fetchImageBackgroundView() {
@@ -352,6 +353,8 @@ void VLSingViewController::initBottomControls() {
     m_finishButton->setTitle("完成录制", UIControlStateNormal);
     m_finishButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_finishButton->setBackgroundColor(VLColorConfig::colorWithSystemHotRed());
+    m_finishButton->addTarget(
+        this, [this](UIControl&, UIEvent*) { finishRecordClick(); }, UIControlEventTouchUpInside);
     bar->addSubview(m_finishButton);
 
     const bool song = rid() != 0;
@@ -597,10 +600,6 @@ void VLSingViewController::didSelectModelButtonIndex(int index) {
     if (auto recorder = m_mediaRecord.lock())
         recorder->SetFilterModel(index);
 }
-
-void VLSingViewController::didVernierChangedInLine(bool, double) {}
-
-void VLSingViewController::didUpdatePoint(int32_t) {}
 
 void VLSingViewController::closeView() {
     stopProgressTimer();

@@ -2,6 +2,7 @@
 
 #include "app/Base/BaseViewController.h"
 #include "app/neighbours/IVLSingViewController.h"
+#include "base/Tools/Variant/CLock.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "ui/Common/Lyric/VLFrequencyDrawViewDelegate.h"
 #include "ui/sing/VLFilterViewDelegate.h"
@@ -25,6 +26,7 @@ class UILabel;
 class VLCompactDiscView;
 class VLEmitterLayer;
 class VLFilterView;
+class VLFinishSingViewController;
 class VLFrequencyDrawView;
 class VLLyricView;
 class VLTurningAideView;
@@ -108,6 +110,24 @@ public:
     void downloadSuccess(const NSNotification& notification);
     void downloadFailed(const NSNotification& notification);
 
+    // The take's end: the recorder's messages, a phone call, going to the
+    // background and the finish button each hand the take to the finish screen.
+    void IAudioStateObserver_RecordStatusStop() override;
+    void IAudioStateObserver_RecordStatusErr() override;
+    void IAudioStateObserver_RecordStatusFinish() override;
+    void appCallInNotification();
+    void appEnterBackgroundNotification();
+    void finishRecordClick();
+    // duration: the position reached, in ms; sendLog: counts the finish in the analytics.
+    void finishRecodeWithAnimated(bool animated, float duration, bool sendLog);
+    // True while the flip to a finish screen runs.
+    static bool isFinishTransitionRunning();
+
+    // VLTurningAideViewDelegate: the values go to the running recorder.
+    void setEchoType(int echoType) override;
+    void setAccompanyVolume(double volume) override;
+    void setSingVolume(double volume) override;
+
     // VLFilterViewDelegate: the camera filter 0 to 4 goes to the recorder.
     void didSelectModelButtonIndex(int index) override;
     // VLFrequencyDrawViewDelegate: the scores of the take's sentences.
@@ -148,6 +168,11 @@ public:
     const std::shared_ptr<StripedProgressBar>& songProgressView() const { return m_songProgressView; }
     const std::shared_ptr<UIButton>& popCloseButton() const { return m_popCloseButton; }
     bool hasProgressTimer() const { return m_updateTimer != nullptr; }
+    const std::shared_ptr<UIImageView>& singHelpView() const { return m_singHelpView; }
+    const std::shared_ptr<VLEmitterLayer>& emitterLayer() const { return m_emitterLayer; }
+    const std::shared_ptr<VLFinishSingViewController>& finishViewController() const {
+        return m_finishViewController;
+    }
 
 private:
     // The layout's two offsets: the stage's top and the controls' shift.
@@ -167,12 +192,14 @@ private:
     void initOriginalProgressView();
     void placeLyricView();
     void observeDownloads();
+    void observeTakeEnd();
     bool isAboutMySong(const NSNotification& notification) const;
     void scheduleProgressTimer();
     void stopProgressTimer();
     void askToGiveUpOriginal();
     void leaveAfterFailure();
     void releaseRecorder();
+    void finishTake(bool animated, float duration, bool sendLog);
 
     std::shared_ptr<MySongInfo> m_songInfo;
     int64_t m_bid = 0;
@@ -209,4 +236,7 @@ private:
     std::shared_ptr<StripedProgressBar> m_songProgressView;
     std::shared_ptr<UIButton> m_popCloseButton;
     std::shared_ptr<DownloadRequestManager> m_songDownLoadManager;
+    std::shared_ptr<VLFinishSingViewController> m_finishViewController;
+    // Held for the whole of a finish; a finish may start another on this thread.
+    ZvTools::CLock m_finishLock{true};
 };
