@@ -11,5 +11,5 @@ public:
     // Stops the preview playback of its works segment.
     virtual void stopOpusMedia() = 0;
     // Shows the segment of that index (2: the user's works).
-    virtual void setSegmentIndex(long index) = 0;
+    virtual void setSegmentIndex(long /*index*/) {}
 };

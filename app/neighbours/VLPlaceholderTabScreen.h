@@ -21,7 +21,6 @@ public:
     void setScrollToTop(bool) override {}
     void checkMusicLibraryDataArray() override {}
     void stopOpusMedia() override {}
-    void setSegmentIndex(long) override {}
     void cancelSearchWithAnimation(bool) override {}
     void fetchUserInfo() override {}
 };
