@@ -186,6 +186,9 @@ void VLFinishSingViewController::initViews() {
         this, [this](UIControl&, UIEvent*) { showTurnView(); }, UIControlEventTouchUpInside);
     view()->addSubview(m_turnButton);
     initBottomButtons();
+    m_showScoreView = std::make_shared<VLShowScoreView>(m_shareButton->frame());
+    m_showScoreView->setDelegate(std::static_pointer_cast<VLShowScoreViewDelegate>(self()));
+    view()->addSubview(m_showScoreView);
 }
 
 void VLFinishSingViewController::initFreeSingViews(CGRect square) {
@@ -275,6 +278,7 @@ void VLFinishSingViewController::fetchDefeatPoint() {
             const int64_t percent = *totalValue < 1 ? 100 : *lowerValue * 100 / *totalValue;
             screen->m_pRecoSongInfo->uiDefeat = percent;
             screen->showDefeat(percent);
+            screen->m_showScoreView->updateDefeatPercent(percent);
         },
         [](const NSErrorPtr&) {});
 }
@@ -433,7 +437,9 @@ void VLFinishSingViewController::viewWillDisappear(bool animated) {
 
 void VLFinishSingViewController::shareButtonClick() {
     m_pRecoSongInfo->uiPoints = m_totalPoint;
-    if (!LoginManager::defaultManager().isLogin())
+    if (LoginManager::defaultManager().isLogin())
+        m_showScoreView->showWithSongInfo(m_pRecoSongInfo);
+    else
         askToLogIn();
 }
 
@@ -607,6 +613,10 @@ void VLFinishSingViewController::showTurnView() {
         [turnView](bool) {
             UIView::animateWithDuration(0.2, [turnView] { turnView->background()->setAlpha(1); });
         });
+}
+
+void VLFinishSingViewController::toningBtnClick(VLShowScoreView&) {
+    m_turnButton->sendActionsForControlEvents(UIControlEventTouchUpInside);
 }
 
 void VLFinishSingViewController::didViewRemoved() {

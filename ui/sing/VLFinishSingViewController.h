@@ -4,6 +4,7 @@
 #include "app/neighbours/IVLFinishSingViewController.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "media/Core/Observer/IMediaSaveProcessObserverTarget.h"
+#include "ui/sing/VLShowScoreView.h"
 #include "ui/sing/VLTurningAideViewDelegate.h"
 
 #include <cstdint>
@@ -39,7 +40,8 @@ class VLFinishSingViewController : public BaseViewController,
                                    public IVLFinishSingViewController,
                                    public IAudioStateObserverTarget,
                                    public IMediaSaveProcessObserverTarget,
-                                   public VLTurningAideViewDelegate {
+                                   public VLTurningAideViewDelegate,
+                                   public VLShowScoreViewDelegate {
 public:
     static constexpr const char* kFreeSingTitle = "清唱";
     static constexpr const char* kArtistImageKeyFormat = "ArtistImage_%ld";
@@ -122,6 +124,9 @@ public:
     void setSingVolume(double volume) override;
     void setMoveSing(double seconds) override;
 
+    // VLShowScoreViewDelegate: the card's tuning button works as the screen's own.
+    void toningBtnClick(VLShowScoreView& card) override;
+
     // The engine's messages.
     void IAudioStateObserver_PlayStatusPlaying() override;
     void IAudioStateObserver_PlayStatusPaused() override;
@@ -152,6 +157,7 @@ public:
     const std::shared_ptr<StreamingProgressBar>& slider() const { return m_slider; }
     const std::shared_ptr<UILabel>& totalTimeLabel() const { return m_totalTimeLabel; }
     const std::shared_ptr<VLTurningAideView>& turnView() const { return m_turnView; }
+    const std::shared_ptr<VLShowScoreView>& showScoreView() const { return m_showScoreView; }
     const std::shared_ptr<UIView>& popView() const { return m_popView; }
     const std::shared_ptr<UILabel>& progressLabel() const { return m_progressLabel; }
     const std::shared_ptr<StripedProgressBar>& progressView() const { return m_progressView; }
@@ -212,6 +218,7 @@ private:
     std::shared_ptr<StreamingProgressBar> m_slider;
     std::shared_ptr<UILabel> m_totalTimeLabel;
     std::shared_ptr<VLTurningAideView> m_turnView;
+    std::shared_ptr<VLShowScoreView> m_showScoreView;
     std::shared_ptr<UIView> m_popView;
     std::shared_ptr<UILabel> m_progressLabel;
     std::shared_ptr<StripedProgressBar> m_progressView;

@@ -67,6 +67,8 @@ void VLSingViewController::IAudioStateObserver_RecordStatusStop() {
 }
 
 void VLSingViewController::IAudioStateObserver_RecordStatusErr() {
+    // One last reading shows and counts the failure before the timer goes.
+    updateProgress();
     stopProgressTimer();
 }
 
@@ -167,12 +169,19 @@ void VLSingViewController::didUpdatePoint(int32_t point) {
     burst->setDuration(0.2);
     burst->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
     m_singHelpView->layer()->addAnimation(burst, "burst");
-    auto badge = m_singHelpView;
+    // The fade is kept by the badge's own layer: it holds the badge weakly.
+    std::weak_ptr<UIImageView> weakBadge = m_singHelpView;
     UIView::animateWithDuration(
-        0.3, 3.0, 0, [badge] { badge->setAlpha(0); },
-        [badge](bool) {
-            badge->setImage(nullptr);
-            badge->setAlpha(1);
+        0.3, 3.0, 0,
+        [weakBadge] {
+            if (auto badge = weakBadge.lock())
+                badge->setAlpha(0);
+        },
+        [weakBadge](bool) {
+            if (auto badge = weakBadge.lock()) {
+                badge->setImage(nullptr);
+                badge->setAlpha(1);
+            }
         });
 }
 

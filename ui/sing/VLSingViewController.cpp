@@ -287,7 +287,10 @@ void VLSingViewController::initTopControls(double t) {
         }
     }
 
-    m_videoButton = pillButton(CGRectMake(screen.width - 76, t + 47, kButtonWidth, kButtonHeight), "MV模式");
+    m_videoButton = pillButton(CGRectMake(screen.width - 76, t + 47, kButtonWidth, kButtonHeight),
+                               m_isVideo ? "普通模式" : "MV模式");
+    m_videoButton->addTarget(
+        this, [this](UIControl&, UIEvent*) { videoButtonClick(); }, UIControlEventTouchUpInside);
     view()->addSubview(m_videoButton);
 
     const double x = CGRectGetMaxX(m_aobutton->frame()) + 30;
@@ -374,6 +377,15 @@ void VLSingViewController::initBottomControls() {
     m_rightBarButton->layer()->setBorderWidth(1);
     m_rightBarButton->layer()->setBorderColor(VLColorConfig::colorWithSystemHotRed());
     m_rightBarButton->setClipsToBounds(true);
+    m_rightBarButton->addTarget(
+        this,
+        [this, song](UIControl&, UIEvent*) {
+            if (song)
+                moreButtonClick();
+            else
+                resingButtonClick();
+        },
+        UIControlEventTouchUpInside);
     bar->addSubview(m_rightBarButton);
 }
 
@@ -641,10 +653,6 @@ void VLSingViewController::dismissViewController() {
     if (navigation && navigation->popViewControllerAnimated(true))
         return;
     dismissViewControllerAnimated(true);
-}
-
-void VLSingViewController::backBtnItemClick() {
-    dismissViewController();
 }
 
 void VLSingViewController::changeStatusBarFrame() {

@@ -4,6 +4,7 @@
 #include "app/neighbours/IVLSingViewController.h"
 #include "base/Tools/Variant/CLock.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
+#include "platform/ui/UIActionSheet.h"
 #include "ui/Common/Lyric/VLFrequencyDrawViewDelegate.h"
 #include "ui/sing/VLFilterViewDelegate.h"
 #include "ui/sing/VLTurningAideViewDelegate.h"
@@ -49,7 +50,8 @@ class VLSingViewController : public BaseViewController,
                              public IAudioStateObserverTarget,
                              public VLTurningAideViewDelegate,
                              public VLFilterViewDelegate,
-                             public VLFrequencyDrawViewDelegate {
+                             public VLFrequencyDrawViewDelegate,
+                             public UIActionSheetDelegate {
 public:
     static constexpr const char* kFreeSingTitle = "清唱";
     static constexpr const char* kArtistImageKeyFormat = "ArtistImage_%ld";
@@ -64,6 +66,13 @@ public:
     static constexpr double kProgressSeconds = 1.0;
     static constexpr double kWaitSeconds = 1.0;
     static constexpr double kLeaveAfterFailureSeconds = 0.3;
+    static constexpr const char* kSwitchModeQuestion = "切换录制模式，是否放弃当前已经录制的内容";
+    static constexpr const char* kCameraRefused = "没有权限访问摄像头，请到系统设置-隐私中设置";
+    static constexpr const char* kResingQuestion = "是否放弃本次录制，重新录制？";
+    static constexpr const char* kLeaveQuestion = "是否放弃录制？";
+    static constexpr const char* kReported = "举报成功, 我们会尽快处理！";
+    static constexpr long kMoreSheetTag = 1000;
+    static constexpr long kReportSheetTag = 2000;
 
     // song: the song to sing, or null for free singing.
     static std::shared_ptr<VLSingViewController> initWithSongInfo(std::shared_ptr<MySongInfo> song);
@@ -84,7 +93,7 @@ public:
     void closeView() override;
     void dismissViewController();
     void changeStatusBarFrame() override;
-    // Until the take's end is built, the bottom bar's back button leaves.
+    // The bottom bar's back button: leaves once the user confirms.
     void backBtnItemClick() override;
 
     void checkRecordPermission();
@@ -122,6 +131,12 @@ public:
     void finishRecodeWithAnimated(bool animated, float duration, bool sendLog);
     // True while the flip to a finish screen runs.
     static bool isFinishTransitionRunning();
+
+    // The audio/video switch, the more and report sheets and re-singing.
+    void videoButtonClick();
+    void moreButtonClick();
+    void resingButtonClick();
+    void clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) override;
 
     // VLTurningAideViewDelegate: the values go to the running recorder.
     void setEchoType(int echoType) override;
@@ -200,6 +215,10 @@ private:
     void leaveAfterFailure();
     void releaseRecorder();
     void finishTake(bool animated, float duration, bool sendLog);
+    void switchMode();
+    void showReportSheet();
+    void report(long row);
+    void openFeedback();
 
     std::shared_ptr<MySongInfo> m_songInfo;
     int64_t m_bid = 0;

@@ -74,8 +74,9 @@ TEST_F(FinishScreenReviewTest, aFreeSingingTakeShowsTheDiscAndTheMeterAndAsksFor
 }
 
 TEST_F(FinishScreenReviewTest, theTakesRecordCarriesTheSongTheClockTheLengthAndTheMatch) {
-    const double now = NSDate::date().timeIntervalSince1970();
+    const double before = NSDate::date().timeIntervalSince1970();
     handOver(0);
+    const double after = NSDate::date().timeIntervalSince1970();
     auto record = finish->recordInfo();
     EXPECT_EQ(record->rid, kLrcSong);
     EXPECT_EQ(record->name, finish->songInfo()->name);
@@ -83,7 +84,8 @@ TEST_F(FinishScreenReviewTest, theTakesRecordCarriesTheSongTheClockTheLengthAndT
     EXPECT_FLOAT_EQ(record->uiDuration, 2000);
     EXPECT_FLOAT_EQ(finish->totalDuration(), 60000);
     ASSERT_TRUE(record->recodeID);
-    EXPECT_NEAR(std::stod(*record->recodeID), now, 2.0);
+    EXPECT_GE(std::stod(*record->recodeID), before - 0.001);
+    EXPECT_LE(std::stod(*record->recodeID), after + 0.001);
     EXPECT_EQ(record->recodeID->size() - record->recodeID->find('.'), 7u) << "six decimals";
     EXPECT_EQ(record->eumLocalState, 0);
     EXPECT_TRUE(std::dynamic_pointer_cast<VLLineLyricView>(finish->lyricView())) << "an LRC lyric";
@@ -111,15 +113,17 @@ TEST_F(FinishScreenReviewTest, theDefeatShareComesFromTheServiceAndABadReplyKeep
         {"refused", R"({"result":"fail","msg":"no"})", "你的演唱击败了全国0%的用户"},
         {"not json", "<html>", "你的演唱击败了全国0%的用户"},
     };
+    // While the service has not answered, the waiting text.
+    service().scriptNext("user_percent", kDefeatRoute, devservice::ScriptedReply::stalled(0, "{}"));
+    handOver(321);
+    passTime(0.5);
+    EXPECT_EQ(defeatText(), "你的演唱击败了全国0%的用户");
+    leaveFlow();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         service().requests().clear();
-        // Late enough for the waiting text to be seen first.
-        devservice::ScriptedReply late(200, c.reply);
-        late.delaySeconds = 0.5;
-        service().scriptNext("user_percent", kDefeatRoute, late);
+        service().scriptNext("user_percent", kDefeatRoute, devservice::ScriptedReply(200, c.reply));
         handOver(321);
-        EXPECT_EQ(defeatText(), "你的演唱击败了全国0%的用户");
         ASSERT_TRUE(runUntil([&] { return defeatQueries().size() == 1; }, 10));
         EXPECT_NE(defeatQueries()[0].find("rid=" + std::to_string(kLrcSong) + "&score=321"),
                   std::string::npos);
