@@ -59,6 +59,16 @@ protected:
         screen.reset();
         navigation.reset();
     }
+    // A logged-in user gets the score card a second after the screen appears;
+    // a tap beside the card puts it away.
+    void closeScoreCard() {
+        auto card = finish->showScoreView();
+        if (!card || card->isHidden())
+            return;
+        frame();
+        touch.tap(CGPointMake(5, 5));
+        passTime(0.4);
+    }
     void tapFinish() {
         frame();
         touch.tap(*screen->finishButton());

@@ -190,6 +190,7 @@ TEST_F(FinishScreenReviewTest, playPausesResumesAndAfterTheEndStartsAgainWithANe
               platform::FormatString("00:%02d", first->GetDuration() / 1000));
     std::weak_ptr<CMediaReplay> ended = first;
     first.reset();
+    closeScoreCard();
     tap(*finish->playButton());
     EXPECT_TRUE(ended.expired());
     EXPECT_EQ(replayStatus(), 1);
@@ -211,6 +212,7 @@ TEST_F(FinishScreenReviewTest, aHeldSliderKeepsItsPlaceWhileTheTimerWritesThePla
     EXPECT_NE(slider->valueLabel()->text(), "00:00");
     EXPECT_EQ(finish->totalTimeLabel()->text(), "00:08");
     // The finger holds the thumb and drags it towards the end.
+    closeScoreCard();
     frame();
     const CGRect thumb = slider->convertRectToView(slider->thumbView()->frame(), nullptr);
     const CGPoint start = CGPointMake(CGRectGetMidX(thumb), CGRectGetMidY(thumb));

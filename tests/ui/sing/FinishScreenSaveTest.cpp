@@ -138,6 +138,7 @@ TEST_F(FinishScreenSaveTest, aFailedSaveListsNothingAndARetryASecondLaterMakesAN
     passTime(1.0);
     std::filesystem::copy_file(kept, voice);
     tapAlertButton("确定");
+    closeScoreCard();
     tapSave();
     EXPECT_TRUE(firstSaver.expired());
     ASSERT_TRUE(waitForSaveResult(1));
