@@ -27,6 +27,7 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Category/RectFunctions.h"
+#include "ui/Common/Views/VLShareClientCheck.h"
 
 namespace {
 
@@ -411,7 +412,7 @@ std::shared_ptr<UIImage> VLGameListWebViewController::eventSharePicture() const 
 // The inherited handling has just run the same client check on this choice
 // and shown its alert, so a missing client is not announced twice.
 void VLGameListWebViewController::shareEvent(long index) {
-    if (index < 0 || index > 4 || !shareClientReady(index) || !m_gameListInfo)
+    if (index < 0 || index > 4 || !VLShareClientCheck::ready(index) || !m_gameListInfo)
         return;
     std::string address = taggedAddress(m_gameListInfo->detail.value_or(""), kSourceTags[index]);
     std::string text = eventShareText(address);

@@ -23,6 +23,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "ui/Common/Category/RectFunctions.h"
+#include "ui/Common/Views/VLShareClientCheck.h"
 
 #include <litehtml/url.h>
 
@@ -30,7 +31,8 @@
 
 namespace {
 
-constexpr const char* kShareKeys[] = {"title", "content", "url", "imageurl", "weibo", "qqspace", "wxmsg", "wxdes"};
+constexpr const char* kShareKeys[] = {"title", "content", "url",   "imageurl",
+                                      "weibo", "qqspace", "wxmsg", "wxdes"};
 constexpr int kWebPageContent = 2;
 constexpr const char* kQQShareTitle = "澜韵";
 
@@ -75,8 +77,8 @@ std::shared_ptr<VLWebViewController> VLWebViewController::initWithUrl(const std:
     return initWithUrl(url, std::nullopt);
 }
 
-std::shared_ptr<VLWebViewController> VLWebViewController::initWithUrl(const std::string& url,
-                                                                      const std::optional<std::string>& title) {
+std::shared_ptr<VLWebViewController>
+VLWebViewController::initWithUrl(const std::string& url, const std::optional<std::string>& title) {
     std::shared_ptr<VLWebViewController> screen(new VLWebViewController());
     screen->setUp(url, title);
     return screen;
@@ -84,8 +86,9 @@ std::shared_ptr<VLWebViewController> VLWebViewController::initWithUrl(const std:
 
 void VLWebViewController::setUp(const std::string& url, const std::optional<std::string>& title) {
     view()->setBackgroundColor(UIColor::whiteColor());
-    m_webView = VLWebView::create({0, kNavBarHeight, screenWidth(), screenHeight() - kNavBarHeight - kBottomBarHeight},
-                                  true, false, false);
+    m_webView = VLWebView::create(
+        {0, kNavBarHeight, screenWidth(), screenHeight() - kNavBarHeight - kBottomBarHeight}, true, false,
+        false);
     m_webView->setIdWebDelegate(std::dynamic_pointer_cast<VLWebViewDelegate>(shared_from_this()));
     addBackUpBtn();
     initBottomView();
@@ -102,17 +105,20 @@ void VLWebViewController::initBottomView() {
     m_bottomView->addSubview(line);
 
     m_backBtn = barButton({20, 5, 43, 43}, "backBtn.png", "backBtnDown.png", "backBtnEnable.png");
-    m_backBtn->addTarget(this, [this](UIControl&, UIEvent*) { onBack(); }, UIControlEventTouchUpInside);
+    m_backBtn->addTarget(
+        this, [this](UIControl&, UIEvent*) { onBack(); }, UIControlEventTouchUpInside);
     m_backBtn->setEnabled(false);
     m_bottomView->addSubview(m_backBtn);
 
     m_forwardBtn = barButton({90, 5, 43, 43}, "forwardBtn.png", "forwardBtnDown.png", "forwardBtnEnable.png");
-    m_forwardBtn->addTarget(this, [this](UIControl&, UIEvent*) { goForward(); }, UIControlEventTouchUpInside);
+    m_forwardBtn->addTarget(
+        this, [this](UIControl&, UIEvent*) { goForward(); }, UIControlEventTouchUpInside);
     m_forwardBtn->setEnabled(false);
     m_bottomView->addSubview(m_forwardBtn);
 
     m_refreshBtn = barButton({screenWidth() - 75, 5, 60, 43}, "refreshBtn", "refreshBtnDown.png", "");
-    m_refreshBtn->addTarget(this, [this](UIControl&, UIEvent*) { onRefresh(); }, UIControlEventTouchUpInside);
+    m_refreshBtn->addTarget(
+        this, [this](UIControl&, UIEvent*) { onRefresh(); }, UIControlEventTouchUpInside);
     m_bottomView->addSubview(m_refreshBtn);
     view()->addSubview(m_bottomView);
 }
@@ -251,37 +257,8 @@ void VLWebViewController::shareBtnClick() {
     sheet->showInView(view());
 }
 
-void VLWebViewController::showClientAlert(const std::string& message) {
-    auto alert = std::make_shared<UIAlertView>("提示", message, std::weak_ptr<UIAlertViewDelegate>(), "确定");
-    alert->show();
-}
-
-bool VLWebViewController::shareClientReady(long index) {
-    if (index == 0 || index == 1)
-        return platform::WXApi::isWXAppInstalled() && platform::WXApi::isWXAppSupportApi();
-    if (index == 2 || index == 3)
-        return platform::QQApiInterface::isQQInstalled() && platform::QQApiInterface::isQQSupportApi();
-    return index == 4;
-}
-
-bool VLWebViewController::checkShareClient(long index) {
-    if (index == 0 || index == 1) {
-        if (platform::WXApi::isWXAppInstalled() && platform::WXApi::isWXAppSupportApi())
-            return true;
-        showClientAlert(platform::WXApi::isWXAppInstalled() ? "您当前微信版本不支持分享，请升级后再试！" : "您还未安装微信");
-        return false;
-    }
-    if (index == 2 || index == 3) {
-        if (platform::QQApiInterface::isQQInstalled() && platform::QQApiInterface::isQQSupportApi())
-            return true;
-        showClientAlert(platform::QQApiInterface::isQQInstalled() ? "您当前的QQ版本不支持分享，请升级后再试！" : "您还未安装QQ");
-        return false;
-    }
-    return index == 4;
-}
-
 void VLWebViewController::didSelectItem(VLActionSheet& sheet, long index) {
-    if (sheet.tag() != kShareSheetTag || !checkShareClient(index))
+    if (sheet.tag() != kShareSheetTag || !VLShareClientCheck::check(index))
         return;
     switch (index) {
     case 0:
@@ -314,8 +291,8 @@ void VLWebViewController::shareToQQ(bool toZone) {
         return;
     auto& info = m_shareInfoDic;
     VLNeighbours::shared().shareManager()->shareQQInAPP(kWebPageContent, kQQShareTitle, info["url"],
-                                                        toZone ? info["qqspace"] : info["weibo"], info["imageUrl"],
-                                                        toZone, [](bool) {});
+                                                        toZone ? info["qqspace"] : info["weibo"],
+                                                        info["imageUrl"], toZone, [](bool) {});
 }
 
 void VLWebViewController::shareToWeiBo() {

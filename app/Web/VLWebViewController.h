@@ -56,12 +56,6 @@ public:
 protected:
     VLWebViewController() = default;
     void setUp(const std::string& url, const std::optional<std::string>& title);
-    // The WeChat and QQ checks of a sheet choice; shows the alert and answers
-    // false when the platform's app cannot take the share.
-    static bool checkShareClient(long index);
-    // The same check without the alert.
-    static bool shareClientReady(long index);
-    static void showClientAlert(const std::string& message);
 
 private:
     void initBottomView();

@@ -15,10 +15,15 @@ public:
     virtual ~IShareManager() = default;
     virtual void shareWeiXinInAPP(int type, const std::string& title, const std::string& url,
                                   const std::string& dataUrl, const std::string& description,
-                                  const std::shared_ptr<UIImage>& image, bool isToFriends, Completion completion) = 0;
+                                  const std::shared_ptr<UIImage>& image, bool isToFriends,
+                                  Completion completion) = 0;
     virtual void shareQQInAPP(int type, const std::string& title, const std::string& url,
                               const std::string& description, const std::string& imageUrl, bool isToZone,
                               Completion completion) = 0;
+    // The same with the picture itself in place of its address.
+    virtual void shareQQInAPP(int type, const std::string& title, const std::string& url,
+                              const std::string& description, const std::shared_ptr<UIImage>& image,
+                              bool isToZone, Completion completion) = 0;
     virtual void shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
                                          Completion completion) = 0;
 };

@@ -10,4 +10,6 @@ public:
     virtual void checkMusicLibraryDataArray() = 0;
     // Stops the preview playback of its works segment.
     virtual void stopOpusMedia() = 0;
+    // Shows the segment of that index (2: the user's works).
+    virtual void setSegmentIndex(long /*index*/) {}
 };

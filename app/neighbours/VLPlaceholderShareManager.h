@@ -10,12 +10,18 @@ public:
         if (completion)
             completion(false);
     }
-    void shareQQInAPP(int, const std::string&, const std::string&, const std::string&, const std::string&, bool,
-                      Completion completion) override {
+    void shareQQInAPP(int, const std::string&, const std::string&, const std::string&, const std::string&,
+                      bool, Completion completion) override {
         if (completion)
             completion(false);
     }
-    void shareWeiBoInAPPWithText(const std::string&, const std::shared_ptr<UIImage>&, Completion completion) override {
+    void shareQQInAPP(int, const std::string&, const std::string&, const std::string&,
+                      const std::shared_ptr<UIImage>&, bool, Completion completion) override {
+        if (completion)
+            completion(false);
+    }
+    void shareWeiBoInAPPWithText(const std::string&, const std::shared_ptr<UIImage>&,
+                                 Completion completion) override {
         if (completion)
             completion(false);
     }

@@ -32,6 +32,11 @@ public:
         calls.push_back("qq " + std::to_string(type) + "|" + title + "|" + url + "|" + description + "|" + imageUrl +
                         "|" + (isToZone ? "zone" : "friend"));
     }
+    void shareQQInAPP(int type, const std::string& title, const std::string& url, const std::string& description,
+                      const std::shared_ptr<UIImage>& image, bool isToZone, Completion) override {
+        calls.push_back("qq " + std::to_string(type) + "|" + title + "|" + url + "|" + description + "|" +
+                        (image ? "image" : "none") + "|" + (isToZone ? "zone" : "friend"));
+    }
     void shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
                                  Completion completion) override {
         calls.push_back("weibo " + text + "|" + (image ? "image" : "none"));

@@ -174,6 +174,7 @@ void VLSingViewController::viewDidLoad() {
     CMessageManager::GetInstance().AttachMessage(kMessageTypeAudioState, IAudioStateObserver::GetDefault(),
                                                  std::static_pointer_cast<IAudioStateObserverTarget>(self()));
     observeDownloads();
+    observeTakeEnd();
 }
 
 void VLSingViewController::fetchImageBackgroundView() {
@@ -286,7 +287,10 @@ void VLSingViewController::initTopControls(double t) {
         }
     }
 
-    m_videoButton = pillButton(CGRectMake(screen.width - 76, t + 47, kButtonWidth, kButtonHeight), "MV模式");
+    m_videoButton = pillButton(CGRectMake(screen.width - 76, t + 47, kButtonWidth, kButtonHeight),
+                               m_isVideo ? "普通模式" : "MV模式");
+    m_videoButton->addTarget(
+        this, [this](UIControl&, UIEvent*) { videoButtonClick(); }, UIControlEventTouchUpInside);
     view()->addSubview(m_videoButton);
 
     const double x = CGRectGetMaxX(m_aobutton->frame()) + 30;
@@ -352,6 +356,8 @@ void VLSingViewController::initBottomControls() {
     m_finishButton->setTitle("完成录制", UIControlStateNormal);
     m_finishButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_finishButton->setBackgroundColor(VLColorConfig::colorWithSystemHotRed());
+    m_finishButton->addTarget(
+        this, [this](UIControl&, UIEvent*) { finishRecordClick(); }, UIControlEventTouchUpInside);
     bar->addSubview(m_finishButton);
 
     const bool song = rid() != 0;
@@ -371,6 +377,15 @@ void VLSingViewController::initBottomControls() {
     m_rightBarButton->layer()->setBorderWidth(1);
     m_rightBarButton->layer()->setBorderColor(VLColorConfig::colorWithSystemHotRed());
     m_rightBarButton->setClipsToBounds(true);
+    m_rightBarButton->addTarget(
+        this,
+        [this, song](UIControl&, UIEvent*) {
+            if (song)
+                moreButtonClick();
+            else
+                resingButtonClick();
+        },
+        UIControlEventTouchUpInside);
     bar->addSubview(m_rightBarButton);
 }
 
@@ -598,10 +613,6 @@ void VLSingViewController::didSelectModelButtonIndex(int index) {
         recorder->SetFilterModel(index);
 }
 
-void VLSingViewController::didVernierChangedInLine(bool, double) {}
-
-void VLSingViewController::didUpdatePoint(int32_t) {}
-
 void VLSingViewController::closeView() {
     stopProgressTimer();
     if (m_lyricView) {
@@ -642,10 +653,6 @@ void VLSingViewController::dismissViewController() {
     if (navigation && navigation->popViewControllerAnimated(true))
         return;
     dismissViewControllerAnimated(true);
-}
-
-void VLSingViewController::backBtnItemClick() {
-    dismissViewController();
 }
 
 void VLSingViewController::changeStatusBarFrame() {

@@ -2,7 +2,9 @@
 
 #include "app/Base/BaseViewController.h"
 #include "app/neighbours/IVLSingViewController.h"
+#include "base/Tools/Variant/CLock.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
+#include "platform/ui/UIActionSheet.h"
 #include "ui/Common/Lyric/VLFrequencyDrawViewDelegate.h"
 #include "ui/sing/VLFilterViewDelegate.h"
 #include "ui/sing/VLTurningAideViewDelegate.h"
@@ -25,6 +27,7 @@ class UILabel;
 class VLCompactDiscView;
 class VLEmitterLayer;
 class VLFilterView;
+class VLFinishSingViewController;
 class VLFrequencyDrawView;
 class VLLyricView;
 class VLTurningAideView;
@@ -47,7 +50,8 @@ class VLSingViewController : public BaseViewController,
                              public IAudioStateObserverTarget,
                              public VLTurningAideViewDelegate,
                              public VLFilterViewDelegate,
-                             public VLFrequencyDrawViewDelegate {
+                             public VLFrequencyDrawViewDelegate,
+                             public UIActionSheetDelegate {
 public:
     static constexpr const char* kFreeSingTitle = "清唱";
     static constexpr const char* kArtistImageKeyFormat = "ArtistImage_%ld";
@@ -62,6 +66,13 @@ public:
     static constexpr double kProgressSeconds = 1.0;
     static constexpr double kWaitSeconds = 1.0;
     static constexpr double kLeaveAfterFailureSeconds = 0.3;
+    static constexpr const char* kSwitchModeQuestion = "切换录制模式，是否放弃当前已经录制的内容";
+    static constexpr const char* kCameraRefused = "没有权限访问摄像头，请到系统设置-隐私中设置";
+    static constexpr const char* kResingQuestion = "是否放弃本次录制，重新录制？";
+    static constexpr const char* kLeaveQuestion = "是否放弃录制？";
+    static constexpr const char* kReported = "举报成功, 我们会尽快处理！";
+    static constexpr long kMoreSheetTag = 1000;
+    static constexpr long kReportSheetTag = 2000;
 
     // song: the song to sing, or null for free singing.
     static std::shared_ptr<VLSingViewController> initWithSongInfo(std::shared_ptr<MySongInfo> song);
@@ -82,7 +93,7 @@ public:
     void closeView() override;
     void dismissViewController();
     void changeStatusBarFrame() override;
-    // Until the take's end is built, the bottom bar's back button leaves.
+    // The bottom bar's back button: leaves once the user confirms.
     void backBtnItemClick() override;
 
     void checkRecordPermission();
@@ -107,6 +118,30 @@ public:
     void downloadOriginalProgress(const NSNotification& notification);
     void downloadSuccess(const NSNotification& notification);
     void downloadFailed(const NSNotification& notification);
+
+    // The take's end: the recorder's messages, a phone call, going to the
+    // background and the finish button each hand the take to the finish screen.
+    void IAudioStateObserver_RecordStatusStop() override;
+    void IAudioStateObserver_RecordStatusErr() override;
+    void IAudioStateObserver_RecordStatusFinish() override;
+    void appCallInNotification();
+    void appEnterBackgroundNotification();
+    void finishRecordClick();
+    // duration: the position reached, in ms; sendLog: counts the finish in the analytics.
+    void finishRecodeWithAnimated(bool animated, float duration, bool sendLog);
+    // True while the flip to a finish screen runs.
+    static bool isFinishTransitionRunning();
+
+    // The audio/video switch, the more and report sheets and re-singing.
+    void videoButtonClick();
+    void moreButtonClick();
+    void resingButtonClick();
+    void clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) override;
+
+    // VLTurningAideViewDelegate: the values go to the running recorder.
+    void setEchoType(int echoType) override;
+    void setAccompanyVolume(double volume) override;
+    void setSingVolume(double volume) override;
 
     // VLFilterViewDelegate: the camera filter 0 to 4 goes to the recorder.
     void didSelectModelButtonIndex(int index) override;
@@ -148,6 +183,11 @@ public:
     const std::shared_ptr<StripedProgressBar>& songProgressView() const { return m_songProgressView; }
     const std::shared_ptr<UIButton>& popCloseButton() const { return m_popCloseButton; }
     bool hasProgressTimer() const { return m_updateTimer != nullptr; }
+    const std::shared_ptr<UIImageView>& singHelpView() const { return m_singHelpView; }
+    const std::shared_ptr<VLEmitterLayer>& emitterLayer() const { return m_emitterLayer; }
+    const std::shared_ptr<VLFinishSingViewController>& finishViewController() const {
+        return m_finishViewController;
+    }
 
 private:
     // The layout's two offsets: the stage's top and the controls' shift.
@@ -167,12 +207,18 @@ private:
     void initOriginalProgressView();
     void placeLyricView();
     void observeDownloads();
+    void observeTakeEnd();
     bool isAboutMySong(const NSNotification& notification) const;
     void scheduleProgressTimer();
     void stopProgressTimer();
     void askToGiveUpOriginal();
     void leaveAfterFailure();
     void releaseRecorder();
+    void finishTake(bool animated, float duration, bool sendLog);
+    void switchMode();
+    void showReportSheet();
+    void report(long row);
+    void openFeedback();
 
     std::shared_ptr<MySongInfo> m_songInfo;
     int64_t m_bid = 0;
@@ -209,4 +255,7 @@ private:
     std::shared_ptr<StripedProgressBar> m_songProgressView;
     std::shared_ptr<UIButton> m_popCloseButton;
     std::shared_ptr<DownloadRequestManager> m_songDownLoadManager;
+    std::shared_ptr<VLFinishSingViewController> m_finishViewController;
+    // Held for the whole of a finish; a finish may start another on this thread.
+    ZvTools::CLock m_finishLock{true};
 };

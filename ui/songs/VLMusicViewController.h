@@ -24,7 +24,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    void setSegmentIndex(long index);
+    void setSegmentIndex(long index) override;
     void checkMusicLibraryDataArray() override;
     void stopOpusMedia() override;
     void setScrollToTop(bool scrollToTop) override;

@@ -168,16 +168,13 @@ TEST_F(SaveAudioTest, aTakeOverAnAccompanimentIsMixedThenEncodedAndCounted) {
     // AAC-LC stereo at 44.1 kHz, as long as the mix.
     const std::string mixPath = VLRecordTempPath::mixFilePath(m_accompany);
     const int64_t mixFrames = frameCount(readWav(mixPath));
-    AVFormatContext* format = nullptr;
-    ASSERT_EQ(avformat_open_input(&format, m_output.c_str(), nullptr, nullptr), 0);
-    ASSERT_GE(avformat_find_stream_info(format, nullptr), 0);
-    AVStream* stream = format->streams[0];
-    EXPECT_EQ(stream->codecpar->codec_id, AV_CODEC_ID_AAC);
-    EXPECT_EQ(stream->codecpar->profile, FF_PROFILE_AAC_LOW);
-    EXPECT_EQ(stream->codecpar->ch_layout.nb_channels, 2);
-    EXPECT_EQ(stream->codecpar->sample_rate, 44100);
-    const int64_t frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, 44100});
-    avformat_close_input(&format);
+    const auto encoded = probeEncodedAudio(m_output);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(encoded->codecId, AV_CODEC_ID_AAC);
+    EXPECT_EQ(encoded->profile, FF_PROFILE_AAC_LOW);
+    EXPECT_EQ(encoded->channels, 2);
+    EXPECT_EQ(encoded->sampleRate, 44100);
+    const int64_t frames = encoded->frames;
     EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(mixFrames), 1024);
     EXPECT_GT(correlation(decodeLeft(mixPath), decodeLeft(m_output)), 0.9);
 }

@@ -4,11 +4,31 @@
 
 #include <sndfile.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace audio_test {
+
+std::optional<EncodedAudio> probeEncodedAudio(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0)
+        return std::nullopt;
+    std::optional<EncodedAudio> facts;
+    if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams > 0) {
+        const AVStream* stream = format->streams[0];
+        const AVCodecParameters* codec = stream->codecpar;
+        facts = EncodedAudio{
+            codec->codec_id, codec->profile, codec->ch_layout.nb_channels, codec->sample_rate,
+            av_rescale_q(stream->duration, stream->time_base, AVRational{1, codec->sample_rate})};
+    }
+    avformat_close_input(&format);
+    return facts;
+}
 
 Frames rampFrames(int64_t count, int64_t first) {
     Frames frames(static_cast<size_t>(count * 2));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,17 @@ double toneAmplitude(const Frames& frames, int channels, int rate, double hz, si
                      size_t lastFrame = SIZE_MAX);
 // Root-mean-square level of one channel in dBFS.
 double levelDb(const Frames& frames, int channels, size_t firstFrame = 0, size_t lastFrame = SIZE_MAX);
+
+// What FFmpeg reads of an encoded file's first stream.
+struct EncodedAudio {
+    int codecId = 0;
+    int profile = 0;
+    int channels = 0;
+    int sampleRate = 0;
+    // The stream's length in frames at its own rate.
+    int64_t frames = 0;
+};
+std::optional<EncodedAudio> probeEncodedAudio(const std::string& path);
 
 // Every test gets a fresh engine with a stepped virtual device.
 class AudioTest : public ::testing::Test {

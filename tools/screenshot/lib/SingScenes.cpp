@@ -2,16 +2,23 @@
 
 #include "SingStage.h"
 
+#include "base/account/LoginManager.h"
 #include "base/category/UIImage+Extended.h"
+#include "base/model/MyOpusInfo.h"
 #include "base/model/MySongInfo.h"
 #include "media/Core/RecordTask/CRecordTask.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/SyntheticCameraSource.h"
 #include "platform/media/VideoCamera.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/sing/VLFinishSingViewController.h"
+#include "ui/sing/VLShowScoreView.h"
+#include "ui/sing/VLSingViewController.h"
 #include "ui/sing/VLTurningAideView.h"
 #include "ui/songs/DownloadRequestManager.h"
 
@@ -28,6 +35,68 @@ void buildFreeSinging(UIWindow& window) {
     auto device = SingStage::steppedDevice();
     SingStage::present(window, nullptr, false);
     SingStage::sing(*device, 3.5);
+}
+
+// Sings, finishes with the button's flip, and lets the review run a little:
+// less than the second after which the score card or the login question comes.
+std::shared_ptr<VLFinishSingViewController> finishAfter(std::shared_ptr<MySongInfo> song, double seconds,
+                                                        platform::VirtualAudioDevice& device,
+                                                        UIWindow& window) {
+    auto screen = SingStage::present(window, std::move(song), false);
+    SingStage::sing(device, seconds);
+    screen->finishRecordClick();
+    SingStage::sing(device, 1.1);
+    platform::RunLoop::main().runPending();
+    SingStage::sing(device, 0.7);
+    return screen->finishViewController();
+}
+
+void buildFinishSong(UIWindow& window) {
+    auto device = SingStage::steppedDevice();
+    finishAfter(SingStage::roadSong(true), 20, *device, window);
+}
+
+void buildFinishFree(UIWindow& window) {
+    auto device = SingStage::steppedDevice();
+    finishAfter(nullptr, 12, *device, window);
+}
+
+void buildSaveOverlay(UIWindow& window) {
+    auto device = SingStage::steppedDevice();
+    auto finish = finishAfter(SingStage::roadSong(true), 12, *device, window);
+    if (!finish)
+        return;
+    finish->saveRecord();
+    // The saver works in real time; the overlay then says it is done.
+    platform::RunLoop::main().runUntil([&] { return finish->recordInfo()->eumLocalState != 0; }, 60);
+    SingStage::sing(*device, 0.8);
+}
+
+// The card as the screen opens it for a logged-in user: the score handed
+// over, three in four singers beaten.
+std::shared_ptr<VLShowScoreView> showCard(std::shared_ptr<MySongInfo> song, double seconds,
+                                          platform::VirtualAudioDevice& device, UIWindow& window) {
+    auto& user = LoginManager::defaultManager().loginDataInfo();
+    user.uid = "10001";
+    user.sid = "scene";
+    user.nickName = "lyra";
+    auto finish = finishAfter(std::move(song), seconds, device, window);
+    if (!finish)
+        return nullptr;
+    finish->setTotalPoint(426);
+    finish->recordInfo()->uiDefeat = 75;
+    // The share button's own call, a second after the screen appeared, opens the card.
+    SingStage::sing(device, 0.8);
+    return finish->showScoreView();
+}
+
+void buildScoreCardSheet(UIWindow& window) {
+    auto device = SingStage::steppedDevice();
+    auto card = showCard(SingStage::roadSong(true), 12, *device, window);
+    if (!card)
+        return;
+    card->shareButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    SingStage::sing(*device, 0.8);
 }
 
 void buildVideoWaiting(UIWindow& window) {
@@ -100,6 +169,23 @@ std::vector<ScreenshotScenes::Scene> singScenes() {
         {"sing-download", "the sing screen downloading its song's accompaniment under the overlay",
          buildDownloadOverlay},
         {"sing-original-bar", "the original vocal downloading in the bar over its button", buildOriginalBar},
+        {"finish-song", "the finish screen after 20 s of the road song: score, defeat line, lyric, review",
+         buildFinishSong},
+        {"finish-free", "the finish screen after free singing: spinning disc and level meter",
+         buildFinishFree},
+        {"finish-save-overlay", "the finish screen's save overlay at the end of a save", buildSaveOverlay},
+        {"score-card-song", "the score card of a song take: picture, name, song, score and the share beaten",
+         [](UIWindow& window) {
+             auto device = SingStage::steppedDevice();
+             showCard(SingStage::roadSong(true), 12, *device, window);
+         }},
+        {"score-card-free", "the shorter score card of free singing",
+         [](UIWindow& window) {
+             auto device = SingStage::steppedDevice();
+             showCard(nullptr, 12, *device, window);
+         }},
+        {"score-card-sheet", "the score card's share sheet: WeChat, its timeline, QQ, Qzone and Weibo",
+         buildScoreCardSheet},
         {"tuning-panel",
          "the sing screen's tuning sheet without a headset: both volumes, five echo presets, the voice row "
          "locked",

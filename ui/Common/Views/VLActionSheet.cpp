@@ -14,19 +14,12 @@
 #include "platform/ui/UITouch.h"
 #include "ui/Common/Category/UIView+Sizes.h"
 #include "ui/Common/Views/VLActionSheetCell.h"
+#include "ui/Common/Views/VLButtonTouchFilter.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// Buttons keep their own taps: the sheet's tap-to-close never sees them.
-class ButtonTouchFilter : public UIGestureRecognizerDelegate {
-public:
-    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*, UITouch* touch) override {
-        return !std::dynamic_pointer_cast<UIButton>(touch->view());
-    }
-};
 
 CGSize screenSize() {
     return UIScreen::mainScreen().bounds().size;
@@ -50,7 +43,7 @@ VLActionSheet::VLActionSheet(CGRect, long rowCount)
     m_backgroundView->setAlpha(kDimAlpha);
     addSubview(m_backgroundView);
     auto tap = std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { removeView(); });
-    m_tapFilter = std::make_shared<ButtonTouchFilter>();
+    m_tapFilter = std::make_shared<VLButtonTouchFilter>();
     tap->setDelegate(m_tapFilter);
     addGestureRecognizer(tap);
     initScrollViewWithHeight(kRowHeight * static_cast<double>(rowCount));

@@ -6,18 +6,27 @@ void ShareManagerNeighbour::shareWeiXinInAPP(int type, const std::string& title,
                                              const std::string& dataUrl, const std::string& description,
                                              const std::shared_ptr<UIImage>& image, bool isToFriends,
                                              Completion completion) {
-    ShareManager::defaultManager().shareWeiXinInAPP(type, title, url, dataUrl, description, image, isToFriends,
-                                                    std::move(completion));
+    ShareManager::defaultManager().shareWeiXinInAPP(type, title, url, dataUrl, description, image,
+                                                    isToFriends, std::move(completion));
 }
 
 void ShareManagerNeighbour::shareQQInAPP(int type, const std::string& title, const std::string& url,
-                                         const std::string& description, const std::string& imageUrl, bool isToZone,
-                                         Completion completion) {
+                                         const std::string& description, const std::string& imageUrl,
+                                         bool isToZone, Completion completion) {
     ShareManager::defaultManager().shareQQInAPP(type, title, url, description, imageUrl, isToZone,
                                                 std::move(completion));
 }
 
-void ShareManagerNeighbour::shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
+void ShareManagerNeighbour::shareQQInAPP(int type, const std::string& title, const std::string& url,
+                                         const std::string& description,
+                                         const std::shared_ptr<UIImage>& image, bool isToZone,
+                                         Completion completion) {
+    ShareManager::defaultManager().shareQQInAPP(type, title, url, description, image, isToZone,
+                                                std::move(completion));
+}
+
+void ShareManagerNeighbour::shareWeiBoInAPPWithText(const std::string& text,
+                                                    const std::shared_ptr<UIImage>& image,
                                                     Completion completion) {
     ShareManager::defaultManager().shareWeiBoInAPPWithText(text, image, std::move(completion));
 }
