@@ -284,7 +284,7 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
     }
     if (!passesChecks(*role, request, response))
         return;
-    if (auto scripted = m_script.take(role->name, path)) {
+    if (auto scripted = m_script.take(role->name, path, request.get_param_value("cmd"))) {
         if (!scripted->routeAnswers) {
             serveScripted(*scripted, response);
             return;

@@ -1,5 +1,7 @@
 #include "devservice/server/ReplyScript.h"
 
+#include <algorithm>
+
 namespace devservice {
 
 ScriptedReply ScriptedReply::stalled(size_t afterBytes, std::string body) {
@@ -33,13 +35,20 @@ void ReplyScript::push(const std::string& role, const std::string& path, Scripte
     m_replies[{role, path}].push_back(std::move(reply));
 }
 
-std::optional<ScriptedReply> ReplyScript::take(const std::string& role, const std::string& path) {
+std::optional<ScriptedReply> ReplyScript::take(const std::string& role, const std::string& path,
+                                               const std::string& command) {
     std::lock_guard lock(m_mutex);
     auto found = m_replies.find({role, path});
-    if (found == m_replies.end() || found->second.empty())
+    if (found == m_replies.end())
         return std::nullopt;
-    ScriptedReply reply = std::move(found->second.front());
-    found->second.pop_front();
+    auto& replies = found->second;
+    auto mine = std::find_if(replies.begin(), replies.end(), [&](const ScriptedReply& reply) {
+        return reply.command.empty() || reply.command == command;
+    });
+    if (mine == replies.end())
+        return std::nullopt;
+    ScriptedReply reply = std::move(*mine);
+    replies.erase(mine);
     return reply;
 }
 

@@ -34,13 +34,17 @@ struct ScriptedReply {
     std::optional<size_t> dropAfterBytes;
     // The route answers itself after the delay; the body above is not used.
     bool routeAnswers = false;
+    // Only a request whose "cmd" parameter is this takes the reply; empty: the route's next request.
+    // Routes that serve many commands need it when the app sends others at the same time.
+    std::string command;
 };
 
 // Scripted next replies per route (role and path), taken first in, first out.
 class ReplyScript {
 public:
     void push(const std::string& role, const std::string& path, ScriptedReply reply);
-    std::optional<ScriptedReply> take(const std::string& role, const std::string& path);
+    // The first reply scripted for the route that is meant for any command or for this one.
+    std::optional<ScriptedReply> take(const std::string& role, const std::string& path, const std::string& command);
     void clear();
 
 private:

@@ -105,6 +105,18 @@ TEST_F(DevServiceTest, escapedValuesAreHashedAsSentAndPostsWithoutQueryPassUnsig
     EXPECT_EQ(post->body, R"({"status":0})");
 }
 
+TEST_F(DevServiceTest, aReplyScriptedForOneCommandWaitsForItWhileOtherCommandsGetTheRoute) {
+    ScriptedReply forB(200, R"({"status":7})");
+    forB.command = "b";
+    m_standIn.service().scriptNext("api", "/nvl/mobile/Search", forB);
+    auto other = get("api", "/nvl/mobile/Search?" + signedQuery("cmd=a&time=1"));
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->body, R"({"status":7})");
+    auto mine = get("api", "/nvl/mobile/Search?" + signedQuery("cmd=b&time=1"));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->body, R"({"status":7})");
+}
+
 TEST_F(DevServiceTest, uidAndSidNeedALiveSession) {
     auto& state = m_standIn.service().state();
     std::string sid = state.openSession(devservice::ServiceState::kSeededUid);

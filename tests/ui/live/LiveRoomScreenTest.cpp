@@ -340,6 +340,7 @@ TEST_F(LiveRoomScreenTest, aMicTimeReplyAfterLeavingShowsTheLabelButStartsNoTime
     ASSERT_TRUE(screen->rtmpPlayer());
     devservice::ScriptedReply late(200, R"({"status":1,"mictime":90})");
     late.delaySeconds = 1.5;
+    late.command = "getmictime";
     service().scriptNext("live_room", "/zvsinger.s", late);
     auto singer = sing(turn);
     ASSERT_TRUE(runUntil([&] { return commandsSeen("getmictime") == 1; })) << singer->failure;
