@@ -33,6 +33,8 @@ public:
         calls.push_back(std::to_string(type) + "|" + title + "|" + url + "|" + description + "|" + imageUrl +
                         "|" + (isToZone ? "zone" : "friend"));
     }
+    void shareQQInAPP(int, const std::string&, const std::string&, const std::string&,
+                      const std::shared_ptr<UIImage>&, bool, Completion) override {}
     void shareWeiBoInAPPWithText(const std::string&, const std::shared_ptr<UIImage>&, Completion) override {}
     std::vector<std::string> calls;
 };
