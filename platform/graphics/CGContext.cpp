@@ -395,8 +395,6 @@ void CGContext::drawImagePart(CGRect src, CGRect rect, const UIImage& image, boo
     if (!image.surface() || src.size.width <= 0 || src.size.height <= 0 || rect.size.width <= 0 ||
         rect.size.height <= 0)
         return;
-    if (!tile && drawResampled(src, rect, image))
-        return;
     paint(rect, [&] {
         cairo_surface_t* part = cairo_surface_create_for_rectangle(
             image.surface(), src.origin.x, src.origin.y, src.size.width, src.size.height);
@@ -419,43 +417,6 @@ void CGContext::drawImagePart(CGRect src, CGRect rect, const UIImage& image, boo
         cairo_pattern_destroy(pattern);
         cairo_surface_destroy(part);
     });
-}
-
-// A whole picture drawn scaled and upright: the picture resampled once to
-// the device pixels it covers (kept by the image) and copied, instead of
-// filtering every pixel again in every frame. A placement off the pixel grid
-// (an aspect fill) is rounded to it, at most half a pixel. Rotated or skewed
-// pictures take the general path.
-bool CGContext::drawResampled(CGRect src, CGRect rect, const UIImage& image) {
-    if (src.origin.x != 0 || src.origin.y != 0 || src.size.width != image.pixelWidth() ||
-        src.size.height != image.pixelHeight())
-        return false;
-    cairo_matrix_t ctm;
-    cairo_get_matrix(m_cr, &ctm);
-    if (ctm.xy != 0 || ctm.yx != 0 || ctm.xx <= 0 || ctm.yy <= 0)
-        return false;
-    const double left = std::round(ctm.xx * rect.origin.x + ctm.x0);
-    const double top = std::round(ctm.yy * rect.origin.y + ctm.y0);
-    const int width = static_cast<int>(std::round(ctm.xx * CGRectGetMaxX(rect) + ctm.x0) - left);
-    const int height = static_cast<int>(std::round(ctm.yy * CGRectGetMaxY(rect) + ctm.y0) - top);
-    // Unscaled pictures are copied by the general path already; huge ones are not worth keeping.
-    if (width <= 0 || height <= 0 || (width == image.pixelWidth() && height == image.pixelHeight()) ||
-        double(width) * height > 16e6)
-        return false;
-    cairo_surface_t* resampled = image.resampledSurface(width, height);
-    if (!resampled)
-        return false;
-    paint(rect, [&] {
-        cairo_save(m_cr);
-        cairo_identity_matrix(m_cr);
-        cairo_new_path(m_cr);
-        cairo_rectangle(m_cr, left, top, width, height);
-        cairo_set_source_surface(m_cr, resampled, left, top);
-        cairo_fill(m_cr);
-        cairo_restore(m_cr);
-    });
-    cairo_surface_destroy(resampled);
-    return true;
 }
 
 void CGContext::drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end, unsigned options) {

@@ -119,7 +119,6 @@ private:
     void setSource(const UIColor& color);
     CGRect pathBounds(bool stroked) const;
     void paintShadow(cairo_surface_t* group);
-    bool drawResampled(CGRect src, CGRect rect, const UIImage& image);
 
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;

@@ -86,38 +86,6 @@ UIImage::UIImage(cairo_surface_t* surface, double scale)
 UIImage::~UIImage() {
     if (m_surface)
         cairo_surface_destroy(m_surface);
-    if (m_resampled)
-        cairo_surface_destroy(m_resampled);
-}
-
-cairo_surface_t* UIImage::resampledSurface(int width, int height) const {
-    if (!m_surface || width <= 0 || height <= 0)
-        return nullptr;
-    std::lock_guard<std::mutex> lock(m_resampledMutex);
-    if (m_resampled && cairo_image_surface_get_width(m_resampled) == width &&
-        cairo_image_surface_get_height(m_resampled) == height)
-        return cairo_surface_reference(m_resampled);
-    const bool again = m_askedWidth == width && m_askedHeight == height;
-    m_askedWidth = width;
-    m_askedHeight = height;
-    if (!again)
-        return nullptr;
-    cairo_surface_t* resampled = newSurface(width, height);
-    if (!resampled)
-        return nullptr;
-    // The same filter and edge as a scaled draw, so both give the same pixels.
-    cairo_t* cr = cairo_create(resampled);
-    cairo_scale(cr, double(width) / pixelWidth(), double(height) / pixelHeight());
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(resampled);
-    if (m_resampled)
-        cairo_surface_destroy(m_resampled);
-    m_resampled = resampled;
-    return cairo_surface_reference(resampled);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithSurface(cairo_surface_t* surface, double scale) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,12 +50,6 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     cairo_surface_t* surface() const { return m_surface; }
-    // The whole picture resampled to width x height pixels, made when the
-    // same size is asked for the second time in a row and kept: a picture
-    // shown scaled in frame after frame is resampled once, one shown once (a
-    // camera picture) is not resampled twice. The caller owns one reference;
-    // null when there is none (yet).
-    cairo_surface_t* resampledSurface(int width, int height) const;
 
     // Animated images: the frames, the time of one pass, and each frame's delay.
     const std::vector<std::shared_ptr<UIImage>>& images() const { return m_frames; }
@@ -100,9 +93,6 @@ private:
     std::vector<std::shared_ptr<UIImage>> m_frames;
     std::vector<double> m_delays;
     double m_duration = 0;
-    mutable std::mutex m_resampledMutex;
-    mutable cairo_surface_t* m_resampled = nullptr;
-    mutable int m_askedWidth = 0, m_askedHeight = 0;
 };
 
 std::optional<std::vector<uint8_t>> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image);
