@@ -54,8 +54,8 @@ TEST(VLGlobalFuncPictures, badgeCutsTakeTheCellOrStepUpRows) {
     }
     EXPECT_FALSE(VLGlobalFunc::getImageInAllImage(sprite, -1));
     EXPECT_FALSE(VLGlobalFunc::getImageInAllImage(nullptr, 3));
-    // No sprite of that name in the bundle: nothing to cut.
-    EXPECT_TRUE(VLGlobalFunc::getImageArrayWithHotlevel(3).empty());
+    // The bundle's level sprites: a level is one cut, a level below 0 none.
+    EXPECT_EQ(VLGlobalFunc::getImageArrayWithHotlevel(3).size(), 1u);
     EXPECT_TRUE(VLGlobalFunc::getImageArrayWithRichlevel(-5).empty());
 }
 
