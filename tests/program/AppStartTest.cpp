@@ -59,6 +59,8 @@ TEST_F(AppStartTest, eachKindOfStartShowsAndCountsWhatItShould) {
     // The tune starts once the page has faded in.
     settle(0.5);
     ASSERT_TRUE(device->step(44100));
+    // Stopping the device closes its WAV, so every rendered frame is in the file.
+    platform::AudioOutputEngine::shared().setDevice(device);
     auto out = audio_test::readWav(folder.path() + "/out.wav");
     EXPECT_GT(audio_test::levelDb(out, 2, out.size() / 2 / 2), -40);
 

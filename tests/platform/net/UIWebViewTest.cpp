@@ -34,9 +34,18 @@ protected:
     void waitForEnds(int count, double seconds = 60) {
         ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return recorder->ends() >= count; }, seconds));
     }
-    // Lets pictures arrive; they are drawn when they do.
+    // Lets late answers arrive.
     void settle() {
         platform::RunLoop::main().runUntil([] { return false; }, 0.5);
+    }
+    // Pictures are drawn when they arrive, which on a busy machine can take a while.
+    bool waitForColor(CGPoint point, RGBA8 color, double seconds = 30) {
+        auto near = [&] {
+            RGBA8 seen = at(point.x, point.y);
+            return std::abs(seen.r - color.r) <= 1 && std::abs(seen.g - color.g) <= 1 &&
+                   std::abs(seen.b - color.b) <= 1;
+        };
+        return platform::RunLoop::main().runUntil(near, seconds) || near();
     }
     bool logged(const std::string& part) {
         auto lines = platform::WebViewLog::recentLines();
@@ -78,7 +87,8 @@ TEST_F(UIWebViewTest, drawsBlocksTablesFloatsPicturesAndLinkedStyles) {
          "<div class=pattern></div>"
          "<p style=\"margin:0; font-size:40px; color:#000000\">澜韵歌声</p>"
          "</body></html>");
-    settle();
+    EXPECT_TRUE(waitForColor({20, 100}, kCyan));
+    EXPECT_TRUE(waitForColor({200, 140}, kYellow));
     EXPECT_EQ(recorder->finishes, 1);
     expectColor(at(10, 15), kRed);
     expectColor(at(300, 55), kBlue);   // the float, at the right edge below the linked block
