@@ -2,7 +2,11 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "ui/family/VLFamilyBadgeView.h"
+#include "ui/family/VLFamilyHomeViewController.h"
 
 void FamilyNeighbours::install() {
-    VLNeighbours::shared().setFamilyBadgeViewMaker([] { return std::make_shared<VLFamilyBadgeView>(); });
+    auto& neighbours = VLNeighbours::shared();
+    neighbours.setFamilyBadgeViewMaker([] { return std::make_shared<VLFamilyBadgeView>(); });
+    neighbours.setFamilyHomeViewControllerMaker(
+        [](int64_t familyId) { return std::make_shared<VLFamilyHomeViewController>(familyId); });
 }

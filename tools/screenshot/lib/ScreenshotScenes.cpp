@@ -4,6 +4,7 @@
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
+#include "FamilyScenes.h"
 #include "LaunchScenes.h"
 #include "LiveScenes.h"
 #include "MessagesScenes.h"
@@ -309,6 +310,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : webScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : squareScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : familyScenes())
             list.push_back(std::move(scene));
         return list;
     }();
