@@ -77,6 +77,26 @@ std::string PictureWriter::solidPng(int width, int height, uint32_t rgb) {
     return bytesOf(UIImagePNGRepresentation(UIImage::imageWithSurface(surface, 1)));
 }
 
+std::string PictureWriter::bandedPng(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_flush(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < width; ++x) {
+            uint32_t rgb = y < height / 4        ? kBandTop
+                           : y >= height * 3 / 4 ? kBandBottom
+                           : x < width / 4       ? kBandLeft
+                           : x >= width * 3 / 4  ? kBandRight
+                                                 : kBandMiddle;
+            row[x] = 0xff000000u | rgb;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return bytesOf(UIImagePNGRepresentation(UIImage::imageWithSurface(surface, 1)));
+}
+
 std::string PictureWriter::jpeg(int width, int height, uint32_t seed, double quality) {
     return bytesOf(UIImageJPEGRepresentation(draw(width, height, seed), quality));
 }

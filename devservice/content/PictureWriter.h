@@ -14,6 +14,12 @@ public:
     static std::string jpeg(int width, int height, uint32_t seed, double quality = 0.85);
     // Every pixel the one colour 0xRRGGBB, opaque.
     static std::string solidPng(int width, int height, uint32_t rgb);
+    // A picture whose edges tell how it was cut: the top quarter red, the
+    // bottom quarter blue, and between them the left quarter green, the
+    // right quarter yellow and the middle grey.
+    static std::string bandedPng(int width, int height);
+    static constexpr uint32_t kBandTop = 0xFF0000, kBandBottom = 0x0000FF, kBandLeft = 0x00FF00,
+                              kBandRight = 0xFFFF00, kBandMiddle = 0x808080;
     // Every pixel random (from the seed): the worst case for JPEG's size.
     static std::string noiseJpeg(int width, int height, uint32_t seed, double quality);
     // frames pictures of a bar moving across, each shown delayCentiseconds, looping for ever.

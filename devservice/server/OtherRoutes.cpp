@@ -92,14 +92,6 @@ void installApi(DevService& service) {
                                           {"tomlist", {entry("tom")}}});
                       }});
     service.addRoute(
-        {"api", "/nvl/mobile/getRadomWork", [](const httplib::Request&, httplib::Response& response) {
-             json(response, {{"status", 0},
-                             {"wid", "50001"},
-                             {"uid", "10001"},
-                             {"title", "Morning%20Song"},
-                             {"uname", "Lyra"}});
-         }});
-    service.addRoute(
         {"api", "/nvl/mobile/getBeltoCopy", [](const httplib::Request&, httplib::Response& response) {
              json(response, {{"status", 0}, {"msg", "%E6%9D%A5%E5%90%AC%E6%88%91%E5%94%B1"}});
          }});

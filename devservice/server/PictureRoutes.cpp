@@ -3,6 +3,7 @@
 #include "devservice/content/PictureWriter.h"
 #include "devservice/server/DevService.h"
 
+#include <cstdio>
 #include <iterator>
 
 namespace devservice {
@@ -16,6 +17,7 @@ constexpr int kGifFrames = 4;
 constexpr int kDayWidth = 320;
 constexpr int kDayHeight = 568;
 constexpr int kGifDelayCentiseconds = 10;
+constexpr int kMaxProbeSide = 2000;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
@@ -54,6 +56,11 @@ std::string PictureRoutes::pictureForPath(const std::string& path) {
         return endsWith(path, ".png")
                    ? content::PictureWriter::solidPng(kDayWidth, kDayHeight, launchDayColour(path))
                    : std::string();
+    // "/probe/<width>x<height>.png": the banded picture of that size.
+    int probeWidth = 0, probeHeight = 0;
+    if (std::sscanf(path.c_str(), "/probe/%dx%d.png", &probeWidth, &probeHeight) == 2 && probeWidth > 0 &&
+        probeHeight > 0 && probeWidth <= kMaxProbeSide && probeHeight <= kMaxProbeSide)
+        return content::PictureWriter::bandedPng(probeWidth, probeHeight);
     uint32_t seed = content::PictureWriter::seedOf(path);
     bool banner = path.rfind("/banner/", 0) == 0;
     int width = banner ? kBannerWidth : kPictureSide;

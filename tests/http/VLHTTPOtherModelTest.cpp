@@ -102,7 +102,9 @@ TEST_F(VLHTTPOtherModelTest, plainRequestsReachTheirRoutes) {
     await(share);
     ASSERT_TRUE(image.succeeded && work.succeeded && share.succeeded);
     EXPECT_EQ(VLHTTPBaseModel::stringOf(*image.value, "type"), "2");
-    EXPECT_EQ(VLHTTPBaseModel::stringOf(*work.value, "wid"), "50001");
+    const nlohmann::json& found = (*work.value)["msg"];
+    EXPECT_GT(VLHTTPBaseModel::integerOf(found, "wid"), 5000);
+    EXPECT_NE(VLHTTPBaseModel::stringOf(found, "wpalyurl").find("/works/"), std::string::npos);
     EXPECT_FALSE(VLHTTPBaseModel::stringOf(*share.value, "msg").empty());
 }
 
@@ -261,7 +263,8 @@ TEST_F(VLHTTPOtherModelTest, scoreShareCountsTheStoredScores) {
 TEST_F(VLHTTPOtherModelTest, loginManagerReadsBothBalancesThroughTheInstalledQuery) {
     logIn();
     devservice::RouteStore(service().state(), "")
-        .execute("UPDATE wallets SET coins = 70, shells = 12 WHERE uid = ?", {devservice::ServiceState::kSeededUid});
+        .execute("UPDATE wallets SET coins = 70, shells = 12 WHERE uid = ?",
+                 {devservice::ServiceState::kSeededUid});
     LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
     auto& login = LoginManager::defaultManager();
     const std::string path = "/beltopay/acont/canuseqcbk-10001-" + login.getSID() + ".htm";
@@ -294,20 +297,20 @@ TEST_F(VLHTTPOtherModelTest, keptRechargeReportIsDeletedOnlyOnceThePayServerTake
 
     std::atomic<int> answered{0};
     VLErrorLogManager manager(table);
-    manager.setFeedbackSender([&answered, send = VLHTTPOtherModel::errorLogFeedbackSender()](
-                                  const VLErrorLogInfo& log, std::function<void()> success,
-                                  std::function<void()> failure) {
-        send(
-            log,
-            [&answered, success] {
-                success();
-                ++answered;
-            },
-            [&answered, failure] {
-                failure();
-                ++answered;
-            });
-    });
+    manager.setFeedbackSender(
+        [&answered, send = VLHTTPOtherModel::errorLogFeedbackSender()](
+            const VLErrorLogInfo& log, std::function<void()> success, std::function<void()> failure) {
+            send(
+                log,
+                [&answered, success] {
+                    success();
+                    ++answered;
+                },
+                [&answered, failure] {
+                    failure();
+                    ++answered;
+                });
+        });
 
     service().scriptNext("pay", "/beltopay/pay/upcid.htm", ScriptedReply(500, "down"));
     manager.uploadErrorLogFeedback();
@@ -319,9 +322,10 @@ TEST_F(VLHTTPOtherModelTest, keptRechargeReportIsDeletedOnlyOnceThePayServerTake
     manager.uploadErrorLogFeedback();
     ASSERT_TRUE(runUntil([&] { return answered == 2; }));
     EXPECT_TRUE(table->getErrorLogList().empty());
-    EXPECT_EQ(stored("SELECT cid, time, posturl, status FROM error_logs"),
-              (std::vector<devservice::RouteStore::Row>{
-                  {"cid-9", std::to_string(static_cast<int64_t>(keptAt) * 1000), *report.content, "支付失败"}}));
+    EXPECT_EQ(
+        stored("SELECT cid, time, posturl, status FROM error_logs"),
+        (std::vector<devservice::RouteStore::Row>{
+            {"cid-9", std::to_string(static_cast<int64_t>(keptAt) * 1000), *report.content, "支付失败"}}));
 }
 
 } // namespace

@@ -37,13 +37,31 @@ INSERT OR IGNORE INTO community_works VALUES
   (5004, '10004', 'Harbour Song', 'family night', 'http://upload.lyrano.test/works/5004.m4a', '/pic/w5004.jpg',
    1418200300, 0, 11, 6, 1, 31.3000, 121.5000),
   (5005, '10001', 'Gone Work', '', 'http://upload.lyrano.test/works/5005.m4a', '/pic/w5005.jpg',
-   1418200400, 1, 11, 5, 0, 31.2304, 121.4737);
+   1418200400, 1, 11, 5, 0, 31.2304, 121.4737),
+  (5006, '10002', 'Long Night', 'the whole song', 'http://upload.lyrano.test/works/5006.m4a', '/pic/w5006.jpg',
+   1418000000, 0, 12, 7, 0, 31.2304, 121.4737),
+  (5007, '10003', 'Short Dawn', '', 'http://upload.lyrano.test/works/5007.m4a', '/pic/w5007.jpg',
+   1418000100, 0, 12, 7, 0, 31.2304, 121.4737),
+  (5011, '10002', '月光 Moonlight', '', '', '/pic/w5011.jpg', 1417900000, 0, 13, 6, 0, 22.5431, 114.0579),
+  (5012, '10003', 'Harbour Lights', '', '', '/pic/w5012.jpg', 1417900100, 0, 13, 6, 0, 22.5431, 114.0579),
+  (5013, '10004', '晚风 Evening Wind', '', '', '/pic/w5013.jpg', 1417900200, 0, 13, 6, 0, 22.5431, 114.0579),
+  (5014, '10006', 'Paper Boats', '', '', '/pic/w5014.jpg', 1417900300, 0, 13, 6, 0, 22.5431, 114.0579),
+  (5015, '10002', '星河 Star River', '', '', '/pic/w5015.jpg', 1417900400, 0, 13, 6, 0, 22.5431, 114.0579),
+  (5016, '10004', 'Old Town', '', '', '/pic/w5016.jpg', 1417900500, 0, 13, 6, 0, 22.5431, 114.0579),
+  (5017, '10003', '雨后 After Rain', '', '', '/pic/w5017.jpg', 1417900600, 0, 13, 6, 0, 22.5431, 114.0579);
 -- What the seeded works play: the song (0 free singing), video or audio, the length in seconds.
 CREATE TABLE IF NOT EXISTS work_media (wid INTEGER PRIMARY KEY, rid INTEGER, video INTEGER, seconds INTEGER,
   hotlevel INTEGER, fid INTEGER, fbadge TEXT, pics INTEGER);
 INSERT OR IGNORE INTO work_media VALUES
   (5001, 1001, 0, 24, 3, 0, '', 4), (5002, 0, 0, 20, 1, 0, '', 1), (5003, 1004, 1, 20, 2, 1, 'Harbour', 1),
-  (5004, 1005, 0, 30, 5, 1, 'Harbour', 2), (5005, 1001, 0, 20, 0, 0, '', 1);
+  (5004, 1005, 0, 30, 5, 1, 'Harbour', 2), (5005, 1001, 0, 20, 0, 0, '', 1),
+  (5006, 0, 0, 70, 1, 0, '', 1), (5007, 0, 0, 40, 1, 0, '', 1),
+  (5011, 0, 0, 20, 1, 0, '', 1), (5012, 0, 1, 20, 1, 0, '', 1), (5013, 0, 0, 20, 1, 0, '', 1),
+  (5014, 0, 0, 20, 1, 0, '', 1), (5015, 0, 1, 20, 1, 0, '', 1), (5016, 0, 0, 20, 1, 0, '', 1),
+  (5017, 0, 0, 20, 1, 0, '', 1);
+-- The marks the works lists put on a work's picture.
+CREATE TABLE IF NOT EXISTS work_badges (wid INTEGER PRIMARY KEY, badge TEXT);
+INSERT OR IGNORE INTO work_badges VALUES (5011, '精选'), (5013, '新人'), (5016, '热门推荐');
 CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY, wid INTEGER, uid TEXT, pid INTEGER DEFAULT 0,
   content TEXT, created INTEGER, level INTEGER);
 INSERT OR IGNORE INTO comments VALUES

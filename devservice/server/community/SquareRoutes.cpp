@@ -21,7 +21,9 @@ const char* const kWorkColumns =
     "(SELECT COUNT(*) FROM plays WHERE wid = w.id) AS playCount, (SELECT COUNT(*) FROM gifts WHERE wid = "
     "w.id), "
     "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = w.id), "
-    "w.created, w.lat, w.lon FROM community_works w JOIN profiles p ON p.uid = w.uid WHERE w.deleted = 0 ";
+    "w.created, w.lat, w.lon, COALESCE(m.video, 0), COALESCE(b.badge, '') FROM community_works w "
+    "JOIN profiles p ON p.uid = w.uid LEFT JOIN work_media m ON m.wid = w.id "
+    "LEFT JOIN work_badges b ON b.wid = w.id WHERE w.deleted = 0 ";
 
 nlohmann::json workEntry(const Store::Row& row) {
     return {{"wid", std::stoll(row[0])},
@@ -30,12 +32,13 @@ nlohmann::json workEntry(const Store::Row& row) {
             {"wi", row[3]},
             {"wa", row[4]},
             {"ai", row[5]},
-            {"m", 0},
+            {"m", std::stoll(row[13])},
             {"PlayCnt", std::stoll(row[6])},
             {"VoteCnt", std::stoll(row[7])},
             {"CommentCnt", std::stoll(row[8])},
             {"TransCnt", std::stoll(row[9])},
-            {"tm", std::stoll(row[10])}};
+            {"tm", std::stoll(row[10])},
+            {"badge", row[14]}};
 }
 
 nlohmann::json works(Store& store, const std::string& where, const std::vector<std::string>& values = {},

@@ -306,6 +306,24 @@ void comment(CommunityStore& store, const httplib::Request& request, httplib::Re
     CommunityStore::refuse(response, 500, "unknown act");
 }
 
+// One live work that has media, picked at random, as the shake screen reads
+// it: its id, name, singer, picture and media address under "msg".
+void randomWork(const DevService& service, CommunityStore& store, httplib::Response& response) {
+    auto rows = store.query("SELECT w.id, w.title, p.nickname, w.pic FROM community_works w "
+                            "JOIN profiles p ON p.uid = w.uid JOIN work_media m ON m.wid = w.id "
+                            "WHERE w.deleted = 0 ORDER BY RANDOM() LIMIT 1");
+    auto media = rows.empty() ? std::nullopt : WorkMedia::entry(store, rows[0][0]);
+    if (!media)
+        return CommunityStore::refuse(response, 1003, "no work");
+    CommunityStore::reply(response, {{"status", 0},
+                                     {"msg",
+                                      {{"wid", std::stoll(rows[0][0])},
+                                       {"wn", rows[0][1]},
+                                       {"un", rows[0][2]},
+                                       {"wi", service.baseUrl("image") + rows[0][3]},
+                                       {"wpalyurl", WorkMedia::url(service, *media)}}}});
+}
+
 } // namespace
 
 void WorkRoutes::install(DevService& service) {
@@ -321,6 +339,9 @@ void WorkRoutes::install(DevService& service) {
             getWorkDetail(*self, store, request, response);
         });
     WorkMedia::install(service);
+    CommunityStore::apiRoute(service, "/getRadomWork",
+                             [self](CommunityStore& store, const httplib::Request&,
+                                    httplib::Response& response) { randomWork(*self, store, response); });
     CommunityStore::apiRoute(service, "/workOperate", workOperate);
     CommunityStore::apiRoute(service, "/SendLog", sendLog);
     CommunityStore::apiRoute(service, "/Report", report);

@@ -30,7 +30,7 @@ TEST_F(VLHTTPSquareModelTest, friendsFeedOfAGuestAndOfAUser) {
 TEST_F(VLHTTPSquareModelTest, worksListsAndTheNewestHome) {
     auto hot = run<VLHTTPSquareModel::OpusList>([&](auto s, auto f) { model().fetchHomeHotOpus(s, f); });
     ASSERT_TRUE(hot.succeeded);
-    ASSERT_EQ(hot.value.size(), 4u);
+    ASSERT_EQ(hot.value.size(), 13u);
     EXPECT_EQ(hot.value[0]->wid, 5001);
 
     auto fm = run<VLHTTPSquareModel::WorksPage>([&](auto s, auto f) { model().fetchIndexWorkFm(s, f); });
@@ -46,7 +46,7 @@ TEST_F(VLHTTPSquareModelTest, worksListsAndTheNewestHome) {
 
     auto home = run<VLHTTPSquareModel::NewWorks>([&](auto s, auto f) { model().fetchIndexWorkOfNew(s, f); });
     ASSERT_TRUE(home.succeeded);
-    EXPECT_EQ(home.value.xk.size(), 2u);
+    EXPECT_EQ(home.value.xk.size(), 11u);
     ASSERT_TRUE(home.value.fmhot);
     EXPECT_EQ(home.value.fmhot->size(), 1u);
 
@@ -54,6 +54,16 @@ TEST_F(VLHTTPSquareModelTest, worksListsAndTheNewestHome) {
         [&](auto s, auto f) { model().fetchSquareWorkListWithRegionID(11, 5, s, f); });
     ASSERT_TRUE(region.succeeded);
     EXPECT_EQ(region.value.size(), 2u);
+
+    // The seventh region's works carry their badges and video marks, newest first.
+    auto marked = run<VLHTTPSquareModel::OpusList>(
+        [&](auto s, auto f) { model().fetchSquareWorkListWithRegionID(13, 6, s, f); });
+    ASSERT_TRUE(marked.succeeded);
+    ASSERT_EQ(marked.value.size(), 7u);
+    EXPECT_EQ(marked.value[0]->wid, 5017);
+    EXPECT_EQ(marked.value[1]->badge, "热门推荐");
+    EXPECT_TRUE(marked.value[2]->isVideo);
+    EXPECT_EQ(marked.value[3]->badge, "");
 }
 
 TEST_F(VLHTTPSquareModelTest, anEmptyDataReplyGivesTheEmptyShapes) {

@@ -15,6 +15,7 @@
 #include "SongsScenes.h"
 #include "SquareScenes.h"
 #include "WebScenes.h"
+#include "WorksScenes.h"
 
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -312,6 +313,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : squareScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : familyScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
         return list;
     }();
