@@ -6,10 +6,11 @@
 #include "app/neighbours/VLPlaceholderGiftManager.h"
 #include "app/neighbours/VLPlaceholderLocationManager.h"
 #include "app/neighbours/VLPlaceholderMyOpusScreen.h"
+#include "app/neighbours/VLPlaceholderOpusView.h"
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
-#include "app/neighbours/VLPlaceholderShareManager.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
+#include "app/neighbours/VLPlaceholderShareManager.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "app/neighbours/VLPlaceholderTabScreen.h"
 #include "platform/graphics/UIScreen.h"
@@ -86,6 +87,9 @@ void VLNeighbours::installPlaceholders() {
     m_myOpus = [] { return std::make_shared<VLPlaceholderMyOpusScreen>(); };
     m_familyBadge = [] { return std::make_shared<VLPlaceholderFamilyBadgeView>(); };
     m_familyHome = [](int64_t) { return screenPlaceholder("VLFamilyHomeViewController")(); };
+    m_opusView = [](CGRect frame, int32_t) { return std::make_shared<VLPlaceholderOpusView>(frame); };
+    m_moreRank = [](int32_t, int64_t) { return screenPlaceholder("VLMoreRankViewController")(); };
+    m_rankTitler = [](int32_t) { return std::string(); };
     // The play centre and its bar come from ui/works once it is installed.
     m_playCenterMaker = nullptr;
     m_playingBar = nullptr;
@@ -332,6 +336,26 @@ std::shared_ptr<UIViewController> VLNeighbours::makeFamilyHomeViewController(int
 }
 void VLNeighbours::setFamilyHomeViewControllerMaker(FamilyScreenMaker maker) {
     m_familyHome = std::move(maker);
+}
+
+std::shared_ptr<UIView> VLNeighbours::makeOpusView(CGRect frame, int32_t style) {
+    return make(m_opusView, frame, style);
+}
+void VLNeighbours::setOpusViewMaker(OpusViewMaker maker) {
+    m_opusView = std::move(maker);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeMoreRankViewController(int32_t rankType,
+                                                                           int64_t familyId) {
+    return make(m_moreRank, rankType, familyId);
+}
+void VLNeighbours::setMoreRankViewControllerMaker(RankScreenMaker maker) {
+    m_moreRank = std::move(maker);
+}
+std::string VLNeighbours::titleForRankType(int32_t rankType) {
+    return m_rankTitler ? m_rankTitler(rankType) : std::string();
+}
+void VLNeighbours::setRankTitler(RankTitler titler) {
+    m_rankTitler = std::move(titler);
 }
 
 std::shared_ptr<UIView> VLNeighbours::makeChatInputView(CGRect frame) {

@@ -113,6 +113,22 @@ public:
     std::shared_ptr<UIViewController> makeFamilyHomeViewController(int64_t familyId);
     void setFamilyHomeViewControllerMaker(FamilyScreenMaker maker);
 
+    // A work's summary box (IVLOpusView): style 0 in post rows, 1 in the family's works.
+    using OpusViewMaker = std::function<std::shared_ptr<UIView>(CGRect frame, int32_t style)>;
+    std::shared_ptr<UIView> makeOpusView(CGRect frame, int32_t style);
+    void setOpusViewMaker(OpusViewMaker maker);
+
+    // The whole of a family's seven-day ranking (rank type 14 wealth, 15
+    // popularity), and the title of a ranking by its type ("" for one the
+    // users folder does not name).
+    using RankScreenMaker =
+        std::function<std::shared_ptr<UIViewController>(int32_t rankType, int64_t familyId)>;
+    std::shared_ptr<UIViewController> makeMoreRankViewController(int32_t rankType, int64_t familyId);
+    void setMoreRankViewControllerMaker(RankScreenMaker maker);
+    using RankTitler = std::function<std::string(int32_t rankType)>;
+    std::string titleForRankType(int32_t rankType);
+    void setRankTitler(RankTitler titler);
+
     // The sing screen for a song; none means free singing (IVLSingViewController).
     // A song of a match's list carries the match id as bid, any other 0.
     std::shared_ptr<UIViewController> makeSingViewController(std::shared_ptr<MySongInfo> song,
@@ -178,6 +194,9 @@ private:
     SongScreenMaker m_musicInfo;
     ViewMaker m_familyBadge;
     FamilyScreenMaker m_familyHome;
+    OpusViewMaker m_opusView;
+    RankScreenMaker m_moreRank;
+    RankTitler m_rankTitler;
     FramedViewMaker m_playingBar;
     FramedViewMaker m_chatInput;
     std::shared_ptr<IVLGiftManager> m_giftManager;

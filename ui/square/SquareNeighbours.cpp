@@ -5,6 +5,8 @@
 #include "ui/square/VLConstellationHelper.h"
 #include "ui/square/VLLocationManager.h"
 #include "ui/square/VLLocationViewController.h"
+#include "ui/square/VLMoreRankTableViewCell.h"
+#include "ui/square/VLMoreRankViewController.h"
 
 void SquareNeighbours::install() {
     auto& neighbours = VLNeighbours::shared();
@@ -15,4 +17,8 @@ void SquareNeighbours::install() {
         [] { return std::make_shared<PersonHomePageViewController>(); });
     neighbours.setConstellationHelper(VLConstellationHelper::getConstellationIntegerWithTimeInterval);
     neighbours.setLocationManager(VLLocationManager::defaultLocationManager());
+    neighbours.setMoreRankViewControllerMaker([](int32_t rankType, int64_t familyId) {
+        return std::make_shared<VLMoreRankViewController>(rankType, familyId);
+    });
+    neighbours.setRankTitler(VLMoreRankTableViewCell::titleForRankType);
 }

@@ -1,0 +1,12 @@
+#include "ui/square/VLMoreRankViewController.h"
+
+#include "ui/square/VLMoreRankTableViewCell.h"
+
+VLMoreRankViewController::VLMoreRankViewController(int32_t rankType, int64_t familyId)
+    : m_rankType(rankType), m_familyId(familyId) {}
+
+void VLMoreRankViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setNavBarTitle(VLMoreRankTableViewCell::titleForRankType(m_rankType));
+    addBackUpBtn();
+}
