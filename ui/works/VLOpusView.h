@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/neighbours/IVLOpusView.h"
 #include "platform/ui/UIView.h"
 
 #include <nlohmann/json.hpp>
@@ -22,7 +23,7 @@ class VLWorkPopularView;
 // below, either the singer (style 0) or the four counters (style 1), with
 // the work's picture as a framed square on the right. Each fill sets only
 // the parts its style has.
-class VLOpusView : public UIView {
+class VLOpusView : public UIView, public IVLOpusView {
 public:
     static constexpr int32_t kStyleSinger = 0;
     static constexpr int32_t kStyleCounters = 1;
@@ -34,11 +35,11 @@ public:
     // A list entry: style 1 reads "title", "pic" (both escaped) and the
     // counters "play", "gift", "trans", "comment"; style 0 "opusname",
     // "username" and "opusImageUrl"; both "ismv". Nothing for a null entry.
-    void updateWithData(const nlohmann::json& data);
-    void updateWithOpusInfo(const std::shared_ptr<OpusInfo>& info);
+    void updateWithData(const nlohmann::json& data) override;
+    void updateWithOpusInfo(const std::shared_ptr<OpusInfo>& info) override;
     void updateWithFriendDynamic(const std::shared_ptr<FriendsDynamicInfo>& info);
     // No record empties the name, the singer and the picture and hides the mark.
-    void updateWithFamilyDynamicInfo(const std::shared_ptr<VLFamilyDynamicInfo>& info);
+    void updateWithFamilyDynamicInfo(const std::shared_ptr<VLFamilyDynamicInfo>& info) override;
 
     const std::shared_ptr<VLImageLabel>& nameLabel() const { return m_nameLabel; }
     const std::shared_ptr<UILabel>& userNameLabel() const { return m_userNameLabel; }

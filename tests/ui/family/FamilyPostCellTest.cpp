@@ -10,8 +10,10 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
 #include "ui/family/VLFamilyHomeDynamicTableViewCell.h"
+#include "ui/works/VLOpusView.h"
 
 #include <cmath>
 
@@ -230,6 +232,11 @@ TEST_F(FamilyPostCellTest, anUpdateRemovesOnlyTheWorkBoxAndThePictures) {
     c->contentView()->addSubview(own);
     c->updateCellWithAvatarUrl(workPost());
     EXPECT_EQ(taggedFromOpus(*c), (std::vector<long>{1020}));
+    auto box = std::dynamic_pointer_cast<VLOpusView>(c->contentView()->viewWithTag(1020));
+    ASSERT_TRUE(box) << "the works folder's summary box, in its singer style";
+    EXPECT_EQ(box->style(), VLOpusView::kStyleSinger);
+    EXPECT_EQ(box->nameLabel()->titleLabel()->text(), "星空");
+    EXPECT_EQ(box->userNameLabel()->text(), "Lyra");
     c->updateCellWithAvatarUrl(post({thumbnail(1), thumbnail(2)}));
     EXPECT_EQ(taggedFromOpus(*c), (std::vector<long>{1021, 1022})) << "the work box went";
     c->updateCellWithAvatarUrl(post());

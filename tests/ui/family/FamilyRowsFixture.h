@@ -22,6 +22,7 @@
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UIApplication.h"
 #include "ui/family/FamilyNeighbours.h"
+#include "ui/works/WorksNeighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ protected:
         VLAlertView::resetForTesting();
         VLNeighbours::shared().resetForTesting();
         FamilyNeighbours::install();
+        WorksNeighbours::install();
         root = std::make_shared<BaseViewController>();
         nav = std::make_shared<VLBaseNavigationController>(root);
         nav->setNavigationBarHidden(true);

@@ -29,6 +29,7 @@
 #include "ui/family/VLFamilyHomeOpusTableViewCell.h"
 #include "ui/family/VLFamilyRankTableViewCell.h"
 #include "ui/square/SquareNeighbours.h"
+#include "ui/works/WorksNeighbours.h"
 
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ void storePicture(const std::string& address, int width, int height, uint32_t se
 void installNeighbours() {
     VLNeighbours::shared().resetForTesting();
     FamilyNeighbours::install();
+    WorksNeighbours::install();
 }
 
 double widthOf(UIWindow& window) {
