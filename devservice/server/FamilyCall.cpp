@@ -62,7 +62,7 @@ int FamilyCall::roleNumber(const std::string& role) {
         return 2;
     if (role == "elder")
         return 3;
-    return role.empty() ? 0 : 4;
+    return role.empty() ? 0 : 10;
 }
 
 std::string FamilyCall::familyOf(const std::string& uid) {
@@ -120,7 +120,8 @@ int64_t FamilyCall::levelFloor(int level) {
 }
 
 int64_t FamilyCall::now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -144,11 +145,11 @@ void FamilyCall::serve(DevService& service, Handler handler, const httplib::Requ
 void FamilyCall::install(DevService& service, const std::map<std::string, Handler>& routes) {
     for (const char* role : {"api", "api_test"})
         for (const auto& [path, handler] : routes)
-            service.addRoute({role, "/nvl/mobile" + path,
-                              [&service, handler = handler](const httplib::Request& request,
-                                                            httplib::Response& response) {
-                                  serve(service, handler, request, response);
-                              }});
+            service.addRoute(
+                {role, "/nvl/mobile" + path,
+                 [&service, handler = handler](const httplib::Request& request, httplib::Response& response) {
+                     serve(service, handler, request, response);
+                 }});
 }
 
 } // namespace devservice

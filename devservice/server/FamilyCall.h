@@ -38,7 +38,7 @@ public:
     std::string key(const char* salt, const std::string& first, const std::string& second) const;
     // "leader", "deputy", "elder", "member" or "" for someone outside the family.
     std::string roleOf(const std::string& fid, const std::string& uid);
-    // The role as the client numbers it: 1 leader, 2 deputy, 3 elder, 4 member, 0 none.
+    // The role as the client numbers it: 1 leader, 2 deputy, 3 elder, 10 member, 0 none.
     static int roleNumber(const std::string& role);
     // The family the user belongs to, or "".
     std::string familyOf(const std::string& uid);

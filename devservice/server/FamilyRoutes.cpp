@@ -95,8 +95,9 @@ std::string pictureField(const httplib::Request& request) {
     if (text.empty() || text.size() % 4 != 0)
         return {};
     std::string bytes(text.size() / 4 * 3, '\0');
-    int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    int written =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (written < 0)
         return {};
     size_t padding = text.size() - text.find_last_not_of('=') - 1;
@@ -112,7 +113,7 @@ Json createFamily(FamilyCall& c) {
     const std::string uid = c.param("uid");
     if (c.param("act") == "check")
         return c.sql().row("SELECT 1 FROM family_members WHERE uid = ?", {uid}) ? answer(603, "已加入家族")
-                                                                                 : answer(200, Json::object());
+                                                                                : answer(200, Json::object());
     if (c.sql().row("SELECT 1 FROM family_applications WHERE uid = ?", {uid}))
         return answer(602);
     if (c.sql().row("SELECT 1 FROM family_members WHERE uid = ?", {uid}))
@@ -125,8 +126,9 @@ Json createFamily(FamilyCall& c) {
     if (c.sql().row("SELECT 1 FROM families WHERE badge = ?", {c.param("badge")}))
         return answer(606);
     c.sql().run("BEGIN");
-    c.sql().run("INSERT INTO families (name, badge, intro, state, picture, created) VALUES (?, ?, ?, 'review', ?, ?)",
-                {c.param("name"), c.param("badge"), c.param("intro"), picture, std::to_string(FamilyCall::now())});
+    c.sql().run(
+        "INSERT INTO families (name, badge, intro, state, picture, created) VALUES (?, ?, ?, 'review', ?, ?)",
+        {c.param("name"), c.param("badge"), c.param("intro"), picture, std::to_string(FamilyCall::now())});
     const std::string fid = std::to_string(c.sql().lastId());
     c.sql().run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'leader')", {fid, uid});
     c.sql().run("COMMIT");
@@ -227,8 +229,8 @@ Json userEntry(FamilyCall& c, const std::string& uid) {
 // A text post of the family home, in the service's encoded form.
 Json postItem(FamilyCall& c, const StateSql::Row& post) {
     Json pictures = Json::array();
-    for (const auto& picture : c.sql().rows("SELECT name FROM family_post_pictures WHERE post = ? ORDER BY rowid",
-                                            {post.at("id")}))
+    for (const auto& picture :
+         c.sql().rows("SELECT name FROM family_post_pictures WHERE post = ? ORDER BY rowid", {post.at("id")}))
         pictures.push_back(WireSigning::escapeAll(picture.at("name")));
     auto comments = c.sql().row("SELECT COUNT(*) AS n FROM family_comments WHERE post = ?", {post.at("id")});
     return {{"id", StateSql::toInteger(post.at("id"))},
@@ -256,8 +258,9 @@ Json workItem(const StateSql::Row& work) {
               {"wintro", WireSigning::escapeAll(work.at("intro"))}}}};
 }
 
-const char* const kFamilyWorks = "SELECT fw.wid, fw.uid, fw.tm, w.title, w.pic, w.intro FROM family_works fw "
-                                 "JOIN community_works w ON w.id = fw.wid WHERE fw.fid = ? ORDER BY fw.tm DESC";
+const char* const kFamilyWorks =
+    "SELECT fw.wid, fw.uid, fw.tm, w.title, w.pic, w.intro FROM family_works fw "
+    "JOIN community_works w ON w.id = fw.wid WHERE fw.fid = ? ORDER BY fw.tm DESC";
 
 // Posts, shared works and membership events of one family, pinned posts first, then newest first.
 Json familyHome(FamilyCall& c) {
@@ -282,19 +285,21 @@ Json familyHome(FamilyCall& c) {
                              {"commentcnt", 0},
                              {"content", {{"actstatus", StateSql::toInteger(event.at("status"))}}}});
     std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
-        return std::pair(a.value("istop", 0), a.value("tm", 0)) > std::pair(b.value("istop", 0), b.value("tm", 0));
+        return std::pair(a.value("istop", 0), a.value("tm", 0)) >
+               std::pair(b.value("istop", 0), b.value("tm", 0));
     });
     auto [offset, size] = pageOf(c);
     Json list = Json::array(), users = Json::object();
-    for (size_t i = StateSql::toInteger(offset); i < items.size() && list.size() < size_t(std::stoll(size)); ++i) {
+    for (size_t i = StateSql::toInteger(offset); i < items.size() && list.size() < size_t(std::stoll(size));
+         ++i) {
         const std::string author = std::to_string(items[i]["uid"].get<int64_t>());
         users[author] = userEntry(c, author);
         list.push_back(items[i]);
     }
     Json result = answer(200);
     result["actlist"] = list;
-    result["fminfo"] = {{"id", StateSql::toInteger(fid)}, {"name", WireSigning::escapeAll(family->at("name"))},
-                        {"pic", ""}};
+    result["fminfo"] = {
+        {"id", StateSql::toInteger(fid)}, {"name", WireSigning::escapeAll(family->at("name"))}, {"pic", ""}};
     result["userlist"] = users;
     return result;
 }
@@ -303,11 +308,12 @@ Json familyHome(FamilyCall& c) {
 Json feed(FamilyCall& c) {
     auto [offset, size] = pageOf(c);
     Json list = Json::array();
-    for (const auto& row : c.sql().rows(
-             "SELECT fw.fid, f.name, fw.wid, fw.uid, fw.tm, w.title, w.pic FROM family_works fw "
-             "JOIN families f ON f.fid = fw.fid AND f.state = 'active' JOIN community_works w ON w.id = fw.wid "
-             "ORDER BY fw.tm DESC LIMIT ? OFFSET ?",
-             {size, offset}))
+    for (const auto& row :
+         c.sql().rows("SELECT fw.fid, f.name, fw.wid, fw.uid, fw.tm, w.title, w.pic FROM family_works fw "
+                      "JOIN families f ON f.fid = fw.fid AND f.state = 'active' JOIN community_works w ON "
+                      "w.id = fw.wid "
+                      "ORDER BY fw.tm DESC LIMIT ? OFFSET ?",
+                      {size, offset}))
         list.push_back({{"fid", StateSql::toInteger(row.at("fid"))},
                         {"fname", WireSigning::escapeAll(row.at("name"))},
                         {"fpic", ""},
@@ -341,6 +347,7 @@ Json onePost(FamilyCall& c) {
     result["uname"] = WireSigning::escapeAll(c.nameOf(post->at("uid")));
     result["pic"] = "";
     result["fmrole"] = FamilyCall::roleNumber(c.roleOf(post->at("fid"), post->at("uid")));
+    result["fid"] = StateSql::toInteger(post->at("fid"));
     return result;
 }
 
@@ -365,7 +372,8 @@ Json postEvent(FamilyCall& c) {
     if (act == "delete")
         c.sql().run("DELETE FROM family_posts WHERE id = ?", {c.param("id")});
     else
-        c.sql().run("UPDATE family_posts SET top = ? WHERE id = ?", {act == "marktop" ? "1" : "0", c.param("id")});
+        c.sql().run("UPDATE family_posts SET top = ? WHERE id = ?",
+                    {act == "marktop" ? "1" : "0", c.param("id")});
     return answer(200, Json::object());
 }
 
@@ -383,9 +391,10 @@ Json comment(FamilyCall& c) {
         return answer(200, Json::object());
     }
     if (act == "delete") {
-        auto found = c.sql().row("SELECT c.uid, p.fid FROM family_comments c JOIN family_posts p ON p.id = c.post "
-                                 "WHERE c.id = ?",
-                                 {c.param("id")});
+        auto found =
+            c.sql().row("SELECT c.uid, p.fid FROM family_comments c JOIN family_posts p ON p.id = c.post "
+                        "WHERE c.id = ?",
+                        {c.param("id")});
         if (!found)
             return answer(401);
         const std::string role = c.roleOf(found->at("fid"), c.param("uid"));
@@ -411,7 +420,8 @@ Json comment(FamilyCall& c) {
 }
 
 // The ".jpg" entries of a zip, by name; nothing when it is no zip.
-std::optional<std::map<std::string, std::string>> jpgEntries(const std::string& zip, const std::string& folder) {
+std::optional<std::map<std::string, std::string>> jpgEntries(const std::string& zip,
+                                                             const std::string& folder) {
     const std::string path = folder + "/upload-" + std::to_string(std::hash<std::string>()(zip)) + ".zip";
     std::ofstream(path, std::ios::binary) << zip;
     unzFile archive = unzOpen64(path.c_str());
@@ -425,7 +435,8 @@ std::optional<std::map<std::string, std::string>> jpgEntries(const std::string& 
         unz_file_info64 info{};
         unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0);
         std::string entry = name;
-        if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, ".jpg") != 0 || unzOpenCurrentFile(archive) != UNZ_OK)
+        if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, ".jpg") != 0 ||
+            unzOpenCurrentFile(archive) != UNZ_OK)
             continue;
         std::string bytes(static_cast<size_t>(std::min<uint64_t>(info.uncompressed_size, 16u << 20)), '\0');
         int read = unzReadCurrentFile(archive, bytes.data(), static_cast<unsigned>(bytes.size()));
@@ -455,7 +466,8 @@ Json familyPost(FamilyCall& c) {
                 {fid, uid, c.param("msg"), std::to_string(FamilyCall::now())});
     const std::string post = std::to_string(c.sql().lastId());
     for (const auto& [name, bytes] : pictures)
-        c.sql().run("INSERT INTO family_post_pictures (post, name, bytes) VALUES (?, ?, ?)", {post, name, bytes});
+        c.sql().run("INSERT INTO family_post_pictures (post, name, bytes) VALUES (?, ?, ?)",
+                    {post, name, bytes});
     return answer(200, Json{{"id", StateSql::toInteger(post)}});
 }
 
@@ -509,13 +521,15 @@ Json dividend(StateSql& sql, const std::smatch& m) {
     if (qc < 0 || shell < 0)
         return answer(206);
     auto pool = sql.row("SELECT pool_coins, pool_shells FROM families WHERE fid = ?", {fid});
-    if (qc > StateSql::toInteger(pool->at("pool_coins")) || shell > StateSql::toInteger(pool->at("pool_shells")))
+    if (qc > StateSql::toInteger(pool->at("pool_coins")) ||
+        shell > StateSql::toInteger(pool->at("pool_shells")))
         return answer(208);
     sql.run("BEGIN");
     sql.run("UPDATE families SET pool_coins = pool_coins - ?, pool_shells = pool_shells - ? WHERE fid = ?",
             {std::to_string(qc), std::to_string(shell), fid});
-    sql.run("INSERT INTO family_dividends (fid, giver, receiver, qc, shell, created) VALUES (?, ?, ?, ?, ?, ?)",
-            {fid, uid, receiver, std::to_string(qc), std::to_string(shell), std::to_string(FamilyCall::now())});
+    sql.run(
+        "INSERT INTO family_dividends (fid, giver, receiver, qc, shell, created) VALUES (?, ?, ?, ?, ?, ?)",
+        {fid, uid, receiver, std::to_string(qc), std::to_string(shell), std::to_string(FamilyCall::now())});
     sql.run("COMMIT");
     return answer(200, Json::object());
 }
@@ -554,8 +568,10 @@ void FamilyRoutes::seed(sqlite3* db) {
     // State files kept from before the dates were recorded gain them; on a
     // newer file each statement fails harmlessly.
     for (const char* table : {"families", "family_posts", "family_comments", "family_dividends"})
-        sqlite3_exec(db, ("ALTER TABLE " + std::string(table) + " ADD COLUMN created INTEGER NOT NULL DEFAULT 0").c_str(),
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            ("ALTER TABLE " + std::string(table) + " ADD COLUMN created INTEGER NOT NULL DEFAULT 0").c_str(),
+            nullptr, nullptr, nullptr);
     sqlite3_exec(db, kActivitySeed, nullptr, nullptr, nullptr);
 }
 
@@ -566,14 +582,16 @@ bool FamilyRoutes::approveFamily(DevService& service, int64_t fid) {
     service.state().withDatabase([&](sqlite3* db) {
         StateSql sql(db);
         sql.run("BEGIN");
-        sql.run("UPDATE families SET state = 'active' WHERE fid = ? AND state = 'review'", {std::to_string(fid)});
+        sql.run("UPDATE families SET state = 'active' WHERE fid = ? AND state = 'review'",
+                {std::to_string(fid)});
         changed = sql.changes() > 0;
         auto family = sql.row("SELECT f.name, m.uid FROM families f JOIN family_members m ON m.fid = f.fid "
                               "AND m.role = 'leader' WHERE f.fid = ?",
                               {std::to_string(fid)});
         if (changed && family) {
-            sql.run("INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 7, '', 0, '', ?)",
-                    {family->at("uid"), std::to_string(FamilyCall::now())});
+            sql.run(
+                "INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 7, '', 0, '', ?)",
+                {family->at("uid"), std::to_string(FamilyCall::now())});
             sql.run("INSERT INTO family_notices (notice, ftype, fid, fname) VALUES (?, 2, ?, ?)",
                     {std::to_string(sql.lastId()), std::to_string(fid), family->at("name")});
         }
@@ -597,8 +615,8 @@ void FamilyRoutes::install(DevService& service) {
     FamilyMembershipRoutes::install(service);
     FamilyBoardRoutes::install(service);
     for (const char* role : {"pay", "pay_test"})
-        service.addRoute({role, "/beltopay/fmacont/", [&service](const httplib::Request& request,
-                                                                 httplib::Response& response) {
+        service.addRoute({role, "/beltopay/fmacont/",
+                          [&service](const httplib::Request& request, httplib::Response& response) {
                               payRoute(service, request, response);
                           }});
 }

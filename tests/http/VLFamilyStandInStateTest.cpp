@@ -143,7 +143,7 @@ TEST_F(VLFamilyStandInStateTest, theFeedAndTheSmallerReadsComeFromState) {
     ASSERT_TRUE(post && *post);
     EXPECT_EQ((*post)->content.value_or(""), "大家好");
     EXPECT_EQ((*post)->did, 0);
-    EXPECT_EQ((*post)->fmrole, 4) << "a plain member wrote it";
+    EXPECT_EQ((*post)->fmrole, 10) << "a plain member wrote it";
 
     Outcome relation = run([&](auto ok, auto fail) { model().fetchFamilyRelation(ok, fail); });
     ASSERT_TRUE(relation.value);
