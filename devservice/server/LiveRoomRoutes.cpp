@@ -4,12 +4,14 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
+#include "devservice/server/WireText.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -38,6 +40,8 @@ CREATE TABLE IF NOT EXISTS live_pictures (id INTEGER PRIMARY KEY AUTOINCREMENT, 
 CREATE TABLE IF NOT EXISTS live_turns (rid INTEGER PRIMARY KEY, uid TEXT NOT NULL, songid TEXT NOT NULL,
     songname TEXT NOT NULL, photo TEXT NOT NULL, pictures TEXT NOT NULL, started INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS live_calls (rid INTEGER PRIMARY KEY, uid TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS live_levels (uid TEXT PRIMARY KEY, richlevel INTEGER NOT NULL,
+    hotlevel INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS live_entries (rid INTEGER NOT NULL, uid TEXT NOT NULL, chatid TEXT NOT NULL,
     tm INTEGER NOT NULL, login_sig TEXT NOT NULL, chatname TEXT NOT NULL, join_sig TEXT NOT NULL,
     PRIMARY KEY (rid, uid));
@@ -53,7 +57,29 @@ INSERT OR IGNORE INTO live_rooms (rid, owner, name, msg, mictime, recommended, t
            (102, '20003', '清晨', '', 300, 0, 1);
 INSERT OR IGNORE INTO live_admins (rid, uid) VALUES (101, '20002');
 INSERT OR IGNORE INTO live_favs (uid, rid) VALUES ('10001', 101);
+INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20011', 'Ivo'), ('20012', 'Nell'), ('20013', 'Kai');
+INSERT OR IGNORE INTO live_levels (uid, richlevel, hotlevel)
+    VALUES ('10001', 6, 3), ('20001', 5, 5), ('20011', 4, 4), ('20012', 5, 0), ('20013', 0, 5);
 )";
+
+// Enough rooms named after one text to page through a search: every fifth
+// name holds a "+", a "%" or Chinese, which travel escaped.
+void seedSearchRooms(sqlite3* db) {
+    const char* const kinds[] = {"星光 %d", "星光+%d", "星光 %d%%", "星光小屋%d", "Star 星光 %d"};
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO live_rooms (rid, owner, name) VALUES (?, ?, ?)", -1,
+                       &insert, nullptr);
+    for (int i = 0; i < 46; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, kinds[i % 5], i + 1);
+        sqlite3_bind_int(insert, 1, 200 + i);
+        sqlite3_bind_text(insert, 2, std::to_string(30000 + i).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, name, -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+}
 
 const std::set<std::string> kSignedCommands = {
     "updateroominfo", "oproomuserrole", "opfavroom",     "enterroom",   "exitroom",  "getroomuser",
@@ -138,8 +164,8 @@ public:
     Json roomJson(const Row& room, bool topForm = false) {
         auto online = m_sql.row("SELECT COUNT(*) AS n FROM live_presence WHERE rid = ?", {room.at("rid")});
         Json json = {{"rid", toInteger(room.at("rid"))},
-                     {topForm ? "rname" : "name", room.at("name")},
-                     {"logo", room.at("logo")},
+                     {topForm ? "rname" : "name", LiveRoomRoutes::formEscape(room.at("name"))},
+                     {"logo", LiveRoomRoutes::formEscape(room.at("logo"))},
                      {"msg", LiveRoomRoutes::formEscape(room.at("msg"))},
                      {"maxcnt", 100},
                      {"onlinecnt", online ? toInteger(online->at("n")) : 0},
@@ -284,7 +310,19 @@ Json recommended(Command& c) {
     return c.ok({{"roomlist", c.roomList("SELECT * FROM live_rooms WHERE recommended = 1 ORDER BY rid")}});
 }
 
+// A user's two levels; nothing seeded means level 0 on both scales.
+std::pair<int64_t, int64_t> levelsOf(Sql& sql, const std::string& uid) {
+    auto row = sql.row("SELECT richlevel, hotlevel FROM live_levels WHERE uid = ?", {uid});
+    if (!row)
+        return {0, 0};
+    return {toInteger(row->at("richlevel")), toInteger(row->at("hotlevel"))};
+}
+
 Json createRoom(Command& c) {
+    // The service decides who may open a room, whatever the client checked.
+    auto [rich, hot] = levelsOf(c.sql(), c.param("uid"));
+    if (rich < 5 && hot < 5)
+        return c.fail(kNoRight, "财富或人气等级到达5级才可以开通直播间");
     if (c.param("name").empty())
         return c.fail(kBadParameter, "房间名不能为空");
     if (c.sql().row("SELECT 1 FROM live_rooms WHERE owner = ?", {c.param("uid")}))
@@ -474,11 +512,12 @@ Json roomUsers(Command& c) {
 
 Json myInfo(Command& c) {
     auto own = c.sql().row("SELECT rid FROM live_rooms WHERE owner = ?", {c.param("uid")});
+    auto [rich, hot] = levelsOf(c.sql(), c.param("uid"));
     return c.ok({{"user",
                   {{"uid", c.param("uid")},
                    {"rid", own ? toInteger(own->at("rid")) : 0},
-                   {"richlevel", 1},
-                   {"hotlevel", 1}}}});
+                   {"richlevel", rich},
+                   {"hotlevel", hot}}}});
 }
 
 Json micList(Command& c) {
@@ -749,7 +788,13 @@ void servePictureUpload(DevService& service, const httplib::Request& request, ht
     const std::string key =
         WireSigning::md5UpperHex(service.effectiveProfile().constant("picture_key_prefix") + uid + sid);
     Json reply;
-    std::string file = request.has_file("file") ? request.get_file_value("file").content : "";
+    // The picture travels as Base64 in lines ended by CR LF; the service keeps its bytes.
+    std::string text;
+    if (request.has_file("file"))
+        for (char ch : request.get_file_value("file").content)
+            if (ch != '\r' && ch != '\n')
+                text += ch;
+    const std::string file = WireText::base64Decode(text).value_or("");
     if (request.get_param_value("key") != key) {
         reply = {{"status", 401}, {"msg", "key error"}};
     } else if (file.empty()) {
@@ -894,6 +939,7 @@ void LiveRoomRoutes::seed(sqlite3* db) {
     sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kQueuePosition, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kSeed, nullptr, nullptr, nullptr);
+    seedSearchRooms(db);
 }
 
 void LiveRoomRoutes::install(DevService& service) {
