@@ -100,8 +100,9 @@ VLHTTPBaseModel::Judgement VLHTTPBaseModel::judgeJsonReply(std::string_view text
 bool VLHTTPBaseModel::carriesServerStatus(const NSErrorPtr& error) {
     if (!error)
         return false;
-    for (const char* unreported :
-         {"HttpClient", "NSCocoaErrorDomain", "NSJSONSerialization", "url cannot is nil"})
+    // A reply of another HTTP status than 200 is only logged, like a transport failure.
+    for (const char* unreported : {"HttpClient", "NSCocoaErrorDomain", "NSJSONSerialization",
+                                   "url cannot is nil", "Download audio return html"})
         if (error->domain == unreported)
             return false;
     return true;
