@@ -37,6 +37,7 @@
 #include "ui/account/share/WeiXinApiManager.h"
 #include "ui/family/FamilyNeighbours.h"
 #include "ui/gifts/GiftsNeighbours.h"
+#include "ui/live/VLLiveIndexViewController.h"
 #include "ui/messages/MessagesNeighbours.h"
 #include "ui/sing/VLSingViewController.h"
 #include "ui/songs/SongsNeighbours.h"
@@ -138,6 +139,8 @@ void installFoundationServices() {
     SongsNeighbours::install();
     WorksNeighbours::install();
     FamilyNeighbours::install();
+    // The live tab and its room search history.
+    VLLiveIndexViewController::installInNeighbours();
     // The song lists and the shell open the sing screen through the neighbours.
     VLSingViewController::installInNeighbours();
     VLMusicUrlUtil::installHotArtistPicUrlBuilder();
