@@ -2,6 +2,7 @@
 
 #include "app/VLShellNotifications.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kCollectionCellId = "sSection1CollectionCellReusableIdentifier";
 constexpr const char* kRecentCellId = "sSection1RecentCellReusableIdentifier";
 constexpr unsigned long kCancelFavourite = 1;
+constexpr unsigned kLoginGreen = 0x07D37F;
 
 double screenWidth() {
     return UIScreen::mainScreen().bounds().size.width;
@@ -213,7 +215,7 @@ std::shared_ptr<UITableViewCell> VLCommonRoomViewController::loginCell() {
     button->setTitle("去登录", UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
     button->layer()->setCornerRadius(3);
-    button->setBackgroundColor(UIColor::greenColor());
+    button->setBackgroundColor(HexColor(kLoginGreen));
     button->addTarget(
         this, [this](UIControl&, UIEvent*) { focusBtnClick(); }, UIControlEventTouchUpInside);
     m_loginCell->contentView()->addSubview(button);

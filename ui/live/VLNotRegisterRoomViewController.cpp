@@ -22,7 +22,7 @@ void VLNotRegisterRoomViewController::viewDidLoad() {
     title->setTextAlignment(NSTextAlignment::Center);
     view()->addSubview(title);
 
-    auto note = std::make_shared<UILabel>(CGRectMake(0, 109 + 30 + 13, screen.width, 40));
+    auto note = std::make_shared<UILabel>(CGRectMake(0, 109 + 30 + 13, screen.width, 50));
     note->setText("只有财富或人气等级达到5级就\n可以开通直播间哦");
     note->setNumberOfLines(2);
     note->setFont(UIFont::systemFontOfSize(15));

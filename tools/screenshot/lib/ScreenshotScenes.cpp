@@ -6,6 +6,7 @@
 #include "ControllerScenes.h"
 #include "FamilyScenes.h"
 #include "LaunchScenes.h"
+#include "LiveIndexScenes.h"
 #include "LiveScenes.h"
 #include "MessagesScenes.h"
 #include "PictureKitScenes.h"
@@ -303,6 +304,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : pictureKitScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : liveScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : liveIndexScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : accountScenes())
             list.push_back(std::move(scene));
