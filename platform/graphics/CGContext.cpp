@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,6 +30,107 @@ void addStops(cairo_pattern_t* pattern, const CGGradient& gradient) {
         cairo_pattern_add_color_stop_rgba(pattern, gradient.locationAt(i), c.red(), c.green(), c.blue(),
                                           c.alpha());
     }
+}
+
+bool isWholePicture(CGRect src, const UIImage& image) {
+    return src.origin.x == 0 && src.origin.y == 0 && src.size.width == image.pixelWidth() &&
+           src.size.height == image.pixelHeight();
+}
+
+// Where a picture drawn scaled and upright lands, moved onto whole device
+// pixels (at most half a pixel); none for rotated, skewed, unscaled or huge
+// draws, which take the general path.
+struct Placement {
+    double left, top;
+    int width, height;
+};
+
+std::optional<Placement> scaledPlacement(cairo_t* cr, CGRect rect, const UIImage& image) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    if (ctm.xy != 0 || ctm.yx != 0 || ctm.xx <= 0 || ctm.yy <= 0)
+        return std::nullopt;
+    Placement place;
+    place.left = std::round(ctm.xx * rect.origin.x + ctm.x0);
+    place.top = std::round(ctm.yy * rect.origin.y + ctm.y0);
+    place.width = static_cast<int>(std::round(ctm.xx * CGRectGetMaxX(rect) + ctm.x0) - place.left);
+    place.height = static_cast<int>(std::round(ctm.yy * CGRectGetMaxY(rect) + ctm.y0) - place.top);
+    if (place.width <= 0 || place.height <= 0 ||
+        (place.width == image.pixelWidth() && place.height == image.pixelHeight()) ||
+        double(place.width) * place.height > 16e6)
+        return std::nullopt;
+    return place;
+}
+
+// The resampled copy a picture keeps on its surface, with the size asked last.
+struct ResampledCopy {
+    cairo_surface_t* surface = nullptr;
+    int askedWidth = 0, askedHeight = 0;
+    ~ResampledCopy() {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+};
+
+const cairo_user_data_key_t kResampledKey{};
+std::mutex& resampledMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+cairo_surface_t* resample(cairo_surface_t* source, int width, int height) {
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    // The same filter and edge as a scaled draw.
+    cairo_t* cr = cairo_create(copy);
+    cairo_scale(cr, double(width) / cairo_image_surface_get_width(source),
+                double(height) / cairo_image_surface_get_height(source));
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    return copy;
+}
+
+// The whole picture resampled to width x height pixels. The copy is kept
+// with the picture once the same size is asked for the second time in a
+// row: one shown scaled frame after frame is filtered once, one shown once (a
+// camera frame) keeps nothing. Every scaled draw goes through a copy, kept or
+// not, so the first frame gives the same pixels as the later ones. The
+// caller owns one reference; null when no copy can be made.
+cairo_surface_t* resampledCopy(const UIImage& image, int width, int height) {
+    cairo_surface_t* source = image.surface();
+    std::lock_guard<std::mutex> lock(resampledMutex());
+    auto* kept = static_cast<ResampledCopy*>(cairo_surface_get_user_data(source, &kResampledKey));
+    if (kept && kept->surface && cairo_image_surface_get_width(kept->surface) == width &&
+        cairo_image_surface_get_height(kept->surface) == height)
+        return cairo_surface_reference(kept->surface);
+    cairo_surface_t* copy = resample(source, width, height);
+    if (!copy)
+        return nullptr;
+    if (!kept) {
+        kept = new ResampledCopy;
+        if (cairo_surface_set_user_data(source, &kResampledKey, kept,
+                                        [](void* data) { delete static_cast<ResampledCopy*>(data); }) !=
+            CAIRO_STATUS_SUCCESS) {
+            delete kept;
+            return copy;
+        }
+    }
+    const bool again = kept->askedWidth == width && kept->askedHeight == height;
+    kept->askedWidth = width;
+    kept->askedHeight = height;
+    if (again) {
+        if (kept->surface)
+            cairo_surface_destroy(kept->surface);
+        kept->surface = cairo_surface_reference(copy);
+    }
+    return copy;
 }
 
 } // namespace
@@ -395,6 +498,23 @@ void CGContext::drawImagePart(CGRect src, CGRect rect, const UIImage& image, boo
     if (!image.surface() || src.size.width <= 0 || src.size.height <= 0 || rect.size.width <= 0 ||
         rect.size.height <= 0)
         return;
+    if (!tile && isWholePicture(src, image)) {
+        if (auto place = scaledPlacement(m_cr, rect, image)) {
+            if (cairo_surface_t* copy = resampledCopy(image, place->width, place->height)) {
+                paint(rect, [&] {
+                    cairo_save(m_cr);
+                    cairo_identity_matrix(m_cr);
+                    cairo_new_path(m_cr);
+                    cairo_rectangle(m_cr, place->left, place->top, place->width, place->height);
+                    cairo_set_source_surface(m_cr, copy, place->left, place->top);
+                    cairo_fill(m_cr);
+                    cairo_restore(m_cr);
+                });
+                cairo_surface_destroy(copy);
+                return;
+            }
+        }
+    }
     paint(rect, [&] {
         cairo_surface_t* part = cairo_surface_create_for_rectangle(
             image.surface(), src.origin.x, src.origin.y, src.size.width, src.size.height);

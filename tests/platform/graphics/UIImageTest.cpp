@@ -305,4 +305,48 @@ TEST_F(UIImageTest, patternColourTilesTheImage) {
         expectColor(filled->pixelAt(x, 0), x % 2 ? RGBA8{0, 0, 255, 255} : RGBA8{255, 0, 0, 255});
 }
 
+// A picture drawn scaled frame after frame is resampled once and then
+// copied: the copy must give the pixels the first, filtered draw gave, for an
+// enlargement and a reduction, off the pixel grid, and inside a translucent
+// (grouped) paint.
+TEST_F(UIImageTest, aScaledPictureDrawnAgainGivesTheSamePixels) {
+    auto picture = render({40, 30}, 1, [](CGContext& c) {
+        for (int i = 0; i < 8; ++i) {
+            c.setFillColor(UIColor::colorWithHue(i / 8.0, 0.7, 0.9, 1));
+            c.fillRect(CGRectMake(i * 5, (i % 3) * 10, 5, 10));
+        }
+    });
+    struct Case {
+        const char* name;
+        CGRect rect;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"enlarged", CGRectMake(3, 4.5, 70, 52.5), 1},
+        {"reduced", CGRectMake(10, 10, 20, 15), 1},
+        {"off the pixel grid", CGRectMake(3.3, 4.7, 33.1, 24.9), 1},
+        {"translucent", CGRectMake(0, 0, 60, 45), 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&] {
+            return render({80, 64}, 2, [&](CGContext& context) {
+                context.setAlpha(c.alpha);
+                context.drawImage(c.rect, *picture);
+            });
+        };
+        auto first = draw();
+        for (int repeat = 1; repeat <= 2; ++repeat) {
+            auto later = draw();
+            int differing = 0;
+            for (int y = 0; y < first->pixelHeight(); ++y)
+                for (int x = 0; x < first->pixelWidth(); ++x) {
+                    RGBA8 a = first->pixelAt(x, y), b = later->pixelAt(x, y);
+                    differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+                }
+            EXPECT_EQ(differing, 0) << "drawn again " << repeat << " time(s)";
+        }
+    }
+}
+
 } // namespace
