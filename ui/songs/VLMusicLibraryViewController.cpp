@@ -4,6 +4,7 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
 #include "app/VLShellNotifications.h"
+#include "app/Web/VLGameListWebViewController.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/BeltoLog.h"
 #include "base/Tools/VLLog.h"
@@ -432,8 +433,8 @@ void VLMusicLibraryViewController::cycleImageTableViewCellDelegate(VLCycleImageT
     const std::string act = fields.count("act") ? fields["act"] : "";
     const std::string para = fields.count("para") ? fields["para"] : "";
     if (act == "url") {
-        // The event page screen is not part of the app yet; the address is noted.
-        VLLOG("banner page %@", para);
+        item->detail = para;
+        pushOnRoot(VLGameListWebViewController::initWithGameListInfo(item));
     } else if (act == "board") {
         auto list = std::make_shared<VLMusicResultViewController>();
         list->setTitle(item->name.value_or(""));

@@ -1,6 +1,8 @@
 #include "SongScreensFixture.h"
 
+#include "app/Web/VLGameListWebViewController.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
+#include "ui/Common/Views/VLCycleImageTableViewCell.h"
 #include "platform/ui/UIButton.h"
 #include "ui/Common/Views/VLTableViewCellHeader.h"
 #include "ui/Common/Views/VLWebImageView.h"
@@ -202,6 +204,44 @@ TEST_F(MusicLibraryTest, theSingButtonOfADownloadedSongPresentsTheSingScreen) {
     ASSERT_TRUE(row);
     tap(*row->doneButton());
     EXPECT_TRUE(presented());
+}
+
+TEST_F(MusicLibraryTest, eachBannerActOpensItsScreen) {
+    auto library = open();
+    auto banner = std::make_shared<VLCycleImageTableViewCell>(UITableViewCellStyle::Default, "banner");
+    auto tapBanner = [&](const std::string& detail) {
+        auto info = std::make_shared<ListInfo>();
+        info->name = "夏日歌会";
+        info->detail = detail;
+        library->cycleImageTableViewCellDelegate(*banner, info);
+        settle(1);
+    };
+
+    tapBanner("act=board&para=12");
+    auto board = std::dynamic_pointer_cast<VLMusicResultViewController>(top());
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->title(), "夏日歌会");
+    nav->popToViewController(library, false);
+
+    // The event page gets the banner's copy with the page's address as its detail.
+    tapBanner("act=url&para=http://127.0.0.1:1/summer?a=1=2");
+    auto page = std::dynamic_pointer_cast<VLGameListWebViewController>(top());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->gameListInfo());
+    EXPECT_EQ(page->gameListInfo()->detail, "http://127.0.0.1:1/summer?a=1=2");
+    EXPECT_EQ(page->gameListInfo()->name, "夏日歌会");
+    nav->popToViewController(library, false);
+
+    tapBanner("act=play&para=5");
+    ASSERT_EQ(playCenter->played.size(), 1u);
+    EXPECT_EQ(playCenter->played[0].first, std::vector<std::string>{"5"});
+
+    // An unknown act and an empty detail open nothing.
+    for (const char* detail : {"act=dance&para=1", ""}) {
+        tapBanner(detail);
+        EXPECT_EQ(top(), library) << detail;
+    }
+    EXPECT_EQ(playCenter->played.size(), 1u);
 }
 
 TEST(MusicLibraryBannerTest, parsesActionTextsAsSent) {
