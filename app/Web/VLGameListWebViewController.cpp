@@ -31,6 +31,20 @@
 
 namespace {
 
+// The screen a sign-up reply goes on to, its loading panel taken down;
+// none when the screen is gone or shows no alerts, when the reply was a
+// text (shown as a tip) or not an object.
+std::shared_ptr<VLGameListWebViewController> screenForReply(const std::weak_ptr<UIResponder>& weak,
+                                                           const std::optional<nlohmann::json>& value) {
+    auto self = std::dynamic_pointer_cast<VLGameListWebViewController>(weak.lock());
+    if (!self || !self->enableAlert())
+        return nullptr;
+    VLAlertView::dismiss();
+    if (value && value->is_string())
+        VLAlertView::shareAlertView().showTipAlert(value->get<std::string>());
+    return value && value->is_object() ? self : nullptr;
+}
+
 constexpr const char* kFormText = "为了方便比赛获奖结果公布时，我们能及时的联系到您，请填写以下有效信息：";
 constexpr unsigned kFormGray = 0x898C8D;
 constexpr const char* kSourceTags[] = {"WXSceneSession", "WXSceneTimeline", "qq", "qqzone", "sinaweibo"};
@@ -138,24 +152,16 @@ void VLGameListWebViewController::signUpToGame(const std::string& matchId) {
     VLHTTPFactory::defaultMatchAndTaskModel().fetchGameIsSignUpWithUid(
         login.getUID(), login.getSID(), m_bid,
         [weak](const std::optional<nlohmann::json>& value) {
-            auto self = std::dynamic_pointer_cast<VLGameListWebViewController>(weak.lock());
-            if (!self || !self->m_enableAlert)
+            auto self = screenForReply(weak, value);
+            if (!self)
                 return;
-            VLAlertView::dismiss();
-            if (!value)
-                return;
-            if (value->is_string()) {
-                VLAlertView::shareAlertView().showTipAlert(value->get<std::string>());
-            } else if (value->is_object()) {
-                const auto sign = value->find("sign");
-                bool signedUp =
-                    sign != value->end() && ((sign->is_number() && sign->get<double>() == 1) ||
-                                             (sign->is_string() && sign->get<std::string>() == "1"));
-                if (signedUp)
-                    self->gotoMusicResultPage();
-                else
-                    self->showFillNameAndPhoneInfoView();
-            }
+            const auto sign = value->find("sign");
+            bool signedUp = sign != value->end() && ((sign->is_number() && sign->get<double>() == 1) ||
+                                                     (sign->is_string() && sign->get<std::string>() == "1"));
+            if (signedUp)
+                self->gotoMusicResultPage();
+            else
+                self->showFillNameAndPhoneInfoView();
         },
         [](const NSErrorPtr&) {});
 }
@@ -352,17 +358,8 @@ void VLGameListWebViewController::submitBtnClicked() {
     VLHTTPFactory::defaultMatchAndTaskModel().fetchGameSignUpWithUid(
         login.getUID(), login.getSID(), m_bid, m_nameField->text(), m_phoneField->text(),
         [weak](const std::optional<nlohmann::json>& value) {
-            auto self = std::dynamic_pointer_cast<VLGameListWebViewController>(weak.lock());
-            if (!self || !self->m_enableAlert)
-                return;
-            VLAlertView::dismiss();
-            if (!value)
-                return;
-            if (value->is_string()) {
-                VLAlertView::shareAlertView().showTipAlert(value->get<std::string>());
-                return;
-            }
-            if (!value->is_object())
+            auto self = screenForReply(weak, value);
+            if (!self)
                 return;
             self->removeFillNameAndPhoneInfoView();
             auto status = value->find("status");
