@@ -6,13 +6,9 @@
 // measured are not measured again: the counter gives the rows measured per
 // line taken in, which must stay at one.
 #include "base/category/NSStringExtended.h"
+#include "bench/PhoneStage.h"
 #include "bench/TailTiming.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/graphics/UIScreen.h"
-#include "platform/ui/Compositor.h"
-#include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIWindow.h"
 #include "ui/live/VLLiveRoomChatCell.h"
 #include "ui/live/VLLiveRoomViewController.h"
 
@@ -67,29 +63,21 @@ std::string lineNumber(int n) {
 
 struct Room {
     Room() {
-        UIScreen::mainScreen().setProfile({{375, 667}, 2});
-        clock = platform::RunLoop::main().useVirtualClock();
-        platform::Compositor::shared().reset();
-        platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
-        window = std::make_shared<UIWindow>();
-        window->makeKeyAndVisible();
         screen = std::make_shared<BenchRoom>();
         auto nav = std::make_shared<UINavigationController>(screen);
         nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
+        stage.window->setRootViewController(nav);
         screen->view();
         for (int n = 0; n < kLines; ++n)
             screen->parseResponse(lineNumber(n), 0);
-        clock->advance(1);
-        platform::Compositor::shared().renderFrameNow();
+        stage.clock->advance(1);
+        PhoneStage::renderFrame();
     }
     ~Room() {
         screen->destroy();
-        window.reset();
-        platform::Compositor::shared().reset();
+        stage.window->setRootViewController(nullptr);
     }
-    std::shared_ptr<platform::VirtualClock> clock;
-    std::shared_ptr<UIWindow> window;
+    PhoneStage stage;
     std::shared_ptr<BenchRoom> screen;
 };
 
@@ -101,8 +89,8 @@ void BM_LiveRoomChatLineFrame(benchmark::State& state) {
     for (auto _ : state) {
         timing.time([&] {
             room.screen->parseResponse(chatElement("20001", "新的一句 #" + std::to_string(n++)), 0);
-            room.clock->advance(1.0 / 60);
-            platform::Compositor::shared().renderFrameNow();
+            room.stage.clock->advance(1.0 / 60);
+            PhoneStage::renderFrame();
         });
     }
     state.counters["rows_measured_per_line"] =

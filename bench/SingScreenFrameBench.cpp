@@ -12,21 +12,18 @@
 //     every other frame: under 8 ms.
 #include "SingStage.h"
 
+#include "bench/PhoneStage.h"
 #include "bench/TailTiming.h"
 #include "media/Core/Factory/CMediaModelFactory.h"
 #include "media/Core/MediaInterface/CMediaRecord.h"
 #include "media/Core/RecordTask/CRecordTask.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/graphics/UIScreen.h"
 #include "platform/media/SyntheticCameraSource.h"
 #include "platform/media/VideoCamera.h"
 #include "platform/ui/Compositor.h"
-#include "platform/ui/OffscreenWindowHost.h"
-#include "platform/ui/UIWindow.h"
 #include "ui/sing/VLSingViewController.h"
 
 #include <benchmark/benchmark.h>
@@ -53,20 +50,13 @@ void useScratchHome() {
 
 // One screen on its own window, taken down with everything it made.
 struct SingBench {
-    std::shared_ptr<platform::VirtualClock> clock;
-    std::shared_ptr<UIWindow> window;
+    PhoneStage stage;
     std::shared_ptr<platform::VirtualAudioDevice> device;
     std::shared_ptr<platform::SyntheticCameraSource> camera;
     std::shared_ptr<VLSingViewController> screen;
 
     explicit SingBench(bool withSong, bool video) {
         useScratchHome();
-        UIScreen::mainScreen().setProfile({{375, 667}, 2});
-        clock = platform::RunLoop::main().useVirtualClock();
-        platform::Compositor::shared().reset();
-        platform::Compositor::shared().setHost(std::make_shared<platform::OffscreenWindowHost>());
-        window = std::make_shared<UIWindow>();
-        window->makeKeyAndVisible();
         device = SingStage::steppedDevice(kPeriod);
         if (video) {
             camera = std::make_shared<platform::SyntheticCameraSource>(
@@ -74,20 +64,18 @@ struct SingBench {
             auto source = camera;
             platform::VideoCamera::setSourceMaker([source] { return source; });
         }
-        screen = SingStage::present(*window, withSong ? SingStage::roadSong(true) : nullptr, video);
+        screen = SingStage::present(*stage.window, withSong ? SingStage::roadSong(true) : nullptr, video);
     }
 
     ~SingBench() {
         screen->closeView();
         screen.reset();
-        window->setRootViewController(nullptr);
-        window.reset();
+        stage.window->setRootViewController(nullptr);
         platform::RunLoop::main().runPending();
         CMediaModelFactory::GetInstance().ReleaseAll();
         platform::VideoCamera::setSourceMaker(nullptr);
         platform::AudioOutputEngine::shared().resetForTesting();
         CRecordTask::GetInstance().m_video = false;
-        platform::Compositor::shared().reset();
     }
 
     int status() const {
@@ -108,7 +96,7 @@ struct SingBench {
             if (camera && n++ % 2 == 0)
                 camera->step(1);
             timing.time([&] {
-                clock->advance(kFrame);
+                stage.clock->advance(kFrame);
                 platform::RunLoop::main().runPending();
             });
         }
