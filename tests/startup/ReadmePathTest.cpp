@@ -94,6 +94,18 @@ TEST_F(ReadmePathTest, firstRunShowsTheIntroductionAndTheNextTheTabScreen) {
     EXPECT_NE(log.find(" api /nvl/mobile/GetLoadImg?type=4"), std::string::npos) << log;
 }
 
+// SIGTERM quits as the window's close button does: through the background,
+// where the app notes its exit, and with exit code 0.
+TEST_F(ReadmePathTest, terminatedAppLeavesThroughTheBackground) {
+    ChildProgram app({LYRANO_APP_PROGRAM}, environment());
+    ASSERT_TRUE(app.waitFor("running headless")) << app.output();
+    const std::string events = home + "/Library/Caches/Analytics/events.jsonl";
+    EXPECT_EQ(readAll(events).find("\"VL_EXIT\""), std::string::npos);
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.wait(120), 0) << app.output();
+    EXPECT_NE(readAll(events).find("\"VL_EXIT\""), std::string::npos) << readAll(events);
+}
+
 bool onPath(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
