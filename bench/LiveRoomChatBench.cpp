@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kLines = 2000;
-constexpr int kFrames = 600;
+constexpr int kFrames = TailTiming::kMinimumSamples;
 
 // A room entered without the service: the reply is given, the chat is fed by hand.
 class BenchRoom : public VLLiveRoomViewController {
