@@ -63,9 +63,15 @@ std::shared_ptr<WebImageOperation> WebImageManager::downloadImageWithURL(const s
     }
     auto query = imageCache().queryDiskCache(
         cacheKeyForURL(url), [this, operation, url, options, progress,
-                              completed](const std::shared_ptr<UIImage>& image, WebImageCacheType cacheType) {
+                              completed](std::shared_ptr<UIImage> image, WebImageCacheType cacheType) {
             if (operation->isCancelled())
                 return;
+            // Another load of the address may have finished while the disk
+            // was read: its picture is the one to share, and nothing is fetched again.
+            if (!image) {
+                image = imageCache().imageFromMemoryCache(cacheKeyForURL(url));
+                cacheType = WebImageCacheType::Memory;
+            }
             if (!image) {
                 download(operation, url, options, progress, completed);
                 return;

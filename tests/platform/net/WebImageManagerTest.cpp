@@ -131,6 +131,22 @@ TEST_F(WebImageManagerTest, loadsOfOneAddressShareOneTransfer) {
     EXPECT_EQ(progressB.back(), 1.0f);
 }
 
+// A load looks in memory, then on disk, then fetches. When another load of
+// the address stores its picture while this one reads the disk, this one
+// takes that picture: one transfer, one picture object for every view.
+TEST_F(WebImageManagerTest, aPictureStoredDuringTheDiskLookupIsSharedNotFetchedAgain) {
+    const std::string address = url("/cover/8.png");
+    Outcome late;
+    manager().downloadImageWithURL(address, 0, nullptr, late.recorder());
+    ASSERT_EQ(late.calls, 0) << "nothing in memory yet: the disk is read on its own queue";
+    auto stored = UIImage::imageWithSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4), 1);
+    cache().storeImage(stored, "", address, true, false);
+    ASSERT_TRUE(runUntil([&] { return late.calls > 0; }));
+    EXPECT_EQ(late.image, stored);
+    EXPECT_EQ(late.type, WebImageCacheType::Memory);
+    EXPECT_EQ(requestsFor("/cover/8.png"), 0u);
+}
+
 TEST_F(WebImageManagerTest, aSecondLoadOnAViewSilencesTheFirst) {
     ScriptedReply slow(200, PictureWriter::jpeg(50, 50, 1), "image/jpeg");
     slow.delaySeconds = 0.4;
