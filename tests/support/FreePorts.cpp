@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <fstream>
 #include <map>
+#include <random>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,16 +27,24 @@ sockaddr_in loopback(int port) {
 
 } // namespace
 
+// Ports below the kernel's ephemeral range: a port picked from that range can
+// be handed to some program's outgoing connection before the stand-in that
+// was meant to listen on it binds it.
 int freeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
+    static std::mt19937 pick(std::random_device{}());
+    int firstEphemeral = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> firstEphemeral;
+    std::uniform_int_distribution<int> below(10000, std::max(10001, firstEphemeral - 1));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        int port = below(pick);
+        sockaddr_in address = loopback(port);
+        bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        if (free)
+            return port;
+    }
+    return -1;
 }
 
 std::string profileOnFreePorts(const std::string& folder) {
