@@ -39,6 +39,19 @@ void VLWorkPublicViewController::viewDidLoad() {
                                bounds.size.height - kNavBarHeight - kBottomBarHeight));
     table->setBackgroundColor(gridBackground());
     setEnableHeaderRefresh(false);
+    // A new row reports its tiles' taps to this screen.
+    auto tiles = selfAsTileDelegate();
+    table->registerClass(kSpecialCellReuseID, [tiles](const std::string& identifier) {
+        auto cell =
+            std::make_shared<VLHotWorkSpecialTableViewCell>(UITableViewCellStyle::Default, identifier);
+        cell->setContentItemDelegate(tiles);
+        return cell;
+    });
+    table->registerClass(kCommonCellReuseID, [tiles](const std::string& identifier) {
+        auto cell = std::make_shared<VLHotWorkTableViewCell>(UITableViewCellStyle::Default, identifier);
+        cell->setContentItemDelegate(tiles);
+        return cell;
+    });
     fetchWorkList();
 }
 
@@ -108,11 +121,6 @@ std::shared_ptr<UITableViewCell> VLWorkPublicViewController::cellForRowAtIndexPa
     if (path.row == 0) {
         auto cell = std::static_pointer_cast<VLHotWorkSpecialTableViewCell>(
             table.dequeueReusableCellWithIdentifier(kSpecialCellReuseID));
-        if (!cell) {
-            cell = std::make_shared<VLHotWorkSpecialTableViewCell>(UITableViewCellStyle::Default,
-                                                                   kSpecialCellReuseID);
-            cell->setContentItemDelegate(selfAsTileDelegate());
-        }
         cell->leftHotWorkItem()->setContent(workAt(0), 0, section, true);
         auto right = workAt(1);
         cell->rightHotWorkItem()->setContent(right, right ? 1 : 0, section, right != nullptr);
@@ -120,10 +128,6 @@ std::shared_ptr<UITableViewCell> VLWorkPublicViewController::cellForRowAtIndexPa
     }
     auto cell = std::static_pointer_cast<VLHotWorkTableViewCell>(
         table.dequeueReusableCellWithIdentifier(kCommonCellReuseID));
-    if (!cell) {
-        cell = std::make_shared<VLHotWorkTableViewCell>(UITableViewCellStyle::Default, kCommonCellReuseID);
-        cell->setContentItemDelegate(selfAsTileDelegate());
-    }
     const int64_t first = 3 * static_cast<int64_t>(path.row) - 1;
     const std::shared_ptr<VLHotWorkContentItem> tiles[] = {cell->leftHotWorkItem(), cell->midHotWorkItem(),
                                                            cell->rightHotWorkItem()};
