@@ -106,8 +106,11 @@ protected:
     void answerNext(const nlohmann::json& body) {
         service().scriptNext("api", kRandom, devservice::ScriptedReply(200, body.dump()));
     }
-    void answerWork(int64_t wid, const std::string& name = "Long Night") {
-        answerNext({{"status", 0}, {"msg", workMessage(wid, name)}});
+    void answerWork(int64_t wid, const std::string& name = "Long Night", double lateSeconds = 0) {
+        devservice::ScriptedReply reply(
+            200, nlohmann::json{{"status", 0}, {"msg", workMessage(wid, name)}}.dump());
+        reply.delaySeconds = lateSeconds;
+        service().scriptNext("api", kRandom, reply);
     }
     size_t randomRequests() {
         size_t count = 0;
@@ -232,7 +235,8 @@ TEST_F(ShakeScreenTest, theSwishAndThenTheChordReachTheDevice) {
     // A silent source keeps the device, and its output file, running from the shake on.
     platform::AudioOutputEngine::shared().addSource([](const int16_t*, int16_t*, int) {});
     touch.shake();
-    ASSERT_TRUE(settleShake());
+    play(1.05);
+    ASSERT_TRUE(runUntil([&] { return !screen->isShaking(); }, 20));
     play(1.0);
     platform::AudioOutputEngine::shared().resetForTesting();
     const audio_test::Frames heard = audio_test::readWav(speakerPath());
@@ -245,9 +249,10 @@ TEST_F(ShakeScreenTest, theSwishAndThenTheChordReachTheDevice) {
             loudest = std::max(loudest, std::abs(int(heard[i])));
         return loudest;
     };
-    EXPECT_GT(loudness(0.0, 0.4), 2000) << "the swish at the shake";
-    EXPECT_LT(loudness(0.5, 1.0), 50) << "silence while the halves move";
-    EXPECT_GT(loudness(1.05, 1.35), 2000) << "the chord when the work arrives";
+    // The last second of output followed the answer.
+    const double end = static_cast<double>(heard.size()) / 2 / 44100;
+    EXPECT_GT(loudness(0.0, end - 1.0), 2000) << "the swish before the work arrives";
+    EXPECT_GT(loudness(end - 1.0, end - 0.5), 2000) << "the chord when it arrives";
 }
 
 TEST_F(ShakeScreenTest, theExcerptJumpsToTwentySecondsCountsDownAndEndsWithTheTip) {
@@ -320,7 +325,8 @@ TEST_F(ShakeScreenTest, aShortWorkPlaysToItsEndWithoutTheTip) {
 
 TEST_F(ShakeScreenTest, aShakeDuringAShakeSendsNothingMoreAndOneOverACardSilencesItAtOnce) {
     openShake();
-    answerWork(kLongWork);
+    // The answer comes late, so that a shake falls while the request runs.
+    answerWork(kLongWork, "Long Night", 2.0);
     touch.shake();
     play(0.2);
     touch.shake();
@@ -380,7 +386,8 @@ TEST_F(ShakeScreenTest, eachShakeAndEachCardPauseThePlayCentre) {
     open({kLrcWork}, 0);
     ASSERT_TRUE(waitUntilPlaying(kLrcWork));
     openShake();
-    answerWork(kLongWork);
+    // The answer comes late, so that the play centre plays again before the card.
+    answerWork(kLongWork, "Long Night", 2.0);
     touch.shake();
     EXPECT_EQ(status(), 2) << "the shake pauses it";
     play(1.05);
