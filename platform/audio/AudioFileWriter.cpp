@@ -19,7 +19,8 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path
     SF_INFO info{};
     info.samplerate = options.sampleRate;
     info.channels = options.channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format =
+        (options.container == Options::Container::Caf ? SF_FORMAT_CAF : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     // SFM_WRITE truncates, so an existing file is replaced.
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) {

@@ -13,7 +13,7 @@ typedef struct sf_private_tag SNDFILE;
 
 namespace platform {
 
-// Writes 16-bit WAV files through libsndfile. An existing file is replaced;
+// Writes 16-bit WAV (or CAF) files through libsndfile. An existing file is replaced;
 // the header is final once the writer is closed. Besides plain writes it has
 // an asynchronous form for the render thread: appendAsync() copies into a
 // lock-free ring and returns at once, a writer thread of its own puts the
@@ -23,6 +23,10 @@ public:
     struct Options {
         int sampleRate = 44100;
         int channels = 2;
+        // The container: a WAV file, or a Core Audio Format file (the phone's
+        // own format for short interface sounds).
+        enum class Container { Wav, Caf };
+        Container container = Container::Wav;
         // Room of the asynchronous ring; frames beyond it are dropped and counted.
         size_t asyncCapacityFrames = 2 * 44100;
     };

@@ -2,6 +2,8 @@
 
 #include "platform/audio/FilePlayback.h"
 
+#include <cstdio>
+
 namespace platform {
 
 SystemSoundService& SystemSoundService::shared() {
@@ -12,8 +14,11 @@ SystemSoundService& SystemSoundService::shared() {
 SystemSoundService::SoundID SystemSoundService::createSound(const std::string& path) {
     std::string error;
     auto playback = FilePlayback::open(path, error);
-    if (!playback)
+    if (!playback) {
+        m_lastError = "no system sound from " + path + ": " + error;
+        std::fprintf(stderr, "audio: %s\n", m_lastError.c_str());
         return 0;
+    }
     SoundID id = m_next++;
     m_sounds[id] = std::move(playback);
     return id;

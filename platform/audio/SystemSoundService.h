@@ -19,8 +19,9 @@ public:
 
     static SystemSoundService& shared();
 
-    // 0 when the file cannot be read as sound.
+    // 0 when the file cannot be read as sound; the reason is logged and kept.
     SoundID createSound(const std::string& path);
+    const std::string& lastError() const { return m_lastError; }
     // Plays the sound once; a sound still playing starts over.
     void play(SoundID sound);
     // Stops the sound and frees it; its number is not given out again.
@@ -36,6 +37,7 @@ private:
 
     std::map<SoundID, std::shared_ptr<FilePlayback>> m_sounds;
     SoundID m_next = 1;
+    std::string m_lastError;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "ui/works/MyOpusManager.h"
 #include "ui/works/MyOpusViewController.h"
 #include "ui/works/VLOpusView.h"
+#include "ui/works/VLShakeViewController.h"
 
 void WorksNeighbours::install() {
     MyOpusManager::installInCacheManagerFactory();
@@ -11,4 +12,6 @@ void WorksNeighbours::install() {
         [] { return std::make_shared<MyOpusViewController>(); });
     VLNeighbours::shared().setOpusViewMaker(
         [](CGRect frame, int32_t style) { return std::make_shared<VLOpusView>(frame, style); });
+    VLNeighbours::shared().setShakeViewControllerMaker(
+        [] { return std::make_shared<VLShakeViewController>(); });
 }

@@ -23,6 +23,7 @@ TEST_F(SystemSoundServiceTest, aSoundPlaysOnceFromItsStartEachTimeAndIsGoneWhenF
     std::ofstream(path("not-sound.wav")) << "RIFF but not really";
     EXPECT_EQ(service.createSound(path("not-sound.wav")), 0u);
     EXPECT_EQ(service.createSound(path("missing.wav")), 0u);
+    EXPECT_NE(service.lastError().find("missing.wav"), std::string::npos) << "the reason is logged";
 
     auto device = useSteppedDevice(1000, {}, path("out.wav"));
     // Keeps the device (and its output file) running between sounds.

@@ -1,16 +1,26 @@
 #include "WorksScenes.h"
 
+#include "app/Base/BaseViewController.h"
+#include "app/Root/VLBaseNavigationController.h"
+#include "app/neighbours/VLNeighbours.h"
 #include "base/model/OpusBaseInfo.h"
 #include "devservice/content/PictureWriter.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/Common/Category/UINavigationBar+CustomImage.h"
+#include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/works/OpusTableViewCell.h"
 #include "ui/works/VLHotWorkContentItem.h"
 #include "ui/works/VLHotWorkSpecialTableViewCell.h"
 #include "ui/works/VLHotWorkTableViewCell.h"
 #include "ui/works/VLOpusView.h"
+#include "ui/works/VLShakeOpusView.h"
+#include "ui/works/VLShakeViewController.h"
+#include "ui/works/VLWorkPublicViewController.h"
 #include "ui/works/VLWorkRankTableViewCell.h"
 
 #include <memory>
@@ -151,6 +161,79 @@ void buildRankRows(UIWindow& window) {
     }
 }
 
+// A screen pushed over a plain base screen, as the app's navigation shows it.
+void push(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
+    VLAlertViewPresenter::install();
+    installNavigationBarCustomImage();
+    auto nav = std::make_shared<VLBaseNavigationController>(std::make_shared<BaseViewController>());
+    nav->setNavigationBarHidden(true);
+    window.setRootViewController(nav);
+    nav->pushViewController(screen, false);
+}
+
+void advance(double seconds) {
+    static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock()).advance(seconds);
+}
+
+// The public grid with its list from the scene instead of the service.
+class SceneWorkList : public VLWorkPublicViewController {
+public:
+    SceneWorkList() : VLWorkPublicViewController(6, 13, "霸主区") {}
+    void fetchWorkList() override {
+        std::vector<std::shared_ptr<OpusBaseInfo>> list;
+        for (int i = 0; i < 7; ++i)
+            list.push_back(sceneWork(i));
+        showWorkList(list);
+    }
+};
+
+void buildPublicGrid(UIWindow& window) {
+    push(window, std::make_shared<SceneWorkList>());
+}
+
+// The shake screen answered by the scene: a work whose media never comes,
+// so the card shows its first count.
+class SceneShake : public VLShakeViewController {
+protected:
+    void fetchRadomWork() override {
+        storePicture("http://image.lyrano.test/pic/shake-work.jpg", 200, 200, 77);
+        randomWorkArrived({{"status", 0},
+                           {"msg",
+                            {{"wid", 5006},
+                             {"wn", "月光下的凤尾竹 Moonlight"},
+                             {"un", "夏夜 Summer"},
+                             {"wi", "http://image.lyrano.test/pic/shake-work.jpg"},
+                             {"wpalyurl", "http://media.lyrano.test/works/none.m4a"}}}});
+    }
+};
+
+std::shared_ptr<SceneShake> buildShake(UIWindow& window) {
+    VLNeighbours::shared().resetForTesting();
+    auto screen = std::make_shared<SceneShake>();
+    push(window, screen);
+    return screen;
+}
+
+void buildShakeParted(UIWindow& window) {
+    auto screen = buildShake(window);
+    screen->shake();
+    advance(0.35);
+}
+
+std::shared_ptr<SceneShake> buildShakeCard(UIWindow& window) {
+    auto screen = buildShake(window);
+    screen->shake();
+    advance(1.05);
+    advance(0.35);
+    return screen;
+}
+
+void buildShakeTip(UIWindow& window) {
+    auto screen = buildShakeCard(window);
+    screen->opusView()->stopPlay();
+    screen->finishPlayShakeOpus();
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> worksScenes() {
@@ -171,5 +254,21 @@ std::vector<ScreenshotScenes::Scene> worksScenes() {
     scenes.push_back({"works-rank-rows",
                       "rank rows 1 to 4 with their colours, a long name cut before the hot value",
                       buildRankRows});
+    scenes.push_back(
+        {"works-public-grid",
+         "the public works grid of a region: two large tiles, then rows of three, badges and video "
+         "marks",
+         buildPublicGrid});
+    scenes.push_back({"shake-idle", "the shake screen before any shake: the picture's halves closed",
+                      [](UIWindow& window) { buildShake(window); }});
+    scenes.push_back({"shake-parted",
+                      "the shake screen mid-shake: the halves 100 points apart, the lines shown",
+                      buildShakeParted});
+    scenes.push_back({"shake-card",
+                      "the shake screen with a found work's card, its count-down and the share button",
+                      [](UIWindow& window) { buildShakeCard(window); }});
+    scenes.push_back({"shake-tip",
+                      "the shake screen after the excerpt: the card stopped and the tip under it",
+                      buildShakeTip});
     return scenes;
 }
