@@ -17,6 +17,7 @@
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/gifts/GiftsNeighbours.h"
 #include "ui/gifts/VLExchangeViewController.h"
+#include "ui/gifts/VLGiftMoneyView.h"
 #include "ui/gifts/VLQudaoRechargeViewController.h"
 #include "ui/gifts/VLRechargeHomeViewController.h"
 #include "ui/gifts/VLRechargeViewController.h"
@@ -94,6 +95,24 @@ void buildMethods(UIWindow& window) {
     stackIn(window, screen);
 }
 
+// The day's envelope popped in over a screen.
+void buildRedEnvelope(UIWindow& window, int amount) {
+    auto& service = standIn().service();
+    service.state().withDatabase([amount](sqlite3* db) {
+        const std::string script = "DELETE FROM red_envelope_takes; INSERT OR REPLACE INTO red_envelope_days "
+                                   "VALUES (date('now'), " +
+                                   std::to_string(amount) + ");";
+        sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr);
+    });
+    VLConfig::parseConfigWithString("EnableHappyNewYear=YES");
+    auto screen = std::make_shared<BaseViewController>();
+    stackIn(window, screen);
+    screen->setNavBarTitle("作品");
+    bool answered = false;
+    VLGiftMoneyView::appearInView(screen->view(), true, [&] { answered = true; });
+    platform::RunLoop::main().runUntil([&] { return answered; }, 10);
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> giftsScenes() {
@@ -105,5 +124,10 @@ std::vector<ScreenshotScenes::Scene> giftsScenes() {
         {"exchange", "the shell exchange offering the whole shell balance, the number pad up", buildExchange},
         {"recharge-methods", "the channel's payment methods for a pack of 30 yuan with the tips below",
          buildMethods},
+        {"red-envelope",
+         "the festive red envelope of 30 coins with its card, turning rays and receive button",
+         [](UIWindow& window) { buildRedEnvelope(window, 30); }},
+        {"red-envelope-empty", "the festive red envelope that came out empty",
+         [](UIWindow& window) { buildRedEnvelope(window, 0); }},
     };
 }
