@@ -99,9 +99,14 @@ void buildMethods(UIWindow& window) {
 void buildRedEnvelope(UIWindow& window, int amount) {
     auto& service = standIn().service();
     service.state().withDatabase([amount](sqlite3* db) {
-        const std::string script = "DELETE FROM red_envelope_takes; INSERT OR REPLACE INTO red_envelope_days "
-                                   "VALUES (date('now'), " +
-                                   std::to_string(amount) + ");";
+        // The pay routes make their tables on first use; the script may come first.
+        const std::string script =
+            "CREATE TABLE IF NOT EXISTS red_envelope_takes (uid TEXT, day TEXT, amount "
+            "INTEGER, PRIMARY KEY (uid, day)); CREATE TABLE IF NOT EXISTS red_envelope_days "
+            "(day TEXT PRIMARY KEY, amount INTEGER); "
+            "DELETE FROM red_envelope_takes; INSERT OR REPLACE INTO red_envelope_days "
+            "VALUES (date('now'), " +
+            std::to_string(amount) + ");";
         sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr);
     });
     VLConfig::parseConfigWithString("EnableHappyNewYear=YES");
