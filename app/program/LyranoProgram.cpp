@@ -22,6 +22,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/ReachabilityWatcher.h"
 #include "platform/system/QQAppSimulator.h"
+#include "platform/system/StoreSimulator.h"
 #include "platform/system/WeChatAppSimulator.h"
 #include "platform/system/WeiboAppSimulator.h"
 #include "platform/ui/Compositor.h"
@@ -122,6 +123,9 @@ void startAccountServices() {
     SquareNeighbours::install();
     MessagesNeighbours::install();
     GiftsNeighbours::install();
+    // On the desktop the store asks the person in a small dialog.
+    platform::StoreSimulator::shared().setDecision(platform::StoreSimulator::Decision::Ask);
+    GiftsNeighbours::startStorePayments();
     NowPlayingSongViewController::installInNeighbours();
     platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
     platform::ReachabilityWatcher::shared()->start();

@@ -316,7 +316,10 @@ bool DevService::passesChecks(const DevProfile::Role& role, const httplib::Reque
     // A POST without a query and a picture upload (a multipart POST that
     // carries its own key) are the requests to these hosts that travel unsigned.
     bool pictureUpload = request.method == "POST" && request.is_multipart_form_data();
-    bool mustBeSigned = isSignedRole(role.name) && (hasQuery || request.method != "POST") && !pictureUpload;
+    // The pay site's web pages are opened by a browser, which signs nothing.
+    bool payPage = role.name == "pay" && pathOf(request.target).rfind("/pay/belto/", 0) == 0;
+    bool mustBeSigned =
+        isSignedRole(role.name) && (hasQuery || request.method != "POST") && !pictureUpload && !payPage;
     if (mustBeSigned && !WireSigning::verify(hasQuery ? request.target.substr(mark + 1) : "",
                                              m_profile.constant("sign_constant"))) {
         response.set_content(statusBody(role.name, 1009, "sign error"), "application/json");

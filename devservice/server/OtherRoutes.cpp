@@ -15,7 +15,8 @@ namespace {
 
 const char* const kSchema = R"(
 CREATE TABLE IF NOT EXISTS reports (uid TEXT, tid TEXT, type TEXT, sort TEXT);
-CREATE TABLE IF NOT EXISTS red_envelopes (uid TEXT PRIMARY KEY, amount INTEGER);
+CREATE TABLE IF NOT EXISTS red_envelope_takes (uid TEXT, day TEXT, amount INTEGER, PRIMARY KEY (uid, day));
+CREATE TABLE IF NOT EXISTS red_envelope_days (day TEXT PRIMARY KEY, amount INTEGER);
 CREATE TABLE IF NOT EXISTS error_logs (cid TEXT, time TEXT, posturl TEXT, status TEXT, method TEXT);
 CREATE TABLE IF NOT EXISTS feedback (form TEXT);
 CREATE TABLE IF NOT EXISTS configuration (id INTEGER PRIMARY KEY CHECK (id = 1), text TEXT);
@@ -26,6 +27,7 @@ INSERT OR IGNORE INTO scores (rowid, rid, uid, score) VALUES
   (1, 1001, '10002', 60), (2, 1001, '10003', 75), (3, 1001, '10004', 90), (4, 1001, '10005', 98);
 )";
 
+// A day's envelope when tests script none for it (red_envelope_days, by UTC date).
 constexpr const char* kEnvelopeAmount = "88";
 
 RouteStore store(DevService& service) {
@@ -117,25 +119,36 @@ void installPay(DevService& service) {
                  return refuse(response, 404, "no such route");
              if (!rewardAskHolds(service, *ask, response))
                  return;
-             bool taken =
-                 !store(service).query("SELECT 1 FROM red_envelopes WHERE uid = ?", {ask->uid}).empty();
+             bool taken = !store(service)
+                               .query("SELECT 1 FROM red_envelope_takes WHERE uid = ? AND day = date('now')",
+                                      {ask->uid})
+                               .empty();
              json(response, {{"status", 0}, {"iscj", taken ? 1 : 0}});
          }});
-    service.addRoute({"pay", "/beltopay/redpack/cj-",
-                      [&service](const httplib::Request& request, httplib::Response& response) {
-                          auto ask = rewardAsk(request.path, "cj");
-                          if (!ask)
-                              return refuse(response, 404, "no such route");
-                          if (!rewardAskHolds(service, *ask, response))
-                              return;
-                          // One envelope per user; the insert fails for a second ask.
-                          if (!store(service).execute("INSERT INTO red_envelopes VALUES (?, ?)",
-                                                      {ask->uid, kEnvelopeAmount}))
-                              return refuse(response, 1011, "%E5%B7%B2%E9%A2%86%E5%8F%96");
-                          // The client reads the amount from "msg"; "money" names it for people.
-                          int amount = std::stoi(kEnvelopeAmount);
-                          json(response, {{"status", 0}, {"msg", amount}, {"money", amount}});
-                      }});
+    service.addRoute(
+        {"pay", "/beltopay/redpack/cj-",
+         [&service](const httplib::Request& request, httplib::Response& response) {
+             auto ask = rewardAsk(request.path, "cj");
+             if (!ask)
+                 return refuse(response, 404, "no such route");
+             if (!rewardAskHolds(service, *ask, response))
+                 return;
+             // One envelope a user a day: the day's scripted amount (coins,
+             // 0 for an empty one, below 0 for none left), and -1 once taken.
+             auto route = store(service);
+             std::string scripted =
+                 route.scalar("SELECT amount FROM red_envelope_days WHERE day = date('now')");
+             std::string amount = scripted.empty() ? kEnvelopeAmount : scripted;
+             if (!route.execute("INSERT INTO red_envelope_takes VALUES (?, date('now'), ?)",
+                                {ask->uid, amount}))
+                 amount = "-1";
+             else if (std::stoll(amount) > 0 &&
+                      route.execute("INSERT OR IGNORE INTO wallets (uid) VALUES (?)", {ask->uid}))
+                 route.execute("UPDATE wallets SET coins = coins + ? WHERE uid = ?", {amount, ask->uid});
+             // The client reads the amount from "msg"; "money" names it for people.
+             const long long coins = std::stoll(amount);
+             json(response, {{"status", 0}, {"msg", coins}, {"money", coins}});
+         }});
     service.addRoute({"pay", "/beltopay/pay/upcid.htm",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           bool post = request.method == "POST";
@@ -199,18 +212,18 @@ void installOtherHosts(DevService& service) {
                                           {"total", std::stoll(counts.at(0).at(0))},
                                           {"lower", std::stoll(counts.at(0).at(1))}});
                       }});
-    service.addRoute(
-        {"artist_picture", "/pic.web", [&service](const httplib::Request& request, httplib::Response& response) {
-             // The artist's big pictures, one address a line.
-             std::string name = param(request, "name");
-             if (name.empty() || param(request, "type") != "big_artist_pic")
-                 return response.set_content("", "text/plain");
-             std::string lines;
-             for (int i = 1; i <= 3; ++i)
-                 lines += service.baseUrl("image") + "/star/big/" + WireSigning::escapeAll(name) + "_" +
-                          std::to_string(i) + ".jpg\r\n";
-             response.set_content(lines, "text/plain");
-         }});
+    service.addRoute({"artist_picture", "/pic.web",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          // The artist's big pictures, one address a line.
+                          std::string name = param(request, "name");
+                          if (name.empty() || param(request, "type") != "big_artist_pic")
+                              return response.set_content("", "text/plain");
+                          std::string lines;
+                          for (int i = 1; i <= 3; ++i)
+                              lines += service.baseUrl("image") + "/star/big/" +
+                                       WireSigning::escapeAll(name) + "_" + std::to_string(i) + ".jpg\r\n";
+                          response.set_content(lines, "text/plain");
+                      }});
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(VLHTTPOtherModelTest, plainRequestsReachTheirRoutes) {
     EXPECT_FALSE(VLHTTPBaseModel::stringOf(*share.value, "msg").empty());
 }
 
-TEST_F(VLHTTPOtherModelTest, oneRedEnvelopePerUserAndNoneWhileLoggedOut) {
+TEST_F(VLHTTPOtherModelTest, oneRedEnvelopePerUserADayAndNoneWhileLoggedOut) {
     size_t before = seen().size();
     bool called = false;
     model().fetchRedEnvelopes([&](const auto&) { called = true; }, [&](const auto&) { called = true; });
@@ -123,11 +123,11 @@ TEST_F(VLHTTPOtherModelTest, oneRedEnvelopePerUserAndNoneWhileLoggedOut) {
     model().fetchRedEnvelopes(first.json(), first.failed());
     await(first);
     ASSERT_TRUE(first.succeeded);
-    EXPECT_EQ(VLHTTPBaseModel::integerOf(*first.value, "money"), 88);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*first.value, "msg"), 88);
     model().fetchRedEnvelopes(second.json(), second.failed());
     await(second);
-    ASSERT_TRUE(second.error);
-    EXPECT_EQ(second.error->code, 1011);
+    ASSERT_TRUE(second.succeeded);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*second.value, "msg"), -1) << "none left today";
     EXPECT_TRUE(VLAlertView::shownForTesting().empty()) << "the reward kind shows nothing";
     model().fetchCheckNewYearReward(again.json(), again.failed());
     await(again);

@@ -2,6 +2,7 @@
 
 #include "base/category/NSStringExtended.h"
 #include "base/db/VLErrorLogDBManager.h"
+#include "devservice/server/WalletRoutes.h"
 #include "http/VLHTTPFactory.h"
 #include "http/recharge/VLHTTPRechargeModel.h"
 
@@ -21,12 +22,12 @@ protected:
 
     VLHTTPRechargeModel& model() { return VLHTTPRechargeModel::defaultModel(); }
 
-    std::string customerId() {
-        std::optional<nlohmann::json> reply;
-        model().fetchCustomerIDqcnubs(70, 1, 112, [&](const auto& value) { reply = value.value_or(nlohmann::json()); },
-                                      nullptr);
-        EXPECT_TRUE(runUntil([&] { return reply.has_value(); }));
-        return VLHTTPBaseModel::stringOf(*reply, "msg");
+    // The id the pay server issues; "" when it refuses the order.
+    std::string customerId(int64_t coins = 420, int64_t yuan = 6, int64_t payType = 112) {
+        auto outcome = run([&](auto success, auto failure) {
+            model().fetchCustomerIDqcnubs(coins, yuan, payType, success, failure);
+        });
+        return outcome.value ? VLHTTPBaseModel::stringOf(*outcome.value, "msg") : "";
     }
 
     struct Outcome {
@@ -34,13 +35,24 @@ protected:
         std::string text;
         NSErrorPtr error;
     };
-    Outcome pay(const std::string& transaction, const std::string& cid) {
-        const std::string receipt = nlohmann::json{{"transaction_id", transaction}, {"product_id", "coins70"},
-                                                   {"quantity", "1"}, {"purchase_date", "2026-12-14"}}
-                                        .dump();
+    // The store's receipt of a pack, signed with the profile's store key.
+    static nlohmann::json receiptOf(const std::string& transaction, const std::string& product) {
+        nlohmann::json receipt = {{"transaction_id", transaction},
+                                  {"product_id", product},
+                                  {"quantity", "1"},
+                                  {"purchase_date", "2026-12-14 10:00:00"}};
+        receipt["signature"] = devservice::WalletRoutes::receiptSignature(
+            ServiceProfile::current()->constant("store_receipt_key"), transaction, product, "1",
+            "2026-12-14 10:00:00");
+        return receipt;
+    }
+
+    Outcome pay(const std::string& transaction, const std::string& cid, const std::string& cash = "6",
+                std::optional<nlohmann::json> receipt = std::nullopt) {
+        const std::string text = receipt.value_or(receiptOf(transaction, "lyrano_product_id_6")).dump();
         Outcome outcome;
         model().payFromAppStoreWithNum(
-            "1", receipt, transaction, cid,
+            cash, text, transaction, cid,
             [&](const std::string& text) {
                 outcome.text = text;
                 outcome.done = true;
@@ -108,15 +120,13 @@ TEST_F(VLHTTPRechargeModelTest, aVerifiedReceiptCreditsTheCoinsOnceAndEveryAttem
     Outcome paid = pay("T-1", cid);
     ASSERT_FALSE(paid.error) << paid.error->localizedDescription;
     EXPECT_EQ(nlohmann::json::parse(paid.text)["status"], 0);
-    EXPECT_EQ(coins(), before + 70);
+    EXPECT_EQ(coins(), before + 420);
     EXPECT_EQ(reportedStatus(1), "200");
 
-    Outcome reused = pay("T-1", cid);
-    ASSERT_TRUE(reused.error);
-    EXPECT_EQ(reused.error->domain, std::string("凭证已使用"));
-    EXPECT_EQ(reused.error->code, 21006);
-    EXPECT_EQ(coins(), before + 70);
-    EXPECT_EQ(reportedStatus(2), "凭证已使用");
+    Outcome retried = pay("T-1", cid);
+    ASSERT_FALSE(retried.error) << "a retry after a lost answer succeeds";
+    EXPECT_EQ(coins(), before + 420) << "and credits nothing";
+    EXPECT_EQ(reportedStatus(2), "200");
 
     service().scriptNext("receipt", "/pay/belto/mobile", ScriptedReply(200, "<html>"));
     service().scriptNext("receipt", "/pay_TEST2/belto/mobile", ScriptedReply(200, "<html>"));
@@ -125,13 +135,63 @@ TEST_F(VLHTTPRechargeModelTest, aVerifiedReceiptCreditsTheCoinsOnceAndEveryAttem
     EXPECT_EQ(reportedStatus(3), junk.error->domain.value_or("?"));
 }
 
+TEST_F(VLHTTPRechargeModelTest, onlyASignedReceiptOfThisUsersStoreOrderAtItsOwnPriceIsCredited) {
+    const std::string cid = customerId();
+    const int64_t before = coins();
+    nlohmann::json forged = receiptOf("T-5", "lyrano_product_id_6");
+    forged["signature"] = std::string(64, '0');
+    nlohmann::json altered = receiptOf("T-6", "lyrano_product_id_6");
+    altered["product_id"] = "lyrano_product_id_288";
+    nlohmann::json unsignedReceipt = receiptOf("T-7", "lyrano_product_id_6");
+    unsignedReceipt.erase("signature");
+    const std::string cardOrder = customerId(600, 6, 104);
+    LoginManager::defaultManager().loginDataInfo().uid = "10002";
+    LoginManager::defaultManager().loginDataInfo().sid = service().state().openSession("10002");
+    const std::string othersOrder = customerId();
+    logInAs("10001");
+    ASSERT_FALSE(pay("T-0", customerId()).error);
+
+    struct Case {
+        const char* name;
+        std::string transaction, cid, cash;
+        std::optional<nlohmann::json> receipt;
+        int64_t status;
+    };
+    const Case cases[] = {
+        {"a changed amount", "T-4", cid, "288", std::nullopt, 21007},
+        {"a wrong signature", "T-5", cid, "6", forged, 21004},
+        {"an altered product", "T-6", cid, "6", altered, 21004},
+        {"no signature", "T-7", cid, "6", unsignedReceipt, 21004},
+        {"another user's order", "T-8", othersOrder, "6", std::nullopt, 21005},
+        {"a card order", "T-9", cardOrder, "6", std::nullopt, 21008},
+        {"a credited transaction for another order", "T-0", cid, "6", std::nullopt, 21006},
+    };
+    const int64_t afterFirst = coins();
+    EXPECT_EQ(afterFirst, before + 420);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome refused = pay(c.transaction, c.cid, c.cash, c.receipt);
+        ASSERT_TRUE(refused.error);
+        EXPECT_EQ(refused.error->code, c.status);
+        EXPECT_EQ(coins(), afterFirst);
+    }
+}
+
+TEST_F(VLHTTPRechargeModelTest, customerIdsAreIssuedForThePacksAtEachRoadsRateOnly) {
+    EXPECT_FALSE(customerId(420, 6, 112).empty());
+    EXPECT_FALSE(customerId(600, 6, 104).empty());
+    EXPECT_TRUE(customerId(600, 6, 112).empty()) << "the store's rate is 70";
+    EXPECT_TRUE(customerId(70, 1, 112).empty()) << "no such pack";
+}
+
 TEST_F(VLHTTPRechargeModelTest, aReportThatCannotBeDeliveredIsKeptForTheNextLaunch) {
     const std::string cid = customerId();
     const size_t kept = VLErrorLogDBManager::defaultManager()->getErrorLogList().size();
     service().scriptNext("pay", "/beltopay/pay/upcid.htm", ScriptedReply::dropped(0, R"({"status":200})"));
     Outcome paid = pay("T-3", cid);
     ASSERT_FALSE(paid.error);
-    ASSERT_TRUE(runUntil([&] { return VLErrorLogDBManager::defaultManager()->getErrorLogList().size() > kept; }));
+    ASSERT_TRUE(
+        runUntil([&] { return VLErrorLogDBManager::defaultManager()->getErrorLogList().size() > kept; }));
     auto logs = VLErrorLogDBManager::defaultManager()->getErrorLogList();
     ASSERT_EQ(logs.size(), kept + 1);
     EXPECT_EQ(logs.back()->cid, cid);

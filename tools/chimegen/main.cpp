@@ -1,6 +1,8 @@
-// lyrano-chimegen [resources/share_notify.wav]: writes the arrival chime of a
-// private message, two soft bell notes (A5, then E6) in 0.6 seconds that
-// start and end in silence, as a 16-bit stereo WAV at 44.1 kHz.
+// lyrano-chimegen [resources/share_notify.wav] [message|coins]: writes the
+// arrival chime of a private message, two soft bell notes (A5, then E6), or
+// with "coins" the jingle of a received red envelope, four rising notes (C6,
+// E6, G6, C7); each 0.6 seconds that start and end in silence, as a 16-bit
+// stereo WAV at 44.1 kHz.
 #include "platform/audio/AudioFileWriter.h"
 
 #include <algorithm>
@@ -20,7 +22,8 @@ struct Note {
     double start;     // seconds
     double frequency; // Hz
 };
-constexpr Note kNotes[] = {{0.0, 880.0}, {0.15, 1318.5}};
+constexpr Note kMessageNotes[] = {{0.0, 880.0}, {0.15, 1318.5}};
+constexpr Note kCoinNotes[] = {{0.0, 1046.5}, {0.08, 1318.5}, {0.16, 1568.0}, {0.24, 2093.0}};
 
 // A bell note: a 5 ms rise, an exponential fade, a quiet partial at 2.76×.
 void addNote(std::vector<double>& mono, const Note& note) {
@@ -37,9 +40,14 @@ void addNote(std::vector<double>& mono, const Note& note) {
 
 int main(int argc, char** argv) {
     std::string path = argc > 1 ? argv[1] : "resources/share_notify.wav";
+    const bool coins = argc > 2 && std::string(argv[2]) == "coins";
     std::vector<double> mono(static_cast<size_t>(kLengthSeconds * kRate));
-    for (const Note& note : kNotes)
-        addNote(mono, note);
+    if (coins)
+        for (const Note& note : kCoinNotes)
+            addNote(mono, note);
+    else
+        for (const Note& note : kMessageNotes)
+            addNote(mono, note);
     // The last 50 ms fade to nothing, so the chime never ends in a click.
     const size_t tail = kRate / 20;
     for (size_t i = 0; i < tail; ++i)

@@ -1,10 +1,22 @@
 #include "ui/gifts/GiftsNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "base/ServiceProfile.h"
+#include "platform/system/StoreSimulator.h"
 #include "ui/gifts/VLGiftMoneyView.h"
+#include "ui/gifts/VLRechargeHomeViewController.h"
+#include "ui/gifts/VLStorePaymentObserver.h"
 
 void GiftsNeighbours::install() {
     VLNeighbours::shared().setGiftMoneyPresenter([](const std::shared_ptr<UIView>& view, bool animated) {
         VLGiftMoneyView::appearInView(view, animated);
     });
+    VLNeighbours::shared().setRechargeHomeViewControllerMaker(
+        [] { return std::make_shared<VLRechargeHomeViewController>(); });
+}
+
+void GiftsNeighbours::startStorePayments() {
+    platform::StoreSimulator::shared().setReceiptKey(
+        ServiceProfile::current()->constant("store_receipt_key"));
+    VLStorePaymentObserver::start();
 }

@@ -55,7 +55,7 @@ TEST_F(GiftMoneyViewTest, theDaysEnvelopeShowsItsCoinsOrSaysNoneAreLeft) {
     auto overlay = shown();
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->coinLabel()->text(), "88");
-    EXPECT_EQ(overlay->frame().size.width, UIScreen::mainScreen().bounds().size.width) << "the whole screen";
+    EXPECT_EQ(overlay->bounds().size.width, UIScreen::mainScreen().bounds().size.width) << "the whole screen";
 
     overlay->removeFromSuperview();
     std::string path;

@@ -5,6 +5,7 @@
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
 #include "FamilyScenes.h"
+#include "GiftsScenes.h"
 #include "LaunchScenes.h"
 #include "LiveIndexScenes.h"
 #include "LiveScenes.h"
@@ -318,6 +319,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : familyScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : giftsScenes())
             list.push_back(std::move(scene));
         return list;
     }();
