@@ -5,10 +5,13 @@
 #include "ui/messages/VLChatManager.h"
 #include "ui/messages/VLMessageManagerFactory.h"
 #include "ui/messages/VLOtherMessageManager.h"
+#include "ui/messages/VLSendMessageViewController.h"
 
 void MessagesNeighbours::install() {
     VLNeighbours::shared().setChatManager(VLMessageManagerFactory::getChatManager());
     VLNeighbours::shared().setOtherMessageManager(VLMessageManagerFactory::getOtherMessageManager());
     VLNeighbours::shared().setChatInputViewMaker(
         [](CGRect frame) { return std::make_shared<VLChatInputView>(frame); });
+    VLNeighbours::shared().setSendMessageViewControllerMaker(
+        [] { return std::make_shared<VLSendMessageViewController>(); });
 }
