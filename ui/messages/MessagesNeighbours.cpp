@@ -1,6 +1,7 @@
 #include "ui/messages/MessagesNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "ui/messages/AnnounceViewController.h"
 #include "ui/messages/VLChatInputView.h"
 #include "ui/messages/VLChatManager.h"
 #include "ui/messages/VLMessageManagerFactory.h"
@@ -12,6 +13,8 @@ void MessagesNeighbours::install() {
     VLNeighbours::shared().setOtherMessageManager(VLMessageManagerFactory::getOtherMessageManager());
     VLNeighbours::shared().setChatInputViewMaker(
         [](CGRect frame) { return std::make_shared<VLChatInputView>(frame); });
+    VLNeighbours::shared().setAnnounceViewControllerMaker(
+        [] { return std::make_shared<AnnounceViewController>(); });
     VLNeighbours::shared().setSendMessageViewControllerMaker(
         [] { return std::make_shared<VLSendMessageViewController>(); });
 }

@@ -115,12 +115,20 @@ void PersonHomePageViewController::deleteOpusClick(UIButton& sender) {
         });
 }
 
-// A work without an id cannot be named to the service, so nothing is sent.
-void PersonHomePageViewController::deleteOpus(size_t, const nlohmann::json& work) {
+std::optional<int64_t> PersonHomePageViewController::workIdOf(const nlohmann::json& work) {
     const auto* id = ModelReader::find(work, "id");
     if (!id || !(id->is_number_integer() || id->is_string()))
-        return;
+        return std::nullopt;
     const int64_t wid = ModelReader::integer(work, "id");
+    return wid > 0 ? std::optional<int64_t>(wid) : std::nullopt;
+}
+
+// A work without an id cannot be named to the service, so nothing is sent.
+void PersonHomePageViewController::deleteOpus(size_t, const nlohmann::json& work) {
+    const auto id = workIdOf(work);
+    if (!id)
+        return;
+    const int64_t wid = *id;
     VLAlertView::showLoadingHUD(std::string("删除中"));
     auto screen = self();
     VLHTTPFactory::defaultWorkModel().deleteMyOpus(

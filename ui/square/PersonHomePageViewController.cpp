@@ -383,19 +383,21 @@ void PersonHomePageViewController::fetchRankAndValueInfo(const std::string& uid)
     VLHTTPFactory::defaultRankModel().fetchWealthAndPointValuesAndRank(
         uid,
         [screen](const std::optional<nlohmann::json>& msg) {
-            const nlohmann::json& values = msg ? *msg : ModelReader::emptyObject();
-            auto user = screen->m_hpDataMgr->getUserInfo();
-            if (const auto* wealth = ModelReader::find(values, "wealth"); wealth && wealth->is_object()) {
-                user->richValue = ModelReader::integer(*wealth, "value");
-                user->richRank = ModelReader::integer(*wealth, "ph");
-            }
-            if (const auto* point = ModelReader::find(values, "point"); point && point->is_object()) {
-                user->hotValue = ModelReader::integer(*point, "value");
-                user->hotRank = ModelReader::integer(*point, "ph");
-            }
+            applyRankAndValue(*screen->m_hpDataMgr->getUserInfo(), msg ? *msg : ModelReader::emptyObject());
             screen->reloadTable();
         },
         [](const NSErrorPtr&) {});
+}
+
+void PersonHomePageViewController::applyRankAndValue(UserInfo& user, const nlohmann::json& msg) {
+    if (const auto* wealth = ModelReader::find(msg, "wealth"); wealth && wealth->is_object()) {
+        user.richValue = ModelReader::integer(*wealth, "value");
+        user.richRank = ModelReader::integer(*wealth, "ph");
+    }
+    if (const auto* point = ModelReader::find(msg, "point"); point && point->is_object()) {
+        user.hotValue = ModelReader::integer(*point, "value");
+        user.hotRank = ModelReader::integer(*point, "ph");
+    }
 }
 
 // A page of a list: the first replaces the list, later ones append; a full

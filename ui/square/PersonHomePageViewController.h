@@ -126,6 +126,12 @@ public:
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
     // The height of a work row for its introduction.
     double opusRowHeight(const nlohmann::json& work) const;
+    // The reply readers: the wealth and popularity values and places of the
+    // achievements answer into the owner record (a part that is no
+    // dictionary changes nothing), and the id of a work to delete (none
+    // when the work carries no usable id).
+    static void applyRankAndValue(UserInfo& user, const nlohmann::json& msg);
+    static std::optional<int64_t> workIdOf(const nlohmann::json& work);
 
     // Delegates.
     void segmentedControlClick(VLSegmentedControl& control, long clickIndex) override;

@@ -5,6 +5,7 @@
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
 #include "FamilyScenes.h"
+#include "HomePageScenes.h"
 #include "LaunchScenes.h"
 #include "LiveScenes.h"
 #include "MessagesScenes.h"
@@ -315,6 +316,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : familyScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : homePageScenes())
             list.push_back(std::move(scene));
         return list;
     }();
