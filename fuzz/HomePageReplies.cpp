@@ -1,10 +1,12 @@
-// Any reply text read as an album's picture list and as a home page's lists
-// and owner record: only dictionaries become pictures and list entries, a
-// full picture's address is never longer than its thumbnail's, and the
-// returned lists are the store's.
+// Any reply text read as an album's picture list and as a home page's lists,
+// owner record, achievements and works to delete: only dictionaries become
+// pictures and list entries, a full picture's address is never longer than
+// its thumbnail's, the returned lists are the store's, and a work to delete
+// is named only by a positive id.
 #include "base/model/UserInfo.h"
 #include "ui/square/AlbumPhotoList.h"
 #include "ui/square/HomePageDataManager.h"
+#include "ui/square/PersonHomePageViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,5 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (!store.parseUserInfo(*msg) || !store.getUserInfo())
         std::abort();
+    PersonHomePageViewController::applyRankAndValue(*store.getUserInfo(), *msg);
+    for (const auto& work : *store.getOpusInfoList())
+        if (auto wid = PersonHomePageViewController::workIdOf(work); wid && *wid <= 0)
+            std::abort();
     return 0;
 }

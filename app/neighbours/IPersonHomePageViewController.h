@@ -10,4 +10,7 @@ public:
     virtual ~IPersonHomePageViewController() = default;
     // Sets the user the page shows; an empty id clears it.
     virtual void loadDataWithUID(const std::string& uid, const std::optional<std::string>& nickName) = 0;
+    // The segment shown first: 0 fans, 1 follows, 2 works (the default), 3
+    // gifts, 4 achievements. Only before the view loads.
+    virtual void setSegmentedControlClickIndex(long index) = 0;
 };

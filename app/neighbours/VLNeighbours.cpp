@@ -4,12 +4,15 @@
 #include "app/neighbours/VLPlaceholderChatManager.h"
 #include "app/neighbours/VLPlaceholderFamilyBadgeView.h"
 #include "app/neighbours/VLPlaceholderGiftManager.h"
+#include "app/neighbours/VLPlaceholderGiftTableScreen.h"
 #include "app/neighbours/VLPlaceholderLocationManager.h"
 #include "app/neighbours/VLPlaceholderMyOpusScreen.h"
+#include "app/neighbours/VLPlaceholderOpusCell.h"
 #include "app/neighbours/VLPlaceholderOpusView.h"
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
+#include "app/neighbours/VLPlaceholderSendMessageScreen.h"
 #include "app/neighbours/VLPlaceholderShareManager.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "app/neighbours/VLPlaceholderTabScreen.h"
@@ -102,6 +105,13 @@ void VLNeighbours::installPlaceholders() {
     m_locationManager = std::make_shared<VLPlaceholderLocationManager>();
     m_giftMoney = [](const std::shared_ptr<UIView>&, bool) {};
     m_share = std::make_shared<VLPlaceholderShareManager>();
+    m_sendMessage = [] { return std::make_shared<VLPlaceholderSendMessageScreen>(); };
+    m_changePersonalInfo = screenPlaceholder("VLChangePersonalInfoViewController");
+    m_giftTable = [] { return std::make_shared<VLPlaceholderGiftTableScreen>(); };
+    m_opusCell = [](const std::string& identifier) {
+        return std::make_shared<VLPlaceholderOpusCell>(identifier);
+    };
+    m_opusOnlineDeleter = [](int64_t) {};
 }
 
 void VLNeighbours::resetForTesting() {
@@ -370,4 +380,40 @@ std::shared_ptr<IVLGiftManager> VLNeighbours::defaultGiftManager() {
 }
 void VLNeighbours::setGiftManager(std::shared_ptr<IVLGiftManager> manager) {
     m_giftManager = manager ? std::move(manager) : std::make_shared<VLPlaceholderGiftManager>();
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeSendMessageViewController() {
+    return make(m_sendMessage);
+}
+void VLNeighbours::setSendMessageViewControllerMaker(ScreenMaker maker) {
+    m_sendMessage = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeChangePersonalInfoViewController() {
+    return make(m_changePersonalInfo);
+}
+void VLNeighbours::setChangePersonalInfoViewControllerMaker(ScreenMaker maker) {
+    m_changePersonalInfo = std::move(maker);
+}
+
+std::shared_ptr<UIViewController> VLNeighbours::makeGiftTableViewController() {
+    return make(m_giftTable);
+}
+void VLNeighbours::setGiftTableViewControllerMaker(ScreenMaker maker) {
+    m_giftTable = std::move(maker);
+}
+
+std::shared_ptr<UITableViewCell> VLNeighbours::makeOpusTableViewCell(const std::string& reuseIdentifier) {
+    return make(m_opusCell, reuseIdentifier);
+}
+void VLNeighbours::setOpusTableViewCellMaker(CellMaker maker) {
+    m_opusCell = std::move(maker);
+}
+
+void VLNeighbours::deleteMyOpusByOnline(int64_t wid) {
+    if (m_opusOnlineDeleter)
+        m_opusOnlineDeleter(wid);
+}
+void VLNeighbours::setMyOpusOnlineDeleter(OnlineOpusDeleter deleter) {
+    m_opusOnlineDeleter = std::move(deleter);
 }

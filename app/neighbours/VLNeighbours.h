@@ -14,6 +14,7 @@ class IVLLocationManager;
 class IShareManager;
 class IVLOtherMessageManager;
 class MySongInfo;
+class UITableViewCell;
 class UIView;
 class UIViewController;
 
@@ -166,6 +167,25 @@ public:
     std::shared_ptr<IVLGiftManager> defaultGiftManager();
     void setGiftManager(std::shared_ptr<IVLGiftManager> manager);
 
+    // The private chat with a peer (ISendMessageViewController), made with a plain init.
+    std::shared_ptr<UIViewController> makeSendMessageViewController();
+    void setSendMessageViewControllerMaker(ScreenMaker maker);
+    // The profile editing screen, made with a plain init.
+    std::shared_ptr<UIViewController> makeChangePersonalInfoViewController();
+    void setChangePersonalInfoViewControllerMaker(ScreenMaker maker);
+    // One user's gift lists (IGiftTableViewController), made with a plain init.
+    std::shared_ptr<UIViewController> makeGiftTableViewController();
+    void setGiftTableViewControllerMaker(ScreenMaker maker);
+    // The work row of a home page (IOpusTableViewCell).
+    using CellMaker = std::function<std::shared_ptr<UITableViewCell>(const std::string& reuseIdentifier)>;
+    std::shared_ptr<UITableViewCell> makeOpusTableViewCell(const std::string& reuseIdentifier);
+    void setOpusTableViewCellMaker(CellMaker maker);
+    // Turns the logged-in user's local take that was uploaded as this work
+    // back into a saved take; nothing until the works folder installs it.
+    using OnlineOpusDeleter = std::function<void(int64_t wid)>;
+    void deleteMyOpusByOnline(int64_t wid);
+    void setMyOpusOnlineDeleter(OnlineOpusDeleter deleter);
+
     // The shared message managers.
     std::shared_ptr<IVLOtherMessageManager> getOtherMessageManager();
     void setOtherMessageManager(std::shared_ptr<IVLOtherMessageManager> manager);
@@ -207,4 +227,7 @@ private:
     std::shared_ptr<IVLLocationManager> m_locationManager;
     GiftMoneyPresenter m_giftMoney;
     std::shared_ptr<IShareManager> m_share;
+    ScreenMaker m_sendMessage, m_changePersonalInfo, m_giftTable;
+    CellMaker m_opusCell;
+    OnlineOpusDeleter m_opusOnlineDeleter;
 };

@@ -2,6 +2,7 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "ui/account/VLAccountSettingViewController.h"
+#include "ui/account/VLChangePersonalInfoViewController.h"
 #include "ui/account/VLLoginViewController.h"
 #include "ui/account/share/ShareManagerNeighbour.h"
 #include "ui/account/share/VLShareOpusBarView.h"
@@ -12,5 +13,7 @@ void AccountNeighbours::install() {
     neighbours.setAccountSettingViewControllerMaker(
         [] { return std::make_shared<VLAccountSettingViewController>(); });
     neighbours.setShareOpusBarViewMaker([] { return VLShareOpusBarView::make(); });
+    neighbours.setChangePersonalInfoViewControllerMaker(
+        [] { return std::make_shared<VLChangePersonalInfoViewController>(); });
     neighbours.setShareManager(std::make_shared<ShareManagerNeighbour>());
 }

@@ -3,16 +3,19 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "base/ServiceProfile.h"
 #include "platform/system/StoreSimulator.h"
+#include "ui/gifts/GiftTableViewController.h"
 #include "ui/gifts/VLGiftMoneyView.h"
 #include "ui/gifts/VLRechargeHomeViewController.h"
 #include "ui/gifts/VLStorePaymentObserver.h"
 
 void GiftsNeighbours::install() {
-    VLNeighbours::shared().setGiftMoneyPresenter([](const std::shared_ptr<UIView>& view, bool animated) {
+    auto& neighbours = VLNeighbours::shared();
+    neighbours.setGiftMoneyPresenter([](const std::shared_ptr<UIView>& view, bool animated) {
         VLGiftMoneyView::appearInView(view, animated);
     });
-    VLNeighbours::shared().setRechargeHomeViewControllerMaker(
+    neighbours.setRechargeHomeViewControllerMaker(
         [] { return std::make_shared<VLRechargeHomeViewController>(); });
+    neighbours.setGiftTableViewControllerMaker([] { return std::make_shared<GiftTableViewController>(); });
 }
 
 void GiftsNeighbours::startStorePayments() {

@@ -1,6 +1,7 @@
 #include "ui/messages/VLChatManager.h"
 
 #include "app/VLShellNotifications.h"
+#include "base/account/LoginManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/db/MessageDBManager.h"
 #include "base/model/ModelReader.h"
@@ -129,4 +130,36 @@ std::vector<std::shared_ptr<ChatMessageInfo>> VLChatManager::getMessage(const st
 
 bool VLChatManager::deleteMessage(const std::string& messageID) {
     return m_store->deleteMessage(messageID);
+}
+
+void VLChatManager::sendChatMessage(const ChatMessageInfo& message, VLHTTPBaseModel::JsonSuccess success,
+                                    VLHTTPBaseModel::Failure failure) {
+    const std::string peer = message.uid.value_or("");
+    const std::string id = message.messageID.value_or("");
+    auto& login = LoginManager::defaultManager();
+    // The request model starts nothing without these; the id stays out of flight then.
+    if (peer.empty() || login.getUID().empty() || login.getSID().empty())
+        return;
+    m_inFlight.insert(id);
+    std::weak_ptr<VLChatManager> weak = weak_from_this();
+    auto land = [weak, id] {
+        if (auto self = weak.lock())
+            self->m_inFlight.erase(id);
+    };
+    VLHTTPFactory::defaultChatModel().sendMessageToUser(
+        peer, message.content.value_or(""),
+        [land, success](const std::optional<nlohmann::json>& reply) {
+            land();
+            if (success)
+                success(reply);
+        },
+        [land, failure](const NSErrorPtr& error) {
+            land();
+            if (failure)
+                failure(error);
+        });
+}
+
+void VLChatManager::messageSendFinished(const std::shared_ptr<ChatMessageInfo>& message) {
+    NSNotificationCenter::defaultCenter().postNotificationName(kMessageSendFinished, message);
 }

@@ -4,10 +4,13 @@
 #include "base/model/ChatMessageInfo.h"
 #include "base/model/SessionInfo.h"
 
+#include "http/VLHTTPBaseModel.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@ class VLSessionManager;
 class VLChatManager : public IVLChatManager, public std::enable_shared_from_this<VLChatManager> {
 public:
     static constexpr const char* kArrivalSound = "share_notify.wav";
+    static constexpr const char* kMessageSendFinished = "vlNotificationChatMessageSendFinished";
 
     static const std::shared_ptr<VLChatManager>& defaultManager();
 
@@ -44,6 +48,16 @@ public:
     std::vector<std::shared_ptr<ChatMessageInfo>> getMessage(const std::string& peer, int32_t page);
     bool deleteMessage(const std::string& messageID);
 
+    // Sends a message written on this device to its peer. While the answer
+    // is awaited its id is in flight; a message that never started (no peer,
+    // no login) is not. The blocks run after the id has left the flight.
+    void sendChatMessage(const ChatMessageInfo& message, VLHTTPBaseModel::JsonSuccess success,
+                         VLHTTPBaseModel::Failure failure);
+    bool isMessageInFlight(const std::string& messageID) const { return m_inFlight.count(messageID) > 0; }
+    // Tells every open chat the final state of a sent message
+    // (kMessageSendFinished with the message).
+    void messageSendFinished(const std::shared_ptr<ChatMessageInfo>& message);
+
     bool isCanNotification() override { return m_isCanNotification; }
     void setIsCanNotification(bool granted) override { m_isCanNotification = granted; }
 
@@ -53,4 +67,5 @@ private:
     std::shared_ptr<VLSessionManager> m_sessions;
     std::shared_ptr<MessageDBManager> m_store;
     bool m_isCanNotification = false;
+    std::set<std::string> m_inFlight;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Base/VLBaseTableViewCell.h"
+#include "app/neighbours/IOpusTableViewCell.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,7 @@ class VLOpusView;
 // dot on a red vertical line, the work's summary with its counters and,
 // under it, the introduction in a grey box with the delete button below.
 // The screen decides whether the delete button shows and what it does.
-class OpusTableViewCell : public VLBaseTableViewCell {
+class OpusTableViewCell : public VLBaseTableViewCell, public IOpusTableViewCell {
 public:
     static constexpr const char* kEmptyIntro = "作者太懒，什么都没留下";
     static constexpr double kLineLeft = 40;
@@ -28,7 +29,7 @@ public:
     // Fills the row with a work entry ("title", "pic", counters, "intro",
     // "tm" in milliseconds) at row index of count rows; nothing for a null
     // or empty entry.
-    void updateUIWithData(const nlohmann::json& data, long currentIndex, long dataCount);
+    void updateUIWithData(const nlohmann::json& data, long currentIndex, long dataCount) override;
 
     // The height of an introduction's text in the row, at the screen's width.
     static double introHeight(const std::string& intro);
@@ -36,7 +37,7 @@ public:
     // "" when it has three characters or fewer.
     static std::string timeTextOf(const nlohmann::json& data);
 
-    const std::shared_ptr<UIButton>& deleteButton() const { return m_deleteButton; }
+    const std::shared_ptr<UIButton>& deleteButton() const override { return m_deleteButton; }
     const std::shared_ptr<VLOpusView>& opusView() const { return m_opusView; }
     const std::shared_ptr<UIImageView>& introBGImg() const { return m_introBGImg; }
     const std::shared_ptr<UILabel>& introLabel() const { return m_introLabel; }

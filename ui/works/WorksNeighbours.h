@@ -1,9 +1,10 @@
 #pragma once
 
 // Puts what the other folders use of this one where they reach it: the
-// works store in CacheManagerFactory, and the list of saved takes, a work's
-// summary box and the shake screen in VLNeighbours. The app runs it at
-// start, tests in their set-up.
+// works store in CacheManagerFactory, and in VLNeighbours the list of saved
+// takes, a work's summary box, the shake screen, the work row of a home page
+// and the undoing of a deleted work's upload. The app runs it at start,
+// tests in their set-up.
 class WorksNeighbours {
 public:
     static void install();

@@ -22,9 +22,9 @@ void followList(CommunityStore& store, const httplib::Request& request, httplib:
     int64_t page = std::max<int64_t>(1, number(request, "page", 1));
     int64_t size = std::max<int64_t>(1, number(request, "pagesize", 20));
     std::string sql =
-        fans ? "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature FROM follows f "
+        fans ? "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature, p.level FROM follows f "
                "JOIN profiles p ON p.uid = f.uid WHERE f.attuid = ? ORDER BY f.created DESC LIMIT ? OFFSET ?"
-             : "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature FROM follows f "
+             : "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature, p.level FROM follows f "
                "JOIN profiles p ON p.uid = f.attuid WHERE f.uid = ? ORDER BY f.created DESC LIMIT ? OFFSET ?";
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : store.query(sql, {CommunityStore::param(request, "userid"), std::to_string(size),
@@ -33,7 +33,13 @@ void followList(CommunityStore& store, const httplib::Request& request, httplib:
                         {"nickname", WireSigning::escapeAll(row[1])},
                         {"pic", row[2]},
                         {"gender", std::stoll(row[3])},
-                        {"signature", WireSigning::escapeAll(row[4])}});
+                        {"signature", WireSigning::escapeAll(row[4])},
+                        // The row form of the home page's lists: tid is the user the row shows.
+                        {"tid", std::stoll(row[0])},
+                        {"USER_NAME", WireSigning::escapeAll(row[1])},
+                        {"HEAD_PIC_PATH", WireSigning::escapeAll(row[2])},
+                        {"RANK_NAME", std::stoll(row[5])},
+                        {"HOT_NAME", std::stoll(row[5])}});
     CommunityStore::reply(response, {{"status", 0}, {"msg", list}});
 }
 

@@ -157,9 +157,10 @@ nlohmann::json workEntry(const CommunityStore::Row& row) {
 
 void listWorks(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
     int64_t page = std::max<int64_t>(1, std::atoll(CommunityStore::param(request, "page").c_str()));
+    // Ten a page, as the home pages count a full page.
     auto rows = store.query("SELECT id, uid, title, intro, url, pic, created FROM community_works "
-                            "WHERE uid = ? AND deleted = 0 ORDER BY created DESC LIMIT 20 OFFSET ?",
-                            {CommunityStore::param(request, "tid"), std::to_string((page - 1) * 20)});
+                            "WHERE uid = ? AND deleted = 0 ORDER BY created DESC LIMIT 10 OFFSET ?",
+                            {CommunityStore::param(request, "tid"), std::to_string((page - 1) * 10)});
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : rows)
         list.push_back(workEntry(row));

@@ -101,7 +101,7 @@ TEST_F(FamilyContributionTest, aPictureOpensItsMembersPageAndEmptyPlacesOpenNoth
     tap(*points->headerViewArr()[0]);
     auto page = std::dynamic_pointer_cast<PersonHomePageViewController>(top());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->uid(), "20001");
+    EXPECT_EQ(page->curUID(), "20001");
 }
 
 TEST_F(FamilyContributionTest, moreOpensTheWholeSevenDayListOfTheSection) {

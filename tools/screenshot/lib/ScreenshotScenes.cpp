@@ -6,6 +6,7 @@
 #include "ControllerScenes.h"
 #include "FamilyScenes.h"
 #include "GiftsScenes.h"
+#include "HomePageScenes.h"
 #include "LaunchScenes.h"
 #include "LiveIndexScenes.h"
 #include "LiveScenes.h"
@@ -321,6 +322,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : giftsScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : homePageScenes())
             list.push_back(std::move(scene));
         return list;
     }();
