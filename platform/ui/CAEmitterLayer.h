@@ -50,6 +50,7 @@ public:
 
     size_t particleCount() const { return m_particles.size(); }
     bool tick(double now) override;
+    bool staysInExtent() const override { return false; }
 
 protected:
     void drawOwnContent(CGContext& context, const platform::LayerState& state) override;

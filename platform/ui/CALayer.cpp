@@ -345,6 +345,7 @@ void CALayer::addAnimation(std::shared_ptr<CAAnimation> animation, const std::st
             break;
         }
     }
+    willMove();
     m_animations.push_back({name, copy, 0});
     scheduleEnd(m_animations.back());
     changed();

@@ -134,6 +134,9 @@ public:
     // Drops animations that have run out and reports them; true while any
     // animation or self-driven content still runs.
     virtual bool tick(double now);
+    // False for a layer whose self-driven drawing may reach past its extent
+    // (particles): while it runs, frames are drawn whole.
+    virtual bool staysInExtent() const { return true; }
     // The layer, or one below it, needs new frames.
     bool isAnimating() const;
 

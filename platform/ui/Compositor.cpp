@@ -82,6 +82,25 @@ bool Compositor::anyWindowAnimating() const {
     return false;
 }
 
+// The extents of the layers that run animations of their own (a layer's
+// extent holds its sublayers). False when one may draw past its extent.
+bool Compositor::addAnimatedExtents(CALayer& layer, const CALayer& root, double now,
+                                    std::vector<CGRect>& extents) {
+    if (layer.isHidden())
+        return true;
+    if (layer.tick(now)) {
+        if (!layer.staysInExtent())
+            return false;
+        if (auto extent = LayerExtent::onScreen(layer, root))
+            extents.push_back(*extent);
+        return true;
+    }
+    for (const auto& sub : layer.sublayers())
+        if (!addAnimatedExtents(*sub, root, now, extents))
+            return false;
+    return true;
+}
+
 void Compositor::tick() {
     m_timer = 0;
     render(true);
@@ -94,6 +113,9 @@ void Compositor::renderFrameNow() {
         RunLoop::main().cancel(m_timer);
     m_timer = 0;
     render(false);
+    // The frame taken now replaces the one that was due, not the ones after it.
+    if (m_animatedLastFrame)
+        setNeedsFrame();
 }
 
 void Compositor::damageAll() {
@@ -187,11 +209,23 @@ void Compositor::render(bool partial) {
     for (auto& window : list)
         window->layoutIfNeeded();
     bool animating = anyWindowAnimating();
-    bool full = !partial || m_damageAll || animating || m_animatedLastFrame;
+    // A running animation damages where its layer is drawn now and where it
+    // was drawn in the last frame; one that cannot be bounded draws all.
+    std::optional<std::vector<CGRect>> animated{std::in_place};
+    const double now = RunLoop::main().clock().now();
+    for (auto& window : list)
+        if (animated && !addAnimatedExtents(*window->layer(), *window->layer(), now, *animated))
+            animated.reset();
+    bool full = !partial || m_damageAll || !animated || (m_animatedLastFrame && !m_animatedExtents);
     if (!full) {
         for (auto& weak : m_changed)
             if (auto layer = weak.lock())
                 addDamage(*layer);
+        if (m_animatedExtents)
+            for (const CGRect& r : *m_animatedExtents)
+                addDamageRect(r);
+        for (const CGRect& r : *animated)
+            addDamageRect(r);
         if (!m_damage.empty())
             for (auto& window : list)
                 addShadowedLayers(*window->layer(), *window->layer());
@@ -211,6 +245,7 @@ void Compositor::render(bool partial) {
     m_changed.clear();
     m_damageAll = false;
     m_animatedLastFrame = animating;
+    m_animatedExtents = std::move(animated);
     m_lastDamage.reset();
     if (!full) {
         CGRect box = CGRectZero;
@@ -257,6 +292,7 @@ void Compositor::reset() {
     m_host.reset();
     m_damageAll = true;
     m_animatedLastFrame = false;
+    m_animatedExtents.reset();
     m_damage.clear();
     m_lastDamage.reset();
     m_changed.clear();

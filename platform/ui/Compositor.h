@@ -68,6 +68,7 @@ private:
     void addDamageRect(CGRect rect);
     void addShadowedLayers(const CALayer& layer, const CALayer& root);
     bool anyWindowAnimating() const;
+    bool addAnimatedExtents(CALayer& layer, const CALayer& root, double now, std::vector<CGRect>& extents);
 
     std::shared_ptr<WindowHost> m_host;
     std::vector<std::weak_ptr<UIWindow>> m_windows;
@@ -77,6 +78,8 @@ private:
     cairo_surface_t* m_screen = nullptr;
     bool m_damageAll = true;
     bool m_animatedLastFrame = false;
+    // Where the running animations drew the last frame; none when that frame was drawn whole.
+    std::optional<std::vector<CGRect>> m_animatedExtents;
     // Separate rectangles, so that two small changes far apart do not damage all between them.
     std::vector<CGRect> m_damage;
     std::optional<CGRect> m_lastDamage;

@@ -3,6 +3,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -31,9 +32,9 @@ protected:
         advance(0.1);
     }
     // The clock's frame after a change, against a full redraw of the same state.
-    void expectPartialFrameMatchesFullRedraw(const std::string& what) {
+    void expectPartialFrameMatchesFullRedraw(const std::string& what, double seconds = 1.0 / 30) {
         SCOPED_TRACE(what);
-        advance(1.0 / 30);
+        advance(seconds);
         auto partial = host->frame();
         ASSERT_TRUE(partial);
         std::vector<RGBA8> shown;
@@ -47,7 +48,9 @@ protected:
                 RGBA8 a = shown[static_cast<size_t>(y * full->pixelWidth() + x)], b = full->pixelAt(x, y);
                 if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) {
                     if (differing++ == 0)
-                        ADD_FAILURE() << "first differing pixel at " << x << "," << y;
+                        ADD_FAILURE() << "first differing pixel at " << x << "," << y << ": " << int(a.r)
+                                      << "," << int(a.g) << "," << int(a.b) << "," << int(a.a) << " against "
+                                      << int(b.r) << "," << int(b.g) << "," << int(b.b) << "," << int(b.a);
                 }
             }
         EXPECT_EQ(differing, 0);
@@ -87,10 +90,34 @@ TEST_F(DamageTest, aSmallChangeCompositesOnlyItsRegion) {
     box->setFrame(CGRectMake(120, 40, 60, 60));
     advance(1.0 / 30);
     EXPECT_EQ(*platform::Compositor::shared().lastDamage(), CGRectMake(20, 40, 160, 60));
-    // While something animates, every frame is whole.
+    // A running animation composites only where its layer is drawn.
     UIView::animateWithDuration(0.2, [&] { box->setAlpha(0.5); });
     advance(1.0 / 30);
-    EXPECT_FALSE(platform::Compositor::shared().lastDamage());
+    ASSERT_TRUE(platform::Compositor::shared().lastDamage());
+    EXPECT_EQ(*platform::Compositor::shared().lastDamage(), CGRectMake(120, 40, 60, 60));
+}
+
+TEST_F(DamageTest, framesOfRunningAnimationsShowWhatAFullRedrawShows) {
+    // A move across the window, a shadowed view fading while it grows, a
+    // rotation, and one that starts late: the frames in between are partial.
+    UIView::animateWithDuration(0.5, [&] { box->setFrame(CGRectMake(250, 400, 60, 60)); });
+    UIView::animateWithDuration(0.4, [&] {
+        shadowed->setAlpha(0.2);
+        shadowed->setTransform(CGAffineTransformMakeScale(1.5, 1.5));
+    });
+    UIView::animateWithDuration(
+        0.3, 0.2, 0, [&] { label->setTransform(CGAffineTransformMakeRotation(0.5)); }, nullptr);
+    // Each step ends a hair past a frame's tick, so that the frame shown is
+    // the state the full redraw draws.
+    const double tick = platform::Compositor::kFrameInterval;
+    for (int step = 1; step <= 9; ++step) {
+        const double past = (std::round(clock->now() / tick) + 2) * tick + 1e-12;
+        expectPartialFrameMatchesFullRedraw("frame " + std::to_string(step), past - clock->now());
+    }
+    // Past the end: everything at rest where the animations left it.
+    advance(0.5);
+    box->setBackgroundColor(UIColor::greenColor());
+    expectPartialFrameMatchesFullRedraw("at rest");
 }
 
 } // namespace
