@@ -90,6 +90,15 @@ void VLNeighbours::installPlaceholders() {
     m_myOpus = [] { return std::make_shared<VLPlaceholderMyOpusScreen>(); };
     m_familyBadge = [] { return std::make_shared<VLPlaceholderFamilyBadgeView>(); };
     m_familyHome = [](int64_t) { return screenPlaceholder("VLFamilyHomeViewController")(); };
+    m_familyPostComments = [](const std::string&) {
+        return screenPlaceholder("VLFamilyHomeDynamicCommentViewController")();
+    };
+    m_familyGroupMessage = [](std::shared_ptr<MessageInfo>) {
+        return screenPlaceholder("VLFamilyGroupMessageViewController")();
+    };
+    m_familyDividend = [](std::shared_ptr<MessageInfo>) {
+        return screenPlaceholder("VLFamilyHomeDividendDetailViewController")();
+    };
     m_opusView = [](CGRect frame, int32_t) { return std::make_shared<VLPlaceholderOpusView>(frame); };
     m_moreRank = [](int32_t, int64_t) { return screenPlaceholder("VLMoreRankViewController")(); };
     m_rankTitler = [](int32_t) { return std::string(); };
@@ -346,6 +355,27 @@ std::shared_ptr<UIViewController> VLNeighbours::makeFamilyHomeViewController(int
 }
 void VLNeighbours::setFamilyHomeViewControllerMaker(FamilyScreenMaker maker) {
     m_familyHome = std::move(maker);
+}
+std::shared_ptr<UIViewController>
+VLNeighbours::makeFamilyHomeDynamicCommentViewController(const std::string& did) {
+    return make(m_familyPostComments, did);
+}
+void VLNeighbours::setFamilyHomeDynamicCommentViewControllerMaker(PostScreenMaker maker) {
+    m_familyPostComments = std::move(maker);
+}
+std::shared_ptr<UIViewController>
+VLNeighbours::makeFamilyGroupMessageViewController(std::shared_ptr<MessageInfo> notice) {
+    return make(m_familyGroupMessage, std::move(notice));
+}
+void VLNeighbours::setFamilyGroupMessageViewControllerMaker(NoticeScreenMaker maker) {
+    m_familyGroupMessage = std::move(maker);
+}
+std::shared_ptr<UIViewController>
+VLNeighbours::makeFamilyHomeDividendDetailViewController(std::shared_ptr<MessageInfo> notice) {
+    return make(m_familyDividend, std::move(notice));
+}
+void VLNeighbours::setFamilyHomeDividendDetailViewControllerMaker(NoticeScreenMaker maker) {
+    m_familyDividend = std::move(maker);
 }
 
 std::shared_ptr<UIView> VLNeighbours::makeOpusView(CGRect frame, int32_t style) {

@@ -13,6 +13,7 @@ class IVLGiftManager;
 class IVLLocationManager;
 class IShareManager;
 class IVLOtherMessageManager;
+class MessageInfo;
 class MySongInfo;
 class UITableViewCell;
 class UIView;
@@ -113,6 +114,20 @@ public:
     using FamilyScreenMaker = std::function<std::shared_ptr<UIViewController>(int64_t familyId)>;
     std::shared_ptr<UIViewController> makeFamilyHomeViewController(int64_t familyId);
     void setFamilyHomeViewControllerMaker(FamilyScreenMaker maker);
+    // The comments of one family post, made for the post's id text.
+    using PostScreenMaker = std::function<std::shared_ptr<UIViewController>(const std::string& did)>;
+    std::shared_ptr<UIViewController> makeFamilyHomeDynamicCommentViewController(const std::string& did);
+    void setFamilyHomeDynamicCommentViewControllerMaker(PostScreenMaker maker);
+    // The screens of a family notice: a group message (notice kind 10) and a
+    // dividend (kind 11), each made for the notice.
+    using NoticeScreenMaker =
+        std::function<std::shared_ptr<UIViewController>(std::shared_ptr<MessageInfo> notice)>;
+    std::shared_ptr<UIViewController>
+    makeFamilyGroupMessageViewController(std::shared_ptr<MessageInfo> notice);
+    void setFamilyGroupMessageViewControllerMaker(NoticeScreenMaker maker);
+    std::shared_ptr<UIViewController>
+    makeFamilyHomeDividendDetailViewController(std::shared_ptr<MessageInfo> notice);
+    void setFamilyHomeDividendDetailViewControllerMaker(NoticeScreenMaker maker);
 
     // A work's summary box (IVLOpusView): style 0 in post rows, 1 in the family's works.
     using OpusViewMaker = std::function<std::shared_ptr<UIView>(CGRect frame, int32_t style)>;
@@ -214,6 +229,8 @@ private:
     SongScreenMaker m_musicInfo;
     ViewMaker m_familyBadge;
     FamilyScreenMaker m_familyHome;
+    PostScreenMaker m_familyPostComments;
+    NoticeScreenMaker m_familyGroupMessage, m_familyDividend;
     OpusViewMaker m_opusView;
     RankScreenMaker m_moreRank;
     RankTitler m_rankTitler;

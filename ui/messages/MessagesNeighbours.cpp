@@ -5,6 +5,7 @@
 #include "ui/messages/VLChatInputView.h"
 #include "ui/messages/VLChatManager.h"
 #include "ui/messages/VLMessageManagerFactory.h"
+#include "ui/messages/VLMessageViewController.h"
 #include "ui/messages/VLOtherMessageManager.h"
 #include "ui/messages/VLSendMessageViewController.h"
 
@@ -15,6 +16,8 @@ void MessagesNeighbours::install() {
         [](CGRect frame) { return std::make_shared<VLChatInputView>(frame); });
     VLNeighbours::shared().setAnnounceViewControllerMaker(
         [] { return std::make_shared<AnnounceViewController>(); });
+    VLNeighbours::shared().setMessageViewControllerMaker(
+        [] { return std::make_shared<VLMessageViewController>(); });
     VLNeighbours::shared().setSendMessageViewControllerMaker(
         [] { return std::make_shared<VLSendMessageViewController>(); });
 }

@@ -154,13 +154,16 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
     }
     std::string kind = Store::param(request, "type");
     nlohmann::json items = nlohmann::json::array();
-    // A family notice names its own kind, family and reason.
+    // Only the notices not listed before: the client keeps what it fetched.
+    // A family notice names its own kind, family and reason; a comment is
+    // one on the user's own work (type 1).
     for (const auto& row :
          store.query("SELECT n.id, n.from_uid, n.wid, n.text, n.created, p.nickname, p.headpic, "
-                     "f.ftype, f.fid, f.fname, f.reason "
+                     "f.ftype, f.fid, f.fname, f.reason, w.title "
                      "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
                      "LEFT JOIN family_notices f ON f.notice = n.id "
-                     "WHERE n.uid = ? AND n.kind = ? ORDER BY n.created DESC, n.id DESC",
+                     "LEFT JOIN community_works w ON w.id = n.wid "
+                     "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 ORDER BY n.created DESC, n.id DESC",
                      {*uid, kind})) {
         items.push_back({{"id", std::stoll(row[0])},
                          {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
@@ -169,7 +172,9 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
                          {"tm", std::stoll(row[4])},
                          {"nick", WireSigning::escapeAll(row[5])},
                          {"avatar", WireSigning::escapeAll(row[6])},
-                         {"type", std::stoll(kind.empty() ? "0" : kind)}});
+                         {"type", kind == "2" ? 1 : std::atoll(kind.c_str())}});
+        if (!row[11].empty())
+            items.back()["wname"] = WireSigning::escapeAll(row[11]);
         if (!row[7].empty())
             items.back().update({{"type", std::stoll(row[7])},
                                  {"fid", std::stoll(row[8])},

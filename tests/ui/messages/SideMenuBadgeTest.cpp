@@ -3,16 +3,25 @@
 #include "app/Left/VLLeftItemTableViewCell.h"
 #include "app/Left/VLLeftViewController.h"
 #include "app/VLShellNotifications.h"
+#include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "base/ServiceProfile.h"
+#include "base/db/DBManagerFactory.h"
+#include "base/db/MessageDBManager.h"
 #include "devservice/server/LocalStandIn.h"
 #include "http/VLHTTPManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UILabel.h"
+#include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/Common/Views/VLMessageTipView.h"
 #include "ui/messages/MessagesNeighbours.h"
 #include "ui/messages/VLChatManager.h"
+#include "ui/messages/VLMessageListViewController.h"
+#include "ui/messages/VLMessageManagerFactory.h"
+#include "ui/messages/VLMessageTableViewCell.h"
+#include "ui/messages/VLMessageViewController.h"
 #include "ui/messages/VLOtherMessageManager.h"
+#include "ui/messages/VLSessionManager.h"
 
 namespace {
 
@@ -67,6 +76,67 @@ TEST_F(SideMenuBadgeTest, openingTheMenuCountsTheNewNoticesAndTheUnreadMessages)
     ASSERT_TRUE(waitFor([&] { return badge() == "9"; })) << badge();
     EXPECT_EQ(VLOtherMessageManager::defaultManager()->getTotalNoticeCount(), 9);
     EXPECT_EQ(VLChatManager::defaultManager()->getUnreadChatMessageCount(), 3);
+}
+
+TEST_F(SideMenuBadgeTest, aNewFollowerIsFoundFromTheMenuThroughTheMessagesScreen) {
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = standIn.service().state().openSession("10001");
+    info.nickName = "Lyra";
+    NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged);
+    // Nothing of an earlier run of the managers: no stored notices or messages.
+    DBManagerFactory::getMessageDBManager()->clearOtherMessageWithType(1);
+    DBManagerFactory::getMessageDBManager()->clearChatMessageTable();
+    VLMessageManagerFactory::getSessionManager()->deleteAllSession();
+    VLMessageManagerFactory::getSessionManager()->saveMysongToDB();
+    // The shake hint of a first opening would take the first tap.
+    ConfigDBManager::sharedManager()->setShakeViewTip(true);
+    menu = VLLeftViewController::create();
+    buildShell(menu);
+    side->showLeftViewController(false);
+    ASSERT_TRUE(waitFor([&] { return badge() == "9"; })) << badge();
+
+    menu->tableView()->scrollToRowAtIndexPath({0, 2}, false);
+    frame();
+    auto entry = menu->tableView()->cellForRowAtIndexPath({0, 2});
+    ASSERT_TRUE(entry);
+    touch.tap(*entry);
+    settle(0.4);
+
+    auto messages = std::dynamic_pointer_cast<VLMessageViewController>(nav->topViewController());
+    ASSERT_TRUE(messages);
+    auto shown = [](const std::shared_ptr<VLMessageTipView>& tip) {
+        return tip->isHidden() ? std::string() : tip->messageCountLabel()->text();
+    };
+    EXPECT_EQ(shown(messages->chatTipView()), "3");
+    EXPECT_EQ(shown(messages->notiTipView()), "5");
+    EXPECT_EQ(shown(messages->familyTipView()), "1");
+
+    frame();
+    auto& control = *messages->segmentedControl();
+    const CGRect inWindow = control.convertRectToView(control.bounds(), window.get());
+    touch.tap(CGPointMake(CGRectGetMidX(inWindow), CGRectGetMidY(inWindow)));
+    settle(0.5);
+    frame();
+    auto followRow = messages->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(followRow);
+    touch.tap(*followRow);
+    settle();
+    auto follows = std::dynamic_pointer_cast<VLMessageListViewController>(nav->topViewController());
+    ASSERT_TRUE(follows);
+    ASSERT_TRUE(waitFor([&] { return follows->notices().size() == 2; }));
+    frame();
+    auto first = std::dynamic_pointer_cast<VLMessageTableViewCell>(
+        follows->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->messageTitleLabel()->text(), "Eli开始关注了你, 快去看看吧~");
+    EXPECT_EQ(first->messageTitleLabel()->textColor(), UIColor::blackColor()) << "unread";
+    touch.tap(*first);
+    settle();
+    auto home = std::dynamic_pointer_cast<VLPlaceholderPersonHomePage>(nav->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->uid(), "10005");
+    DBManagerFactory::getMessageDBManager()->clearOtherMessageWithType(1);
 }
 
 } // namespace
