@@ -11,6 +11,7 @@
 #include "LiveIndexScenes.h"
 #include "LiveScenes.h"
 #include "MessagesScenes.h"
+#include "NoticeScenes.h"
 #include "PictureKitScenes.h"
 #include "PlayCentreScenes.h"
 #include "ShellScenes.h"
@@ -312,6 +313,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : accountScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : messagesScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : noticeScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : webScenes())
             list.push_back(std::move(scene));
