@@ -237,7 +237,7 @@ int CurlTransfer::onProgress(double done, double total) {
     if (m_request->isCancelled())
         return 1;
     // Nobody to tell: the main thread is not woken for nothing while the transfer runs.
-    if (!m_options.reportProgress || total <= 0 || m_transfer.progress.expired())
+    if (!m_options.reportProgress || total <= 0 || !m_request->progressDelegate())
         return 0;
     int percent = static_cast<int>(std::floor(done * 100 / total));
     // The last step belongs to the end of the transfer, which reports exactly 1.
@@ -245,8 +245,8 @@ int CurlTransfer::onProgress(double done, double total) {
         return 0;
     m_lastPercent = percent;
     float progress = static_cast<float>(done / total);
-    DispatchQueue::main()->async([delegate = m_transfer.progress, request = m_request, progress] {
-        auto target = delegate.lock();
+    DispatchQueue::main()->async([request = m_request, progress] {
+        auto target = request->progressDelegate();
         if (target && !request->isCancelled())
             target->setProgress(progress);
     });

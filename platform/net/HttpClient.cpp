@@ -19,25 +19,41 @@ HttpClient::HttpClient() {
 
 std::shared_ptr<HttpRequest> HttpClient::start(HttpTransfer transfer, Completion completion) {
     auto request = std::make_shared<HttpRequest>();
+    request->setProgressDelegate(transfer.progress);
+    {
+        std::lock_guard lock(m_mutex);
+        m_operations.push_back(request);
+    }
     CurlTransfer::Options options{caBundle(), resolveMap(), true};
-    TransferWorkers::shared().run([transfer = std::move(transfer), completion = std::move(completion),
+    TransferWorkers::shared().run([this, transfer = std::move(transfer), completion = std::move(completion),
                                    request, options = std::move(options)]() mutable {
         HttpResult result = CurlTransfer(transfer, request, std::move(options)).run();
-        bool reportEnd = !result.error && !transfer.progress.expired();
-        DispatchQueue::main()->async([request, result = std::move(result), completion = std::move(completion),
-                                      delegate = transfer.progress, reportEnd] {
-            // The flag is read again here: a cancel that came after the
-            // transfer ended still silences the request.
-            if (request->isCancelled())
-                return;
-            if (auto target = delegate.lock(); target && reportEnd)
-                target->setProgress(1.0f);
-            if (completion)
-                completion(result);
-        });
+        bool reportEnd = !result.error;
+        DispatchQueue::main()->async(
+            [this, request, result = std::move(result), completion = std::move(completion), reportEnd] {
+                forget(request);
+                // The flag is read again here: a cancel that came after the
+                // transfer ended still silences the request.
+                if (request->isCancelled())
+                    return;
+                if (auto target = request->progressDelegate(); target && reportEnd)
+                    target->setProgress(1.0f);
+                if (completion)
+                    completion(result);
+            });
         request->markFinished();
     });
     return request;
+}
+
+std::vector<std::shared_ptr<HttpRequest>> HttpClient::operations() const {
+    std::lock_guard lock(m_mutex);
+    return m_operations;
+}
+
+void HttpClient::forget(const std::shared_ptr<HttpRequest>& request) {
+    std::lock_guard lock(m_mutex);
+    std::erase(m_operations, request);
 }
 
 HttpResult HttpClient::perform(const HttpTransfer& transfer, const HttpRequest& request) {

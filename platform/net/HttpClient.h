@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +25,10 @@ public:
     // Starts the transfer and returns at once. completion runs on the main
     // queue, unless the request was cancelled by then.
     std::shared_ptr<HttpRequest> start(HttpTransfer transfer, Completion completion);
+
+    // The requests started and not yet delivered on the main queue (cancelled
+    // ones included until then), oldest first: what signing out cancels.
+    std::vector<std::shared_ptr<HttpRequest>> operations() const;
 
     // Runs the transfer on the calling thread and returns its result; the
     // progress delegate is not used. For workers that are already off the main thread.
@@ -42,10 +47,12 @@ public:
 
 private:
     HttpClient();
+    void forget(const std::shared_ptr<HttpRequest>& request);
 
     mutable std::mutex m_mutex;
     std::string m_caBundle;
     std::map<std::string, std::string> m_resolve;
+    std::vector<std::shared_ptr<HttpRequest>> m_operations;
 };
 
 } // namespace platform

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace platform {
+
+class HttpProgressDelegate;
 
 // The handle of one transfer of HttpClient. Cancelling is a flag: the
 // transfer's progress callback turns it into an abort on the worker, and the
@@ -14,6 +17,13 @@ class HttpRequest {
 public:
     void cancel() { m_cancelled.store(true); }
     bool isCancelled() const { return m_cancelled.load(); }
+    // Cancels and forgets the progress delegate, so that nothing of this
+    // transfer reaches its owner any more.
+    void clearDelegatesAndCancel();
+
+    // Where the transfer's progress goes; null once cleared.
+    void setProgressDelegate(std::weak_ptr<HttpProgressDelegate> delegate);
+    std::shared_ptr<HttpProgressDelegate> progressDelegate() const;
 
     // True once the worker has finished the transfer and queued its delivery.
     bool isFinished() const;
@@ -28,6 +38,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_finishedChanged;
     bool m_finished = false;
+    std::weak_ptr<HttpProgressDelegate> m_progress;
 };
 
 } // namespace platform

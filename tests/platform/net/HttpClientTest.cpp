@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -267,6 +268,41 @@ TEST_F(HttpClientTest, cancelAfterTheTransferEndedButBeforeDeliveryIsSilent) {
     request->cancel();
     RunLoop::main().runPending();
     EXPECT_FALSE(answered);
+}
+
+TEST_F(HttpClientTest, operationsListEachTransferUntilItsDeliveryAndClearingSilencesIt) {
+    auto contains = [](const std::shared_ptr<platform::HttpRequest>& request) {
+        auto running = HttpClient::shared().operations();
+        return std::find(running.begin(), running.end(), request) != running.end();
+    };
+    m_standIn.service().scriptNext(kRole, "/slow", ScriptedReply::trickle(1, 0.02, std::string(400, 't')));
+    m_standIn.service().scriptNext(kRole, "/quick", ScriptedReply(200, "done", "text/plain"));
+    auto progress = std::make_shared<RecordingProgress>();
+    bool slowAnswered = false;
+    HttpTransfer slow(url("/slow"));
+    slow.progress = progress;
+    auto slowRequest = HttpClient::shared().start(slow, [&](const HttpResult&) { slowAnswered = true; });
+    bool quickAnswered = false;
+    std::shared_ptr<platform::HttpRequest> quickRequest;
+    quickRequest = HttpClient::shared().start(HttpTransfer(url("/quick")), [&](const HttpResult&) {
+        quickAnswered = true;
+        EXPECT_FALSE(contains(quickRequest)) << "a delivered request has left the list";
+    });
+    EXPECT_TRUE(contains(slowRequest));
+    EXPECT_TRUE(contains(quickRequest));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return quickAnswered && !progress->values.empty(); }));
+
+    // Progress already on its way to the main queue must not arrive either.
+    slowRequest->clearDelegatesAndCancel();
+    size_t reported = progress->values.size();
+    EXPECT_TRUE(slowRequest->isCancelled());
+    EXPECT_FALSE(slowRequest->progressDelegate());
+    EXPECT_TRUE(m_standIn.service().requests().waitForDisconnects(1, 20));
+    slowRequest->waitUntilFinished();
+    RunLoop::main().runPending();
+    EXPECT_FALSE(slowAnswered);
+    EXPECT_EQ(progress->values.size(), reported);
+    EXPECT_FALSE(contains(slowRequest));
 }
 
 TEST_F(HttpClientTest, longTransfersNeverHoldUpAShortOne) {
