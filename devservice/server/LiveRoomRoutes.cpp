@@ -745,9 +745,10 @@ Json newGuest(DevService& service) {
     std::string uid;
     service.state().withDatabase([&](sqlite3* db) {
         Sql sql(db);
-        // Guests have ids above 600000000, as the live rooms tell them apart.
+        // Guests have ids from 600000001 up, as the live rooms tell them apart; seeded users
+        // beyond 32 bits are not guests.
         auto next = sql.row("SELECT IFNULL(MAX(CAST(uid AS INTEGER)), 600000000) + 1 AS uid FROM users "
-                            "WHERE CAST(uid AS INTEGER) > 600000000");
+                            "WHERE CAST(uid AS INTEGER) BETWEEN 600000001 AND 999999999");
         uid = next ? next->at("uid") : "600000001";
         sql.run("INSERT INTO users (uid, nickname) VALUES (?, ?)", {uid, "游客" + uid});
     });

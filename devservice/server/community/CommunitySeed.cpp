@@ -114,6 +114,10 @@ INSERT OR IGNORE INTO private_messages VALUES
   (3, '10002', '10001', 'Bo', 'see you', 1418900200, 0);
 CREATE TABLE IF NOT EXISTS blacklist (uid TEXT, tid TEXT, PRIMARY KEY (uid, tid));
 INSERT OR IGNORE INTO blacklist VALUES ('10006', '10001');
+-- Lyra's blacklist: a name with a blank (sent as "+"), a Chinese name, and an id beyond 32 bits.
+-- They have no profile of their own, so the community's user lists stay as they were.
+INSERT OR IGNORE INTO users (uid, nickname) VALUES ('10007', 'Mo Li'), ('10008', '青鸟'), ('3000000001', 'Orion');
+INSERT OR IGNORE INTO blacklist VALUES ('10001', '10007'), ('10001', '10008'), ('10001', '3000000001');
 -- The login host's text-message codes, as it keeps them: tm names the message.
 CREATE TABLE IF NOT EXISTS sms_codes (tm TEXT PRIMARY KEY, mobile TEXT NOT NULL, code TEXT NOT NULL,
                                       sent REAL NOT NULL);

@@ -81,13 +81,24 @@ void list(Store& store, httplib::Response& response, const std::string& uid) {
     Store::reply(response, {{"status", 0}, {"msglist", messages}, {"userlist", senders}});
 }
 
-void blackList(Store& store, httplib::Response& response, const std::string& uid) {
+// The blocked users with their names as a form encodes them (a blank as "+") and
+// the full address of their head picture, both escaped.
+void blackList(Store& store, httplib::Response& response, const std::string& uid,
+               const std::string& imageBase) {
     nlohmann::json users = nlohmann::json::array();
-    for (const auto& row : store.query("SELECT b.tid, p.nickname, p.headpic FROM blacklist b "
-                                       "LEFT JOIN profiles p ON p.uid = b.tid WHERE b.uid = ? ORDER BY b.tid",
-                                       {uid}))
-        users.push_back(
-            {{"uid", std::stoll(row[0])}, {"nickname", WireSigning::escapeAll(row[1])}, {"pic", row[2]}});
+    for (const auto& row :
+         store.query("SELECT b.tid, COALESCE(p.nickname, u.nickname, ''), "
+                     "COALESCE(p.headpic, '/pic/u' || b.tid || 's.jpg') FROM blacklist b "
+                     "LEFT JOIN profiles p ON p.uid = b.tid LEFT JOIN users u ON u.uid = b.tid "
+                     "WHERE b.uid = ? ORDER BY b.tid",
+                     {uid})) {
+        std::string name = WireSigning::escapeAll(row[1]);
+        for (size_t at = name.find("%20"); at != std::string::npos; at = name.find("%20", at + 1))
+            name.replace(at, 3, "+");
+        users.push_back({{"uid", std::stoll(row[0])},
+                         {"name", name},
+                         {"pic", WireSigning::escapeAll(imageBase + row[2])}});
+    }
     Store::reply(response, {{"status", 0}, {"list", users}});
 }
 
@@ -103,7 +114,8 @@ void blacklistChange(Store& store, const httplib::Request& request, httplib::Res
     Store::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
-void message(Store& store, const httplib::Request& request, httplib::Response& response) {
+void message(Store& store, const httplib::Request& request, httplib::Response& response,
+             const std::string& imageBase) {
     std::string act = Store::param(request, "act");
     if (act == "reg")
         return registerToken(store, request, response);
@@ -123,7 +135,7 @@ void message(Store& store, const httplib::Request& request, httplib::Response& r
     if (act == "addblack" || act == "cancelblack")
         return blacklistChange(store, request, response, *uid, act == "addblack");
     if (act == "getblack")
-        return blackList(store, response, *uid);
+        return blackList(store, response, *uid, imageBase);
     if (act == "setpermission") {
         store.execute("UPDATE profiles SET restricted = 1 WHERE uid = ?", {*uid});
         return Store::reply(response, {{"status", 0}});
@@ -188,7 +200,10 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
 } // namespace
 
 void MessageRoutes::install(DevService& service) {
-    Store::apiRoute(service, "/message", message);
+    Store::apiRoute(service, "/message",
+                    [&service](Store& store, const httplib::Request& request, httplib::Response& response) {
+                        message(store, request, response, service.baseUrl("image"));
+                    });
     Store::apiRoute(service, "/NoticeNew", notices);
 }
 
