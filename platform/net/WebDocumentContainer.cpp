@@ -259,7 +259,9 @@ void WebDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tch
     pango_layout_set_text(layout, text, -1);
     double baseline = pos.bottom() - font->descent;
     double top = baseline - pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    // Pango paints with the cairo source, which a fill colour alone does not set.
     context.setFillColor(colorOf(color));
+    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
     cairo_move_to(cr, pos.x, top);
     pango_cairo_show_layout(cr, layout);
     if (font->decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) {

@@ -6,6 +6,7 @@
 #include "platform/ui/UiTest.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -52,14 +53,17 @@ protected:
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
     }
-    bool hasDarkPixel(CGRect area) {
+    bool hasPixel(CGRect area, const std::function<bool(RGBA8)>& wanted) {
         auto image = frame();
         double s = image->scale();
         for (int y = int(area.origin.y * s); y < int((area.origin.y + area.size.height) * s); ++y)
             for (int x = int(area.origin.x * s); x < int((area.origin.x + area.size.width) * s); ++x)
-                if (image->pixelAt(x, y).r < 100)
+                if (wanted(image->pixelAt(x, y)))
                     return true;
         return false;
+    }
+    bool hasDarkPixel(CGRect area) {
+        return hasPixel(area, [](RGBA8 pixel) { return pixel.r < 100; });
     }
 
     WebViewStandIn web;
@@ -86,6 +90,7 @@ TEST_F(UIWebViewTest, drawsBlocksTablesFloatsPicturesAndLinkedStyles) {
          "<img src=\"/solid/00ffff.png\" style=\"display:block; width:40px; height:40px\">"
          "<div class=pattern></div>"
          "<p style=\"margin:0; font-size:40px; color:#000000\">澜韵歌声</p>"
+         "<p style=\"margin:0; font-size:40px; color:#0000ff\">歌声</p>"
          "</body></html>");
     EXPECT_TRUE(waitForColor({20, 100}, kCyan));
     EXPECT_TRUE(waitForColor({200, 140}, kYellow));
@@ -97,6 +102,9 @@ TEST_F(UIWebViewTest, drawsBlocksTablesFloatsPicturesAndLinkedStyles) {
     expectColor(at(20, 100), kCyan);   // the picture, after the float has been cleared
     expectColor(at(200, 140), kYellow);
     EXPECT_TRUE(hasDarkPixel({0, 160, 200, 50}));
+    // Text takes its own colour.
+    EXPECT_TRUE(hasPixel({0, 210, 200, 50},
+                         [](RGBA8 pixel) { return pixel.b > 200 && pixel.r < 60 && pixel.g < 60; }));
 }
 
 TEST_F(UIWebViewTest, readsPagesInTheirDeclaredCharset) {
