@@ -7,6 +7,8 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kMargin = 15;
@@ -152,10 +154,25 @@ void UITableViewCell::layoutSubviews() {
     double width = std::max(0.0, b.size.width - x - kMargin);
     switch (m_style) {
     case UITableViewCellStyle::Subtitle:
+        // Without a subtitle the title sits in the middle, as a plain cell's does.
+        if (m_detailLabel->text().empty()) {
+            m_textLabel->setFrame(CGRectMake(x, 0, width, b.size.height));
+            m_detailLabel->setFrame(CGRectMake(x, b.size.height, width, 0));
+            break;
+        }
         m_textLabel->setFrame(CGRectMake(x, b.size.height / 2 - 20, width, 22));
         m_detailLabel->setFrame(CGRectMake(x, b.size.height / 2 + 2, width, 16));
         break;
-    case UITableViewCellStyle::Value1:
+    case UITableViewCellStyle::Value1: {
+        // The title keeps the width it needs; the value takes the rest of the row.
+        double title =
+            std::min(width, std::ceil(m_textLabel->sizeThatFits(CGSizeMake(width, b.size.height)).width));
+        double gap = m_textLabel->text().empty() ? 0 : kMargin;
+        m_textLabel->setFrame(CGRectMake(x, 0, title, b.size.height));
+        m_detailLabel->setFrame(
+            CGRectMake(x + title + gap, 0, std::max(0.0, width - title - gap), b.size.height));
+        break;
+    }
     case UITableViewCellStyle::Value2:
         m_textLabel->setFrame(CGRectMake(x, 0, width / 2, b.size.height));
         m_detailLabel->setFrame(CGRectMake(x + width / 2, 0, width / 2, b.size.height));

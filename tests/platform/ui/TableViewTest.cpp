@@ -3,6 +3,7 @@
 #include "platform/graphics/GraphicsLog.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewCell.h"
 
 #include <string>
 #include <vector>
@@ -90,6 +91,33 @@ TEST_F(TableViewTest, tapSelectsTheRowUnderTheFinger) {
 
     table->scrollToRowAtIndexPath({1, 3}, false);
     EXPECT_DOUBLE_EQ(table->contentOffset().y, table->maximumOffset().y);
+}
+
+TEST_F(TableViewTest, styledCellsGiveTheirLabelsRoomByContent) {
+    auto layOut = [&](UITableViewCellStyle style, const std::string& title, const std::string& detail) {
+        auto cell = std::make_shared<UITableViewCell>(style, "styled");
+        cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
+        cell->setFrame(CGRectMake(0, 0, 320, 44));
+        cell->textLabel()->setText(title);
+        cell->detailTextLabel()->setText(detail);
+        cell->layoutSubviews();
+        return cell;
+    };
+    // A short title leaves a long value the rest of the row, not half of it.
+    auto value = layOut(UITableViewCellStyle::Value1, "消息设置", "所有人可以给我发消息");
+    CGRect title = value->textLabel()->frame();
+    CGRect detail = value->detailTextLabel()->frame();
+    EXPECT_LT(title.size.width, 100);
+    EXPECT_GE(detail.origin.x, CGRectGetMaxX(title));
+    EXPECT_GE(detail.size.width, value->detailTextLabel()->sizeThatFits(CGSizeMake(1000, 44)).width);
+    EXPECT_LE(CGRectGetMaxX(detail), 320 - 15);
+
+    // A subtitle cell without a subtitle centres its title; with one, the title moves up.
+    auto alone = layOut(UITableViewCellStyle::Subtitle, "关于", "");
+    EXPECT_EQ(alone->textLabel()->frame().origin.y, 0);
+    EXPECT_EQ(alone->textLabel()->frame().size.height, 44);
+    auto both = layOut(UITableViewCellStyle::Subtitle, "关于", "版本");
+    EXPECT_LT(CGRectGetMidY(both->textLabel()->frame()), 22);
 }
 
 TEST_F(TableViewTest, badDataSourceAnswersAreLoggedNotFatal) {
