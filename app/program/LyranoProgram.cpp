@@ -1,5 +1,7 @@
 #include "app/program/LyranoProgram.h"
 
+#include "app/Setting/VLFeedBackViewController.h"
+#include "app/Setting/VLSettingViewController.h"
 #include "app/VLAppDelegate.h"
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
@@ -147,6 +149,9 @@ void installFoundationServices() {
     VLLiveIndexViewController::installInNeighbours();
     // The song lists and the shell open the sing screen through the neighbours.
     VLSingViewController::installInNeighbours();
+    // The side menu's settings button and feedback row.
+    VLSettingViewController::installInNeighbours();
+    VLFeedBackViewController::installInNeighbours();
     VLMusicUrlUtil::installHotArtistPicUrlBuilder();
     LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
     VLErrorLogManager::defaultManager().setFeedbackSender(VLHTTPOtherModel::errorLogFeedbackSender());

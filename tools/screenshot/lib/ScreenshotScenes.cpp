@@ -14,6 +14,7 @@
 #include "NoticeScenes.h"
 #include "PictureKitScenes.h"
 #include "PlayCentreScenes.h"
+#include "SettingScenes.h"
 #include "ShellScenes.h"
 #include "SingScenes.h"
 #include "SongsScenes.h"
@@ -327,6 +328,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : giftsScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : homePageScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : settingScenes())
             list.push_back(std::move(scene));
         return list;
     }();
