@@ -441,6 +441,8 @@ void UITableView::tileRows(UITableViewDataSource& source, double top, double bot
         UIView::performWithoutAnimation([&] { cell->setFrame(frame); });
         cell->setSelected(m_selected == path);
         styleCell(*cell, path);
+        if (m_editing)
+            applyEditing(*cell, path, false);
         insertSubview(cell, 0);
         m_visible[path] = cell;
         if (delegate)
@@ -612,13 +614,39 @@ void UITableView::handleSwipe() {
         delegate ? delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "删除";
     m_swiped = path;
     NSIndexPath target = *path;
-    cell->showDeleteConfirmation(title, [this, target] {
-        m_swiped.reset();
-        if (auto c = cellForRowAtIndexPath(target))
-            c->hideDeleteConfirmation(false);
-        if (auto source = m_dataSource.lock())
-            source->commitEditingStyle(*this, UITableViewCellEditingStyle::Delete, target);
-    });
+    cell->showDeleteConfirmation(title, [this, target] { commitDelete(target); });
+}
+
+void UITableView::commitDelete(NSIndexPath path) {
+    m_swiped.reset();
+    if (auto c = cellForRowAtIndexPath(path))
+        c->hideDeleteConfirmation(false);
+    if (auto source = m_dataSource.lock())
+        source->commitEditingStyle(*this, UITableViewCellEditingStyle::Delete, path);
+}
+
+void UITableView::setEditing(bool editing, bool animated) {
+    if (m_editing == editing)
+        return;
+    hideDeleteConfirmation();
+    m_editing = editing;
+    for (const auto& [path, cell] : m_visible)
+        applyEditing(*cell, path, animated);
+}
+
+// A cell keeps the row its button was made for, so the button is made anew
+// whenever the cell shows a row.
+void UITableView::applyEditing(UITableViewCell& cell, NSIndexPath path, bool animated) {
+    cell.hideDeleteConfirmation(false);
+    auto source = m_dataSource.lock();
+    if (!m_editing || !source || !source->canEditRowAtIndexPath(*this, path)) {
+        cell.hideDeleteConfirmation(animated);
+        return;
+    }
+    auto delegate = m_tableDelegate.lock();
+    std::string title =
+        delegate ? delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "删除";
+    cell.showDeleteConfirmation(title, [this, path] { commitDelete(path); });
 }
 
 void UITableView::hideDeleteConfirmation() {

@@ -122,6 +122,10 @@ public:
     bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool on) { m_allowsSelection = on; }
     std::optional<NSIndexPath> indexPathForSelectedRow() const { return m_selected; }
+    // In editing mode every row the data source lets edit shows its delete
+    // button at once, without the swipe.
+    void setEditing(bool editing, bool animated);
+    bool isEditing() const { return m_editing; }
     void selectRowAtIndexPath(NSIndexPath path, bool animated);
     void deselectRowAtIndexPath(NSIndexPath path, bool animated);
 
@@ -162,6 +166,8 @@ private:
     void handleSwipe();
     bool swipeMayBegin(UIGestureRecognizer& recognizer);
     void hideDeleteConfirmation();
+    void applyEditing(UITableViewCell& cell, NSIndexPath path, bool animated);
+    void commitDelete(NSIndexPath path);
 
     UITableViewStyle m_style;
     std::weak_ptr<UITableViewDataSource> m_dataSource;
@@ -181,6 +187,7 @@ private:
     UIEdgeInsets m_separatorInset{0, 15, 0, 0};
     std::optional<NSIndexPath> m_selected;
     bool m_allowsSelection = true;
+    bool m_editing = false;
     int m_cellsMade = 0;
     std::shared_ptr<UIGestureRecognizer> m_tap;
     std::shared_ptr<UIPanGestureRecognizer> m_swipe;
