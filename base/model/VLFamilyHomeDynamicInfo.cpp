@@ -27,6 +27,7 @@ VLFamilyHomeDynamicInfo::familyDynamicInfoWithDic(const nlohmann::json& post) {
     info->uname = ModelReader::decoded(post, "uname");
     info->upic = ModelReader::decoded(post, "pic");
     info->fmrole = ModelReader::integer(post, "fmrole");
+    info->fid = ModelReader::integer(post, "fid");
     return info;
 }
 

@@ -46,6 +46,7 @@ CREATE TABLE IF NOT EXISTS family_activity (fid INTEGER NOT NULL, uid TEXT NOT N
     points INTEGER NOT NULL, wealth INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS family_works (fid INTEGER NOT NULL, wid INTEGER NOT NULL, uid TEXT NOT NULL,
     tm INTEGER NOT NULL, PRIMARY KEY (fid, wid));
+CREATE TABLE IF NOT EXISTS family_recommended (fid INTEGER NOT NULL, wid INTEGER NOT NULL, PRIMARY KEY (fid, wid));
 CREATE TABLE IF NOT EXISTS family_events (fid INTEGER NOT NULL, uid TEXT NOT NULL, status INTEGER NOT NULL,
     tm INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS family_transfers (fid INTEGER PRIMARY KEY, from_uid TEXT NOT NULL, to_uid TEXT NOT NULL,
@@ -369,6 +370,11 @@ Json postEvent(FamilyCall& c) {
     const bool moderator = role == "leader" || role == "deputy";
     if (act == "delete" ? !(owner || moderator) : !moderator)
         return answer(402);
+    // At most three posts of a family stay pinned.
+    auto pinned =
+        c.sql().row("SELECT COUNT(*) AS n FROM family_posts WHERE fid = ? AND top = 1", {post->at("fid")});
+    if (act == "marktop" && StateSql::toInteger(pinned->at("n")) >= 3)
+        return answer(403, "置顶已满");
     if (act == "delete")
         c.sql().run("DELETE FROM family_posts WHERE id = ?", {c.param("id")});
     else
@@ -385,10 +391,20 @@ Json comment(FamilyCall& c) {
             return answer(401);
         if (c.roleOf(post->at("fid"), c.param("uid")).empty())
             return answer(402);
+        // A reply names the comment it answers; its author is the one answered.
+        std::string answered;
+        if (!c.param("tid").empty())
+            if (auto target = c.sql().row("SELECT uid FROM family_comments WHERE id = ? AND post = ?",
+                                          {c.param("tid"), c.param("aid")}))
+                answered = target->at("uid");
         c.sql().run("INSERT INTO family_comments (post, uid, content, tid, created) VALUES (?, ?, ?, ?, ?)",
-                    {c.param("aid"), c.param("uid"), c.param("content"), c.param("tid"),
+                    {c.param("aid"), c.param("uid"), c.param("content"), answered,
                      std::to_string(FamilyCall::now())});
-        return answer(200, Json::object());
+        Json result = answer(200, Json::object());
+        result["comment"] = {{"id", c.sql().lastId()},
+                             {"touid", answered.empty() ? 0 : StateSql::toInteger(answered)},
+                             {"toname", answered.empty() ? "" : WireSigning::escapeAll(c.nameOf(answered))}};
+        return result;
     }
     if (act == "delete") {
         auto found =
@@ -481,10 +497,12 @@ Json recommendWork(FamilyCall& c) {
     auto work = c.sql().row("SELECT uid FROM community_works WHERE id = ? AND deleted = 0", {wid});
     if (!work)
         return answer(606);
-    if (c.sql().row("SELECT 1 FROM family_works WHERE fid = ? AND wid = ?", {fid, wid}))
+    // A work is recommended once; one not yet among the family's works joins them.
+    if (c.sql().row("SELECT 1 FROM family_recommended WHERE fid = ? AND wid = ?", {fid, wid}))
         return answer(604);
-    c.sql().run("INSERT INTO family_works (fid, wid, uid, tm) VALUES (?, ?, ?, ?)",
+    c.sql().run("INSERT OR IGNORE INTO family_works (fid, wid, uid, tm) VALUES (?, ?, ?, ?)",
                 {fid, wid, work->at("uid"), std::to_string(FamilyCall::now())});
+    c.sql().run("INSERT INTO family_recommended (fid, wid) VALUES (?, ?)", {fid, wid});
     return answer(200, Json::object());
 }
 
@@ -492,8 +510,9 @@ Json familyWorks(FamilyCall& c) {
     auto [offset, size] = pageOf(c);
     Json list = Json::array();
     for (const auto& row : c.sql().rows(
-             "SELECT fw.wid, w.uid, w.title, w.pic, w.intro, fw.tm FROM family_works fw "
-             "JOIN community_works w ON w.id = fw.wid WHERE fw.fid = ? ORDER BY fw.tm DESC LIMIT ? OFFSET ?",
+             "SELECT fw.wid, w.uid, w.title, w.pic, w.intro, fw.tm, r.wid IS NOT NULL AS recommended "
+             "FROM family_works fw JOIN community_works w ON w.id = fw.wid LEFT JOIN family_recommended r ON "
+             "r.fid = fw.fid AND r.wid = fw.wid WHERE fw.fid = ? ORDER BY fw.tm DESC LIMIT ? OFFSET ?",
              {c.param("fid"), size, offset}))
         list.push_back({{"id", StateSql::toInteger(row.at("wid"))},
                         {"uid", StateSql::toInteger(row.at("uid"))},
@@ -502,7 +521,8 @@ Json familyWorks(FamilyCall& c) {
                         {"userPic", ""},
                         {"workPic", WireSigning::escapeAll(row.at("pic"))},
                         {"intro", WireSigning::escapeAll(row.at("intro"))},
-                        {"tm", StateSql::toInteger(row.at("tm"))}});
+                        {"tm", StateSql::toInteger(row.at("tm"))},
+                        {"status", StateSql::toInteger(row.at("recommended"))}});
     Json result = answer(200);
     result["workList"] = list;
     return result;

@@ -246,7 +246,7 @@ void VLHTTPFamilyModel::fetchFamilyHomeDynamicWithFid(int64_t fid, int64_t page,
                    for (const auto& post : arrayOf(reply, "actlist"))
                        if (post.is_object())
                            posts.push_back(VLFamilyHomeDynamicInfo::familyDynamicInfoWithDic(
-                               post, objectOf(reply, "fminfo"), arrayOf(reply, "userlist")));
+                               post, objectOf(reply, "fminfo"), objectOf(reply, "userlist")));
                    success(posts);
                },
                std::move(failure));
