@@ -19,17 +19,74 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageManager.h"
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/TouchDriver.h"
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/family/FamilyNeighbours.h"
 #include "ui/works/WorksNeighbours.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The notices the screens put up, in order, shown by the real HUD as well.
+class FamilyHudLog : public VLAlertView::Presenter {
+public:
+    void showLoadingHUD(const std::optional<std::string>& text) override {
+        calls.push_back("loading:" + text.value_or(""));
+        m_real.showLoadingHUD(text);
+    }
+    void showLoadingHUDInView(const std::optional<std::string>& text,
+                              const std::shared_ptr<UIView>& view) override {
+        calls.push_back("loading:" + text.value_or(""));
+        m_real.showLoadingHUDInView(text, view);
+    }
+    void showLoadingModelHUD(const std::optional<std::string>& text) override {
+        calls.push_back("modal:" + text.value_or(""));
+        m_real.showLoadingModelHUD(text);
+    }
+    void showLoadingModelHUD(const std::optional<std::string>& text, CGRect rect) override {
+        calls.push_back("modal:" + text.value_or(""));
+        m_real.showLoadingModelHUD(text, rect);
+    }
+    void showTextHUD(const std::string& text) override {
+        calls.push_back("text:" + text);
+        m_real.showTextHUD(text);
+    }
+    void dismissHUD(bool animated) override {
+        calls.push_back("dismiss");
+        m_real.dismissHUD(animated);
+    }
+    int currentReachabilityStatus() override { return m_real.currentReachabilityStatus(); }
+
+    bool has(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    // Whether the last notice is gone: nothing after the last loading notice but a dismissal or a text.
+    bool loadingGone() const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+            if (*it == "dismiss" || it->starts_with("text:"))
+                return true;
+            if (it->starts_with("loading:") || it->starts_with("modal:"))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    VLAlertViewPresenter m_real;
+};
 
 // The family rows as a person meets them: the family folder's neighbours
 // installed and the application's delegate whose root navigation stack stands
@@ -50,6 +107,9 @@ protected:
         forgetPictures();
         LoginManager::defaultManager().resetForTesting();
         VLAlertView::resetForTesting();
+        hud = std::make_shared<FamilyHudLog>();
+        VLAlertView::setPresenter(hud);
+        platform::AlertStack::shared().reset();
         VLNeighbours::shared().resetForTesting();
         FamilyNeighbours::install();
         WorksNeighbours::install();
@@ -73,6 +133,8 @@ protected:
         VLNeighbours::shared().resetForTesting();
         LoginManager::defaultManager().resetForTesting();
         VLAlertView::resetForTesting();
+        VLAlertView::setPresenter(nullptr);
+        platform::AlertStack::shared().reset();
         forgetPictures();
         if (m_standIn) {
             VLHTTPManager::defaultManager().resetForTesting();
@@ -201,7 +263,55 @@ protected:
         service().scriptNext("api", "/nvl/mobile" + path, devservice::ScriptedReply(httpStatus, body));
     }
 
+    // The alert or sheet on top, answered by a tap on its button.
+    std::shared_ptr<UIAlertView> shownAlert() {
+        return std::dynamic_pointer_cast<UIAlertView>(platform::AlertStack::shared().topPanel());
+    }
+    std::shared_ptr<UIActionSheet> shownSheet() {
+        return std::dynamic_pointer_cast<UIActionSheet>(platform::AlertStack::shared().topPanel());
+    }
+    void answerAlert(long index) {
+        settle(0.5);
+        auto alert = shownAlert();
+        ASSERT_TRUE(alert) << "an alert is up";
+        frame();
+        touch.tap(*alert->buttonAtIndex(index));
+        settle(0.5);
+    }
+    void answerSheet(long index) {
+        settle(0.5);
+        auto sheet = shownSheet();
+        ASSERT_TRUE(sheet) << "a sheet is up";
+        frame();
+        touch.tap(*sheet->buttonAtIndex(index));
+        settle(0.5);
+    }
+    // Runs SQL on the stand-in's state.
+    void seed(const std::string& sql) {
+        std::string error;
+        service().state().withDatabase([&](sqlite3* db) {
+            char* message = nullptr;
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+                error = message ? message : "failed";
+            sqlite3_free(message);
+        });
+        ASSERT_EQ(error, "") << sql;
+    }
+    // The first column of the first row of a query on the stand-in's state.
+    int64_t scalar(const std::string& sql) {
+        int64_t value = -1;
+        service().state().withDatabase([&](sqlite3* db) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        });
+        return value;
+    }
+
     std::unique_ptr<devservice::LocalStandIn> m_standIn;
+    std::shared_ptr<FamilyHudLog> hud;
     std::shared_ptr<BaseViewController> root;
     std::shared_ptr<VLBaseNavigationController> nav;
     std::shared_ptr<VLAppDelegate> delegate;
