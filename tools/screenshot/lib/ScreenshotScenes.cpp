@@ -5,6 +5,7 @@
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
 #include "FamilyScenes.h"
+#include "FamilyScreenScenes.h"
 #include "GiftsScenes.h"
 #include "HomePageScenes.h"
 #include "LaunchScenes.h"
@@ -322,6 +323,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : squareScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : familyScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : familyScreenScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
