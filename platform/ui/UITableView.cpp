@@ -801,6 +801,10 @@ void UITableView::applyUpdate(const Update& update, UITableViewRowAnimation anim
         }
     }
     m_visible = std::move(kept);
+    // Kept rows may have moved: their delete buttons name their new rows.
+    if (m_editing)
+        for (const auto& [path, cell] : m_visible)
+            applyEditing(*cell, path, false);
     if (m_selected)
         m_selected = map.map(*m_selected);
     for (auto* views : {&m_headers, &m_footers}) {

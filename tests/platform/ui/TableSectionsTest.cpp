@@ -194,6 +194,34 @@ TEST_F(TableSectionsTest, swipeShowsDeleteOnlyOnEditableRowsAndCommits) {
         EXPECT_FALSE(c->isShowingDeleteConfirmation());
 }
 
+TEST_F(TableSectionsTest, editingModeShowsDeleteOnEditableRowsAndEachDeletesItsOwnRow) {
+    table->setEditing(true, false);
+    EXPECT_TRUE(table->isEditing());
+    for (long row : {0L, 1L, 2L, 3L})
+        EXPECT_EQ(table->cellForRowAtIndexPath({0, row})->isShowingDeleteConfirmation(), row % 2 == 0) << row;
+    // Deleting row 0 moves the others up: each row's button follows what its new place allows and
+    // deletes the row it stands on.
+    driver.tap(*table->cellForRowAtIndexPath({0, 0})->deleteConfirmationButton());
+    driver.wait(0.4);
+    ASSERT_EQ(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "0:3");
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 0})->isShowingDeleteConfirmation());
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isShowingDeleteConfirmation());
+    driver.tap(*table->cellForRowAtIndexPath({0, 2})->deleteConfirmationButton());
+    driver.wait(0.4);
+    EXPECT_EQ(model->committed, (std::vector<NSIndexPath>{NSIndexPath{0, 0}, NSIndexPath{0, 2}}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "0:4");
+    // Rows scrolled in while editing show theirs too; leaving the mode hides them all.
+    table->setContentOffset(CGPointMake(0, 600), false);
+    table->layoutIfNeeded();
+    bool anyShown = false;
+    for (auto& c : table->visibleCells())
+        anyShown = anyShown || c->isShowingDeleteConfirmation();
+    EXPECT_TRUE(anyShown);
+    table->setEditing(false, false);
+    for (auto& c : table->visibleCells())
+        EXPECT_FALSE(c->isShowingDeleteConfirmation());
+}
+
 TEST_F(TableSectionsTest, sectionIndexJumpsToTheTouchedSection) {
     model->index = {"A", "B", "C", "D", "E"};
     table->reloadData();
