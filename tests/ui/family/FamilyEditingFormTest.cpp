@@ -180,6 +180,9 @@ TEST_F(FamilyEditingFormTest, eachCreateAnswerGivesItsTextAndThePictureArrivesAt
         *UIImageJPEGRepresentation(form->addImageBtn()->imageForState(UIControlStateNormal), 0.1);
     EXPECT_EQ(*form->pictureData(), std::string(expected.begin(), expected.end()));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM families WHERE name = '新家族'"), 1);
+    EXPECT_EQ(scalar("SELECT length(picture) FROM families WHERE name = '新家族'"),
+              static_cast<int64_t>(expected.size()))
+        << "the stand-in holds the JPEG of quality 0.1";
     answerAlert(0);
     EXPECT_NE(top(), form);
 }
@@ -187,10 +190,17 @@ TEST_F(FamilyEditingFormTest, eachCreateAnswerGivesItsTextAndThePictureArrivesAt
 TEST_F(FamilyEditingFormTest, badRepliesLeaveTheFormAsTypedWithoutTheLoadingNotice) {
     logIn("20003");
     seed("DELETE FROM family_members WHERE uid = '20003'");
-    for (const std::string& reply : {std::string("not json"), std::string(R"({"status":1002})")}) {
+    const struct {
+        const char* what;
+        devservice::ScriptedReply reply;
+    } cases[] = {{"not json", devservice::ScriptedReply(200, "not json")},
+                 {"logged out", devservice::ScriptedReply(200, R"({"status":1002})")},
+                 {"cut off", devservice::ScriptedReply::dropped(0, R"({"status":200})")}};
+    for (const auto& c : cases) {
+        const std::string reply = c.what;
         auto form = openCreate();
         fillCreate(*form);
-        scriptApi("/CreateFamily", 200, reply);
+        service().scriptNext("api", "/nvl/mobile/CreateFamily", c.reply);
         submit(*form);
         ASSERT_TRUE(until([&] { return hud->loadingGone() && !requestsTo("/CreateFamily").empty(); }))
             << reply;
@@ -226,6 +236,22 @@ TEST_F(FamilyEditingFormTest, anEditPostsTheNotificationBeforeItsTipAndChecksThe
     platform::AlertStack::shared().reset();
 
     choosePicture(*form);
+    const struct {
+        const char* reply;
+        const char* tip;
+    } refusals[] = {{R"({"status":601})", "家族正在申请中，信息不能修改"},
+                    {R"({"status":603})", "家族不存在"},
+                    {R"({"status":605})", "家族名称已经被占用，再想一个新的吧"},
+                    {R"({"status":606})", "只有家族长，才能修改家族信息"},
+                    {R"({"status":700})", "家族信息修改失败，请稍后再试"}};
+    for (const auto& r : refusals) {
+        scriptApi("/UpdateFmInfo", 200, r.reply);
+        submit(*form);
+        ASSERT_TRUE(until([&] { return shownAlert() != nullptr; })) << r.reply;
+        EXPECT_EQ(tip(), r.tip);
+        answerAlert(0);
+        platform::AlertStack::shared().reset();
+    }
     form->familyNameField()->setText("星河新");
     bool alertUpWhenTold = true;
     NSNotificationCenter::defaultCenter().addObserver(

@@ -7,6 +7,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITableView.h"
 #include "ui/Common/Views/VLErrorView.h"
 #include "ui/family/VLFamilyHomeHeaderViewCell.h"
@@ -313,6 +314,15 @@ TEST_F(FamilyHomeScreenTest, theScrollEffectsFollowTheOffset) {
     const CGRect grown = home->headerBackgroundView()->frame();
     EXPECT_NEAR(grown.origin.y + grown.size.height, 220, 0.01) << "scaled about its bottom";
     EXPECT_NEAR(grown.size.width, before.size.width * (1 + 100 / 667.0), 0.01);
+
+    // The card's pages move the background 40 points further left each.
+    table->setContentOffset(CGPointMake(0, 0), false);
+    settle(0.6);
+    auto pager = card(*home)->headerScrollView();
+    pager->setContentOffset(CGPointMake(pager->bounds().size.width, 0), false);
+    settle(1.2);
+    EXPECT_NEAR(home->headerBackgroundView()->frame().origin.x,
+                -40 * (1 + pager->bounds().size.width / UIScreen::mainScreen().bounds().size.width), 0.5);
 
     table->setContentOffset(CGPointMake(0, 200), false);
     settle();
