@@ -398,7 +398,7 @@ Json comment(FamilyCall& c) {
                                           {c.param("tid"), c.param("aid")}))
                 answered = target->at("uid");
         c.sql().run("INSERT INTO family_comments (post, uid, content, tid, created) VALUES (?, ?, ?, ?, ?)",
-                    {c.param("aid"), c.param("uid"), c.param("content"), answered,
+                    {c.param("aid"), c.param("uid"), c.param("content"), c.param("tid"),
                      std::to_string(FamilyCall::now())});
         Json result = answer(200, Json::object());
         result["comment"] = {{"id", c.sql().lastId()},
@@ -420,14 +420,18 @@ Json comment(FamilyCall& c) {
         return answer(200, Json::object());
     }
     Json list = Json::array();
+    // A reply keeps the id of the comment it answers; the one answered is that comment's author.
     for (const auto& row :
-         c.sql().rows("SELECT * FROM family_comments WHERE post = ? ORDER BY id", {c.param("aid")}))
+         c.sql().rows("SELECT c.*, COALESCE(t.uid, c.tid) AS answered FROM family_comments c LEFT JOIN "
+                      "family_comments t "
+                      "ON t.post = c.post AND CAST(t.id AS TEXT) = c.tid WHERE c.post = ? ORDER BY c.id",
+                      {c.param("aid")}))
         list.push_back({{"id", StateSql::toInteger(row.at("id"))},
                         {"uid", StateSql::toInteger(row.at("uid"))},
                         {"name", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
                         {"pic", ""},
-                        {"touid", StateSql::toInteger(row.at("tid"))},
-                        {"toname", WireSigning::escapeAll(c.nameOf(row.at("tid")))},
+                        {"touid", StateSql::toInteger(row.at("answered"))},
+                        {"toname", WireSigning::escapeAll(c.nameOf(row.at("answered")))},
                         {"content", WireSigning::escapeAll(row.at("content"))},
                         {"tm", StateSql::toInteger(row.at("created"))}});
     Json result = answer(200, Json::object());

@@ -90,6 +90,7 @@ std::shared_ptr<VLFamilyHomeViewController> VLFamilyHomeViewController::self() {
 
 void VLFamilyHomeViewController::viewDidLoad() {
     VLBaseTableViewController::viewDidLoad();
+    setNavBarTitle("家族");
     auto table = tableView();
     const CGRect bounds = view()->bounds();
     table->setFrame(CGRectMake(0, 0, bounds.size.width, bounds.size.height - kBottomBarHeight));
@@ -570,7 +571,8 @@ void VLFamilyHomeViewController::scrollViewDidScroll(UIScrollView& scrollView) {
     if (application.isStatusBarHidden() != hide)
         application.setStatusBarHidden(hide, UIStatusBarAnimation::Fade);
     changeBgTitleSectionColorViaScrollView(scrollView);
-    if (y <= kZoomStart && m_headerBackgroundView) {
+    // Back above the pull the picture returns to its own size, however fast the offset jumped.
+    if (m_headerBackgroundView) {
         const double scale = backgroundScaleForOffset(y, screenHeight());
         m_headerBackgroundView->setTransform(CGAffineTransformMakeScale(scale, scale));
     }

@@ -114,7 +114,9 @@ TEST_F(FamilyComposerTest, picturesOfAnEarlierVisitAreGone) {
 
 TEST_F(FamilyComposerTest, aPictureFolderThatCannotBeWrittenStopsTheSend) {
     const std::string caches = VLFileManager::getPathWithType(4);
+    fs::create_directories(caches);
     std::ofstream(caches + "/MyImage") << "not a folder";
+    ASSERT_TRUE(fs::is_regular_file(caches + "/MyImage"));
     logIn("10001");
     auto screen = open();
     pick(*screen, 5);

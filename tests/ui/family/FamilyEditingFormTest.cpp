@@ -180,7 +180,7 @@ TEST_F(FamilyEditingFormTest, eachCreateAnswerGivesItsTextAndThePictureArrivesAt
         *UIImageJPEGRepresentation(form->addImageBtn()->imageForState(UIControlStateNormal), 0.1);
     EXPECT_EQ(*form->pictureData(), std::string(expected.begin(), expected.end()));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM families WHERE name = '新家族'"), 1);
-    EXPECT_EQ(scalar("SELECT length(picture) FROM families WHERE name = '新家族'"),
+    EXPECT_EQ(scalar("SELECT length(CAST(picture AS BLOB)) FROM families WHERE name = '新家族'"),
               static_cast<int64_t>(expected.size()))
         << "the stand-in holds the JPEG of quality 0.1";
     answerAlert(0);

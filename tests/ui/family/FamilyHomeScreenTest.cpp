@@ -321,8 +321,9 @@ TEST_F(FamilyHomeScreenTest, theScrollEffectsFollowTheOffset) {
     auto pager = card(*home)->headerScrollView();
     pager->setContentOffset(CGPointMake(pager->bounds().size.width, 0), false);
     settle(1.2);
-    EXPECT_NEAR(home->headerBackgroundView()->frame().origin.x,
-                -40 * (1 + pager->bounds().size.width / UIScreen::mainScreen().bounds().size.width), 0.5);
+    const double paged = pager->contentOffset().x / UIScreen::mainScreen().bounds().size.width;
+    EXPECT_GT(paged, 0);
+    EXPECT_NEAR(home->headerBackgroundView()->frame().origin.x, (-1 - paged) * 40, 0.5);
 
     table->setContentOffset(CGPointMake(0, 200), false);
     settle();

@@ -62,9 +62,11 @@ protected:
     }
 
     std::shared_ptr<VLFamilyHomeDynamicCommentViewController> openComments(const std::string& did) {
+        const size_t before = requestsTo("/FmPostComment").size();
         auto screen = std::make_shared<VLFamilyHomeDynamicCommentViewController>(did);
         nav->pushViewController(screen, false);
-        EXPECT_TRUE(until([&] { return screen->dynamicInfo() && !requestsTo("/FmPostComment").empty(); }));
+        EXPECT_TRUE(
+            until([&] { return screen->dynamicInfo() && requestsTo("/FmPostComment").size() > before; }));
         settle(0.5);
         EXPECT_TRUE(until([&] {
             return !VLAlertView::shareAlertView().lodingImageView() ||
