@@ -14,6 +14,7 @@
 #include "base/model/VLFamilyInfo.h"
 #include "base/model/VLMicOrderInfo.h"
 #include "base/model/VLRoomInfo.h"
+#include "ui/gifts/ReceiveGiftInfo.h"
 
 #include <cstdint>
 #include <string_view>
@@ -36,6 +37,7 @@ void parseElement(const nlohmann::json& element) {
     VLRoomInfo::roomInfoArrayWithDictArray(element);
     VLMicOrderInfo::initWithMicDict(element);
     GiftInfo::initWithGiftDict(element);
+    ReceiveGiftInfo::initWithGiftDict(element);
     ChatMessageInfo::initWithDictionary(element);
     SessionInfo::initWithDictionary(element);
     MessageInfo::initWithDictionary(element);

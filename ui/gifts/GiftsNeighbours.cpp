@@ -1,12 +1,31 @@
 #include "ui/gifts/GiftsNeighbours.h"
 
+#include "app/neighbours/IVLGiftManager.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/ServiceProfile.h"
 #include "platform/system/StoreSimulator.h"
 #include "ui/gifts/GiftTableViewController.h"
+#include "ui/gifts/VLGiftManager.h"
 #include "ui/gifts/VLGiftMoneyView.h"
 #include "ui/gifts/VLRechargeHomeViewController.h"
 #include "ui/gifts/VLStorePaymentObserver.h"
+
+namespace {
+
+// The catalogue's look-ups and picture files as other folders reach them.
+class GiftManagerFront : public IVLGiftManager {
+public:
+    std::optional<std::string> getGiftNameByID(int64_t giftId) override {
+        return VLGiftManager::defaultManager().getGiftNameByID(giftId);
+    }
+    std::string getGiftPathByID(int64_t giftId) override { return VLGiftManager::getGiftPathByID(giftId); }
+    bool isGiftExist(int64_t giftId) override { return VLGiftManager::isGiftExist(giftId); }
+    void saveGiftImageToDisk(const std::shared_ptr<UIImage>& image, const std::string& path) override {
+        VLGiftManager::saveGiftImageToDisk(image, path);
+    }
+};
+
+} // namespace
 
 void GiftsNeighbours::install() {
     auto& neighbours = VLNeighbours::shared();
@@ -15,6 +34,7 @@ void GiftsNeighbours::install() {
     });
     neighbours.setRechargeHomeViewControllerMaker(
         [] { return std::make_shared<VLRechargeHomeViewController>(); });
+    neighbours.setGiftManager(std::make_shared<GiftManagerFront>());
     neighbours.setGiftTableViewControllerMaker([] { return std::make_shared<GiftTableViewController>(); });
 }
 

@@ -20,5 +20,8 @@ void SquareNeighbours::install() {
     neighbours.setMoreRankViewControllerMaker([](int32_t rankType, int64_t familyId) {
         return std::make_shared<VLMoreRankViewController>(rankType, familyId);
     });
+    neighbours.setUserRankViewControllerMaker([](int32_t rankType, const std::string& curUserId) {
+        return std::make_shared<VLMoreRankViewController>(rankType, curUserId);
+    });
     neighbours.setRankTitler(VLMoreRankTableViewCell::titleForRankType);
 }

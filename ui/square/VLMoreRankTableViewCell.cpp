@@ -2,6 +2,10 @@
 
 std::string VLMoreRankTableViewCell::titleForRankType(int32_t rankType) {
     switch (rankType) {
+    case 0:
+        return "周粉丝榜";
+    case 1:
+        return "月粉丝榜";
     case 14:
         return "财富贡献七日榜";
     case 15:

@@ -70,14 +70,15 @@ INSERT OR IGNORE INTO comments VALUES
 CREATE TABLE IF NOT EXISTS plays (wid INTEGER, device TEXT, created INTEGER, PRIMARY KEY (wid, device));
 INSERT OR IGNORE INTO plays VALUES (5001, 'SEED-A', 1418400000), (5001, 'SEED-B', 1418400100),
   (5002, 'SEED-A', 1418400200), (5004, 'SEED-C', 1418400300);
+-- Every gift given: to a work (wid) or in a live room (rid), its catalogue id and count, and its cost in coins.
 CREATE TABLE IF NOT EXISTS gifts (id INTEGER PRIMARY KEY, wid INTEGER, from_uid TEXT, to_uid TEXT, cost INTEGER,
-  created INTEGER);
+  created INTEGER, gid INTEGER NOT NULL DEFAULT 0, num INTEGER NOT NULL DEFAULT 0, rid INTEGER NOT NULL DEFAULT 0);
 -- Gift times count back from the first start, so the week and month boards hold them.
-INSERT OR IGNORE INTO gifts VALUES
-  (1, 5001, '10001', '10002', 100, CAST(strftime('%s', 'now') AS INTEGER) - 3600),
-  (2, 5001, '10004', '10002', 300, CAST(strftime('%s', 'now') AS INTEGER) - 172800),
-  (3, 5002, '10002', '10001', 50, CAST(strftime('%s', 'now') AS INTEGER) - 864000),
-  (4, 5004, '10006', '10004', 20, CAST(strftime('%s', 'now') AS INTEGER) - 3456000);
+INSERT OR IGNORE INTO gifts (id, wid, from_uid, to_uid, cost, created, gid, num) VALUES
+  (1, 5001, '10001', '10002', 100, CAST(strftime('%s', 'now') AS INTEGER) - 3600, 11, 2),
+  (2, 5001, '10004', '10002', 300, CAST(strftime('%s', 'now') AS INTEGER) - 172800, 12, 1),
+  (3, 5002, '10002', '10001', 50, CAST(strftime('%s', 'now') AS INTEGER) - 864000, 11, 1),
+  (4, 5004, '10006', '10004', 20, CAST(strftime('%s', 'now') AS INTEGER) - 3456000, 7, 1);
 CREATE TABLE IF NOT EXISTS shares (wid INTEGER, uid TEXT, comment TEXT, platform INTEGER, created INTEGER);
 CREATE TABLE IF NOT EXISTS work_reports (tid INTEGER, wid INTEGER, type INTEGER, content TEXT);
 CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, uid TEXT, type INTEGER, wid INTEGER, comment TEXT,

@@ -1,6 +1,7 @@
 #include "devservice/server/community/FansRoutes.h"
 
 #include "devservice/server/DevService.h"
+#include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
 
@@ -82,6 +83,22 @@ void unfollow(CommunityStore& store, const httplib::Request& request, httplib::R
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
+// The viewer's own entry of a board: who they are and their place, -1 when
+// they gave nothing there or stand outside the first hundred.
+nlohmann::json ownEntry(CommunityStore& store, const std::string& viewer, int64_t place, int64_t cost) {
+    constexpr int64_t kPlacesShown = 100;
+    auto profile = store.query("SELECT nickname, headpic, level FROM profiles WHERE uid = ?", {viewer});
+    nlohmann::json mine = {{"uid", StateSql::toInteger(viewer)},
+                           {"ph", place >= 1 && place <= kPlacesShown ? place : -1},
+                           {"cost", cost}};
+    if (!profile.empty()) {
+        mine["USER_NAME"] = WireSigning::escapeAll(profile[0][0]);
+        mine["HEAD_PIC_PATH"] = profile[0][1];
+        mine["RANK_NAME"] = StateSql::toInteger(profile[0][2]);
+    }
+    return mine;
+}
+
 // Givers ranked by what they spent, from the gifts that match where.
 nlohmann::json giverBoard(CommunityStore& store, const std::string& where,
                           const std::vector<std::string>& values, const std::string& viewer, int64_t first,
@@ -92,21 +109,25 @@ nlohmann::json giverBoard(CommunityStore& store, const std::string& where,
                         where + " GROUP BY g.from_uid ORDER BY total DESC, g.from_uid",
                     values);
     nlohmann::json ph = nlohmann::json::array();
-    nlohmann::json mine = {{"ph", 0}, {"cost", 0}};
+    int64_t place = -1;
+    int64_t spent = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
-        if (row[0] == viewer)
-            mine = {{"ph", static_cast<int64_t>(i + 1)}, {"cost", std::stoll(row[1])}};
+        if (row[0] == viewer) {
+            place = static_cast<int64_t>(i + 1);
+            spent = std::stoll(row[1]);
+        }
         if (static_cast<int64_t>(i) < first || static_cast<int64_t>(i) >= first + count)
             continue;
         ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
                       {"uid", std::stoll(row[0])},
+                      {"USER_ID", std::stoll(row[0])},
                       {"cost", std::stoll(row[1])},
                       {"USER_NAME", WireSigning::escapeAll(row[2])},
                       {"HEAD_PIC_PATH", row[3]},
                       {"RANK_NAME", std::stoll(row[4])}});
     }
-    return {{"ph", ph}, {"myph", mine}};
+    return {{"ph", ph}, {"myph", ownEntry(store, viewer, place, spent)}};
 }
 
 void workFans(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
