@@ -8,6 +8,7 @@
 #include "ui/gifts/VLGiftManager.h"
 #include "ui/gifts/VLGiftMoneyView.h"
 #include "ui/gifts/VLRechargeHomeViewController.h"
+#include "ui/gifts/VLSendGiftViewController.h"
 #include "ui/gifts/VLStorePaymentObserver.h"
 
 namespace {
@@ -35,6 +36,8 @@ void GiftsNeighbours::install() {
     neighbours.setRechargeHomeViewControllerMaker(
         [] { return std::make_shared<VLRechargeHomeViewController>(); });
     neighbours.setGiftManager(std::make_shared<GiftManagerFront>());
+    neighbours.setSendGiftViewControllerMaker(
+        [](uint64_t type) { return std::make_shared<VLSendGiftViewController>(type); });
     neighbours.setGiftTableViewControllerMaker([] { return std::make_shared<GiftTableViewController>(); });
 }
 
