@@ -1,5 +1,6 @@
 #include "app/neighbours/VLNeighbours.h"
 
+#include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLPlaceholderChatInputView.h"
 #include "app/neighbours/VLPlaceholderChatManager.h"
 #include "app/neighbours/VLPlaceholderFamilyBadgeView.h"
@@ -12,7 +13,6 @@
 #include "app/neighbours/VLPlaceholderOtherMessageManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
-#include "app/neighbours/VLPlaceholderSendGiftScreen.h"
 #include "app/neighbours/VLPlaceholderSendMessageScreen.h"
 #include "app/neighbours/VLPlaceholderShareManager.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
@@ -102,8 +102,6 @@ void VLNeighbours::installPlaceholders() {
     };
     m_opusView = [](CGRect frame, int32_t) { return std::make_shared<VLPlaceholderOpusView>(frame); };
     m_moreRank = [](int32_t, int64_t) { return screenPlaceholder("VLMoreRankViewController")(); };
-    m_userRank = [](int32_t, const std::string&) { return screenPlaceholder("VLMoreRankViewController")(); };
-    m_sendGift = [](uint64_t type) { return std::make_shared<VLPlaceholderSendGiftScreen>(type); };
     m_rankTitler = [](int32_t) { return std::string(); };
     // The play centre and its bar come from ui/works once it is installed.
     m_playCenterMaker = nullptr;
@@ -124,6 +122,7 @@ void VLNeighbours::installPlaceholders() {
         return std::make_shared<VLPlaceholderOpusCell>(identifier);
     };
     m_opusOnlineDeleter = [](int64_t) {};
+    VLGiftNeighbours::installPlaceholders();
 }
 
 void VLNeighbours::resetForTesting() {
@@ -394,13 +393,6 @@ std::shared_ptr<UIViewController> VLNeighbours::makeMoreRankViewController(int32
 void VLNeighbours::setMoreRankViewControllerMaker(RankScreenMaker maker) {
     m_moreRank = std::move(maker);
 }
-std::shared_ptr<UIViewController> VLNeighbours::makeMoreRankViewController(int32_t rankType,
-                                                                           const std::string& curUserId) {
-    return make(m_userRank, rankType, curUserId);
-}
-void VLNeighbours::setUserRankViewControllerMaker(UserRankScreenMaker maker) {
-    m_userRank = std::move(maker);
-}
 std::string VLNeighbours::titleForRankType(int32_t rankType) {
     return m_rankTitler ? m_rankTitler(rankType) : std::string();
 }
@@ -420,13 +412,6 @@ std::shared_ptr<IVLGiftManager> VLNeighbours::defaultGiftManager() {
 }
 void VLNeighbours::setGiftManager(std::shared_ptr<IVLGiftManager> manager) {
     m_giftManager = manager ? std::move(manager) : std::make_shared<VLPlaceholderGiftManager>();
-}
-
-std::shared_ptr<UIViewController> VLNeighbours::makeSendGiftViewController(uint64_t type) {
-    return make(m_sendGift, type);
-}
-void VLNeighbours::setSendGiftViewControllerMaker(GiftPanelMaker maker) {
-    m_sendGift = std::move(maker);
 }
 
 std::shared_ptr<UIViewController> VLNeighbours::makeSendMessageViewController() {

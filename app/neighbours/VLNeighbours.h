@@ -141,12 +141,6 @@ public:
         std::function<std::shared_ptr<UIViewController>(int32_t rankType, int64_t familyId)>;
     std::shared_ptr<UIViewController> makeMoreRankViewController(int32_t rankType, int64_t familyId);
     void setMoreRankViewControllerMaker(RankScreenMaker maker);
-    // The whole of a user's fans ranking (rank type 0 the week's, 1 the month's).
-    using UserRankScreenMaker =
-        std::function<std::shared_ptr<UIViewController>(int32_t rankType, const std::string& curUserId)>;
-    std::shared_ptr<UIViewController> makeMoreRankViewController(int32_t rankType,
-                                                                 const std::string& curUserId);
-    void setUserRankViewControllerMaker(UserRankScreenMaker maker);
     using RankTitler = std::function<std::string(int32_t rankType)>;
     std::string titleForRankType(int32_t rankType);
     void setRankTitler(RankTitler titler);
@@ -187,11 +181,6 @@ public:
     // The gift catalogue's names and picture files.
     std::shared_ptr<IVLGiftManager> defaultGiftManager();
     void setGiftManager(std::shared_ptr<IVLGiftManager> manager);
-
-    // The gift panel (IVLSendGiftViewController) of a setting: 1 gifts to a work, 2 the live room's.
-    using GiftPanelMaker = std::function<std::shared_ptr<UIViewController>(uint64_t type)>;
-    std::shared_ptr<UIViewController> makeSendGiftViewController(uint64_t type);
-    void setSendGiftViewControllerMaker(GiftPanelMaker maker);
 
     // The private chat with a peer (ISendMessageViewController), made with a plain init.
     std::shared_ptr<UIViewController> makeSendMessageViewController();
@@ -244,8 +233,6 @@ private:
     NoticeScreenMaker m_familyGroupMessage, m_familyDividend;
     OpusViewMaker m_opusView;
     RankScreenMaker m_moreRank;
-    UserRankScreenMaker m_userRank;
-    GiftPanelMaker m_sendGift;
     RankTitler m_rankTitler;
     FramedViewMaker m_playingBar;
     FramedViewMaker m_chatInput;

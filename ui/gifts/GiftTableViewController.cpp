@@ -3,6 +3,7 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
 #include "app/neighbours/IPersonHomePageViewController.h"
+#include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
@@ -230,7 +231,7 @@ void GiftTableViewController::showNoGifts() {
 
 void GiftTableViewController::moreBtnClicked(VLTableViewCellHeader& header) {
     const int32_t rankType = header.section() == kWeekSection ? 0 : 1;
-    auto ranking = VLNeighbours::shared().makeMoreRankViewController(rankType, m_curUserID);
+    auto ranking = VLGiftNeighbours::makeMoreRankViewController(rankType, m_curUserID);
     if (auto navigation = VLAppDelegate::rootNavController(); navigation && ranking)
         navigation->pushViewController(ranking, true);
 }

@@ -1,6 +1,7 @@
 #include "ui/gifts/GiftsNeighbours.h"
 
 #include "app/neighbours/IVLGiftManager.h"
+#include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/ServiceProfile.h"
 #include "platform/system/StoreSimulator.h"
@@ -36,7 +37,7 @@ void GiftsNeighbours::install() {
     neighbours.setRechargeHomeViewControllerMaker(
         [] { return std::make_shared<VLRechargeHomeViewController>(); });
     neighbours.setGiftManager(std::make_shared<GiftManagerFront>());
-    neighbours.setSendGiftViewControllerMaker(
+    VLGiftNeighbours::setSendGiftViewControllerMaker(
         [](uint64_t type) { return std::make_shared<VLSendGiftViewController>(type); });
     neighbours.setGiftTableViewControllerMaker([] { return std::make_shared<GiftTableViewController>(); });
 }

@@ -1,5 +1,6 @@
 #include "ui/square/SquareNeighbours.h"
 
+#include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "ui/square/PersonHomePageViewController.h"
 #include "ui/square/VLConstellationHelper.h"
@@ -20,7 +21,7 @@ void SquareNeighbours::install() {
     neighbours.setMoreRankViewControllerMaker([](int32_t rankType, int64_t familyId) {
         return std::make_shared<VLMoreRankViewController>(rankType, familyId);
     });
-    neighbours.setUserRankViewControllerMaker([](int32_t rankType, const std::string& curUserId) {
+    VLGiftNeighbours::setUserRankViewControllerMaker([](int32_t rankType, const std::string& curUserId) {
         return std::make_shared<VLMoreRankViewController>(rankType, curUserId);
     });
     neighbours.setRankTitler(VLMoreRankTableViewCell::titleForRankType);

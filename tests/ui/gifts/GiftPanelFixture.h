@@ -3,6 +3,7 @@
 #include "WalletFixture.h"
 
 #include "app/VLAppDelegate.h"
+#include "app/neighbours/VLGiftNeighbours.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/db/GiftDBManager.h"
 #include "devservice/server/ReplyScript.h"
@@ -80,7 +81,7 @@ protected:
     std::shared_ptr<VLSendGiftViewController> showPanel(uint64_t type, const std::string& receiver,
                                                         const std::string& place) {
         if (!panel || panel->giftType() != type) {
-            auto made = VLNeighbours::shared().makeSendGiftViewController(type);
+            auto made = VLGiftNeighbours::makeSendGiftViewController(type);
             panel = std::dynamic_pointer_cast<VLSendGiftViewController>(made);
             EXPECT_TRUE(panel) << "the gift panel is installed";
             panel->setSendGiftViewDelegate(std::static_pointer_cast<VLSendGiftViewCtrlDelegate>(host));

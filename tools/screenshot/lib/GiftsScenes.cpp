@@ -1,6 +1,7 @@
 #include "GiftsScenes.h"
 
 #include "app/Root/VLBaseNavigationController.h"
+#include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/ServiceProfile.h"
 #include "base/VLConfig.h"
@@ -11,16 +12,22 @@
 #include "platform/net/HttpClient.h"
 #include "platform/system/NSBundle.h"
 #include "platform/ui/KeyboardPresenter.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/Common/Alert/VLModelessView.h"
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
+#include "ui/gifts/GiftTableViewController.h"
 #include "ui/gifts/GiftsNeighbours.h"
 #include "ui/gifts/VLExchangeViewController.h"
+#include "ui/gifts/VLGiftManager.h"
 #include "ui/gifts/VLGiftMoneyView.h"
 #include "ui/gifts/VLQudaoRechargeViewController.h"
 #include "ui/gifts/VLRechargeHomeViewController.h"
 #include "ui/gifts/VLRechargeViewController.h"
+#include "ui/gifts/VLSendGiftViewController.h"
 
 #include <sqlite3.h>
 
@@ -118,6 +125,84 @@ void buildRedEnvelope(UIWindow& window, int amount) {
     platform::RunLoop::main().runUntil([&] { return answered; }, 10);
 }
 
+// Waits until every gift of the list has its picture on disk (the tiles store them as they arrive).
+void waitForGiftPictures(const std::vector<int64_t>& ids) {
+    platform::RunLoop::main().runUntil(
+        [&] {
+            for (int64_t id : ids)
+                if (!VLGiftManager::isGiftExist(id))
+                    return false;
+            return true;
+        },
+        10);
+}
+
+// The gift panel of a setting over a work's screen, dimmed as the work player dims it, on the tab given.
+std::shared_ptr<VLSendGiftViewController> buildGiftPanel(UIWindow& window, uint64_t type, long tab) {
+    useChannel(VLConfig::kStoreChannelName);
+    standIn();
+    LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
+    auto screen = std::make_shared<BaseViewController>();
+    stackIn(window, screen);
+    screen->setNavBarTitle(type == VLSendGiftTypeLiveRoom ? "KTV包房" : "作品");
+    auto dimming = std::make_shared<VLModelessView>(screen->view()->bounds());
+    dimming->setAlpha(0.3);
+    screen->view()->addSubview(dimming);
+    auto panel = std::dynamic_pointer_cast<VLSendGiftViewController>(
+        VLGiftNeighbours::makeSendGiftViewController(type));
+    panel->setUserID(type == VLSendGiftTypeLiveRoom ? "20001" : "10002");
+    type == VLSendGiftTypeLiveRoom ? panel->setRoomID("101") : panel->setWorkID("5001");
+    screen->view()->addSubview(panel->view());
+    auto& loop = platform::RunLoop::main();
+    loop.runUntil([&] { return panel->giftInfoList().size() == 9; }, 10);
+    std::vector<int64_t> ids;
+    for (const auto& gift : panel->giftInfoList())
+        ids.push_back(gift->giftID);
+    waitForGiftPictures(ids);
+    if (tab != VLSendGiftViewController::kSendTab) {
+        panel->segmentedCtrl()->setSelectedSegmentIndex(tab);
+        panel->segmentedCtrl()->sendActionsForControlEvents(UIControlEventValueChanged);
+        loop.runUntil([&] { return false; }, 1.5);
+        waitForGiftPictures({11, 12});
+    }
+    loop.runUntil([&] { return false; }, 0.6);
+    return panel;
+}
+
+// The detail bar of the microphone over the work panel: with the count picker, or typing above the keyboard.
+void buildGiftDetail(UIWindow& window, bool typing) {
+    auto panel = buildGiftPanel(window, VLSendGiftTypeWork, VLSendGiftViewController::kSendTab);
+    panel->showGiftDetailViewWithInfo(panel->giftInfoList()[3]);
+    auto& loop = platform::RunLoop::main();
+    loop.runUntil([] { return false; }, 0.5);
+    auto bar = panel->giftDetailView();
+    if (typing)
+        bar->inputNumBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    else
+        panel->showGiftPickerView(*bar, false);
+    loop.runUntil([] { return false; }, 0.6);
+    if (UIView* keyboard = platform::KeyboardPresenter::shared().panel())
+        keyboard->layer()->removeAllAnimations();
+}
+
+// Bo's gift page as his home page embeds it: his received gifts and his fans.
+void buildGiftPage(UIWindow& window) {
+    useChannel(VLConfig::kStoreChannelName);
+    standIn();
+    auto screen = std::make_shared<BaseViewController>();
+    stackIn(window, screen);
+    screen->setNavBarTitle("Bo");
+    auto page = VLNeighbours::shared().makeGiftTableViewController();
+    std::dynamic_pointer_cast<IGiftTableViewController>(page)->setCurUserID("10002");
+    page->view()->setFrame(CGRectMake(0, 64, screen->view()->bounds().size.width, 700));
+    screen->view()->addSubview(page->view());
+    auto gifts = std::dynamic_pointer_cast<GiftTableViewController>(page);
+    auto& loop = platform::RunLoop::main();
+    loop.runUntil([&] { return !gifts->receiveGiftList().empty() && !gifts->monthFansList().empty(); }, 10);
+    waitForGiftPictures({11, 12});
+    loop.runUntil([] { return false; }, 1);
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> giftsScenes() {
@@ -134,5 +219,29 @@ std::vector<ScreenshotScenes::Scene> giftsScenes() {
          [](UIWindow& window) { buildRedEnvelope(window, 30); }},
         {"red-envelope-empty", "the festive red envelope that came out empty",
          [](UIWindow& window) { buildRedEnvelope(window, 0); }},
+        {"gift-panel",
+         "the gift panel of a work over the dimmed work: nine gifts, four to a row, and the balance",
+         [](UIWindow& window) {
+             buildGiftPanel(window, VLSendGiftTypeWork, VLSendGiftViewController::kSendTab);
+         }},
+        {"gift-panel-fans", "the work's fans tab: the viewer's own place over the fans who gave most",
+         [](UIWindow& window) {
+             buildGiftPanel(window, VLSendGiftTypeWork, VLSendGiftViewController::kFansTab);
+         }},
+        {"gift-panel-received", "the gifts the work received, with their counts, the balance bar gone",
+         [](UIWindow& window) {
+             buildGiftPanel(window, VLSendGiftTypeWork, VLSendGiftViewController::kReceivedTab);
+         }},
+        {"gift-panel-room", "the live room's gift panel: one tab, the room's prices",
+         [](UIWindow& window) {
+             buildGiftPanel(window, VLSendGiftTypeLiveRoom, VLSendGiftViewController::kSendTab);
+         }},
+        {"gift-detail-picker", "the detail bar of the microphone over the count picker",
+         [](UIWindow& window) { buildGiftDetail(window, false); }},
+        {"gift-detail-typing", "the detail bar lifted above the number pad while the count is typed",
+         [](UIWindow& window) { buildGiftDetail(window, true); }},
+        {"gift-page",
+         "a user's gift page: the received gifts with their counts and the week's and month's fans",
+         buildGiftPage},
     };
 }
