@@ -166,7 +166,7 @@ TEST_F(GiftPageTest, moreOnAFansHeaderOpensThatRankingOfTheUser) {
 TEST_F(GiftPageTest, eachAnswerFillsItsOwnSectionAndAFailureLeavesItsSectionAsItWas) {
     recordGifts(kWorkOwner, {{7, 4}});
     const std::string received = "/beltopay/usergift/ug-10002.htm";
-    service().scriptNext("pay", received, ScriptedReply::late(1.5));
+    service().scriptNext("pay", received, ScriptedReply::late(5));
     service().scriptNext("api", "/nvl/mobile/rankingfansweek",
                          ScriptedReply(200, R"({"status":500,"msg":"busy"})"));
     auto page = openPage(kWorkOwner, false);
