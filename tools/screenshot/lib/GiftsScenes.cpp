@@ -171,6 +171,8 @@ std::shared_ptr<VLSendGiftViewController> buildGiftPanel(UIWindow& window, uint6
 
 // The detail bar of the microphone over the work panel: with the count picker, or typing above the keyboard.
 void buildGiftDetail(UIWindow& window, bool typing) {
+    // The bar lies on the key window.
+    window.makeKeyAndVisible();
     auto panel = buildGiftPanel(window, VLSendGiftTypeWork, VLSendGiftViewController::kSendTab);
     panel->showGiftDetailViewWithInfo(panel->giftInfoList()[3]);
     auto& loop = platform::RunLoop::main();
