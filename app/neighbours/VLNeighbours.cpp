@@ -116,6 +116,9 @@ void VLNeighbours::installPlaceholders() {
     m_giftMoney = [](const std::shared_ptr<UIView>&, bool) {};
     m_share = std::make_shared<VLPlaceholderShareManager>();
     m_sendMessage = [] { return std::make_shared<VLPlaceholderSendMessageScreen>(); };
+    m_album = [](std::shared_ptr<UserInfo>, bool) {
+        return std::make_shared<VLPlaceholderScreen>("AlbumViewController", false);
+    };
     m_changePersonalInfo = screenPlaceholder("VLChangePersonalInfoViewController");
     m_giftTable = [] { return std::make_shared<VLPlaceholderGiftTableScreen>(); };
     m_opusCell = [](const std::string& identifier) {
@@ -416,6 +419,13 @@ void VLNeighbours::setGiftManager(std::shared_ptr<IVLGiftManager> manager) {
 
 std::shared_ptr<UIViewController> VLNeighbours::makeSendMessageViewController() {
     return make(m_sendMessage);
+}
+std::shared_ptr<UIViewController> VLNeighbours::makeAlbumViewController(std::shared_ptr<UserInfo> user,
+                                                                        bool isFromLiveRoom) {
+    return make(m_album, std::move(user), isFromLiveRoom);
+}
+void VLNeighbours::setAlbumViewControllerMaker(AlbumScreenMaker maker) {
+    m_album = std::move(maker);
 }
 void VLNeighbours::setSendMessageViewControllerMaker(ScreenMaker maker) {
     m_sendMessage = std::move(maker);

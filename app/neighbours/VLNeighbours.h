@@ -16,6 +16,7 @@ class IVLOtherMessageManager;
 class MessageInfo;
 class MySongInfo;
 class UITableViewCell;
+class UserInfo;
 class UIView;
 class UIViewController;
 
@@ -185,6 +186,12 @@ public:
     // The private chat with a peer (ISendMessageViewController), made with a plain init.
     std::shared_ptr<UIViewController> makeSendMessageViewController();
     void setSendMessageViewControllerMaker(ScreenMaker maker);
+    // A user's photo album; from a live room the album offers no editing.
+    using AlbumScreenMaker =
+        std::function<std::shared_ptr<UIViewController>(std::shared_ptr<UserInfo> user, bool isFromLiveRoom)>;
+    std::shared_ptr<UIViewController> makeAlbumViewController(std::shared_ptr<UserInfo> user,
+                                                              bool isFromLiveRoom);
+    void setAlbumViewControllerMaker(AlbumScreenMaker maker);
     // The profile editing screen, made with a plain init.
     std::shared_ptr<UIViewController> makeChangePersonalInfoViewController();
     void setChangePersonalInfoViewControllerMaker(ScreenMaker maker);
@@ -245,6 +252,7 @@ private:
     GiftMoneyPresenter m_giftMoney;
     std::shared_ptr<IShareManager> m_share;
     ScreenMaker m_sendMessage, m_changePersonalInfo, m_giftTable;
+    AlbumScreenMaker m_album;
     CellMaker m_opusCell;
     OnlineOpusDeleter m_opusOnlineDeleter;
 };

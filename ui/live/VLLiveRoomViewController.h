@@ -12,6 +12,7 @@
 #include "ui/Common/Views/CycleScrollView.h"
 #include "ui/live/VLChatRespBuffer.h"
 #include "ui/live/VLChatRowHeights.h"
+#include "ui/live/VLChatToUserViewDelegate.h"
 #include "ui/live/VLLiveRoomControlBarDelegate.h"
 #include "ui/live/VLRoomCellDelegate.h"
 #include "ui/live/VLRtmpPublishDelegate.h"
@@ -31,6 +32,7 @@ class UIButton;
 class UIPanGestureRecognizer;
 class NSTimer;
 class VLChatMsgInfo;
+class VLChatToUserView;
 class VLImageLabel;
 class VLImagePlayerView;
 class VLLiveRoomBottomControlBar;
@@ -63,7 +65,9 @@ class VLLiveRoomViewController : public BaseViewController,
                                  public UITableViewDelegate,
                                  public VLSegmentedControlDelegate,
                                  public VLChatInputViewDelegate,
-                                 public VLRoomCellDelegate {
+                                 public VLRoomCellDelegate,
+                                 public VLRoomCellUserPhotoClick,
+                                 public VLChatToUserViewDelegate {
 public:
     static constexpr const char* kQuitLiveRoomDuetoNetwork = "vlNotificationQuitLiveRoomDuetoNetwork";
     static constexpr const char* kDownloadSuccessForLiveRoomMic =
@@ -168,6 +172,19 @@ public:
     void upMic(bool upMic, std::function<void(bool)> finished);
     void clickedButtonAtIndex(UIActionSheet& actionSheet, long buttonIndex) override;
 
+    // A member's card and what it offers (VLLiveRoomViewController+UserCard.cpp).
+    void userPhotoClick(VLLiveRoomBaseTableViewCell& cell) override;
+    void showUserCard(const std::shared_ptr<VLChatMsgInfo>& member);
+    void audiencePhotoBtnClick(VLChatToUserView& card) override;
+    void followBtnClick(VLChatToUserView& card) override;
+    void sayToTAPublicBtnClick(VLChatToUserView& card) override;
+    void sayToTAPrivateBtnClick(VLChatToUserView& card) override;
+    void kickOutOfRoomBtnClick(VLChatToUserView& card) override;
+    void setAsAdminBtnClick(VLChatToUserView& card) override;
+    void muteBtnClick(VLChatToUserView& card) override;
+    // The card shown now, if any.
+    std::shared_ptr<VLChatToUserView> chatToUserView() const { return m_chatToUserView.lock(); }
+
     // The user's own turn on the microphone (VLLiveRoomViewController+Singing.cpp).
     void initRecord();
     void startRecord();
@@ -251,6 +268,8 @@ protected:
     explicit VLLiveRoomViewController(std::string rid);
     // What the screen does with the service's enter reply.
     void enterSucceeded(const nlohmann::json& reply);
+    // The user's role as the audience list gives it; a scene without the service sets it here.
+    void setRole(int64_t role) { m_role = role; }
 
 private:
     void observeNotifications();
@@ -307,6 +326,7 @@ private:
     void setTableTop(double top);
     void panChanged(UIPanGestureRecognizer& recognizer);
     void sendChat(const std::string& text, const nlohmann::json& target);
+    void answerMemberFromCard(VLChatToUserView& card, const nlohmann::json& target, long tab);
     IVLChatInputView* chatInput() const;
 
     std::string m_rid;
@@ -369,4 +389,5 @@ private:
     long m_anonyUserCount = 0;
     int m_tableReloadCount = 0;
     VLChatRowHeights m_rowHeights;
+    std::weak_ptr<VLChatToUserView> m_chatToUserView;
 };

@@ -2,6 +2,7 @@
 
 #include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "ui/square/AlbumViewController.h"
 #include "ui/square/PersonHomePageViewController.h"
 #include "ui/square/VLConstellationHelper.h"
 #include "ui/square/VLLocationManager.h"
@@ -25,4 +26,7 @@ void SquareNeighbours::install() {
         return std::make_shared<VLMoreRankViewController>(rankType, curUserId);
     });
     neighbours.setRankTitler(VLMoreRankTableViewCell::titleForRankType);
+    neighbours.setAlbumViewControllerMaker([](std::shared_ptr<UserInfo> user, bool isFromLiveRoom) {
+        return std::make_shared<AlbumViewController>(std::move(user), isFromLiveRoom);
+    });
 }

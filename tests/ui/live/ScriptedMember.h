@@ -84,9 +84,11 @@ public:
     // Reads what has arrived and cuts it into parsed elements.
     void poll() {
         char buffer[4096];
-        ssize_t got;
+        ssize_t got = -1;
         while (m_fd >= 0 && (got = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
             m_text.append(buffer, static_cast<size_t>(got));
+        if (got == 0)
+            m_closed = true;
         size_t end;
         while ((end = m_text.find("</resp>")) != std::string::npos) {
             const size_t start = m_text.find("<resp");
@@ -96,6 +98,11 @@ public:
                     VLXMLParser::totalElements(m_text.substr(start, end + 7 - start), &error));
             m_text.erase(0, end + 7);
         }
+    }
+    // Whether the chat server has closed this member's connection.
+    bool closed() {
+        poll();
+        return m_closed;
     }
     const std::vector<nlohmann::json>& elements() {
         poll();
@@ -137,6 +144,7 @@ private:
     std::string m_rid;
     nlohmann::json m_enter;
     int m_fd = -1;
+    bool m_closed = false;
     std::string m_text;
     std::vector<nlohmann::json> m_elements;
 };
