@@ -379,10 +379,21 @@ Json roomInfo(Command& c) {
     if (!room)
         return c.fail(kNoRoom, "房间不存在");
     Json reply = c.ok(c.roomJson(*room));
+    // Administrators in the order they were made, each as the audience list gives a user.
     Json admins = Json::array();
     for (const auto& admin :
-         c.sql().rows("SELECT uid FROM live_admins WHERE rid = ? ORDER BY uid", {c.param("rid")}))
-        admins.push_back(admin.at("uid"));
+         c.sql().rows("SELECT a.uid, IFNULL(u.nickname, '') AS nickname FROM live_admins a "
+                      "LEFT JOIN users u ON u.uid = a.uid WHERE a.rid = ? ORDER BY a.rowid",
+                      {c.param("rid")})) {
+        auto [rich, hot] = levelsOf(c.sql(), admin.at("uid"));
+        admins.push_back({{"uid", toInteger(admin.at("uid"))},
+                          {"nickname", LiveRoomRoutes::formEscape(admin.at("nickname"))},
+                          {"photo", ""},
+                          {"hotlevel", hot},
+                          {"richlevel", rich},
+                          {"chatid", admin.at("uid")},
+                          {"role", 40}});
+    }
     reply["admin"] = admins;
     return reply;
 }

@@ -2,6 +2,7 @@
 
 #include "SceneRenderer.h"
 
+#include "base/VLChatMsgInfo.h"
 #include "base/category/NSStringExtended.h"
 #include "devservice/content/PictureWriter.h"
 #include "platform/foundation/FormatString.h"
@@ -13,9 +14,12 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Views/VLImageLabel.h"
+#include "ui/live/VLChangeRoomInfoViewController.h"
+#include "ui/live/VLChatToUserView.h"
 #include "ui/live/VLLiveRoomBottomControlBar.h"
 #include "ui/live/VLLiveRoomTopControlBar.h"
 #include "ui/live/VLLiveRoomViewController.h"
+#include "ui/live/VLRoomManagerViewController.h"
 #include "ui/messages/MessagesNeighbours.h"
 #include "ui/messages/VLChatInputView.h"
 
@@ -54,6 +58,7 @@ public:
     SceneRoom() : VLLiveRoomViewController("8866") {}
     void fetchEnterRoom() override { enterSucceeded(enterReply()); }
     void connectChatSocket() override {}
+    using VLLiveRoomViewController::setRole;
 };
 
 void storePicture(const std::string& address, int width, int height, uint32_t seed) {
@@ -259,6 +264,90 @@ void buildRoomKeyboard(UIWindow& window) {
         panel->layer()->removeAllAnimations();
 }
 
+// A member's card over the audience, its slide and the photo's blur done.
+void buildUserCard(UIWindow& window, int64_t role, const char* uid) {
+    auto room = roomOnTab(window, 2);
+    room->setRole(role);
+    room->showUserCard(room->findUserInfoWithUID(uid));
+    SceneRenderer::runFor(1.0);
+}
+
+void buildOwnerCard(UIWindow& window) {
+    buildUserCard(window, 80, "30001");
+}
+
+void buildMemberCardOfAdmin(UIWindow& window) {
+    buildUserCard(window, 0, "20002");
+}
+
+const char* const kAdminPhotos[] = {
+    "http://image.lyrano.test/head/admin-0.jpg", "http://image.lyrano.test/head/admin-1.jpg",
+    "http://image.lyrano.test/head/admin-2.jpg", "http://image.lyrano.test/head/admin-3.jpg"};
+
+// The information reply as the service sends it: texts escaped once, administrators in order.
+nlohmann::json roomInfoReply(int64_t secondsOnMic) {
+    const char* const names[] = {"Bo 白", "小雨 Rain", "晚风吹过的海港 Harbor", "Mira"};
+    nlohmann::json admins = nlohmann::json::array();
+    for (int i = 0; i < 4; ++i) {
+        storePicture(kAdminPhotos[i], 80, 80, static_cast<uint32_t>(20 + i));
+        admins.push_back({{"uid", 20002 + i},
+                          {"nickname", stringEncode(names[i])},
+                          {"photo", stringEncode(kAdminPhotos[i])},
+                          {"hotlevel", 3 + i},
+                          {"richlevel", 2 * i},
+                          {"chatid", std::to_string(20002 + i)},
+                          {"role", 40}});
+    }
+    return {{"status", 1},
+            {"name", stringEncode("星河唱吧 · 夜曲")},
+            {"logo", stringEncode(kPictures[0])},
+            {"msg", stringEncode("今晚九点：情歌对唱专场，欢迎排麦！每首歌限时五分钟，请大家文明聊天。")},
+            {"time_on_mic", secondsOnMic},
+            {"admin", admins}};
+}
+
+class SceneRoomSettings : public VLChangeRoomInfoViewController {
+public:
+    SceneRoomSettings(bool owner, int64_t secondsOnMic)
+        : VLChangeRoomInfoViewController("8866", owner), m_seconds(secondsOnMic) {}
+    void fetchRoomInfo() override { showRoomInfo(roomInfoReply(m_seconds)); }
+
+private:
+    int64_t m_seconds;
+};
+
+void showSettings(UIWindow& window, bool owner, int64_t secondsOnMic) {
+    storePicture(kPictures[0], 640, 480, 5);
+    auto settings = std::make_shared<SceneRoomSettings>(owner, secondsOnMic);
+    auto nav = std::make_shared<UINavigationController>(settings);
+    nav->setNavigationBarHidden(true);
+    window.setRootViewController(nav);
+    settings->view();
+    SceneRenderer::runFor(1.0);
+}
+
+void buildOwnerSettings(UIWindow& window) {
+    showSettings(window, true, 180);
+}
+
+void buildReadOnlySettings(UIWindow& window) {
+    showSettings(window, false, 0);
+}
+
+void buildAdministrators(UIWindow& window) {
+    auto admins = std::make_shared<std::vector<std::shared_ptr<VLChatMsgInfo>>>();
+    const nlohmann::json reply = roomInfoReply(0);
+    for (const auto& admin : reply["admin"])
+        admins->push_back(VLChatMsgInfo::initWithUserDict(admin));
+    auto list = VLRoomManagerViewController::initWithIsOwner(true, "8866");
+    list->setDataArray(admins);
+    auto nav = std::make_shared<UINavigationController>(list);
+    nav->setNavigationBarHidden(true);
+    window.setRootViewController(nav);
+    list->view();
+    SceneRenderer::runFor(1.0);
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> liveScenes() {
@@ -288,5 +377,18 @@ std::vector<ScreenshotScenes::Scene> liveScenes() {
          buildRoomQueue},
         {"live-room-keyboard", "the live room's list raised over the header while the chat input is up",
          buildRoomKeyboard},
+        {"live-room-user-card", "the room's owner looking at a member's card: every button enabled",
+         buildOwnerCard},
+        {"live-room-user-card-admin",
+         "an ordinary member looking at an administrator's card: the moderators' buttons disabled",
+         buildMemberCardOfAdmin},
+        {"live-room-settings",
+         "the owner's room settings with the microphone limit unfolded and three "
+         "administrators' pictures",
+         buildOwnerSettings},
+        {"live-room-settings-readonly", "a member's read-only room information with the limit row folded",
+         buildReadOnlySettings},
+        {"live-room-admins", "the owner's list of the room's administrators with their manage buttons",
+         buildAdministrators},
     };
 }
