@@ -278,10 +278,18 @@ void VLChangeRoomInfoViewController::showRoomInfo(const nlohmann::json& reply) {
         m_onMicLimitSwith->setOn(true, true);
         switchClick();
     }
-    auto found = reply.find("admin");
-    m_adminArray = found == reply.end() ? std::vector<std::shared_ptr<VLChatMsgInfo>>()
-                                        : ModelReader::mapObjects(*found, VLChatMsgInfo::initWithUserDict);
+    m_adminArray = administratorsInReply(reply);
     showAdministrators();
+}
+
+std::vector<std::shared_ptr<VLChatMsgInfo>>
+VLChangeRoomInfoViewController::administratorsInReply(const nlohmann::json& reply) {
+    if (!reply.is_object())
+        return {};
+    auto found = reply.find("admin");
+    if (found == reply.end())
+        return {};
+    return ModelReader::mapObjects(*found, VLChatMsgInfo::initWithUserDict);
 }
 
 void VLChangeRoomInfoViewController::showAdministrators() {

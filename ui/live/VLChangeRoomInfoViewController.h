@@ -48,6 +48,8 @@ public:
     static constexpr const char* kSaveFailed = "保存失败，请稍后再试";
 
     static std::shared_ptr<VLChangeRoomInfoViewController> initWithRid(const std::string& rid, bool isOwener);
+    // The administrators of an information reply: one per object of its "admin" array, in order.
+    static std::vector<std::shared_ptr<VLChatMsgInfo>> administratorsInReply(const nlohmann::json& reply);
     ~VLChangeRoomInfoViewController() override;
 
     void viewDidLoad() override;

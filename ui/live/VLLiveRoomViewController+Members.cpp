@@ -287,6 +287,10 @@ void VLLiveRoomViewController::showEntryActions(const std::shared_ptr<VLMicOrder
 }
 
 void VLLiveRoomViewController::clickedButtonAtIndex(UIActionSheet& actionSheet, long buttonIndex) {
+    if (actionSheet.tag() == kReportSheetTag) {
+        reportSheetClicked(buttonIndex);
+        return;
+    }
     if (actionSheet.tag() != kMicActionSheetTag || buttonIndex > 1)
         return;
     auto* sheet = dynamic_cast<VLActionSheetEx*>(&actionSheet);

@@ -31,6 +31,7 @@ class IVLChatInputView;
 class UIButton;
 class UIPanGestureRecognizer;
 class NSTimer;
+class PopupMenu;
 class VLChatMsgInfo;
 class VLChatToUserView;
 class VLImageLabel;
@@ -77,6 +78,8 @@ public:
     static constexpr double kHeaderHeight = 240;
     // The sheet of a queue entry's moderation: to the front or out.
     static constexpr long kMicActionSheetTag = 2;
+    // The sheet of the reasons to report the room.
+    static constexpr long kReportSheetTag = 4;
 
     static std::shared_ptr<VLLiveRoomViewController> initWithRid(const std::string& rid);
     ~VLLiveRoomViewController() override;
@@ -199,9 +202,16 @@ public:
 
     // Bars over the header.
     void backBtnClick(VLLiveRoomBaseControlBar& bar) override;
-    void moreBtnClick(VLLiveRoomBaseControlBar&) override {}
-    void userPhotoBtnClick(VLLiveRoomBaseControlBar&) override {}
-    void focusBtnClick(VLLiveRoomBaseControlBar&) override {}
+    // The more menu, the singer's photo and the follow button (VLLiveRoomViewController+Buttons.cpp).
+    void moreBtnClick(VLLiveRoomBaseControlBar& bar) override;
+    void userPhotoBtnClick(VLLiveRoomBaseControlBar& bar) override;
+    void focusBtnClick(VLLiveRoomBaseControlBar& bar) override;
+    void collectionOrCancelCollectionRoom();
+    void roomDetailInfoBtnClick();
+    void reportRoomBtnClick();
+    void reportSheetClicked(long buttonIndex);
+    const std::shared_ptr<PopupMenu>& moreMenu() const { return m_moreMenu; }
+    const std::shared_ptr<UIActionSheet>& reportSheet() const { return m_reportSheet; }
     void showControlBarWithAnimate(bool animated);
     void hideControlBarWithAnimate(bool animated);
     void hideControlBarWithDelay(double delay);
@@ -390,4 +400,6 @@ private:
     int m_tableReloadCount = 0;
     VLChatRowHeights m_rowHeights;
     std::weak_ptr<VLChatToUserView> m_chatToUserView;
+    std::shared_ptr<PopupMenu> m_moreMenu;
+    std::shared_ptr<UIActionSheet> m_reportSheet;
 };

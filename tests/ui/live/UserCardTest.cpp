@@ -1,6 +1,7 @@
 #include "ChatRoomFixture.h"
 
 #include "app/neighbours/VLPlaceholderScreen.h"
+#include "base/model/UserInfo.h"
 #include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITableView.h"
@@ -247,6 +248,30 @@ TEST_F(UserCardTest, aPhotoOpensTheCardOfAnotherMemberOnly) {
                 EXPECT_TRUE(errorShown(expected));
         }
     }
+}
+
+TEST_F(UserCardTest, theCardsPhotoOpensTheMembersAlbumMarkedAsFromTheRoom) {
+    std::shared_ptr<UserInfo> opened;
+    bool fromRoom = false;
+    VLNeighbours::shared().setAlbumViewControllerMaker(
+        [&](std::shared_ptr<UserInfo> user, bool isFromLiveRoom) {
+            opened = user;
+            fromRoom = isFromLiveRoom;
+            return std::make_shared<VLPlaceholderScreen>("AlbumViewController", false);
+        });
+    enterAndJoin();
+    auto ivo = inRoom("20011");
+    auto card = openCard("20011");
+    ASSERT_TRUE(card);
+    tapOn(card->userImageBtn());
+    touch.wait(0.6);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->uid, 20011);
+    EXPECT_EQ(opened->nickName.value_or(""), "Ivo");
+    EXPECT_TRUE(fromRoom);
+    auto album = std::dynamic_pointer_cast<VLPlaceholderScreen>(nav->topViewController());
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->className(), "AlbumViewController");
 }
 
 TEST_F(UserCardTest, aQueueRowsPhotoReachesTheQueueActions) {

@@ -3,6 +3,7 @@
 #include "SceneRenderer.h"
 
 #include "base/VLChatMsgInfo.h"
+#include "base/account/LoginManager.h"
 #include "base/category/NSStringExtended.h"
 #include "devservice/content/PictureWriter.h"
 #include "platform/foundation/FormatString.h"
@@ -348,6 +349,23 @@ void buildAdministrators(UIWindow& window) {
     SceneRenderer::runFor(1.0);
 }
 
+void buildMoreMenu(UIWindow& window) {
+    auto room = enteredRoom(window);
+    settle(room);
+    room->moreBtnClick(*room->topBar());
+    SceneRenderer::runFor(0.5);
+}
+
+void buildReportSheet(UIWindow& window) {
+    // The report asks for a logged-in user.
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = "scene";
+    auto room = roomOnTab(window, 0);
+    room->reportRoomBtnClick();
+    SceneRenderer::runFor(0.6);
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> liveScenes() {
@@ -390,5 +408,9 @@ std::vector<ScreenshotScenes::Scene> liveScenes() {
          buildReadOnlySettings},
         {"live-room-admins", "the owner's list of the room's administrators with their manage buttons",
          buildAdministrators},
+        {"live-room-more-menu", "the room's more menu: favourite, room information and report",
+         buildMoreMenu},
+        {"live-room-report-sheet", "the sheet of reasons to report the room over its public chat",
+         buildReportSheet},
     };
 }
