@@ -17,9 +17,14 @@ protected:
         AccountNeighbours::install();
     }
     // Opens the more menu and taps its item.
-    void tapMenuItem(size_t index) {
+    // The bars hide themselves after a while; a person taps them back first.
+    void tapMoreButton() {
+        screen->showControlBarWithAnimate(false);
         frame();
         touch.tap(*screen->topBar()->moreBtn());
+    }
+    void tapMenuItem(size_t index) {
+        tapMoreButton();
         touch.wait(0.3);
         auto menu = screen->moreMenu();
         ASSERT_TRUE(menu && menu->isVisible());
@@ -27,8 +32,7 @@ protected:
         touch.wait(0.3);
     }
     std::string menuTitle(size_t index) {
-        frame();
-        touch.tap(*screen->topBar()->moreBtn());
+        tapMoreButton();
         touch.wait(0.3);
         auto menu = screen->moreMenu();
         const std::string title = menu ? menu->items()[index].title : "";
@@ -170,10 +174,10 @@ TEST_F(RoomButtonsTest, loggedOutTheGuardedItemsAskToLogIn) {
     ASSERT_FALSE(login.isLogin());
     for (size_t item : {0u, 1u, 2u}) {
         SCOPED_TRACE(item);
-        platform::AlertStack::shared().reset();
         tapMenuItem(item);
         ASSERT_TRUE(shownAlert()) << "the menu itself opened without a login";
         EXPECT_EQ(shownAlert()->message(), "您还没有登录，现在去登录?");
+        tapAlertButton(0);
         EXPECT_EQ(nav->topViewController(), screen);
     }
 }
