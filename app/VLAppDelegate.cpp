@@ -3,6 +3,8 @@
 #include "app/Evaluate/VLEvaluateAlerter.h"
 #include "app/Introduction/VLIntroductionPage.h"
 #include "app/Launch/VLLaunchImageView.h"
+#include "app/Links/VLNotificationRouter.h"
+#include "app/Links/VLOpenURLRouter.h"
 #include "app/Left/VLLeftViewController.h"
 #include "app/Main/VLMainViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
@@ -33,8 +35,6 @@
 #include "platform/system/DeviceInfo.h"
 #include "platform/system/NSBundle.h"
 #include "platform/system/PushService.h"
-#include "platform/system/QQApiInterface.h"
-#include "platform/system/TencentOAuth.h"
 #include "platform/system/WXApi.h"
 #include "platform/system/WeiboSDK.h"
 #include "platform/ui/UITouch.h"
@@ -84,11 +84,6 @@ bool versionAtLeast(const std::string& version, const std::string& minimum) {
     have.resize(count, 0);
     need.resize(count, 0);
     return have >= need;
-}
-
-std::string schemeOf(const std::string& url) {
-    auto colon = url.find(':');
-    return colon == std::string::npos ? std::string() : url.substr(0, colon);
 }
 
 bool isCallState(const std::string& state) {
@@ -253,7 +248,7 @@ void VLAppDelegate::startNotificationWithLauchOptions(const UIApplicationLaunchO
 }
 
 void VLAppDelegate::displayNotificationWithUserInfo(const nlohmann::json& userInfo) {
-    VLLOG("notification to open: %@", userInfo.dump());
+    VLNotificationRouter::displayNotificationWithUserInfo(userInfo);
 }
 
 void VLAppDelegate::applicationWillResignActive(UIApplication& application) {
@@ -279,18 +274,50 @@ void VLAppDelegate::applicationWillEnterForeground(UIApplication&) {
     VLUmengManager::startAPPWithLogin(LoginManager::defaultManager().isLogin());
 }
 
-bool VLAppDelegate::openURL(UIApplication&, const std::string& url, const std::string&) {
-    const std::string scheme = schemeOf(url);
-    if (scheme == "wb" + constant("weibo_app_key"))
-        return platform::WeiboSDK::handleOpenURL(url, weiboDelegate());
-    if (scheme == "tencent" + constant("qq_app_id")) {
-        if (auto delegate = qqApiInterfaceDelegate())
-            platform::QQApiInterface::handleOpenURL(url, delegate);
-        return platform::TencentOAuth::HandleOpenURL(url);
+bool VLAppDelegate::openURL(UIApplication& application, const std::string& url, const std::string&) {
+    return VLOpenURLRouter::openURL(application, url);
+}
+
+bool VLAppDelegate::handleOpenURL(UIApplication&, const std::string& url) {
+    return VLOpenURLRouter::handleOpenURL(url);
+}
+
+bool VLAppDelegate::openFromZuvoMusic(const std::string& query) {
+    return VLOpenURLRouter::openFromZuvoMusic(query);
+}
+
+bool VLAppDelegate::handleOpenUrl(const std::string& url) {
+    return VLOpenURLRouter::handleOpenUrl(url);
+}
+
+void VLAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&,
+                                                                     const std::vector<uint8_t>& token) {
+    std::string text;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (uint8_t byte : token) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 0x0f]);
     }
-    if (scheme == constant("wechat_app_id"))
-        return platform::WXApi::handleOpenURL(url, wxApiDelegate());
-    return false;
+    VLLOG("获取远程推送成功：%@", text);
+    platform::PushService::shared().registerDeviceToken(token);
+    if (auto chat = VLNeighbours::shared().getChatManager()) {
+        chat->updateTokenToServer(text);
+        chat->setIsCanNotification(true);
+    }
+}
+
+void VLAppDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const NSError& error) {
+    VLLOG("获取远程推送失败:%@!", error.localizedDescription);
+}
+
+void VLAppDelegate::didReceiveRemoteNotification(UIApplication&, const nlohmann::json& userInfo) {
+    VLLOG("收到一个远程推送消息:%@", userInfo.dump());
+    displayNotificationWithUserInfo(userInfo);
+}
+
+void VLAppDelegate::pushViewControllerByNotificationWithViewController(
+    const std::shared_ptr<UIViewController>& controller) {
+    VLNotificationRouter::pushViewControllerByNotificationWithViewController(controller);
 }
 
 void VLAppDelegate::remoteControlReceivedWithEvent(UIEvent* event) {

@@ -49,9 +49,21 @@ public:
     void applicationWillResignActive(UIApplication& application) override;
     void applicationDidEnterBackground(UIApplication& application) override;
     void applicationWillEnterForeground(UIApplication& application) override;
-    // The Weibo, QQ and WeChat answers go back to their SDKs.
+    // The addresses that open the app: the social SDKs' answers, the payment
+    // return, sibling apps' launches and the app's own links.
     bool openURL(UIApplication& application, const std::string& url,
                  const std::string& sourceApplication) override;
+    bool handleOpenURL(UIApplication& application, const std::string& url) override;
+    bool openFromZuvoMusic(const std::string& query);
+    bool handleOpenUrl(const std::string& url);
+    // The device token goes to the push service and the message server.
+    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application,
+                                                          const std::vector<uint8_t>& token) override;
+    void didFailToRegisterForRemoteNotificationsWithError(UIApplication& application,
+                                                          const NSError& error) override;
+    void didReceiveRemoteNotification(UIApplication& application, const nlohmann::json& userInfo) override;
+    // Shows a notification's screen above whatever is presented.
+    void pushViewControllerByNotificationWithViewController(const std::shared_ptr<UIViewController>& controller);
     // Posts "vlNotificationReceiveLineControlEvent" with a copy of the event
     // as the object and, typed, under kLineControlEventKey of the user info.
     void remoteControlReceivedWithEvent(UIEvent* event) override;

@@ -115,6 +115,7 @@ void VLNeighbours::installPlaceholders() {
     m_locationManager = std::make_shared<VLPlaceholderLocationManager>();
     m_giftMoney = [](const std::shared_ptr<UIView>&, bool) {};
     m_share = std::make_shared<VLPlaceholderShareManager>();
+    m_paymentReturn = nullptr;
     m_sendMessage = [] { return std::make_shared<VLPlaceholderSendMessageScreen>(); };
     m_album = [](std::shared_ptr<UserInfo>, bool) {
         return std::make_shared<VLPlaceholderScreen>("AlbumViewController", false);
@@ -354,6 +355,12 @@ std::shared_ptr<IShareManager> VLNeighbours::shareManager() {
 }
 void VLNeighbours::setShareManager(std::shared_ptr<IShareManager> manager) {
     m_share = std::move(manager);
+}
+bool VLNeighbours::handleAlixPayOpenURL(const std::string& url, UIApplication* application) {
+    return !m_paymentReturn || m_paymentReturn(url, application);
+}
+void VLNeighbours::setAlixPayOpenURLHandler(PaymentReturnHandler handler) {
+    m_paymentReturn = std::move(handler);
 }
 std::shared_ptr<UIViewController> VLNeighbours::makeFamilyHomeViewController(int64_t familyId) {
     return make(m_familyHome, familyId);

@@ -18,6 +18,7 @@ class MySongInfo;
 class UITableViewCell;
 class UserInfo;
 class UIView;
+class UIApplication;
 class UIViewController;
 
 // Where the shell and the screens reach the screens and managers of other
@@ -218,6 +219,12 @@ public:
     std::shared_ptr<IShareManager> shareManager();
     void setShareManager(std::shared_ptr<IShareManager> manager);
 
+    // The channel payment service's handling of its return address; true
+    // when none is installed, as the service itself answers.
+    using PaymentReturnHandler = std::function<bool(const std::string& url, UIApplication* application)>;
+    bool handleAlixPayOpenURL(const std::string& url, UIApplication* application);
+    void setAlixPayOpenURLHandler(PaymentReturnHandler handler);
+
     // Back to the placeholders, with no play centre made (tests).
     void resetForTesting();
 
@@ -251,6 +258,7 @@ private:
     std::shared_ptr<IVLLocationManager> m_locationManager;
     GiftMoneyPresenter m_giftMoney;
     std::shared_ptr<IShareManager> m_share;
+    PaymentReturnHandler m_paymentReturn;
     ScreenMaker m_sendMessage, m_changePersonalInfo, m_giftTable;
     AlbumScreenMaker m_album;
     CellMaker m_opusCell;

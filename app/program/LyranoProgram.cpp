@@ -1,8 +1,10 @@
 #include "app/program/LyranoProgram.h"
 
+#include "app/Links/VLOpenURLRouter.h"
 #include "app/Setting/VLFeedBackViewController.h"
 #include "app/Setting/VLSettingViewController.h"
 #include "app/VLAppDelegate.h"
+#include "app/neighbours/VLNeighbours.h"
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
 #include "base/Tools/VLErrorLogManager.h"
@@ -40,6 +42,7 @@
 #include "ui/account/share/WeiXinApiManager.h"
 #include "ui/family/FamilyNeighbours.h"
 #include "ui/gifts/GiftsNeighbours.h"
+#include "ui/gifts/VLAlixPayService.h"
 #include "ui/live/VLLiveIndexViewController.h"
 #include "ui/messages/MessagesNeighbours.h"
 #include "ui/sing/VLSingViewController.h"
@@ -160,16 +163,14 @@ void installFoundationServices() {
 }
 
 // The share wrappers take the platforms' answers that the delegate routes,
-// and the app's own schemes reach the delegate as the system hands them over.
+// and every scheme the app owns reaches the delegate as the system hands it over.
 void connectPlatformAnswers(const std::shared_ptr<VLAppDelegate>& delegate) {
     delegate->setWeiboDelegate(SinaWeiboApiManager::defaultManager());
     delegate->setWxApiDelegate(WeiXinApiManager::defaultManager());
     delegate->setQqApiInterfaceDelegate(TencentApiManager::defaultManager());
-    auto profile = ServiceProfile::current();
+    VLNeighbours::shared().setAlixPayOpenURLHandler(VLAlixPayService::handleOpenURL);
     std::weak_ptr<VLAppDelegate> weak = delegate;
-    for (const std::string& scheme :
-         {"wb" + profile->constant("weibo_app_key"), "tencent" + profile->constant("qq_app_id"),
-          profile->constant("wechat_app_id")}) {
+    for (const std::string& scheme : VLOpenURLRouter::schemes()) {
         UIApplication::sharedApplication().registerURLSchemeHandler(scheme, [weak](const std::string& url) {
             auto target = weak.lock();
             return target && target->openURL(UIApplication::sharedApplication(), url, "");

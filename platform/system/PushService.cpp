@@ -1,5 +1,13 @@
 #include "platform/system/PushService.h"
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/system/DeviceInfo.h"
+
+#include <openssl/sha.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace platform {
 
 PushService& PushService::shared() {
@@ -9,16 +17,44 @@ PushService& PushService::shared() {
 
 void PushService::startWithAppkey(const std::string& appKey,
                                   const UIApplicationLaunchOptions& launchOptions) {
-    record({"start", appKey, launchOptions.contains(UIApplicationLaunchOptionsRemoteNotificationKey), 0, {}});
+    record({"start", appKey, launchOptions.contains(UIApplicationLaunchOptionsRemoteNotificationKey), 0, {}, {}});
 }
 
 void PushService::registerForRemoteNotificationTypes(unsigned types) {
-    record({"registerTypes", {}, false, types, {}});
+    record({"registerTypes", {}, false, types, {}, {}});
+    answerRegistration();
 }
 
 void PushService::registerRemoteNotificationAndUserNotificationSettings(
     const UIUserNotificationSettings& settings) {
-    record({"registerSettings", {}, false, settings.types, settings});
+    record({"registerSettings", {}, false, settings.types, settings, {}});
+    answerRegistration();
+}
+
+void PushService::registerDeviceToken(const std::vector<uint8_t>& token) {
+    record({"deviceToken", {}, false, 0, {}, token});
+}
+
+std::vector<uint8_t> PushService::deviceToken() {
+    const std::string vendor = DeviceInfo::identifierForVendor();
+    std::vector<uint8_t> token(SHA256_DIGEST_LENGTH);
+    SHA256(reinterpret_cast<const unsigned char*>(vendor.data()), vendor.size(), token.data());
+    return token;
+}
+
+void PushService::answerRegistration() {
+    DispatchQueue::main()->async([] {
+        auto& app = UIApplication::sharedApplication();
+        auto delegate = app.delegate();
+        if (!delegate)
+            return;
+        const char* setting = std::getenv("LYRANO_PUSH");
+        if (setting && std::strcmp(setting, "off") == 0)
+            delegate->didFailToRegisterForRemoteNotificationsWithError(
+                app, NSError::make("NSCocoaErrorDomain", 3010, "remote notifications are not supported"));
+        else
+            delegate->didRegisterForRemoteNotificationsWithDeviceToken(app, deviceToken());
+    });
 }
 
 std::optional<std::string> PushService::appKey() const {

@@ -137,6 +137,26 @@ void UIApplication::didReceiveMemoryWarning() {
     UIViewController::sendMemoryWarningToLoadedControllers();
 }
 
+void UIApplication::receiveRemoteNotification(const nlohmann::json& userInfo, bool tapped) {
+    // A tap while the app is already inactive (still launching) changes nothing of its state.
+    if (!tapped || m_state == UIApplicationState::Inactive) {
+        if (auto d = delegate())
+            d->didReceiveRemoteNotification(*this, userInfo);
+        return;
+    }
+    bool fromBackground = m_state == UIApplicationState::Background;
+    m_state = UIApplicationState::Inactive;
+    if (auto d = delegate())
+        fromBackground ? d->applicationWillEnterForeground(*this) : d->applicationWillResignActive(*this);
+    post(fromBackground ? UIApplicationWillEnterForegroundNotification : UIApplicationWillResignActiveNotification);
+    if (auto d = delegate())
+        d->didReceiveRemoteNotification(*this, userInfo);
+    m_state = UIApplicationState::Active;
+    if (auto d = delegate())
+        d->applicationDidBecomeActive(*this);
+    post(UIApplicationDidBecomeActiveNotification);
+}
+
 void UIApplication::post(const char* name) {
     NSNotificationCenter::defaultCenter().postNotificationName(name);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/foundation/NSError.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/ui/UIResponder.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +57,16 @@ public:
                          const std::string& /*sourceApplication*/) {
         return false;
     }
+    // The older entry for an address handed to the app, without its source.
+    virtual bool handleOpenURL(UIApplication&, const std::string& /*url*/) { return false; }
+    // The answers to a registration for remote notifications: the device's
+    // token, or why there is none.
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&,
+                                                                  const std::vector<uint8_t>& /*token*/) {}
+    virtual void didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const NSError&) {}
+    // A remote notification's payload. The app is inactive while a tap on the
+    // notification brings it forward, active or in the background otherwise.
+    virtual void didReceiveRemoteNotification(UIApplication&, const nlohmann::json& /*userInfo*/) {}
 };
 
 // The running app: its delegate and life-cycle state, windows, status bar,
@@ -81,6 +95,11 @@ public:
     void terminate();
     // A memory warning to the delegate, observers and every loaded screen.
     void didReceiveMemoryWarning();
+    // A remote notification handed over by the system. A tap brings the app
+    // forward: it is inactive while the delegate receives the payload (coming
+    // through the foreground from the background), then active. Otherwise the
+    // delegate receives it in the state the app is in.
+    void receiveRemoteNotification(const nlohmann::json& userInfo, bool tapped);
 
     // Status bar.
     bool isStatusBarHidden() const { return m_statusBarHidden; }

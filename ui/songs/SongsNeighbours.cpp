@@ -16,4 +16,6 @@ void SongsNeighbours::install() {
     neighbours.setMusicViewControllerMaker([] { return std::make_shared<VLMusicViewController>(); });
     neighbours.setMusicResultViewControllerMaker(
         [] { return std::make_shared<VLMusicResultViewController>(); });
+    neighbours.setMusicInfoViewControllerMaker(
+        [](std::shared_ptr<MySongInfo> song) { return std::make_shared<VLMusicInfoViewController>(song); });
 }
