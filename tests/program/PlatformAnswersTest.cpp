@@ -76,4 +76,21 @@ TEST_F(PlatformAnswersTest, foreignSchemesAndStrayAnswersAreRefused) {
     EXPECT_TRUE(results.empty());
 }
 
+TEST_F(PlatformAnswersTest, answersStillReachTheSdksWhenNoWrapperListens) {
+    startWithPlatformApps();
+    delegate->setWeiboDelegate({});
+    delegate->setQqApiInterfaceDelegate({});
+    // The Weibo answer is taken by the SDK; with nobody listening no share completes.
+    SinaWeiboApiManager::defaultManager()->shareWeiBoInAPPWithText("作品", std::nullopt, noting());
+    ASSERT_TRUE(waitFor([&] { return weibo.requests().size() == 1; }));
+    settle(1);
+    EXPECT_TRUE(results.empty());
+    // A QQ answer skips the share callback and still reaches the login handler.
+    std::vector<bool> logins;
+    TencentApiManager::defaultManager()->loginByQQWithCompletion(
+        [&](bool success, const auto&, const auto&, const auto&) { logins.push_back(success); });
+    ASSERT_TRUE(waitFor([&] { return logins.size() == 1; }));
+    EXPECT_EQ(logins, std::vector<bool>{true});
+}
+
 } // namespace

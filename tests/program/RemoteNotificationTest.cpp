@@ -6,7 +6,6 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/Web/VLGameListWebViewController.h"
 #include "app/Web/VLWebView.h"
-#include "platform/ui/UINavigationItem.h"
 #include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/IVLChatManager.h"
 #include "app/neighbours/IVLMusicResultViewController.h"
@@ -14,6 +13,7 @@
 #include "base/Tools/VLUmengManager.h"
 #include "platform/system/DeviceInfo.h"
 #include "platform/system/PushSimulator.h"
+#include "platform/ui/UINavigationItem.h"
 #include "ui/songs/VLMusicInfoViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -43,6 +43,8 @@ protected:
         auto& info = LoginManager::defaultManager().loginDataInfo();
         info.uid = "10001";
         info.sid = standIn.service().state().openSession("10001");
+        // Logged in today: coming back from the background keeps the session.
+        ConfigDBManager::sharedManager()->setLastLoginDate(NSDate());
     }
     std::shared_ptr<UIViewController> topOfRoot() {
         return VLAppDelegate::rootNavController()->viewControllers().back();
@@ -134,7 +136,9 @@ TEST_F(RemoteNotificationTest, payloadsThatOpenNothingFetchTheChatMessages) {
             tapFromBackground(c.payload);
         else
             platform::PushSimulator::receive(c.payload);
-        ASSERT_TRUE(waitFor([&] { return chatFetches() == before + 1; }));
+        // Coming back from the background fetches once on its own.
+        size_t expected = before + 1 + (c.tapped ? 1 : 0);
+        ASSERT_TRUE(waitFor([&] { return chatFetches() == expected; }));
         EXPECT_EQ(VLAppDelegate::rootNavController()->viewControllers().size(), screens);
         EXPECT_EQ(playing(), "");
     }

@@ -1,0 +1,116 @@
+// The stand-in's event page (about 30 KB of HTML with a linked stylesheet, a
+// script and sixty ranked rows with their singers' pictures) as the web view
+// shows it on a 375 x 667 point screen at scale 2:
+// - building the page, its stylesheet fetched over loopback, with the
+//   pictures already decoded, and laying it out at 375 points: the 99th
+//   percentile under 15 ms;
+// - one frame of scrolling the loaded page by a few points: the 99th
+//   percentile under 4 ms.
+// Each is timed on its own over 2,000 samples.
+#include "bench/PhoneStage.h"
+#include "bench/TailTiming.h"
+#include "devservice/content/PictureWriter.h"
+#include "devservice/server/LocalStandIn.h"
+#include "devservice/server/SharePageRoutes.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/NSURLRequest.h"
+#include "platform/net/UIWebView.h"
+#include "platform/net/WebImageCoder.h"
+#include "platform/net/WebPage.h"
+#include "platform/ui/UIScrollView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kSamples = 2000;
+constexpr int kWidth = 375;
+
+bool connect(devservice::LocalStandIn& standIn) {
+    if (!standIn.started())
+        return false;
+    std::map<std::string, std::string> resolve;
+    for (const auto& [host, address] : standIn.service().effectiveProfile().json()["resolve"].items())
+        resolve[host] = address;
+    platform::HttpClient::shared().setResolveMap(resolve);
+    platform::HttpClient::shared().setCaBundle(standIn.service().caPemPath());
+    return true;
+}
+
+std::string matchPage(devservice::LocalStandIn& standIn) {
+    return devservice::SharePageRoutes::eventPage("match", "1", "Spring Voices", standIn.baseUrl("image"),
+                                                  standIn.baseUrl("share"));
+}
+
+void BM_EventPageLayout(benchmark::State& state) {
+    devservice::LocalStandIn standIn;
+    if (!connect(standIn)) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    const std::string url = standIn.baseUrl("share") + "/match/1";
+    const std::string html = matchPage(standIn);
+    // The pictures the page asks for, decoded once as the image cache holds them.
+    std::map<std::string, std::shared_ptr<UIImage>> pictures;
+    {
+        platform::HttpRequest cancel;
+        auto page = platform::WebPage::build(url, html, "text/html; charset=utf-8", kWidth, cancel);
+        uint32_t seed = 1;
+        for (const std::string& picture : page->container->requestedImages())
+            pictures[picture] = platform::WebImageCoder::decode(content::PictureWriter::jpeg(80, 80, seed++));
+    }
+
+    TailTiming timing(kSamples);
+    for (auto _ : state)
+        timing.time([&] {
+            platform::HttpRequest cancel;
+            auto page = platform::WebPage::build(url, html, "text/html; charset=utf-8", kWidth, cancel);
+            for (const auto& [address, image] : pictures)
+                page->container->setImage(address, image);
+            page->layout(kWidth);
+            benchmark::DoNotOptimize(page->contentHeight);
+        });
+    state.counters["html_kb"] = static_cast<double>(html.size()) / 1024;
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.015, 0});
+}
+BENCHMARK(BM_EventPageLayout)->Iterations(kSamples)->Unit(benchmark::kMillisecond);
+
+void BM_EventPageScrollFrame(benchmark::State& state) {
+    PhoneStage stage;
+    devservice::LocalStandIn standIn;
+    if (!connect(standIn)) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    auto web = std::make_shared<UIWebView>(CGRectMake(0, 0, kWidth, 667));
+    stage.window->addSubview(web);
+    web->loadRequest(NSURLRequest::requestWithURL(standIn.baseUrl("share") + "/match/1"));
+    platform::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 30);
+    // The pictures arrive after the finish; give them time to land.
+    platform::RunLoop::main().runUntil([] { return false; }, 2);
+    PhoneStage::renderFrame();
+    if (web->scrollView().contentSize().height <= 667) {
+        state.SkipWithError("the event page did not load");
+        return;
+    }
+
+    double y = 0;
+    TailTiming timing(kSamples);
+    for (auto _ : state)
+        timing.time([&] { PhoneStage::scrollFrame(web->scrollView(), y); });
+    state.counters["page_height"] = web->scrollView().contentSize().height;
+    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.004, 0});
+    web->removeFromSuperview();
+}
+BENCHMARK(BM_EventPageScrollFrame)->Iterations(kSamples)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
