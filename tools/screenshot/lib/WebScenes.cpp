@@ -118,7 +118,9 @@ void buildSignUpTips(UIWindow& window) {
     if (!screen->nameField())
         return;
     screen->phoneField()->setText("138001380001");
-    screen->submitBtnClicked();
+    // As leaving each field checks it.
+    screen->checkNameField();
+    screen->checkPhoneField();
     SceneRenderer::runFor(0.5);
 }
 
@@ -133,8 +135,7 @@ std::vector<ScreenshotScenes::Scene> webScenes() {
         {"web-share", "the share sheet a match page opens with its share data", buildShareSheet},
         {"web-signup", "the match sign-up form above the keyboard, a name typed, the number being typed",
          buildSignUpForm},
-        {"web-signup-tips",
-         "the match sign-up form after a submit without a name and with 12 digits: both tips",
+        {"web-signup-tips", "the match sign-up form after leaving an empty name and 12 digits: both tips",
          buildSignUpTips},
     };
 }
