@@ -69,6 +69,8 @@ protected:
 
 TEST_F(BlackViewControllerTest, listsTheBlockedUsersWithDecodedNamesAndTheirAvatars) {
     logInAs(kLyra);
+    // Held back so that the loading page is surely seen before the list.
+    service().scriptNext("api", kMessagePath, ScriptedReply::late(1.0));
     auto screen = push(std::make_shared<VLBlackViewController>());
     EXPECT_TRUE(loadingPageShown(screen)) << "the loading page covers the screen until the list arrives";
     EXPECT_TRUE(screen->tableView()->isHidden());

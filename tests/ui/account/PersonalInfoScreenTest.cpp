@@ -3,6 +3,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/PictureGridView.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIImagePickerController.h"
@@ -52,6 +53,8 @@ protected:
         size_t before = seenWith(kSavePage);
         tap(profile->saveBtn());
         settle([&] { return seenWith(kSavePage) > before; });
+        // The service has the request; its answer must reach the screen too.
+        settle([] { return platform::HttpClient::shared().operations().empty(); });
         wait(1.0);
     }
 };

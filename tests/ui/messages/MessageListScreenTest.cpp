@@ -230,7 +230,8 @@ TEST_F(MessageListScreenTest, aCounterOfZeroShowsTheStoreAndSendsNothing) {
 
 TEST_F(MessageListScreenTest, aCounterAboveZeroIsClearedBeforeTheReplyAndAPullWaitsForTheFetch) {
     notices()->setCommentCnt(1);
-    service().scriptNext("api", "/nvl/mobile/NoticeNew", devservice::ScriptedReply::late(1.0));
+    // Late enough that the pull comes before it even on a loaded machine.
+    service().scriptNext("api", "/nvl/mobile/NoticeNew", devservice::ScriptedReply::late(4.0));
     auto list = std::make_shared<VLMessageListViewController>();
     list->setMessageType(2);
     nav->pushViewController(list, false);
