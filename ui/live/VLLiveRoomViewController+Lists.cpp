@@ -126,14 +126,19 @@ void VLLiveRoomViewController::initBottomBarView() {
         m_buttonBar->addSubview(button);
         m_buttonBarButtons.push_back(button);
     }
-    // The gift, queue and invite buttons lead to screens of their own.
-    m_buttonBarButtons[0]->addTarget(
-        this,
-        [weak](UIControl&, UIEvent*) {
-            if (auto screen = weak.lock())
-                screen->chatBtnClick();
-        },
-        UIControlEventTouchUpInside);
+    void (VLLiveRoomViewController::*const actions[])() = {
+        &VLLiveRoomViewController::chatBtnClick, &VLLiveRoomViewController::sendGiftBtnClick,
+        &VLLiveRoomViewController::sortBtnClick, &VLLiveRoomViewController::inviteFriendsBtnClick};
+    for (size_t i = 0; i < 4; ++i) {
+        auto action = actions[i];
+        m_buttonBarButtons[i]->addTarget(
+            this,
+            [weak, action](UIControl&, UIEvent*) {
+                if (auto screen = weak.lock())
+                    ((*screen).*action)();
+            },
+            UIControlEventTouchUpInside);
+    }
     view()->addSubview(m_buttonBar);
 }
 

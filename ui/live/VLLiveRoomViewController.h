@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Base/BaseViewController.h"
+#include "app/neighbours/IVLSendGiftViewController.h"
 #include "app/neighbours/VLChatInputViewDelegate.h"
 #include "media/Core/Audio/VLAACEncodeDelegate.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
@@ -8,7 +9,9 @@
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
+#include "ui/Common/Alert/VLModelessView.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
+#include "ui/Common/Views/VLActionSheet.h"
 #include "ui/Common/Views/CycleScrollView.h"
 #include "ui/live/VLChatRespBuffer.h"
 #include "ui/live/VLChatRowHeights.h"
@@ -66,6 +69,10 @@ class VLLiveRoomViewController : public BaseViewController,
                                  public UITableViewDelegate,
                                  public VLSegmentedControlDelegate,
                                  public VLChatInputViewDelegate,
+                                 public VLModelessViewDelegate,
+                                 public VLActionSheetDelegate,
+                                 public VLActionSheetItemDelegate,
+                                 public VLSendGiftViewCtrlDelegate,
                                  public VLRoomCellDelegate,
                                  public VLRoomCellUserPhotoClick,
                                  public VLChatToUserViewDelegate {
@@ -210,6 +217,20 @@ public:
     void roomDetailInfoBtnClick();
     void reportRoomBtnClick();
     void reportSheetClicked(long buttonIndex);
+    // The gift, queue and invite buttons and sharing the room (VLLiveRoomViewController+Invite.cpp).
+    void sendGiftBtnClick();
+    void touchBackground(VLModelessView& view) override;
+    void sortBtnClick();
+    void inviteFriendsBtnClick();
+    void didSelectItem(VLActionSheet& sheet, long index) override;
+    void shareUseWeiXinWithFriends(bool toFriend);
+    void shareUseTencentToZone(bool toZone);
+    void shareUseSina();
+    // The service's share page for the room with the parameters in Base64.
+    static std::string sharedURLStringWithParams(const std::string& params);
+    const std::shared_ptr<VLModelessView>& modelessView() const { return m_modelessView; }
+    const std::shared_ptr<UIViewController>& sendGiftViewCtrl() const { return m_sendGiftViewCtrl; }
+    const std::shared_ptr<VLActionSheet>& inviteSheet() const { return m_inviteSheet; }
     const std::shared_ptr<PopupMenu>& moreMenu() const { return m_moreMenu; }
     const std::shared_ptr<UIActionSheet>& reportSheet() const { return m_reportSheet; }
     void showControlBarWithAnimate(bool animated);
@@ -294,6 +315,7 @@ private:
     bool isInNavigationStack() const;
     std::weak_ptr<VLLiveRoomViewController> weakSelf();
     std::shared_ptr<VLLiveRoomViewController> strongSelf();
+    std::shared_ptr<IVLSendGiftViewController> giftPanel() const;
     void receiveBytes(const std::string& data, long tag);
     void handleCommandReply(const nlohmann::json& all);
     void dispatchRoomMessage(const nlohmann::json& all, int64_t kind, const std::string& element);
@@ -402,4 +424,7 @@ private:
     std::weak_ptr<VLChatToUserView> m_chatToUserView;
     std::shared_ptr<PopupMenu> m_moreMenu;
     std::shared_ptr<UIActionSheet> m_reportSheet;
+    std::shared_ptr<VLModelessView> m_modelessView;
+    std::shared_ptr<UIViewController> m_sendGiftViewCtrl;
+    std::shared_ptr<VLActionSheet> m_inviteSheet;
 };

@@ -1,6 +1,5 @@
 #include "ui/works/PlayCenterFixture.h"
 
-#include "app/neighbours/IShareManager.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/category/UIImage+Extended.h"
 #include "base/model/ModelReader.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UINavigationItem.h"
+#include "support/ShareLog.h"
 #include "ui/Common/Views/VLActionSheet.h"
 #include "ui/works/VLShakeOpusView.h"
 #include "ui/works/VLShakeViewController.h"
@@ -33,36 +33,6 @@
 #include <vector>
 
 namespace {
-
-// What reached the share front, one line per call.
-class ShareLog : public IShareManager {
-public:
-    struct Call {
-        std::string platform;
-        int type = 0;
-        std::string title, url, imageUrl;
-        std::shared_ptr<UIImage> image;
-        bool toFriendsOrZone = false;
-    };
-    void shareWeiXinInAPP(int type, const std::string& title, const std::string& url, const std::string&,
-                          const std::string&, const std::shared_ptr<UIImage>& image, bool isToFriends,
-                          Completion) override {
-        calls.push_back({"wechat", type, title, url, "", image, isToFriends});
-    }
-    void shareQQInAPP(int type, const std::string& title, const std::string& url, const std::string&,
-                      const std::string& imageUrl, bool isToZone, Completion) override {
-        calls.push_back({"qq", type, title, url, imageUrl, nullptr, isToZone});
-    }
-    void shareQQInAPP(int type, const std::string& title, const std::string& url, const std::string&,
-                      const std::shared_ptr<UIImage>& image, bool isToZone, Completion) override {
-        calls.push_back({"qq-picture", type, title, url, "", image, isToZone});
-    }
-    void shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
-                                 Completion) override {
-        calls.push_back({"weibo", 0, text, "", "", image, false});
-    }
-    std::vector<Call> calls;
-};
 
 class ShakeScreenTest : public PlayCenterFixture {
 protected:

@@ -366,6 +366,16 @@ void buildReportSheet(UIWindow& window) {
     SceneRenderer::runFor(0.6);
 }
 
+void buildInviteSheet(UIWindow& window) {
+    // Inviting asks for a logged-in user.
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = "scene";
+    auto room = roomOnTab(window, 0);
+    room->inviteFriendsBtnClick();
+    SceneRenderer::runFor(0.8);
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> liveScenes() {
@@ -412,5 +422,7 @@ std::vector<ScreenshotScenes::Scene> liveScenes() {
          buildMoreMenu},
         {"live-room-report-sheet", "the sheet of reasons to report the room over its public chat",
          buildReportSheet},
+        {"live-room-invite-sheet", "the sheet of the five apps to invite friends to the room through",
+         buildInviteSheet},
     };
 }
