@@ -114,20 +114,10 @@ void VLLiveRoomViewController::inviteFriendsBtnClick() {
 }
 
 void VLLiveRoomViewController::didSelectItem(VLActionSheet&, long index) {
-    if (index < 0 || index > 4 || !VLShareClientCheck::check(index))
-        return;
-    switch (index) {
-    case 0:
-        return shareUseWeiXinWithFriends(true);
-    case 1:
-        return shareUseWeiXinWithFriends(false);
-    case 2:
-        return shareUseTencentToZone(false);
-    case 3:
-        return shareUseTencentToZone(true);
-    default:
-        return shareUseSina();
-    }
+    auto self = strongSelf();
+    VLShareClientCheck::shareToItem(index, {[self](bool toFriend) { self->shareUseWeiXinWithFriends(toFriend); },
+                                            [self](bool toZone) { self->shareUseTencentToZone(toZone); },
+                                            [self] { self->shareUseSina(); }});
 }
 
 std::string VLLiveRoomViewController::sharedURLStringWithParams(const std::string& params) {

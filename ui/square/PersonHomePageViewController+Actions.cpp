@@ -260,20 +260,9 @@ void PersonHomePageViewController::shareUserClick() {
 }
 
 void PersonHomePageViewController::didSelectItem(VLActionSheet&, long index) {
-    if (index < 0 || index > 4 || !VLShareClientCheck::check(index))
-        return;
-    switch (index) {
-    case 0:
-        return shareUseWeiXinWithFriends(true);
-    case 1:
-        return shareUseWeiXinWithFriends(false);
-    case 2:
-        return shareUseTencentToZone(false);
-    case 3:
-        return shareUseTencentToZone(true);
-    default:
-        return shareUseSina();
-    }
+    VLShareClientCheck::shareToItem(index, {[this](bool toFriend) { shareUseWeiXinWithFriends(toFriend); },
+                                            [this](bool toZone) { shareUseTencentToZone(toZone); },
+                                            [this] { shareUseSina(); }});
 }
 
 std::string PersonHomePageViewController::shareText() const {

@@ -331,18 +331,9 @@ void VLShakeViewController::rightBtnClick(UIButton&) {
 }
 
 void VLShakeViewController::didSelectItem(VLActionSheet&, long index) {
-    if (index < kWeChatChat || index > kWeibo || !VLShareClientCheck::check(index))
-        return;
-    switch (index) {
-    case kWeChatChat:
-    case kWeChatTimeline:
-        return shareUseWeiXinWithFriends(index == kWeChatChat);
-    case kQQChat:
-    case kQzone:
-        return shareUseTencentToZone(index == kQzone);
-    default:
-        return shareUseSina();
-    }
+    VLShareClientCheck::shareToItem(index, {[this](bool toFriend) { shareUseWeiXinWithFriends(toFriend); },
+                                            [this](bool toZone) { shareUseTencentToZone(toZone); },
+                                            [this] { shareUseSina(); }});
 }
 
 std::string VLShakeViewController::shareLink(int64_t platformCode) const {

@@ -356,24 +356,22 @@ void buildMoreMenu(UIWindow& window) {
     SceneRenderer::runFor(0.5);
 }
 
-void buildReportSheet(UIWindow& window) {
-    // The report asks for a logged-in user.
+// The room's public chat with a sheet over it that asks for a logged-in user.
+void buildRoomSheet(UIWindow& window, void (VLLiveRoomViewController::*open)(), double seconds) {
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = "10001";
     info.sid = "scene";
     auto room = roomOnTab(window, 0);
-    room->reportRoomBtnClick();
-    SceneRenderer::runFor(0.6);
+    ((*room).*open)();
+    SceneRenderer::runFor(seconds);
+}
+
+void buildReportSheet(UIWindow& window) {
+    buildRoomSheet(window, &VLLiveRoomViewController::reportRoomBtnClick, 0.6);
 }
 
 void buildInviteSheet(UIWindow& window) {
-    // Inviting asks for a logged-in user.
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = "scene";
-    auto room = roomOnTab(window, 0);
-    room->inviteFriendsBtnClick();
-    SceneRenderer::runFor(0.8);
+    buildRoomSheet(window, &VLLiveRoomViewController::inviteFriendsBtnClick, 0.8);
 }
 
 } // namespace

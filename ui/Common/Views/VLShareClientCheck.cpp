@@ -30,6 +30,17 @@ bool VLShareClientCheck::ready(long index) {
     return index == 4;
 }
 
+void VLShareClientCheck::shareToItem(long index, const Targets& targets) {
+    if (index < 0 || index > 4 || !check(index))
+        return;
+    if (index <= 1)
+        targets.weiXin(index == 0);
+    else if (index <= 3)
+        targets.tencent(index == 3);
+    else
+        targets.sina();
+}
+
 void VLShareClientCheck::showClientAlert(const char* message) {
     auto alert = std::make_shared<UIAlertView>("提示", message, std::weak_ptr<UIAlertViewDelegate>(), "确定");
     alert->show();
