@@ -17,6 +17,7 @@
 #include "app/neighbours/VLPlaceholderShareManager.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "app/neighbours/VLPlaceholderTabScreen.h"
+#include "app/neighbours/VLWorkGridNeighbours.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UILabel.h"
 
@@ -127,6 +128,7 @@ void VLNeighbours::installPlaceholders() {
     };
     m_opusOnlineDeleter = [](int64_t) {};
     VLGiftNeighbours::installPlaceholders();
+    VLWorkGridNeighbours::installPlaceholders();
 }
 
 void VLNeighbours::resetForTesting() {

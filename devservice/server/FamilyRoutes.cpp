@@ -328,13 +328,21 @@ Json feed(FamilyCall& c) {
                         {"upic", ""}});
     Json result = answer(200);
     result["list"] = list;
+    // The caller's own family, or the one it applies to ("status" 1 or 0).
     const std::string uid = c.param("uid");
     std::string mine = uid.empty() ? "" : c.familyOf(uid);
+    const bool member = !mine.empty();
     if (mine.empty() && !uid.empty())
         if (auto applied = c.sql().row("SELECT fid FROM family_applications WHERE uid = ?", {uid}))
             mine = applied->at("fid");
-    if (!mine.empty())
-        result["myfamily"] = c.familyEntry(mine);
+    if (!mine.empty()) {
+        const Json entry = c.familyEntry(mine);
+        result["myfamily"] = {{"id", entry["fid"]},
+                              {"pic", entry["fpic"]},
+                              {"name", WireSigning::escapeAll(entry["fname"].get<std::string>())},
+                              {"level", entry["flevel"]},
+                              {"status", member ? 1 : 0}};
+    }
     return result;
 }
 

@@ -45,7 +45,8 @@ TEST_F(VLFamilyStandInStateTest, applyingIsJudgedByWhereTheUserStands) {
 TEST_F(VLFamilyStandInStateTest, onlyTheLeaderHandsTheFamilyOverToAMember) {
     auto transfer = [&](const std::string& to) {
         return run([&](auto ok, auto fail) {
-            model().fetchFamilyLeaderTransferWithFid("1", to, "Orin", "13800000000", "12345", "moving", ok, fail);
+            model().fetchFamilyLeaderTransferWithFid("1", to, "Orin", "13800000000", "12345", "moving", ok,
+                                                     fail);
         });
     };
     struct Case {
@@ -115,8 +116,8 @@ TEST_F(VLFamilyStandInStateTest, theFamilyHomeIsReadFromState) {
     ASSERT_EQ(comments->size(), 1u);
     EXPECT_EQ((*comments)[0]->content.value_or(""), "你好");
 
-    auto applicants = fetch<nlohmann::json>(
-        [&](auto ok, auto fail) { model().fetchFamilyApplyListWithFid(1, ok, fail); });
+    auto applicants =
+        fetch<nlohmann::json>([&](auto ok, auto fail) { model().fetchFamilyApplyListWithFid(1, ok, fail); });
     ASSERT_TRUE(applicants && applicants->is_array() && applicants->size() == 1u);
     EXPECT_EQ((*applicants)[0]["uid"], 20005);
     // A wealth of 1400 lies between the second level at 1000 and the third at 3000.
@@ -136,7 +137,9 @@ TEST_F(VLFamilyStandInStateTest, theFeedAndTheSmallerReadsComeFromState) {
     ASSERT_EQ(feed->list.size(), 1u);
     EXPECT_EQ(feed->list[0]->wname.value_or(""), "Blue Sky");
     ASSERT_TRUE(feed->myfamily);
-    EXPECT_EQ((*feed->myfamily)["fid"], 1);
+    EXPECT_EQ((*feed->myfamily)["id"], 1);
+    EXPECT_EQ((*feed->myfamily)["status"], 1);
+    EXPECT_EQ((*feed->myfamily)["name"], "%E6%98%9F%E6%B2%B3");
 
     auto post = fetch<std::shared_ptr<VLFamilyHomeDynamicInfo>>(
         [&](auto ok, auto fail) { model().fetchOneFamilyHomeDynamicWithDid("1", ok, fail); });
@@ -171,15 +174,14 @@ TEST_F(VLFamilyStandInStateTest, recommendingAndLeavingFollowTheRoles) {
         const char* text;
     };
     const Case recommendations[] = {
-        {"10001", 5001, 602, "无权限操作"},
-        {"20004", 5001, 601, "无权限操作"},
-        {"20002", 99999, 606, "该作品不存在"},
-        {"20002", 5001, 0, ""},
+        {"10001", 5001, 602, "无权限操作"},     {"20004", 5001, 601, "无权限操作"},
+        {"20002", 99999, 606, "该作品不存在"},  {"20002", 5001, 0, ""},
         {"20001", 5001, 604, "该歌曲已被推荐"},
     };
     for (const auto& c : recommendations) {
         logInAs(c.uid);
-        Outcome outcome = run([&](auto ok, auto fail) { model().fetchRecFamilyWorkWithFid(1, c.wid, ok, fail); });
+        Outcome outcome =
+            run([&](auto ok, auto fail) { model().fetchRecFamilyWorkWithFid(1, c.wid, ok, fail); });
         EXPECT_EQ(outcome.error ? outcome.error->code : 0, c.status) << c.uid << " " << c.wid;
         if (c.status) {
             EXPECT_EQ(lastAlert(), c.text) << c.uid << " " << c.wid;
@@ -271,14 +273,16 @@ TEST_F(VLFamilyStandInStateTest, membersRankByTheirOwnContributions) {
 
     // The dividend record is the leader's alone.
     Outcome refused = run([&](auto ok, auto fail) {
-        model().fetchFamilyDividendRecordWith("1", 1, 20, [ok](const auto&) { ok(std::nullopt); }, fail);
+        model().fetchFamilyDividendRecordWith(
+            "1", 1, 20, [ok](const auto&) { ok(std::nullopt); }, fail);
     });
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, 203);
     EXPECT_EQ(lastAlert(), "无权限查看分红记录");
     logInAs("20001");
-    ASSERT_FALSE(run([&](auto ok, auto fail) { model().fetchFamilyDividendWithFid("1", "10001", "30", "5", ok, fail); })
-                     .error);
+    ASSERT_FALSE(run([&](auto ok, auto fail) {
+                     model().fetchFamilyDividendWithFid("1", "10001", "30", "5", ok, fail);
+                 }).error);
     auto records = fetch<VLHTTPFamilyModel::Records>(
         [&](auto ok, auto fail) { model().fetchFamilyDividendRecordWith("1", 1, 20, ok, fail); });
     ASSERT_TRUE(records && *records);
@@ -302,52 +306,76 @@ TEST_F(VLFamilyStandInStateTest, freeTextsArriveIntact) {
         return std::pair([done](const auto&) { done(); }, [done](const NSErrorPtr&) { done(); });
     };
     const Case cases[] = {
-        {"/SearchFm", {"value"}, [&](Done d) {
+        {"/SearchFm",
+         {"value"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().fetchSearchFamilyListWithKeyWord(text, ok, fail);
          }},
-        {"/CheckFmNameBadge", {"value"}, [&](Done d) {
+        {"/CheckFmNameBadge",
+         {"value"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().fetchCheckFamilyBadgeWithName(text, "name", ok, fail);
          }},
-        {"/FamilyPost", {"msg"}, [&](Done d) {
+        {"/FamilyPost",
+         {"msg"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().postFamilyDynamicWithfid(1, text, "", ok, fail);
          }},
-        {"/FmPostComment", {"content", "tid"}, [&](Done d) {
+        {"/FmPostComment",
+         {"content", "tid"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().postFamilyDynamicCommentWithAid(1, text, text, ok, fail);
          }},
-        {"/FmTransfer", {"name", "phone", "qq", "reason"}, [&](Done d) {
+        {"/FmTransfer",
+         {"name", "phone", "qq", "reason"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().fetchFamilyLeaderTransferWithFid("1", "20003", text, text, text, text, ok, fail);
          }},
-        {"/FamilyGroupMessage", {"message"}, [&](Done d) {
+        {"/FamilyGroupMessage",
+         {"message"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().fetchFamilyGroupSendingWithFid("1", text, ok, fail);
          }},
-        {"/CreateFamily", {"name", "badge", "intro", "username", "phone", "qq"}, [&](Done d) {
+        {"/CreateFamily",
+         {"name", "badge", "intro", "username", "phone", "qq"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().fetchCreateFamilyWithFamilyName(text, text, text, text, text, text, "x", ok, fail);
          }},
-        {"/UpdateFmInfo", {"name", "intro"}, [&](Done d) {
+        {"/UpdateFmInfo",
+         {"name", "intro"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              model().fetchUpdateFamilyWithFamilyId("1", text, text, "x", ok, fail);
          }},
-        {"/zvsinger.s", {"name"}, [&](Done d) {
+        {"/zvsinger.s",
+         {"name"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              rooms.fetchCreateRoomWithName(text, "", ok, fail);
          }},
-        {"/zvsinger.s", {"name", "msg", "logo"}, [&](Done d) {
+        {"/zvsinger.s",
+         {"name", "msg", "logo"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              rooms.fetchChangeRoomInfoWithRid("101", text, text, text, 3, ok, fail);
          }},
-        {"/zvsinger.s", {"smsg"}, [&](Done d) {
+        {"/zvsinger.s",
+         {"smsg"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              rooms.fetchSearchRoomList(text, 0, 20, ok, fail);
          }},
         // The queue keeps song names escaped; the request sends them plain.
-        {"/zvsinger.s", {"songname"}, [&](Done d) {
+        {"/zvsinger.s",
+         {"songname"},
+         [&](Done d) {
              auto [ok, fail] = json(d);
              rooms.fetchOpMicWithRid("101", "7", stringEncode(text), 0, false, ok, fail);
          }},

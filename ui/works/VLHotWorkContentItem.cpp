@@ -1,5 +1,6 @@
 #include "ui/works/VLHotWorkContentItem.h"
 
+#include "app/neighbours/HotWorkConrtentItemDelegate.h"
 #include "base/VLColorConfig.h"
 #include "base/category/NSStringExtended.h"
 #include "base/category/UIImage+Extended.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
-#include "ui/works/HotWorkConrtentItemDelegate.h"
 
 #include <algorithm>
 

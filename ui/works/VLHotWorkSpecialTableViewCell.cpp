@@ -3,6 +3,8 @@
 #include "platform/graphics/UIScreen.h"
 #include "ui/works/VLHotWorkContentItem.h"
 
+#include <iterator>
+
 namespace {
 
 double screenWidth() {
@@ -57,4 +59,12 @@ void VLHotWorkSpecialTableViewCell::hideFamilyBadge(bool hide) {
     for (const auto& item : {m_leftHotWorkItem, m_rightHotWorkItem})
         if (item)
             item->hideFamilyBadge(hide);
+}
+
+void VLHotWorkSpecialTableViewCell::setHotWorkItemContent(size_t item,
+                                                          const std::shared_ptr<OpusBaseInfo>& work,
+                                                          int64_t index, int64_t section, bool showBadge) {
+    const std::shared_ptr<VLHotWorkContentItem>* items[] = {&m_leftHotWorkItem, &m_rightHotWorkItem};
+    if (item < std::size(items) && *items[item])
+        (*items[item])->setContent(work, index, section, showBadge);
 }

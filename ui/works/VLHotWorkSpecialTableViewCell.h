@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Base/VLBaseTableViewCell.h"
+#include "app/neighbours/IVLHotWorkTableViewCell.h"
 
 #include <memory>
 
@@ -9,7 +10,7 @@ class VLHotWorkContentItem;
 
 // The first row of a works grid: two large hot-work tiles across the screen,
 // one point apart and from the edges, at the row's top.
-class VLHotWorkSpecialTableViewCell : public VLBaseTableViewCell {
+class VLHotWorkSpecialTableViewCell : public VLBaseTableViewCell, public IVLHotWorkTableViewCell {
 public:
     static constexpr double kTextHeight = 50;
 
@@ -18,7 +19,10 @@ public:
     static double cellWidth();
     static double cellHeight();
 
-    void setContentItemDelegate(const std::weak_ptr<HotWorkConrtentItemDelegate>& delegate);
+    void setContentItemDelegate(const std::weak_ptr<HotWorkConrtentItemDelegate>& delegate) override;
+    size_t hotWorkItemCount() const override { return 2; }
+    void setHotWorkItemContent(size_t item, const std::shared_ptr<OpusBaseInfo>& work, int64_t index,
+                               int64_t section, bool showBadge) override;
     void hideFamilyBadge(bool hide);
 
     const std::shared_ptr<VLHotWorkContentItem>& leftHotWorkItem() const { return m_leftHotWorkItem; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Base/VLBaseTableViewCell.h"
+#include "app/neighbours/IVLHotWorkTableViewCell.h"
 
 #include <memory>
 
@@ -9,7 +10,7 @@ class VLHotWorkContentItem;
 
 // A row of three hot-work tiles across the screen, one point apart and from
 // the edges, 9 points from the row's top.
-class VLHotWorkTableViewCell : public VLBaseTableViewCell {
+class VLHotWorkTableViewCell : public VLBaseTableViewCell, public IVLHotWorkTableViewCell {
 public:
     static constexpr double kTop = 9;
     static constexpr double kTextHeight = 50;
@@ -20,7 +21,10 @@ public:
     static double cellWidth();
     static double cellHeight();
 
-    void setContentItemDelegate(const std::weak_ptr<HotWorkConrtentItemDelegate>& delegate);
+    void setContentItemDelegate(const std::weak_ptr<HotWorkConrtentItemDelegate>& delegate) override;
+    size_t hotWorkItemCount() const override { return 3; }
+    void setHotWorkItemContent(size_t item, const std::shared_ptr<OpusBaseInfo>& work, int64_t index,
+                               int64_t section, bool showBadge) override;
     void hideFamilyBadge(bool hide);
 
     const std::shared_ptr<VLHotWorkContentItem>& leftHotWorkItem() const { return m_leftHotWorkItem; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Base/VLBaseTableViewController.h"
-#include "ui/works/HotWorkConrtentItemDelegate.h"
+#include "app/neighbours/HotWorkConrtentItemDelegate.h"
 
 #include <cstdint>
 #include <memory>

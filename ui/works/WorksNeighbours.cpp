@@ -1,9 +1,12 @@
 #include "ui/works/WorksNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "app/neighbours/VLWorkGridNeighbours.h"
 #include "ui/works/MyOpusManager.h"
 #include "ui/works/MyOpusViewController.h"
 #include "ui/works/OpusTableViewCell.h"
+#include "ui/works/VLHotWorkSpecialTableViewCell.h"
+#include "ui/works/VLHotWorkTableViewCell.h"
 #include "ui/works/VLOpusView.h"
 #include "ui/works/VLShakeViewController.h"
 
@@ -13,11 +16,21 @@ void WorksNeighbours::install() {
     neighbours.setMyOpusViewControllerMaker([] { return std::make_shared<MyOpusViewController>(); });
     neighbours.setOpusViewMaker(
         [](CGRect frame, int32_t style) { return std::make_shared<VLOpusView>(frame, style); });
-    neighbours.setShakeViewControllerMaker(
-        [] { return std::make_shared<VLShakeViewController>(); });
+    neighbours.setShakeViewControllerMaker([] { return std::make_shared<VLShakeViewController>(); });
     neighbours.setOpusTableViewCellMaker([](const std::string& identifier) {
         return std::make_shared<OpusTableViewCell>(UITableViewCellStyle::Default, identifier);
     });
     neighbours.setMyOpusOnlineDeleter(
         [](int64_t wid) { MyOpusManager::defaultManager()->deleteMyOpusByOnline(wid); });
+    VLWorkGridNeighbours::setHotWorkTableViewCellMaker(
+        [](bool special, const std::string& identifier) -> std::shared_ptr<UITableViewCell> {
+            if (special)
+                return std::make_shared<VLHotWorkSpecialTableViewCell>(UITableViewCellStyle::Default,
+                                                                       identifier);
+            return std::make_shared<VLHotWorkTableViewCell>(UITableViewCellStyle::Default, identifier);
+        },
+        [](bool special) {
+            return special ? VLHotWorkSpecialTableViewCell::cellHeight()
+                           : VLHotWorkTableViewCell::cellHeight();
+        });
 }

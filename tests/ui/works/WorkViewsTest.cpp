@@ -1,5 +1,6 @@
 #include "ui/works/WorkViewsFixture.h"
 
+#include "app/neighbours/HotWorkConrtentItemDelegate.h"
 #include "base/Tools/GlobalFunctions.h"
 #include "base/category/NSStringExtended.h"
 #include "base/model/FriendsDynamicInfo.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/UILabel.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
-#include "ui/works/HotWorkConrtentItemDelegate.h"
 #include "ui/works/OpusTableViewCell.h"
 #include "ui/works/VLHotWorkContentItem.h"
 #include "ui/works/VLHotWorkSpecialTableViewCell.h"

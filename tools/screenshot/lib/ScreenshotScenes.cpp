@@ -6,6 +6,7 @@
 #include "ControllerScenes.h"
 #include "FamilyScenes.h"
 #include "FamilyScreenScenes.h"
+#include "FamilyTabScenes.h"
 #include "GiftsScenes.h"
 #include "HomePageScenes.h"
 #include "LaunchScenes.h"
@@ -325,6 +326,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : familyScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : familyScreenScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : familyTabScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
