@@ -57,8 +57,9 @@ void VLFamilyMoreRankHeaderView::updateWithFamilyInfo(const std::shared_ptr<VLFa
     m_myFamilyNameLabel->setText(info->fname.value_or(""));
     m_myFamilyRankLabel->setText(info->fsort > 0 ? platform::FormatString("当前排名： %ld", info->fsort)
                                                  : "暂无排名");
-    // No placeholder: the default picture stays until the family's arrives.
-    m_userHeadImageView->sd_setImageWithURL(info->fpic.value_or(""), nullptr, {}, nullptr, nullptr);
+    // The default picture stays until the family's arrives.
+    m_userHeadImageView->sd_setImageWithURL(info->fpic.value_or(""), imageFromCacheWithName("defaultImage"),
+                                            {}, nullptr, nullptr);
     m_myFamilyGradeImageView->setImage(
         UIImage::imageNamed(platform::FormatString("family_level_%ld", info->flevel)));
 }

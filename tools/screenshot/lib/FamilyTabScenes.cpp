@@ -73,7 +73,8 @@ void buildTab(UIWindow& window, long segment, double scroll) {
     auto main = openShell(window, "20001");
     if (!main)
         return;
-    main->tabBar(*main->tabBarView(), kFamilyTab, true);
+    main->view();
+    main->tabBarView()->selectTabAtIndex(kFamilyTab);
     auto tab =
         std::dynamic_pointer_cast<VLFamilyViewController>(main->getViewControllerWithIndex(kFamilyTab));
     if (!tab)
@@ -167,7 +168,7 @@ std::vector<ScreenshotScenes::Scene> familyTabScenes() {
         {"family-tab-ranks", "the families tab on its rank lists",
          [](UIWindow& window) { buildTab(window, VLFamilyViewController::kRankSegment, 0); }},
         {"family-rank-buttons", "the rank lists scrolled to the new families and the buttons",
-         [](UIWindow& window) { buildTab(window, VLFamilyViewController::kRankSegment, 600); }},
+         [](UIWindow& window) { buildTab(window, VLFamilyViewController::kRankSegment, 420); }},
         {"family-more-rank", "the week's full rank list with the leader's own family above it",
          buildMoreRank},
         {"family-all-families", "all families with the family an applicant waits for above them",
