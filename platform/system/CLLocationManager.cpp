@@ -1,29 +1,29 @@
 #include "platform/system/CLLocationManager.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/system/LocationSimulator.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
-namespace {
+using platform::LocationOutcome;
+using platform::LocationSimulator;
 
-std::mutex g_mutex;
-std::optional<CLLocationCoordinate2D> g_testPosition;
+bool CLLocationManager::locationServicesEnabled() {
+    return LocationSimulator::shared().servicesEnabled();
+}
 
-} // namespace
+int CLLocationManager::authorizationStatus() {
+    return LocationSimulator::shared().authorizationStatus();
+}
 
 void CLLocationManager::setPositionForTesting(std::optional<CLLocationCoordinate2D> position) {
-    std::lock_guard lock(g_mutex);
-    g_testPosition = position;
+    LocationSimulator::shared().setTestPosition(position);
 }
 
 std::optional<CLLocationCoordinate2D> CLLocationManager::currentPosition() {
-    {
-        std::lock_guard lock(g_mutex);
-        if (g_testPosition)
-            return g_testPosition;
-    }
+    if (auto position = LocationSimulator::shared().testPosition())
+        return position;
     const char* setting = std::getenv("LYRANO_LOCATION");
     return setting ? parsePosition(setting) : std::nullopt;
 }
@@ -46,16 +46,24 @@ std::optional<CLLocationCoordinate2D> CLLocationManager::parsePosition(const std
     return CLLocationCoordinate2D{*latitude, *longitude};
 }
 
+void CLLocationManager::requestWhenInUseAuthorization() {
+    LocationSimulator::shared().addManager(weak_from_this());
+    LocationSimulator::shared().askUser();
+}
+
+void CLLocationManager::setDelegate(std::weak_ptr<CLLocationManagerDelegate> delegate) {
+    m_delegate = std::move(delegate);
+    LocationSimulator::shared().addManager(weak_from_this());
+}
+
 void CLLocationManager::startUpdatingLocation() {
     if (m_updating)
         return;
     m_updating = true;
-    uint64_t generation = ++m_generation;
-    std::weak_ptr<CLLocationManager> weak = weak_from_this();
-    DispatchQueue::main()->async([weak, generation] {
-        if (auto manager = weak.lock())
-            manager->answer(generation);
-    });
+    ++m_generation;
+    LocationSimulator::shared().addManager(weak_from_this());
+    LocationSimulator::shared().noteStart();
+    scheduleAnswer();
 }
 
 void CLLocationManager::stopUpdatingLocation() {
@@ -63,15 +71,53 @@ void CLLocationManager::stopUpdatingLocation() {
     ++m_generation;
 }
 
+void CLLocationManager::scheduleAnswer() {
+    uint64_t generation = m_generation;
+    std::weak_ptr<CLLocationManager> weak = weak_from_this();
+    DispatchQueue::main()->async([weak, generation] {
+        if (auto manager = weak.lock())
+            manager->answer(generation);
+    });
+}
+
+void CLLocationManager::deliverAuthorizationChange(int status) {
+    if (auto delegate = m_delegate.lock())
+        delegate->didChangeAuthorizationStatus(*this, status);
+}
+
+// One answer per turn while updating; a manager that waits for the user's
+// permission answers once the user has.
 void CLLocationManager::answer(uint64_t generation) {
     if (!m_updating || generation != m_generation)
         return;
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
-    if (auto position = currentPosition())
-        delegate->didUpdateLocations(*this, {CLLocation{*position}});
-    else
-        delegate->didFailWithError(
-            *this, NSError::make(kErrorDomain, kCLErrorLocationUnknown, "no position could be determined"));
+    auto& simulator = LocationSimulator::shared();
+    int status = simulator.authorizationStatus();
+    if (simulator.servicesEnabled() && status == kCLAuthorizationStatusNotDetermined)
+        return simulator.askUser();
+    LocationOutcome outcome = LocationOutcome::failure(kCLErrorDenied);
+    if (simulator.servicesEnabled() && status != kCLAuthorizationStatusRestricted &&
+        status != kCLAuthorizationStatusDenied) {
+        if (auto scripted = simulator.nextOutcome())
+            outcome = *scripted;
+        else if (auto position = currentPosition())
+            outcome = LocationOutcome::fix(position->latitude, position->longitude);
+        else
+            outcome = LocationOutcome::failure(kCLErrorLocationUnknown);
+    }
+    switch (outcome.kind) {
+    case LocationOutcome::Kind::Fix:
+        delegate->didUpdateLocations(*this, {CLLocation{outcome.coordinate}});
+        break;
+    case LocationOutcome::Kind::NoLocations:
+        delegate->didUpdateLocations(*this, {});
+        break;
+    case LocationOutcome::Kind::Failure:
+        delegate->didFailWithError(*this, NSError::make(kErrorDomain, outcome.code, "location failed"));
+        break;
+    }
+    if (m_updating && generation == m_generation)
+        scheduleAnswer();
 }

@@ -25,8 +25,12 @@ enum CLAuthorizationStatus : int {
     kCLAuthorizationStatusAuthorizedWhenInUse = 4,
 };
 
-// The failure code when no position could be determined.
+// The failure codes a manager reports.
 constexpr int64_t kCLErrorLocationUnknown = 0;
+constexpr int64_t kCLErrorDenied = 1;
+constexpr int64_t kCLErrorNetwork = 2;
+
+constexpr double kCLLocationAccuracyNearestTenMeters = 10;
 
 class CLLocationManager;
 
@@ -36,34 +40,48 @@ public:
     virtual void didUpdateLocations(CLLocationManager&, const std::vector<CLLocation>&) {}
     virtual void didFailWithError(CLLocationManager&, const NSError&) {}
     virtual void didChangeAuthorizationStatus(CLLocationManager&, int) {}
+    virtual void locationManagerDidPauseLocationUpdates(CLLocationManager&) {}
+    virtual void locationManagerDidResumeLocationUpdates(CLLocationManager&) {}
 };
 
-// The device's position. A desktop knows no position of its own: every
-// manager reports the one a test set, else the one the LYRANO_LOCATION
-// setting gives as "latitude,longitude", else it fails with
-// kCLErrorLocationUnknown. Each start brings one answer on the main queue
-// unless updates are stopped first. The app counts as allowed to ask.
+// The device's position. A desktop knows no position of its own: the device
+// switch, the authorisation and the answers come from
+// platform::LocationSimulator, which tests script. Unscripted, a manager
+// reports the position a test set, else the one the LYRANO_LOCATION setting
+// gives as "latitude,longitude", else it fails with kCLErrorLocationUnknown.
+// While updating, a manager delivers one answer per turn of the main queue
+// until it is stopped. Main thread.
 class CLLocationManager : public std::enable_shared_from_this<CLLocationManager> {
 public:
     static constexpr const char* kErrorDomain = "kCLErrorDomain";
 
-    static bool locationServicesEnabled() { return true; }
-    static int authorizationStatus() { return kCLAuthorizationStatusAuthorizedWhenInUse; }
+    static bool locationServicesEnabled();
+    static int authorizationStatus();
 
-    void requestWhenInUseAuthorization() {}
-    void setDelegate(std::weak_ptr<CLLocationManagerDelegate> delegate) { m_delegate = std::move(delegate); }
+    // Asks the user while the status is not determined; the answer arrives
+    // as an authorisation change.
+    void requestWhenInUseAuthorization();
+    void setDelegate(std::weak_ptr<CLLocationManagerDelegate> delegate);
+    std::shared_ptr<CLLocationManagerDelegate> delegate() const { return m_delegate.lock(); }
     void setDesiredAccuracy(double metres) { m_desiredAccuracy = metres; }
+    double desiredAccuracy() const { return m_desiredAccuracy; }
     void setDistanceFilter(double metres) { m_distanceFilter = metres; }
+    double distanceFilter() const { return m_distanceFilter; }
 
+    // Starting while already updating changes nothing.
     void startUpdatingLocation();
     void stopUpdatingLocation();
     bool isUpdating() const { return m_updating; }
 
-    // The position every manager reports from now on; none falls back to the setting.
+    // The position unscripted managers report from now on; none falls back to the setting.
     static void setPositionForTesting(std::optional<CLLocationCoordinate2D> position);
     static std::optional<CLLocationCoordinate2D> currentPosition();
     // "latitude,longitude" in degrees; none for any other text or a value out of range.
     static std::optional<CLLocationCoordinate2D> parsePosition(const std::string& text);
+
+    // Called by the simulator: the next answer is due, or the status changed.
+    void scheduleAnswer();
+    void deliverAuthorizationChange(int status);
 
 private:
     void answer(uint64_t generation);

@@ -82,15 +82,26 @@ TEST(ConstellationHelper, namesAndNumbersConvertOnlyWithinTheTable) {
 }
 
 TEST(RegionTable, idsAndNamesGoBothWays) {
-    EXPECT_EQ(VLLocationViewController::regionStringWithID(28), "内蒙古自治区");
-    EXPECT_EQ(VLLocationViewController::regionStringWithID(19), "广东");
-    for (int64_t unknown : {35, -1})
-        EXPECT_EQ(VLLocationViewController::regionStringWithID(unknown), "");
-    EXPECT_EQ(VLLocationViewController::regionIDWithString("内蒙古"), 28);
-    EXPECT_EQ(VLLocationViewController::regionIDWithString("新疆"), 31);
-    EXPECT_EQ(VLLocationViewController::regionIDWithString("全国"), 0);
-    EXPECT_EQ(VLLocationViewController::regionIDWithString(""), 0);
-    EXPECT_EQ(VLLocationViewController::regionIDWithString("火星"), 0);
+    const std::pair<int64_t, const char*> names[] = {{28, "内蒙古自治区"},       {19, "广东"}, {0, "全国"},
+                                                     {31, "新疆维吾尔族自治区"}, {35, ""},     {-1, ""}};
+    for (const auto& [id, name] : names)
+        EXPECT_EQ(VLLocationViewController::regionStringWithID(id), name) << id;
+    const std::pair<std::optional<std::string>, int64_t> ids[] = {
+        {"内蒙古", 28},
+        {"新疆", 31},
+        {"新疆维吾尔族自治区", 31},
+        {"新疆维吾尔自治区", 31},
+        {"广东", 19},
+        {"全国", 0},
+        {"", 0},
+        {std::nullopt, 0},
+        {"巴黎", 0},
+        {"火星", 0},
+        {"台湾", 27},
+        {"澳门", 34},
+    };
+    for (const auto& [name, id] : ids)
+        EXPECT_EQ(VLLocationViewController::regionIDWithString(name), id) << name.value_or("(absent)");
 }
 
 } // namespace
