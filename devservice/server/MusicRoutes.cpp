@@ -5,6 +5,7 @@
 #include "devservice/server/SongCatalog.h"
 #include "devservice/server/SongQuery.h"
 #include "devservice/server/WireSigning.h"
+#include "devservice/server/community/SquareRoutes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -338,10 +339,8 @@ void installApi(DevService& service) {
          }});
     service.addRoute({"api", "/nvl/mobile/WorkLbs",
                       [&service](const httplib::Request& request, httplib::Response& response) {
-                          // Asking for the works near a place: the stand-in keeps no
-                          // positions of other users' works, so the list is empty.
                           if (request.get_param_value("act") != "locate")
-                              return json(response, {{"status", 0}, {"list", nlohmann::json::array()}});
+                              return SquareRoutes::nearbyWorks(service, request, response);
                           if (request.get_param_value("id").empty())
                               return json(response, {{"status", 1001}, {"msg", "bad request"}});
                           RouteStore(service.state(), kSchema)

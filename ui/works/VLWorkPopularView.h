@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/neighbours/IVLWorkPopularView.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIView.h"
 
@@ -11,16 +12,16 @@ class VLImageLabel;
 // The four counters of a work (plays, gifts, forwards, comments), each an
 // icon before its number, in four equal quarters of the view. Numbers of ten
 // thousand and more are shown in units of 万.
-class VLWorkPopularView : public UIView {
+class VLWorkPopularView : public UIView, public IVLWorkPopularView {
 public:
     static constexpr double kDefaultFontSize = 8;
 
     explicit VLWorkPopularView(CGRect frame = CGRectZero);
 
-    void setListenCount(int64_t count);
-    void setGiftCount(int64_t count);
-    void setForwardCount(int64_t count);
-    void setCommentCount(int64_t count);
+    void setListenCount(int64_t count) override;
+    void setGiftCount(int64_t count) override;
+    void setForwardCount(int64_t count) override;
+    void setCommentCount(int64_t count) override;
     int64_t listenCount() const { return m_listenCount; }
     int64_t giftCount() const { return m_giftCount; }
     int64_t forwardCount() const { return m_forwardCount; }

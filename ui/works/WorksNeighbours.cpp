@@ -2,6 +2,7 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "app/neighbours/VLWorkGridNeighbours.h"
+#include "app/neighbours/VLWorksViewNeighbours.h"
 #include "ui/works/MyOpusManager.h"
 #include "ui/works/MyOpusViewController.h"
 #include "ui/works/OpusTableViewCell.h"
@@ -9,6 +10,7 @@
 #include "ui/works/VLHotWorkTableViewCell.h"
 #include "ui/works/VLOpusView.h"
 #include "ui/works/VLShakeViewController.h"
+#include "ui/works/VLWorkPopularView.h"
 
 void WorksNeighbours::install() {
     MyOpusManager::installInCacheManagerFactory();
@@ -16,6 +18,8 @@ void WorksNeighbours::install() {
     neighbours.setMyOpusViewControllerMaker([] { return std::make_shared<MyOpusViewController>(); });
     neighbours.setOpusViewMaker(
         [](CGRect frame, int32_t style) { return std::make_shared<VLOpusView>(frame, style); });
+    VLWorksViewNeighbours::setWorkPopularViewMaker(
+        [](CGRect frame) { return std::make_shared<VLWorkPopularView>(frame); });
     neighbours.setShakeViewControllerMaker([] { return std::make_shared<VLShakeViewController>(); });
     neighbours.setOpusTableViewCellMaker([](const std::string& identifier) {
         return std::make_shared<OpusTableViewCell>(UITableViewCellStyle::Default, identifier);

@@ -133,13 +133,13 @@ void actEvent(Store& store, const httplib::Request& request, httplib::Response& 
     feed(store, request, response);
 }
 
-// Kilometres between two points on the globe.
-double distance(double lat1, double lon1, double lat2, double lon2) {
+// Metres between two points on the globe, along its surface.
+int64_t metresBetween(double lat1, double lon1, double lat2, double lon2) {
     constexpr double kRadians = M_PI / 180;
     double a = std::pow(std::sin((lat2 - lat1) * kRadians / 2), 2) +
                std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) *
                    std::pow(std::sin((lon2 - lon1) * kRadians / 2), 2);
-    return 6371 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+    return std::llround(6371000 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a)));
 }
 
 struct Place {
@@ -152,41 +152,78 @@ Place placeOf(const httplib::Request& request) {
             std::max<int64_t>(1, std::atoll(Store::param(request, "page").c_str()))};
 }
 
-// The page of entries, nearest first; each entry's last two columns are its position.
-nlohmann::json nearest(std::vector<std::pair<double, nlohmann::json>> entries, int64_t page) {
+// The page of entries, nearest first.
+nlohmann::json nearest(std::vector<std::pair<int64_t, nlohmann::json>> entries, int64_t page) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     nlohmann::json list = nlohmann::json::array();
-    for (size_t i = (page - 1) * kNearbyPageSize; i < entries.size() && list.size() < kNearbyPageSize; ++i)
+    for (size_t i = static_cast<size_t>(page - 1) * kNearbyPageSize;
+         i < entries.size() && list.size() < kNearbyPageSize; ++i)
         list.push_back(entries[i].second);
     return list;
 }
 
+void locate(Store& store, const httplib::Request& request, httplib::Response& response) {
+    auto uid = store.sessionUser(request, response);
+    if (!uid)
+        return;
+    store.execute(
+        "INSERT OR REPLACE INTO positions VALUES (?, ?, ?, ?)",
+        {*uid, Store::param(request, "lat"), Store::param(request, "lon"), std::to_string(Store::now())});
+    Store::reply(response, {{"status", 0}, {"msg", "ok"}});
+}
+
+// Each user at their last position, without the one asking; attType tells
+// whether the one asking follows that user, hotlevel counts the user's fans.
 void userLbs(Store& store, const httplib::Request& request, httplib::Response& response) {
+    if (Store::param(request, "act") == "locate")
+        return locate(store, request, response);
     Place place = placeOf(request);
-    if (Store::param(request, "act") == "locate") {
-        auto uid = store.sessionUser(request, response);
-        if (!uid)
-            return;
-        store.execute(
-            "INSERT OR REPLACE INTO positions VALUES (?, ?, ?, ?)",
-            {*uid, Store::param(request, "lat"), Store::param(request, "lon"), std::to_string(Store::now())});
-        return Store::reply(response, {{"status", 0}, {"msg", "ok"}});
-    }
     std::string viewer = Store::param(request, "uid");
-    std::vector<std::pair<double, nlohmann::json>> entries;
+    std::vector<std::pair<int64_t, nlohmann::json>> entries;
     for (const auto& row :
-         store.query("SELECT p.uid, p.nickname, p.headpic, p.gender, p.level, s.lat, s.lon FROM positions s "
+         store.query("SELECT p.uid, p.nickname, p.headpic, p.gender, p.level, s.lat, s.lon, "
+                     "(SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid), "
+                     "(SELECT COUNT(*) FROM follows f WHERE f.uid = ? AND f.attuid = p.uid) FROM positions s "
                      "JOIN profiles p ON p.uid = s.uid WHERE s.uid <> ?",
-                     {viewer})) {
-        double km = distance(place.lat, place.lon, std::stod(row[5]), std::stod(row[6]));
-        entries.push_back({km,
+                     {viewer, viewer})) {
+        int64_t metres = metresBetween(place.lat, place.lon, std::stod(row[5]), std::stod(row[6]));
+        entries.push_back({metres,
                            {{"uid", std::stoll(row[0])},
                             {"nick", WireSigning::escapeAll(row[1])},
                             {"pic", row[2]},
                             {"gender", std::stoll(row[3])},
                             {"richlevel", std::stoll(row[4])},
-                            {"distance", km}}});
+                            {"hotlevel", std::stoll(row[7])},
+                            {"attType", std::stoll(row[8]) > 0 ? 1 : 0},
+                            {"distance", metres}}});
+    }
+    Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
+}
+
+void workLbs(Store& store, const httplib::Request& request, httplib::Response& response) {
+    Place place = placeOf(request);
+    std::vector<std::pair<int64_t, nlohmann::json>> entries;
+    for (const auto& row : store.query(
+             "SELECT w.id, w.uid, w.title, w.pic, p.nickname, p.gender, w.lat, w.lon, "
+             "(SELECT COUNT(*) FROM plays WHERE wid = w.id), (SELECT COUNT(*) FROM gifts WHERE wid = w.id), "
+             "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = "
+             "w.id) "
+             "FROM community_works w JOIN profiles p ON p.uid = w.uid "
+             "WHERE w.deleted = 0 AND w.lat IS NOT NULL AND w.lon IS NOT NULL ORDER BY w.id")) {
+        int64_t metres = metresBetween(place.lat, place.lon, std::stod(row[6]), std::stod(row[7]));
+        entries.push_back({metres,
+                           {{"wid", std::stoll(row[0])},
+                            {"uid", std::stoll(row[1])},
+                            {"wname", WireSigning::escapeAll(row[2])},
+                            {"wpic", WireSigning::escapeAll(row[3])},
+                            {"uname", WireSigning::escapeAll(row[4])},
+                            {"gender", std::stoll(row[5])},
+                            {"play", std::stoll(row[8])},
+                            {"gift", std::stoll(row[9])},
+                            {"comment", std::stoll(row[10])},
+                            {"trans", std::stoll(row[11])},
+                            {"distance", metres}}});
     }
     Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
 }
@@ -209,6 +246,12 @@ void superStars(Store& store, const httplib::Request&, httplib::Response& respon
 }
 
 } // namespace
+
+void SquareRoutes::nearbyWorks(DevService& service, const httplib::Request& request,
+                               httplib::Response& response) {
+    Store store(service.state());
+    workLbs(store, request, response);
+}
 
 void SquareRoutes::install(DevService& service) {
     CommunityStore::apiRoute(service, "/IndexWorks",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <httplib.h>
+
 namespace devservice {
 
 class DevService;
@@ -11,6 +13,9 @@ class DevService;
 class SquareRoutes {
 public:
     static void install(DevService& service);
+    // The works placed nearest a point, 20 a page, with their distance in metres.
+    static void nearbyWorks(DevService& service, const httplib::Request& request,
+                            httplib::Response& response);
 };
 
 } // namespace devservice

@@ -118,14 +118,21 @@ TEST_F(VLHTTPSquareModelTest, positionsAndNearbyUsersAndWorksNearestFirst) {
     auto people = run<std::vector<std::shared_ptr<VLPeopleNearbyInfo>>>(
         [&](auto s, auto f) { model().fetchNearbyFriendsWithLatitude(31.2304, 121.4737, 0, 2, s, f); });
     ASSERT_TRUE(people.succeeded);
-    ASSERT_EQ(people.value.size(), 3u);
+    ASSERT_EQ(people.value.size(), 5u);
     EXPECT_EQ(people.value[0]->uid, "10002");
+    EXPECT_EQ(people.value[0]->distance, 67) << "metres along the globe";
+    EXPECT_EQ(people.value[0]->attType, 1) << "Lyra follows Bo";
+    EXPECT_EQ(people.value[4]->uid, "10006") << "the farthest, in the south";
     EXPECT_TRUE(requestsTo("/UserLbs").back().target.find("&page=1") != std::string::npos);
     EXPECT_EQ(requestsTo("/UserLbs").back().target.find("gender"), std::string::npos);
 
     auto works = run<std::vector<std::shared_ptr<VLWorkNearbyInfo>>>(
         [&](auto s, auto f) { model().fetchNearbyWorksWithLatitude(30.2741, 120.1551, 1, 0, s, f); });
     ASSERT_TRUE(works.succeeded);
+    ASSERT_EQ(works.value.size(), 13u) << "every placed work but the deleted one";
+    EXPECT_EQ(works.value[0]->wid, "5003");
+    EXPECT_EQ(works.value[0]->distance, 0);
+    EXPECT_EQ(works.value[0]->uname, "Cai");
 
     auto stars = run<std::vector<std::shared_ptr<VLSuperStarInfo>>>(
         [&](auto s, auto f) { model().fetchSuperStarListWithBlock(s, f); });

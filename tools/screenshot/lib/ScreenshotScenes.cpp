@@ -13,6 +13,7 @@
 #include "LiveIndexScenes.h"
 #include "LiveScenes.h"
 #include "MessagesScenes.h"
+#include "NearbyScenes.h"
 #include "NoticeScenes.h"
 #include "PictureKitScenes.h"
 #include "PlayCentreScenes.h"
@@ -332,6 +333,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : giftsScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : nearbyScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : homePageScenes())
             list.push_back(std::move(scene));
