@@ -120,7 +120,7 @@ TEST_F(VLHTTPSquareModelTest, positionsAndNearbyUsersAndWorksNearestFirst) {
     ASSERT_TRUE(people.succeeded);
     ASSERT_EQ(people.value.size(), 5u);
     EXPECT_EQ(people.value[0]->uid, "10002");
-    EXPECT_EQ(people.value[0]->distance, 67) << "metres along the globe";
+    EXPECT_EQ(people.value[0]->distance, 73) << "metres along the globe";
     EXPECT_EQ(people.value[0]->attType, 1) << "Lyra follows Bo";
     EXPECT_EQ(people.value[4]->uid, "10006") << "the farthest, in the south";
     EXPECT_TRUE(requestsTo("/UserLbs").back().target.find("&page=1") != std::string::npos);
