@@ -82,7 +82,7 @@ void VLNearbyFriendsTableViewCell::updateCellWithData(const std::shared_ptr<VLPe
     m_titleLabel->setText(decoded(info->nick));
     m_distanceLabel->setText(distanceStrWithmeters(info->distance));
     m_userPopularview->updateHotLevel(info->hotlevel, info->richlevel);
-    m_titleLabel->sizeToFit();
+    fitWidthToText(*m_titleLabel);
     setNeedsLayout();
 }
 

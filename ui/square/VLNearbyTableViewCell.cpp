@@ -55,6 +55,12 @@ void VLNearbyTableViewCell::fitToScreen() {
     setFrame(row);
 }
 
+void VLNearbyTableViewCell::fitWidthToText(UILabel& label) {
+    CGRect before = label.frame();
+    label.sizeToFit();
+    label.setFrame(CGRectMake(before.origin.x, before.origin.y, label.frame().size.width, before.size.height));
+}
+
 double VLNearbyTableViewCell::screenWidth() {
     return UIScreen::mainScreen().bounds().size.width;
 }

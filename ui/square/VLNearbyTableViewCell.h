@@ -32,6 +32,8 @@ public:
 protected:
     // Puts the row's width to the screen's and its height to the row height.
     void fitToScreen();
+    // The label as wide as its text, its left edge and height kept.
+    static void fitWidthToText(UILabel& label);
     static double screenWidth();
 
     std::shared_ptr<VLWebImageView> m_headImageView;

@@ -76,10 +76,7 @@ void VLNearbyWorkTableViewCell::updateCellWithData(const std::shared_ptr<VLWorkN
         counters->setForwardCount(info->trans);
         counters->setCommentCount(info->comment);
     }
-    m_nameLabel->sizeToFit();
-    CGRect name = m_nameLabel->frame();
-    name.size.height = kLineHeight;
-    m_nameLabel->setFrame(name);
+    fitWidthToText(*m_nameLabel);
     setNeedsLayout();
 }
 
