@@ -9,7 +9,9 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "ui/square/VLNearbyFriendsTableViewCell.h"
+#include "ui/square/VLNearbyTableViewHeaderView.h"
 #include "ui/square/VLNearbyWorkTableViewCell.h"
 
 namespace {
@@ -170,6 +172,31 @@ TEST_F(NearbyRowsTest, aLongNameIsCutBeforeTheButtonOrTheEdge) {
         EXPECT_EQ(work.frame().size.width, width);
         EXPECT_EQ(work.frame().size.height, 86);
     }
+}
+
+} // namespace
+
+namespace {
+
+class SegmentLog : public VLNearbyTableViewHeaderViewDelegate {
+public:
+    void segmentedControlClickWithIndex(long index) override { chosen.push_back(index); }
+    std::vector<long> chosen;
+};
+
+TEST_F(NearbyRowsTest, theTableHeadersSwitchTellsItsDelegateTheSegment) {
+    auto header = std::make_shared<VLNearbyTableViewHeaderView>("header");
+    header->setFrame(CGRectMake(0, 100, 375, 40));
+    window->addSubview(header);
+    auto log = std::make_shared<SegmentLog>();
+    header->setDelegate(log);
+    EXPECT_EQ(header->segmentedCtrl()->selectedSegmentIndex(), 0);
+    frame();
+    CGRect control =
+        header->segmentedCtrl()->convertRectToView(header->segmentedCtrl()->bounds(), window.get());
+    touch.tap(CGPointMake(control.origin.x + control.size.width * 0.75, CGRectGetMidY(control)));
+    settle(0.2);
+    EXPECT_EQ(log->chosen, (std::vector<long>{1}));
 }
 
 } // namespace
