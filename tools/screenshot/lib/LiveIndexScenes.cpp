@@ -97,6 +97,18 @@ void buildLiveIndex(UIWindow& window) {
     liveTab(window);
 }
 
+void buildSearchHistory(UIWindow& window) {
+    auto index = liveTab(window);
+    if (!index)
+        return;
+    auto& history = *MySearchRoomListManager::defaultManager();
+    for (const char* text : {"夜曲", "Lyra", "星光 4%", "情歌对唱"})
+        history.addSearchText(text);
+    SceneRenderer::showWindow(window);
+    index->searchBar()->becomeFirstResponder();
+    SceneRenderer::drawAndRunFor(0.6);
+}
+
 void buildSearchResults(UIWindow& window) {
     if (!liveTab(window))
         return;
@@ -162,6 +174,8 @@ std::vector<ScreenshotScenes::Scene> liveIndexScenes() {
     return {
         {"live-index", "the live tab: search bar, the menu of rooms and the popular grid under its header",
          buildLiveIndex},
+        {"live-search-history", "the live tab searching: the room search history over the tab, newest first",
+         buildSearchHistory},
         {"live-search-results", "a page of rooms found for 星光, their names decoded", buildSearchResults},
         {"live-recent-rooms", "the recently visited rooms, newest first, with how long ago",
          buildRecentRooms},

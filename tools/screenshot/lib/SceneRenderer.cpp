@@ -14,6 +14,16 @@ void SceneRenderer::runFor(double seconds) {
         clock->advance(seconds);
 }
 
+void SceneRenderer::showWindow(UIWindow& window) {
+    window.makeKeyAndVisible();
+    platform::Compositor::shared().renderFrameNow();
+}
+
+void SceneRenderer::drawAndRunFor(double seconds) {
+    platform::Compositor::shared().renderFrameNow();
+    runFor(seconds);
+}
+
 std::shared_ptr<UIImage> SceneRenderer::render(const std::string& name,
                                                const platform::DeviceProfile& profile, double at,
                                                std::string* error) {

@@ -6,6 +6,7 @@
 #include <string>
 
 class UIImage;
+class UIWindow;
 
 // Draws a scene headless: sets the screen profile, a virtual clock and an
 // offscreen host, builds the scene, lets `at` seconds of virtual time pass and
@@ -16,4 +17,9 @@ public:
                                            double at, std::string* error = nullptr);
     // Lets a scene's animations run on to a moment before the shot.
     static void runFor(double seconds);
+    // Shows the window and draws a frame: animations begun after it run from
+    // then on, as in the app, instead of from the shot's first frame.
+    static void showWindow(UIWindow& window);
+    // Draws a frame (animations begun since start), then lets them run on.
+    static void drawAndRunFor(double seconds);
 };

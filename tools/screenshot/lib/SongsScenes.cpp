@@ -1,3 +1,4 @@
+#include "SceneRenderer.h"
 #include "SongsScenes.h"
 
 #include <cstdlib>
@@ -229,6 +230,7 @@ void buildLibrarySearch(UIWindow& window, bool suggestions) {
     songStack(window, library);
     auto& history = *MySearchListManager::defaultManager();
     history.searchArray() = {"晚风", "Paper Boats", "星河", "Moon"};
+    SceneRenderer::showWindow(window);
     library->searchBar()->becomeFirstResponder();
     if (suggestions) {
         library->searchBar()->setText("river");
@@ -239,6 +241,7 @@ void buildLibrarySearch(UIWindow& window, bool suggestions) {
             {{{"RELWORD", "River Light"}}, {{"RELWORD", "River Light 星河"}}, {{"RELWORD", "Riverside"}}});
     }
     letRequestsEnd();
+    SceneRenderer::drawAndRunFor(0.6);
 }
 
 void buildSongListDownloading(UIWindow& window) {
