@@ -26,4 +26,10 @@ public:
                               bool isToZone, Completion completion) = 0;
     virtual void shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
                                          Completion completion) = 0;
+    // Posts the text to the bound Weibo account without opening the Weibo
+    // app. A front that cannot post this way refuses.
+    virtual void shareWeiBoInBackgroundWithText(const std::string&, Completion completion) {
+        if (completion)
+            completion(false);
+    }
 };

@@ -95,7 +95,7 @@ void installApi(DevService& service) {
                       }});
     service.addRoute(
         {"api", "/nvl/mobile/getBeltoCopy", [](const httplib::Request&, httplib::Response& response) {
-             json(response, {{"status", 0}, {"msg", "%E6%9D%A5%E5%90%AC%E6%88%91%E5%94%B1"}});
+             json(response, {{"status", 0}, {"msg", {{"content", OtherRoutes::kShareTemplate}}}});
          }});
     service.addRoute({"api", "/nvl/mobile/FeedBackNew",
                       [&service](const httplib::Request& request, httplib::Response& response) {

@@ -14,6 +14,11 @@ class DevService;
 // the stand-in's own profile; what arrives is kept in its state.
 class OtherRoutes {
 public:
+    // The share-text template: the song's name, its score and the share of
+    // singers it beats go where the marks stand.
+    static constexpr const char* kShareTemplate =
+        "我在#澜韵#唱了####，得到****分，击败了全国@@@@的网友，快来听听吧!";
+
     static void install(DevService& service);
 
     // The configuration text the configuration host answers with from now on.

@@ -105,7 +105,8 @@ TEST_F(VLHTTPOtherModelTest, plainRequestsReachTheirRoutes) {
     const nlohmann::json& found = (*work.value)["msg"];
     EXPECT_GT(VLHTTPBaseModel::integerOf(found, "wid"), 5000);
     EXPECT_NE(VLHTTPBaseModel::stringOf(found, "wpalyurl").find("/works/"), std::string::npos);
-    EXPECT_FALSE(VLHTTPBaseModel::stringOf(*share.value, "msg").empty());
+    EXPECT_EQ(VLHTTPBaseModel::stringOf((*share.value)["msg"], "content"),
+              devservice::OtherRoutes::kShareTemplate);
 }
 
 TEST_F(VLHTTPOtherModelTest, oneRedEnvelopePerUserADayAndNoneWhileLoggedOut) {

@@ -6,6 +6,7 @@
 #include "app/neighbours/IVLMusicViewController.h"
 #include "base/Tools/BeltoLog.h"
 #include "base/Tools/GlobalFunctions.h"
+#include "base/Tools/TimeDigits.h"
 #include "base/Tools/VLFileManager.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/alert/VLAlertView.h"
@@ -24,9 +25,8 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "ui/sing/ShareViewController.h"
 #include "ui/works/MyOpusManager.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -44,14 +44,6 @@ size_t utf16Length(const std::string& text) {
         units += byte >= 0xF0 ? 2 : 1;
     }
     return units;
-}
-
-// The local time as fourteen digits, for the saved file's name.
-std::string fileStamp() {
-    std::string stamp = CurrentTimeString();
-    stamp.erase(std::remove_if(stamp.begin(), stamp.end(), [](char c) { return c == ':' || c == '-'; }),
-                stamp.end());
-    return stamp;
 }
 
 } // namespace
@@ -128,7 +120,7 @@ void VLFinishSingViewController::InitProgressView() {
 }
 
 void VLFinishSingViewController::SaveRecord() {
-    const std::string stamp = fileStamp();
+    const std::string stamp = CurrentTimeDigits();
     auto& factory = CMediaModelFactory::GetInstance();
     if (m_mediaSave.lock())
         factory.ReleaseSave();
@@ -208,9 +200,19 @@ void VLFinishSingViewController::turnToViewController() {
                 tabs->getViewControllerWithIndex(kMusicTab)))
             music->setSegmentIndex(kOpusSegment);
     }
-    // Every saved take closes the flow onto the works list for now: the
-    // upload screen that a longer take goes on to is not part of the app yet.
-    dismissViewControllerAnimated(true);
+    // Short takes are not offered for upload: the flow closes onto the works.
+    const double seconds = m_pRecoSongInfo->uiDuration / 1000.0;
+    const bool shortSong = seconds < kSongUploadLeastSeconds && rid() >= 1;
+    const bool shortFreeSinging = seconds < kFreeSingUploadLeastSeconds && rid() == 0;
+    auto* navigation = navigationController();
+    if (shortSong || shortFreeSinging || m_pRecoSongInfo->eumLocalState != MyOpusInfo::kLocalStateSaved ||
+        !navigation) {
+        dismissViewControllerAnimated(true);
+        return;
+    }
+    auto upload = ShareViewController::init();
+    upload->setShareSongInfo(m_pRecoSongInfo, 0, m_pRecoSongInfo->is_video);
+    navigation->pushViewController(upload, true);
 }
 
 void VLFinishSingViewController::backBtnItemClick() {

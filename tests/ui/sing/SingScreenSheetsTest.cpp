@@ -1,4 +1,5 @@
 #include "SingScreenFixture.h"
+#include "TextHudLog.h"
 
 #include "platform/media/CameraAccess.h"
 #include "platform/ui/UIActionSheet.h"
@@ -6,24 +7,6 @@
 #include "ui/sing/VLFilterView.h"
 
 namespace {
-
-// Keeps every text HUD the shared alert shows, as the real presenter shows them.
-class TextHudLog : public VLAlertView::Presenter {
-public:
-    void showLoadingHUD(const std::optional<std::string>& text) override {
-        texts.push_back(text.value_or(""));
-    }
-    void showLoadingHUDInView(const std::optional<std::string>& text,
-                              const std::shared_ptr<UIView>&) override {
-        texts.push_back(text.value_or(""));
-    }
-    void showLoadingModelHUD(const std::optional<std::string>&) override {}
-    void showLoadingModelHUD(const std::optional<std::string>&, CGRect) override {}
-    void showTextHUD(const std::string& text) override { texts.push_back(text); }
-    void dismissHUD(bool) override {}
-    int currentReachabilityStatus() override { return 2; }
-    std::vector<std::string> texts;
-};
 
 class SingScreenSheetsTest : public SingScreenFixture {
 protected:

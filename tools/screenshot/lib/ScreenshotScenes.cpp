@@ -22,6 +22,7 @@
 #include "SingScenes.h"
 #include "SongsScenes.h"
 #include "SquareScenes.h"
+#include "UploadScenes.h"
 #include "WebScenes.h"
 #include "WorksScenes.h"
 
@@ -305,6 +306,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : songsScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : singScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : uploadScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : playCentreScenes())
             list.push_back(std::move(scene));

@@ -30,3 +30,7 @@ void ShareManagerNeighbour::shareWeiBoInAPPWithText(const std::string& text,
                                                     Completion completion) {
     ShareManager::defaultManager().shareWeiBoInAPPWithText(text, image, std::move(completion));
 }
+
+void ShareManagerNeighbour::shareWeiBoInBackgroundWithText(const std::string& text, Completion completion) {
+    ShareManager::defaultManager().shareWeiBoInBackgroundWithText(text, std::move(completion));
+}

@@ -17,4 +17,5 @@ public:
                       Completion completion) override;
     void shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
                                  Completion completion) override;
+    void shareWeiBoInBackgroundWithText(const std::string& text, Completion completion) override;
 };
