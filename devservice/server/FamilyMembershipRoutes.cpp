@@ -28,7 +28,8 @@ Json familyInfo(FamilyCall& c) {
         return answer(601, "家族不存在");
     const Json entry = c.familyEntry(fid);
     const std::string role = c.roleOf(fid, uid);
-    const bool manages = role == "leader" || role == "deputy";
+    // Every office decides applications, so every office sees how many wait.
+    const bool manages = role == "leader" || role == "deputy" || role == "elder";
     auto applications = c.sql().row("SELECT COUNT(*) AS n FROM family_applications WHERE fid = ?", {fid});
     Json result = answer(200);
     result["fminfo"] = {{"id", entry["fid"]},
@@ -129,7 +130,7 @@ Json leave(FamilyCall& c) {
 
 Json applicants(FamilyCall& c) {
     const std::string fid = c.param("fid"), role = c.roleOf(fid, c.param("uid"));
-    if (role != "leader" && role != "deputy")
+    if (role != "leader" && role != "deputy" && role != "elder")
         return answer(301, "无权限");
     Json list = Json::array();
     for (const auto& row : c.sql().rows("SELECT uid FROM family_applications WHERE fid = ? ORDER BY uid", {fid}))
@@ -150,7 +151,7 @@ Json transfer(FamilyCall& c) {
         return answer(500, "key error");
     if (!familyRow(c, fid))
         return answer(207);
-    if (c.param("name").size() > 60 || c.param("phone").size() > 20)
+    if (c.param("name").size() > 64 || c.param("phone").size() > 20)
         return answer(202);
     if (c.roleOf(fid, uid) != "leader")
         return answer(203);

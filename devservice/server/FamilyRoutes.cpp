@@ -4,6 +4,7 @@
 #include "devservice/server/FamilyBoardRoutes.h"
 #include "devservice/server/FamilyCall.h"
 #include "devservice/server/FamilyMembershipRoutes.h"
+#include "devservice/server/FamilyNotices.h"
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
@@ -38,7 +39,8 @@ CREATE TABLE IF NOT EXISTS family_posts (id INTEGER PRIMARY KEY AUTOINCREMENT, f
 CREATE TABLE IF NOT EXISTS family_post_pictures (post INTEGER NOT NULL, name TEXT NOT NULL, bytes BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS family_comments (id INTEGER PRIMARY KEY AUTOINCREMENT, post INTEGER NOT NULL,
     uid TEXT NOT NULL, content TEXT NOT NULL, tid TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS family_group_messages (fid INTEGER NOT NULL, uid TEXT NOT NULL, message TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS family_group_messages (fid INTEGER NOT NULL, uid TEXT NOT NULL, message TEXT NOT NULL,
+    created INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS family_dividends (id INTEGER PRIMARY KEY AUTOINCREMENT, fid INTEGER NOT NULL,
     giver TEXT NOT NULL, receiver TEXT NOT NULL, qc INTEGER NOT NULL, shell INTEGER NOT NULL,
     created INTEGER NOT NULL DEFAULT 0);
@@ -52,7 +54,8 @@ CREATE TABLE IF NOT EXISTS family_events (fid INTEGER NOT NULL, uid TEXT NOT NUL
 CREATE TABLE IF NOT EXISTS family_transfers (fid INTEGER PRIMARY KEY, from_uid TEXT NOT NULL, to_uid TEXT NOT NULL,
     name TEXT NOT NULL, phone TEXT NOT NULL, qq TEXT NOT NULL, reason TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS family_notices (notice INTEGER PRIMARY KEY, ftype INTEGER NOT NULL, fid INTEGER NOT NULL,
-    fname TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '');
+    fname TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', fqc INTEGER NOT NULL DEFAULT 0,
+    fbk INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS family_affiches (id INTEGER PRIMARY KEY, content TEXT NOT NULL);
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20001', 'Orin'), ('20002', 'Mira'), ('20003', 'Tao'),
     ('20004', 'Kai'), ('20005', 'Lin'), ('20006', 'Wen');
@@ -164,55 +167,105 @@ void recordEvent(FamilyCall& c, const std::string& fid, const std::string& uid, 
                 {fid, uid, std::to_string(status), std::to_string(FamilyCall::now())});
 }
 
+// What an office may do to a member of a role, as the family home offers it:
+// the leader names and dismisses deputies and elders and removes anyone, a
+// deputy names and dismisses elders and removes elders and members, an elder
+// removes members; every office decides applications.
+bool mayManage(const std::string& role, const std::string& act, const std::string& target) {
+    if (act == "agree" || act == "refuse")
+        return role == "leader" || role == "deputy" || role == "elder";
+    if (role == "leader")
+        return true;
+    if (role == "deputy")
+        return (act == "elder" && target == "member") || (act == "cancel" && target == "elder") ||
+               (act == "kick" && (target == "elder" || target == "member"));
+    return role == "elder" && act == "kick" && target == "member";
+}
+
+Json decideApplication(FamilyCall& c, const std::string& fid, const std::string& member, bool agree) {
+    if (!agree) {
+        c.sql().run("DELETE FROM family_applications WHERE fid = ? AND uid = ?", {fid, member});
+        return answer(200, WireSigning::escapeAll("已拒绝该申请"));
+    }
+    if (!c.roleOf(fid, member).empty())
+        return answer(703);
+    if (!c.familyOf(member).empty())
+        return answer(701);
+    if (!c.sql().row("SELECT 1 FROM family_applications WHERE fid = ? AND uid = ?", {fid, member}))
+        return answer(704);
+    c.sql().run("DELETE FROM family_applications WHERE uid = ?", {member});
+    c.sql().run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'member')", {fid, member});
+    recordEvent(c, fid, member, 1);
+    auto family = c.sql().row("SELECT name FROM families WHERE fid = ?", {fid});
+    FamilyNotice accepted;
+    accepted.to = member;
+    accepted.from = c.param("uid");
+    accepted.ftype = 4;
+    accepted.fid = fid;
+    accepted.fname = family ? family->at("name") : "";
+    FamilyNotices::post(c.sql(), accepted);
+    return answer(200, WireSigning::escapeAll("已同意该申请"));
+}
+
 Json manageMember(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid"), member = c.param("manageUid");
     if (c.param("key") != c.key("family_manage_salt", fid, uid))
         return answer(301, "key error");
     const std::string role = c.roleOf(fid, uid);
     const std::string act = c.param("act");
-    const bool leader = role == "leader";
-    if (!leader && !(role == "deputy" && (act == "agree" || act == "refuse" || act == "kick")))
+    if (role.empty() || role == "member")
         return answer(301);
-    if (c.roleOf(fid, member) == "leader")
+    const std::string target = c.roleOf(fid, member);
+    if (target == "leader")
         return answer(303);
-    if (act == "agree") {
-        if (!c.roleOf(fid, member).empty())
-            return answer(703);
-        if (!c.familyOf(member).empty())
-            return answer(701);
-        if (!c.sql().row("SELECT 1 FROM family_applications WHERE fid = ? AND uid = ?", {fid, member}))
-            return answer(704);
-        c.sql().run("DELETE FROM family_applications WHERE uid = ?", {member});
-        c.sql().run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'member')", {fid, member});
-        recordEvent(c, fid, member, 1);
-    } else if (act == "refuse") {
-        c.sql().run("DELETE FROM family_applications WHERE fid = ? AND uid = ?", {fid, member});
-    } else if (act == "deputy" || act == "elder" || act == "cancel") {
-        if (c.roleOf(fid, member).empty())
+    if (!mayManage(role, act, target))
+        return answer(301);
+    if (act == "agree" || act == "refuse")
+        return decideApplication(c, fid, member, act == "agree");
+    if (act == "deputy" || act == "elder" || act == "cancel") {
+        if (target.empty())
             return answer(302, "not a member");
         c.sql().run("UPDATE family_members SET role = ? WHERE fid = ? AND uid = ?",
                     {act == "cancel" ? "member" : act, fid, member});
         if (act != "cancel")
             recordEvent(c, fid, member, act == "elder" ? 11 : 12);
-    } else if (act == "kick") {
+        return answer(200, WireSigning::escapeAll(act == "cancel" ? "已解除头衔" : "任命成功"));
+    }
+    if (act == "kick") {
         c.sql().run("DELETE FROM family_members WHERE fid = ? AND uid = ?", {fid, member});
         if (c.sql().changes() > 0)
             recordEvent(c, fid, member, 3);
-    } else {
-        return answer(302, "unknown action");
+        return answer(200, WireSigning::escapeAll("已将该成员踢出家族"));
     }
-    return answer(200, Json::object());
+    return answer(302, "unknown action");
 }
 
+// A family sends at most three group messages a day; each reaches every
+// other member's notice list.
 Json groupMessage(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
     if (c.param("key") != c.key("family_group_message_salt", uid, c.param("sid")))
         return answer(401, "key error");
+    auto family = c.sql().row("SELECT name FROM families WHERE fid = ?", {fid});
+    if (!family)
+        return answer(401);
     const std::string role = c.roleOf(fid, uid);
     if (role != "leader" && role != "deputy")
         return answer(402);
-    c.sql().run("INSERT INTO family_group_messages (fid, uid, message) VALUES (?, ?, ?)",
-                {fid, uid, c.param("message")});
+    auto today = c.sql().row("SELECT COUNT(*) AS n FROM family_group_messages WHERE fid = ? AND "
+                             "created >= CAST(strftime('%s', 'now', 'start of day') AS INTEGER)",
+                             {fid});
+    if (StateSql::toInteger(today->at("n")) >= 3)
+        return answer(403, "今天的家族群发消息已达三条");
+    c.sql().run("INSERT INTO family_group_messages (fid, uid, message, created) VALUES (?, ?, ?, ?)",
+                {fid, uid, c.param("message"), std::to_string(FamilyCall::now())});
+    FamilyNotice message;
+    message.from = uid;
+    message.ftype = 10;
+    message.fid = fid;
+    message.fname = family->at("name");
+    message.text = c.param("message");
+    FamilyNotices::postToMembers(c.sql(), message);
     return answer(200, Json::object());
 }
 
@@ -562,6 +615,20 @@ Json dividend(StateSql& sql, const std::smatch& m) {
     sql.run(
         "INSERT INTO family_dividends (fid, giver, receiver, qc, shell, created) VALUES (?, ?, ?, ?, ?, ?)",
         {fid, uid, receiver, std::to_string(qc), std::to_string(shell), std::to_string(FamilyCall::now())});
+    // The receiver's own balance gains what the pool lost, and a notice tells of it.
+    sql.run("INSERT OR IGNORE INTO wallets (uid) VALUES (?)", {receiver});
+    sql.run("UPDATE wallets SET coins = coins + ?, shells = shells + ? WHERE uid = ?",
+            {std::to_string(qc), std::to_string(shell), receiver});
+    auto family = sql.row("SELECT name FROM families WHERE fid = ?", {fid});
+    FamilyNotice notice;
+    notice.to = receiver;
+    notice.from = uid;
+    notice.ftype = 11;
+    notice.fid = fid;
+    notice.fname = family ? family->at("name") : "";
+    notice.fqc = qc;
+    notice.fbk = shell;
+    FamilyNotices::post(sql, notice);
     sql.run("COMMIT");
     return answer(200, Json::object());
 }
@@ -604,6 +671,14 @@ void FamilyRoutes::seed(sqlite3* db) {
             db,
             ("ALTER TABLE " + std::string(table) + " ADD COLUMN created INTEGER NOT NULL DEFAULT 0").c_str(),
             nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "ALTER TABLE family_group_messages ADD COLUMN created INTEGER NOT NULL DEFAULT 0",
+                 nullptr, nullptr, nullptr);
+    for (const char* column : {"fqc", "fbk"})
+        sqlite3_exec(
+            db,
+            ("ALTER TABLE family_notices ADD COLUMN " + std::string(column) + " INTEGER NOT NULL DEFAULT 0")
+                .c_str(),
+            nullptr, nullptr, nullptr);
     sqlite3_exec(db, kActivitySeed, nullptr, nullptr, nullptr);
 }
 
@@ -621,11 +696,12 @@ bool FamilyRoutes::approveFamily(DevService& service, int64_t fid) {
                               "AND m.role = 'leader' WHERE f.fid = ?",
                               {std::to_string(fid)});
         if (changed && family) {
-            sql.run(
-                "INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 7, '', 0, '', ?)",
-                {family->at("uid"), std::to_string(FamilyCall::now())});
-            sql.run("INSERT INTO family_notices (notice, ftype, fid, fname) VALUES (?, 2, ?, ?)",
-                    {std::to_string(sql.lastId()), std::to_string(fid), family->at("name")});
+            FamilyNotice created;
+            created.to = family->at("uid");
+            created.ftype = 2;
+            created.fid = std::to_string(fid);
+            created.fname = family->at("name");
+            FamilyNotices::post(sql, created);
         }
         sql.run("COMMIT");
     });

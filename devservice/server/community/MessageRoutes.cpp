@@ -169,14 +169,15 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
     // Only the notices not listed before: the client keeps what it fetched.
     // A family notice names its own kind, family and reason; a comment is
     // one on the user's own work (type 1).
-    for (const auto& row :
-         store.query("SELECT n.id, n.from_uid, n.wid, n.text, n.created, p.nickname, p.headpic, "
-                     "f.ftype, f.fid, f.fname, f.reason, w.title "
-                     "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
-                     "LEFT JOIN family_notices f ON f.notice = n.id "
-                     "LEFT JOIN community_works w ON w.id = n.wid "
-                     "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 ORDER BY n.created DESC, n.id DESC",
-                     {*uid, kind})) {
+    for (const auto& row : store.query(
+             "SELECT n.id, n.from_uid, n.wid, n.text, n.created, COALESCE(p.nickname, u.nickname, ''), "
+             "p.headpic, f.ftype, f.fid, f.fname, f.reason, w.title, f.fqc, f.fbk "
+             "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
+             "LEFT JOIN users u ON u.uid = n.from_uid "
+             "LEFT JOIN family_notices f ON f.notice = n.id "
+             "LEFT JOIN community_works w ON w.id = n.wid "
+             "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 ORDER BY n.created DESC, n.id DESC",
+             {*uid, kind})) {
         items.push_back({{"id", std::stoll(row[0])},
                          {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
                          {"wid", std::stoll(row[2])},
@@ -191,7 +192,9 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
             items.back().update({{"type", std::stoll(row[7])},
                                  {"fid", std::stoll(row[8])},
                                  {"fname", WireSigning::escapeAll(row[9])},
-                                 {"reason", WireSigning::escapeAll(row[10])}});
+                                 {"reason", WireSigning::escapeAll(row[10])},
+                                 {"fqc", std::atoll(row[12].c_str())},
+                                 {"fbk", std::atoll(row[13].c_str())}});
     }
     store.execute("UPDATE notices SET fetched = 1 WHERE uid = ? AND kind = ?", {*uid, kind});
     Store::reply(response, {{"status", 0}, {"list", items}});
