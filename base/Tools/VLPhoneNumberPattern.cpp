@@ -1,4 +1,4 @@
-#include "ui/account/VLPhoneNumberPattern.h"
+#include "base/Tools/VLPhoneNumberPattern.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The mainland mobile number the registration and binding screens accept:
+// The mainland mobile number the account and family forms accept:
 // an ICU regular expression that must match the whole text (in effect eleven
 // digits beginning with 1).
 class VLPhoneNumberPattern {

@@ -1,6 +1,7 @@
 #include "ui/account/VLBindPhoneViewController.h"
 
 #include "base/Tools/GlobalFunctions.h"
+#include "base/Tools/VLPhoneNumberPattern.h"
 #include "base/alert/VLAlertView.h"
 #include "http/user/VLHTTPUserModel.h"
 #include "platform/graphics/UIScreen.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/UITextField.h"
 #include "ui/account/AccountLook.h"
 #include "ui/account/VLGetValidateCodeViewController.h"
-#include "ui/account/VLPhoneNumberPattern.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "ui/account/VLRegisterViewController.h"
 
 #include "base/Tools/GlobalFunctions.h"
+#include "base/Tools/VLPhoneNumberPattern.h"
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
@@ -21,7 +22,6 @@
 #include "ui/account/AccountLook.h"
 #include "ui/account/VLChangePersonalInfoViewController.h"
 #include "ui/account/VLLoginViewController.h"
-#include "ui/account/VLPhoneNumberPattern.h"
 
 #include <algorithm>
 #include <any>

@@ -1,7 +1,10 @@
 #include "ui/family/FamilyNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "base/model/MessageInfo.h"
 #include "ui/family/VLFamilyBadgeView.h"
+#include "ui/family/VLFamilyGroupMessageViewController.h"
+#include "ui/family/VLFamilyHomeDividendDetailViewController.h"
 #include "ui/family/VLFamilyHomeViewController.h"
 #include "ui/family/VLFamilyViewController.h"
 
@@ -11,4 +14,13 @@ void FamilyNeighbours::install() {
     neighbours.setFamilyHomeViewControllerMaker(
         [](int64_t familyId) { return std::make_shared<VLFamilyHomeViewController>(familyId); });
     neighbours.setFamilyViewControllerMaker([] { return std::make_shared<VLFamilyViewController>(); });
+    neighbours.setFamilyGroupMessageViewControllerMaker([](std::shared_ptr<MessageInfo> notice) {
+        return std::make_shared<VLFamilyGroupMessageViewController>(std::move(notice));
+    });
+    neighbours.setFamilyHomeDividendDetailViewControllerMaker(
+        [](std::shared_ptr<MessageInfo> notice) -> std::shared_ptr<UIViewController> {
+            if (!notice)
+                return nullptr;
+            return std::make_shared<VLFamilyHomeDividendDetailViewController>(*notice);
+        });
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Puts what the other folders use of this one where they reach it
-// (VLNeighbours): the families tab, the name with its family badge and a
-// family's home. The app runs it at start, tests in their set-up.
+// (VLNeighbours): the families tab, the name with its family badge, a
+// family's home and the pages of a group message and a dividend notice. The
+// app runs it at start, tests in their set-up.
 class FamilyNeighbours {
 public:
     static void install();

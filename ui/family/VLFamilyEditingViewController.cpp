@@ -27,6 +27,7 @@
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UITouch.h"
 #include "ui/Common/Category/UIImagePickerController+Extened.h"
+#include "ui/family/VLFamilyFormTouches.h"
 
 #include <any>
 
@@ -76,10 +77,7 @@ void VLFamilyEditingViewController::viewDidLoad() {
 
 bool VLFamilyEditingViewController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*,
                                                                         UITouch* touch) {
-    for (auto view = touch->view(); view; view = view->superview())
-        if (std::dynamic_pointer_cast<UIControl>(view) || std::dynamic_pointer_cast<UITextView>(view))
-            return false;
-    return true;
+    return touch && VLFamilyFormTouches::touchesBackground(*touch);
 }
 
 void VLFamilyEditingViewController::viewWillDisappear(bool animated) {

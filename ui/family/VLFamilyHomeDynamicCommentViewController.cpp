@@ -24,6 +24,7 @@
 #include "ui/Common/Views/VLErrorView.h"
 #include "ui/family/VLFamilyHomeDynamicTipMessageCell.h"
 #include "ui/family/VLFamilyPostTexts.h"
+#include "ui/family/VLFamilyPrompts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -299,13 +300,7 @@ void VLFamilyHomeDynamicCommentViewController::didSelectRowAtIndexPath(UITableVi
 bool VLFamilyHomeDynamicCommentViewController::checkLoginState() {
     if (LoginManager::defaultManager().isLogin())
         return true;
-    VLAlertView::shareAlertView().showChoiceAlert("您还没有登录，现在去登录?", [](long index) {
-        if (index != 1)
-            return;
-        auto login = VLNeighbours::shared().makeLoginViewController();
-        if (auto navigation = VLAppDelegate::rootNavController(); navigation && login)
-            navigation->pushViewController(login, true);
-    });
+    VLFamilyPrompts::showLoginPrompt();
     return false;
 }
 

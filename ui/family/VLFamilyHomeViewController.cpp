@@ -210,8 +210,11 @@ void VLFamilyHomeViewController::observeNotifications() {
 // The family record.
 
 void VLFamilyHomeViewController::fetchFamilyInfo() {
-    if (m_dynamicButton)
-        m_dynamicButton->setHidden(true);
+    for (const std::shared_ptr<UIView>& control :
+         {std::shared_ptr<UIView>(m_rightButton), std::shared_ptr<UIView>(m_dynamicButton),
+          std::shared_ptr<UIView>(m_applyTipLabel)})
+        if (control)
+            control->setHidden(true);
     auto screen = self();
     VLHTTPFamilyModel::defaultModel().fetchFamilyInfocWithfid(
         m_familyId,
@@ -301,6 +304,8 @@ void VLFamilyHomeViewController::segmentedControlClick(VLSegmentedControl&, long
         break;
     case Achievements:
         setEnableFooterRefresh(false);
+        if (isLeaderInThisFamily())
+            fetchDividendRemainInfoShowDividendView(false);
         if (!m_archievement)
             loadFamilyArchievementWithFamilyId(m_familyId);
         break;
@@ -698,7 +703,9 @@ void VLFamilyHomeViewController::recommendationDone() {
 void VLFamilyHomeViewController::clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) {
     if (buttonIndex == sheet.cancelButtonIndex() || buttonIndex < 0)
         return;
-    if (sheet.tag() == kRecommendSheetTag)
+    if (sheet.tag() == kManageSheetTag)
+        manageSheetClicked(sheet.buttonTitleAtIndex(buttonIndex));
+    else if (sheet.tag() == kRecommendSheetTag)
         rectFamilyWorkWithWid(m_recFamilyWorkId);
     else if (sheet.tag() == kFilterSheetTag)
         reloadDynamicData(static_cast<int32_t>(buttonIndex - sheet.firstOtherButtonIndex()));
@@ -866,21 +873,6 @@ void VLFamilyHomeViewController::showTopWithIndex(int64_t index) {
                         VLAlertView::shareAlertView().showTipAlert("置顶消息超过3条，请先取消其他置顶");
                 });
         });
-}
-
-void VLFamilyHomeViewController::initBottomButton() {
-    if (!m_familyInfo || m_familyInfo->relationStatus != 2 || !bottomBarView())
-        return;
-    if (!m_dynamicButton) {
-        m_dynamicButton = std::make_shared<UIButton>(CGRectMake(0, 0, 100, 48));
-        m_dynamicButton->setTitle("发帖", UIControlStateNormal);
-        m_dynamicButton->setBackgroundColor(VLColorConfig::colorWithSystemHotRed());
-        m_dynamicButton->setCenter(CGPointMake(screenWidth() / 2, 24));
-        m_dynamicButton->addTarget(
-            this, [this](UIControl&, UIEvent*) { editDynamicButton(); }, UIControlEventTouchUpInside);
-        bottomBarView()->addSubview(m_dynamicButton);
-    }
-    m_dynamicButton->setHidden(false);
 }
 
 void VLFamilyHomeViewController::editDynamicButton() {

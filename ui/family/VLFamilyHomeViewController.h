@@ -3,6 +3,7 @@
 #include "app/Base/VLBaseTableViewController.h"
 #include "platform/ui/UIActionSheet.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
+#include "ui/family/VLDividendView.h"
 #include "ui/family/VLFamilyHomeDynamicTableViewCell.h"
 #include "ui/family/VLFamilyHomeHeaderViewCell.h"
 #include "ui/family/VLFamilyHomeMemberTableViewCell.h"
@@ -15,8 +16,10 @@
 #include <vector>
 
 class OpusInfo;
+class PopupMenu;
 class UIActivityIndicatorView;
 class UIImageView;
+class UILabel;
 class UserInfo;
 class VLFamilyHomeDynamicInfo;
 class VLFamilyHomeDynamicTipMessageCell;
@@ -33,12 +36,14 @@ class VLFamilyHomeViewController : public VLBaseTableViewController,
                                    public VLFamilyHomeOpusTableViewCellDelegate,
                                    public VLFamilyHomeMemberTableViewCellDelegate,
                                    public VLFamilyHomeDynamicTableViewCellDelegate,
+                                   public VLDividendViewDelegate,
                                    public UIActionSheetDelegate {
 public:
     static constexpr double kCardHeight = 180;
     static constexpr double kBarHeight = 40;
     static constexpr int32_t kPageSize = 20;
     static constexpr long kRecommendSheetTag = 4000;
+    static constexpr long kManageSheetTag = 5000;
     static constexpr long kFilterSheetTag = 6000;
     // The view of the empty-or-failed row.
     static constexpr long kErrorViewTag = 7001;
@@ -138,9 +143,46 @@ public:
     void showTopWithIndex(int64_t index) override;
     // The post button of the bottom bar: opens the composer.
     void editDynamicButton();
-    // The bottom bar's controls for the viewer's relation: members get the post button.
+
+    // The bottom bar: the relation button titled by the viewer's relation and
+    // office, the red dot of waiting applications for offices, and the post
+    // button for members.
     void initBottomButton();
+    void rightButtonClick();
+    // The offices' menu under the relation button.
+    void showMenuView();
+    void gotoManageApplyPage();
+    void gotoGroupSendingPage();
+    void gotoDividendRecordPage();
+    void showLoginView();
     const std::shared_ptr<UIButton>& dynamicButton() const { return m_dynamicButton; }
+    const std::shared_ptr<UIButton>& rightButton() const { return m_rightButton; }
+    const std::shared_ptr<UILabel>& applyTipLabel() const { return m_applyTipLabel; }
+    const std::shared_ptr<PopupMenu>& menuView() const { return m_menuView; }
+
+    // Members: the management sheet of a member row, its acts, and the
+    // dividend the leader hands out from the family's pool.
+    void familyHomeMemberCellClickManageUser(VLFamilyHomeMemberTableViewCell& cell,
+                                             const std::shared_ptr<UserInfo>& user,
+                                             int64_t familyRole) override;
+    void familyHomeMemberCellClickUserHead(VLFamilyHomeMemberTableViewCell& cell,
+                                           const std::shared_ptr<UserInfo>& user) override;
+    // The sheet's buttons for a viewer's office and a member's role, in
+    // order; none where the viewer may not manage the member.
+    static std::vector<std::string> manageSheetTitles(int64_t viewerRole, int64_t memberRole, bool transfer);
+    void manageMembersAction(const std::string& act, int64_t manageUid);
+    // Makes sure the pool's remainders are known, then shows the panel if asked.
+    void fetchDividendRemainInfoShowDividendView(bool show);
+    void showDividendView();
+    void hideDividendView();
+    void modelessViewClick();
+    void confirmBtnClick(VLDividendView& view, int64_t qc, int64_t shell) override;
+    void dividendToUid(const std::string& uid, int64_t qc, int64_t shell);
+    const std::shared_ptr<UserInfo>& userInfo() const { return m_userInfo; }
+    int64_t dividendRemainQc() const { return m_dividendRemainQc; }
+    int64_t dividendRemainShell() const { return m_dividendRemainShell; }
+    const std::shared_ptr<VLDividendView>& dividendView() const { return m_dividendView; }
+    const std::shared_ptr<UIView>& dividendModelessView() const { return m_dividendModelessView; }
 
     void clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) override;
 
@@ -170,6 +212,14 @@ private:
     void removePost(int64_t did);
     void reloadFirstPostPage();
     void pushOnRoot(const std::shared_ptr<UIViewController>& screen);
+    void pushOnOwn(const std::shared_ptr<UIViewController>& screen);
+    void makeRightButton();
+    void setRightButton(const std::string& title, double width);
+    void updateApplyTip();
+    void applyToJoin();
+    void cancelApplication();
+    void leaveFamily();
+    void manageSheetClicked(const std::string& title);
 
     int64_t m_familyId = 0;
     std::shared_ptr<VLFamilyInfo> m_familyInfo;
@@ -188,4 +238,12 @@ private:
     std::shared_ptr<UIActivityIndicatorView> m_activityView;
     std::shared_ptr<UIActionSheet> m_sheet;
     std::shared_ptr<UIButton> m_dynamicButton;
+    std::shared_ptr<UIButton> m_rightButton;
+    std::shared_ptr<UILabel> m_applyTipLabel;
+    std::shared_ptr<PopupMenu> m_menuView;
+    // The member the sheet or the dividend panel is about; kept while they
+    // are open, whatever reloads the member list meanwhile.
+    std::shared_ptr<UserInfo> m_userInfo;
+    std::shared_ptr<VLDividendView> m_dividendView;
+    std::shared_ptr<UIView> m_dividendModelessView;
 };

@@ -1,11 +1,11 @@
 #include "AccountScreenFixture.h"
 
+#include "base/Tools/VLPhoneNumberPattern.h"
 #include "devservice/server/LoginRoutes.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "ui/account/VLChangePersonalInfoViewController.h"
 #include "ui/account/VLLoginViewController.h"
-#include "ui/account/VLPhoneNumberPattern.h"
 #include "ui/account/VLRegisterViewController.h"
 
 #include <gtest/gtest.h>
