@@ -37,6 +37,12 @@ constexpr const char* kLeader = "20001";
 // One stand-in for the scenes of a run, with more posts in the seeded family
 // so that its home scrolls.
 devservice::LocalStandIn& standIn() {
+    return familySceneStandIn();
+}
+
+} // namespace
+
+devservice::LocalStandIn& familySceneStandIn() {
     static auto* local = new devservice::LocalStandIn();
     static bool seeded = [] {
         if (!local->started())
@@ -55,6 +61,8 @@ devservice::LocalStandIn& standIn() {
     (void)seeded;
     return *local;
 }
+
+namespace {
 
 bool prepareService() {
     auto& local = standIn();
@@ -78,14 +86,7 @@ void installScreens() {
 }
 
 bool openShellAsLeader(UIWindow& window) {
-    if (!prepareService())
-        return false;
-    buildSceneShell(window, installScreens);
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = kLeader;
-    info.sid = standIn().service().state().openSession(kLeader);
-    info.nickName = "Orin";
-    return true;
+    return openFamilyShellAs(window, kLeader, "Orin");
 }
 
 void push(const std::shared_ptr<UIViewController>& screen) {
@@ -196,6 +197,17 @@ void buildForm(UIWindow& window, bool editing) {
 }
 
 } // namespace
+
+bool openFamilyShellAs(UIWindow& window, const std::string& uid, const std::string& nickName) {
+    if (!prepareService())
+        return false;
+    buildSceneShell(window, installScreens);
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = uid;
+    info.sid = standIn().service().state().openSession(uid);
+    info.nickName = nickName;
+    return true;
+}
 
 std::vector<ScreenshotScenes::Scene> familyScreenScenes() {
     std::vector<ScreenshotScenes::Scene> scenes;

@@ -4,6 +4,7 @@
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
+#include "FamilyAdminScenes.h"
 #include "FamilyScenes.h"
 #include "FamilyScreenScenes.h"
 #include "FamilyTabScenes.h"
@@ -332,6 +333,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : familyScreenScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : familyTabScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : familyAdminScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
