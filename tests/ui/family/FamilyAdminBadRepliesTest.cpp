@@ -43,8 +43,8 @@ protected:
     // Waits for one more request than before, then for the screen to take the answer.
     void waitFor(const std::string& part, size_t before, const char* failure) {
         ASSERT_TRUE(until([&] { return requestsWith(part) > before; })) << failure;
+        EXPECT_TRUE(until([&] { return hud->loadingGone(); })) << part << ", " << failure;
         settle(0.5);
-        EXPECT_TRUE(hud->loadingGone()) << part << ", " << failure;
         if (shownAlert())
             answerAlert(0);
     }

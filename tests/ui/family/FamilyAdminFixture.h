@@ -116,10 +116,20 @@ protected:
         return role;
     }
 
-    // The message of the alert on top, "" without one.
+    // The message of the alert on top once one is up (answers come in real
+    // time), "" when none comes.
     std::string alertMessage() {
+        settle(0.5);
+        until([&] { return shownAlert() != nullptr; });
         settle(0.5);
         auto alert = shownAlert();
         return alert ? alert->message() : "";
+    }
+    // Whether a text reaches the user, in a notice or an alert, before long.
+    bool told(const std::string& text) {
+        return until([&] {
+            auto alert = shownAlert();
+            return hud->has("text:" + text) || (alert && alert->message() == text);
+        });
     }
 };

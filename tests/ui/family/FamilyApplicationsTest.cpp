@@ -22,8 +22,9 @@ protected:
         page->tableView()->layoutIfNeeded();
         return page;
     }
+    // The rows or the titled error view; the error view stands untitled until first shown.
     static bool settledList(VLFamilyHomeManageApplyViewController& page) {
-        return !page.dataArr().empty() || !page.errorView()->isHidden();
+        return !page.dataArr().empty() || !page.errorView()->titleLabel()->text().empty();
     }
     std::shared_ptr<VLFamilyHomeManageApplyCell> row(VLFamilyHomeManageApplyViewController& page,
                                                      long index) {

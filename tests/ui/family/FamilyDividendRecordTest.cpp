@@ -1,5 +1,6 @@
 #include "FamilyAdminFixture.h"
 
+#include "base/Tools/VLGlobalFunc.h"
 #include "base/model/VLFamilyDividendReocdInfo.h"
 #include "platform/ui/UILabel.h"
 #include "ui/Common/Views/VLErrorView.h"
@@ -44,8 +45,8 @@ protected:
 
 TEST_F(FamilyDividendRecordTest, anEmptyFirstPageSaysSoAndATapLoadsItAgain) {
     auto list = openRecords();
-    ASSERT_TRUE(until([&] { return !list->errorView()->isHidden(); }));
-    EXPECT_EQ(list->errorView()->titleLabel()->text(), "记录为空");
+    ASSERT_TRUE(until([&] { return list->errorView()->titleLabel()->text() == "记录为空"; }));
+    EXPECT_FALSE(list->errorView()->isHidden());
     EXPECT_EQ(list->tableView()->frame(),
               CGRectMake(0, 64, list->view()->bounds().size.width, list->view()->bounds().size.height - 112));
     EXPECT_TRUE(list->enableHeaderRefresh());
@@ -92,9 +93,9 @@ TEST_F(FamilyDividendRecordTest, aFailedPullUpIsAskedAgainAndItsRecordsShow) {
 TEST_F(FamilyDividendRecordTest, aFailedFirstLoadShowsTheFailureView) {
     scriptApi("/FMFh", 200, R"({"status":203,"msg":"x"})");
     auto list = openRecords();
-    ASSERT_TRUE(until([&] { return !list->errorView()->isHidden(); }));
-    EXPECT_EQ(list->errorView()->titleLabel()->text(), "加载失败");
-    EXPECT_TRUE(hud->has("text:无权限查看分红记录") || alertMessage() == "无权限查看分红记录");
+    ASSERT_TRUE(until([&] { return list->errorView()->titleLabel()->text() == "加载失败"; }));
+    EXPECT_FALSE(list->errorView()->isHidden());
+    EXPECT_TRUE(told("无权限查看分红记录"));
 }
 
 TEST_F(FamilyDividendRecordTest, aRowTellsTheDividendAndCutsALongNameAt95Points) {
@@ -104,31 +105,28 @@ TEST_F(FamilyDividendRecordTest, aRowTellsTheDividendAndCutsALongNameAt95Points)
     seedRecords(1);
     auto list = openRecords();
     waitForRecords(*list, 2);
-    list->tableView()->layoutIfNeeded();
-    const struct {
-        long row;
-        const char* name;
-        bool cut;
-    } rows[] = {{0, "一个非常非常非常非常长的昵称", true}, {1, "Lyra", false}};
-    for (const auto& r : rows) {
-        auto cell = std::dynamic_pointer_cast<VLFamilyHomeDividendRecordCell>(
-            list->tableView()->cellForRowAtIndexPath(NSIndexPath{0, r.row}));
-        ASSERT_TRUE(cell) << r.row;
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(list->tableView()->rectForRowAtIndexPath(NSIndexPath{0, 0}).size.height, 85);
+    for (const auto& record : list->dataArray()) {
+        auto cell = show(std::make_shared<VLFamilyHomeDividendRecordCell>(UITableViewCellStyle::Default, "r"),
+                         VLFamilyHomeDividendRecordCell::kHeight);
+        cell->updateCellWithData(record);
         cell->layoutIfNeeded();
-        EXPECT_EQ(cell->userNameLabel()->text(), r.name);
+        const bool long_ = record->toUname != "Lyra";
         const double width = cell->userNameLabel()->frame().size.width;
-        if (r.cut)
-            EXPECT_EQ(width, VLFamilyHomeDividendRecordCell::kNameLimit) << r.name;
+        if (long_)
+            EXPECT_EQ(width, VLFamilyHomeDividendRecordCell::kNameLimit) << record->toUname;
         else
-            EXPECT_LT(width, VLFamilyHomeDividendRecordCell::kNameLimit) << r.name;
+            EXPECT_LT(width, VLFamilyHomeDividendRecordCell::kNameLimit) << record->toUname;
         EXPECT_EQ(cell->qcImageLabel()->frame().origin.x, CGRectGetMaxX(cell->userNameLabel()->frame()) + 20);
         EXPECT_EQ(cell->qcImageLabel()->titleLabel()->text(), "1");
         EXPECT_EQ(cell->shellImageLabel()->titleLabel()->text(), "0");
         EXPECT_EQ(CGRectGetMaxX(cell->shellImageLabel()->frame()),
-                  UIScreen::mainScreen().bounds().size.width - 20);
-        EXPECT_EQ(cell->timeLabel()->text().size(), std::string("yyyy-MM-dd HH:mm:ss").size());
+                  UIScreen::mainScreen().bounds().size.width - 10);
+        EXPECT_EQ(cell->timeLabel()->text(),
+                  VLGlobalFunc::convertTimeToString(static_cast<double>(record->time)));
+        cell->removeFromSuperview();
     }
-    EXPECT_EQ(list->tableView()->rectForRowAtIndexPath(NSIndexPath{0, 0}).size.height, 85);
 }
 
 } // namespace

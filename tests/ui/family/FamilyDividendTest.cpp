@@ -51,6 +51,9 @@ protected:
     }
     // Types an amount into a field of the panel, in place of what it held.
     void typeAmount(UITextField& field, const std::string& amount) {
+        // The card settles back under the closed keyboard before the tap.
+        top()->view()->endEditing(true);
+        settle(0.5);
         tap(field);
         touch.pressKey(platform::Key::End);
         for (size_t left = field.text().size(); left > 0; --left)

@@ -95,7 +95,8 @@ TEST_F(FamilyGroupMessageTest, theServiceRefusesAPlainMemberAndAFourthMessageOfT
     send(*composer);
     answerAlert(1);
     ASSERT_TRUE(until([&] { return requestsTo("/FamilyGroupMessage").size() == 1; }));
-    EXPECT_TRUE(hud->has("text:无权限发送群消息") || alertMessage() == "无权限发送群消息");
+    EXPECT_TRUE(told("无权限发送群消息"));
+    settle(0.5);
     if (shownAlert())
         answerAlert(0);
     EXPECT_TRUE(hud->loadingGone());
@@ -114,6 +115,7 @@ TEST_F(FamilyGroupMessageTest, theServiceRefusesAPlainMemberAndAFourthMessageOfT
     send(*composer);
     answerAlert(1);
     ASSERT_TRUE(until([&] { return requestsTo("/FamilyGroupMessage").size() == 2; }));
+    EXPECT_TRUE(told("今天的家族群发消息已达三条"));
     settle(0.5);
     EXPECT_EQ(groupMessages(), 4);
     EXPECT_EQ(top(), composer);
@@ -139,6 +141,27 @@ TEST_F(FamilyGroupMessageTest, membersReceiveTheNoticeAndItsPageOpensTheSender) 
     }
     EXPECT_TRUE(familyNoticesOf(kDeputy).empty()) << "the sender gets none";
     EXPECT_TRUE(familyNoticesOf(kOutsider).empty());
+
+    auto again = openComposer(kLeader);
+    paste(*again, "第二条");
+    send(*again);
+    answerAlert(1);
+    ASSERT_TRUE(until([&] { return groupMessages() == 2; }));
+    std::shared_ptr<MessageInfo> notice;
+    for (const auto& n : familyNoticesOf(kMember))
+        notice = n;
+    ASSERT_TRUE(notice);
+    auto page = std::dynamic_pointer_cast<VLFamilyGroupMessageViewController>(
+        VLNeighbours::shared().makeFamilyGroupMessageViewController(notice));
+    ASSERT_TRUE(page);
+    nav->pushViewController(page, false);
+    settle();
+    EXPECT_EQ(page->userNameLabel()->text(), "Orin");
+    EXPECT_EQ(page->messageLabel()->text(), "第二条");
+    tap(*page->headImageView());
+    auto home = std::dynamic_pointer_cast<PersonHomePageViewController>(top());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->curUID(), kLeader);
 }
 
 TEST_F(FamilyGroupMessageTest, theBubbleGrowsWithTheTextAndTheSenderOpensTheirHomePage) {

@@ -3,6 +3,7 @@
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "ui/family/VLFamilyHomeLeaderHandOverViewController.h"
@@ -31,6 +32,14 @@ protected:
         for (size_t left = field.text().size(); left > 0; --left)
             touch.pressKey(platform::Key::Backspace);
         touch.type(text);
+        settle();
+    }
+    // Blanks reach a number pad only by pasting.
+    void pasteInto(UITextField& field, const std::string& text) {
+        closeKeyboard();
+        tap(field);
+        UIPasteboard::generalPasteboard().setString(text);
+        touch.pressKey('v', platform::Modifier::Ctrl);
         settle();
     }
     void fillReason(VLFamilyHomeLeaderHandOverViewController& form, const std::string& text) {
@@ -97,10 +106,11 @@ TEST_F(FamilyHandOverTest, theNameCountsBytesAndThePhoneItsDigitsAndPattern) {
 TEST_F(FamilyHandOverTest, theButtonFollowsFilledFieldsAndAPressNamesTheFirstFault) {
     auto form = openForm();
     EXPECT_FALSE(form->handOverBtn()->isEnabled());
-    fill(*form->newLeaderIDField(), "   ");
+    pasteInto(*form->newLeaderIDField(), "   ");
     fill(*form->newLeaderNameField(), "王小明");
     fill(*form->newLeaderPhoneField(), "1380013800");
-    fill(*form->newLeaderQQField(), " ");
+    pasteInto(*form->newLeaderQQField(), " ");
+    EXPECT_EQ(form->newLeaderIDField()->text(), "   ");
     EXPECT_FALSE(form->handOverBtn()->isEnabled()) << "the reason is empty";
     fillReason(*form, "累了");
     EXPECT_TRUE(form->handOverBtn()->isEnabled()) << "blanks count as filled, a faulty phone too";
@@ -172,8 +182,8 @@ TEST_F(FamilyHandOverTest, refusalsAndTransportFailuresKeepTheFormAndItsEntries)
         const size_t sent = requestsTo("/FmTransfer").size();
         press(*form);
         ASSERT_TRUE(until([&] { return requestsTo("/FmTransfer").size() == sent + 1; })) << f.body;
+        EXPECT_TRUE(until([&] { return hud->loadingGone(); })) << f.body;
         settle(0.5);
-        EXPECT_TRUE(hud->loadingGone()) << f.body;
         if (auto alert = shownAlert())
             answerAlert(0);
         EXPECT_EQ(top(), form) << f.body;

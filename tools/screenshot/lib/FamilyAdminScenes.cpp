@@ -9,7 +9,9 @@
 #include "base/model/VLFamilyInfo.h"
 #include "devservice/server/LocalStandIn.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
@@ -119,7 +121,11 @@ void buildDividendCard(UIWindow& window) {
     auto home = openMembers(window);
     if (!home)
         return;
+    // The sheet chooses the member; its "分红" is what the scene does next.
     openSheet(*home);
+    SceneRenderer::runFor(0.5);
+    if (auto sheet = std::dynamic_pointer_cast<UIActionSheet>(platform::AlertStack::shared().topPanel()))
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     SceneRenderer::runFor(0.5);
     home->fetchDividendRemainInfoShowDividendView(true);
     platform::RunLoop::main().runUntil([&] { return home->dividendView() != nullptr; }, 20);
