@@ -88,11 +88,11 @@ TEST_F(FamilyAdminBadRepliesTest, joiningAndLeavingKeepTheBar) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM family_applications WHERE uid = '10002'"), 0);
 }
 
-TEST_F(FamilyAdminBadRepliesTest, anActOrADividendThatGoesWrongChangesNothing) {
+TEST_F(FamilyAdminBadRepliesTest, anActThatGoesWrongChangesNothing) {
+    logIn(kLeader);
+    auto home = openHome();
+    showMembers(*home);
     for (const auto& f : failures()) {
-        logIn(kLeader);
-        auto home = openHome();
-        showMembers(*home);
         service().scriptNext("api", "/nvl/mobile/ManageFm", f.reply);
         const size_t acts = requestsWith("/ManageFm");
         const size_t lists = requestsWith("/FMUserInfo");
@@ -101,7 +101,15 @@ TEST_F(FamilyAdminBadRepliesTest, anActOrADividendThatGoesWrongChangesNothing) {
         waitFor("/ManageFm", acts, f.name);
         EXPECT_EQ(requestsWith("/FMUserInfo"), lists) << "the list stays, " << f.name;
         EXPECT_EQ(home->members().items.size(), 4u);
+    }
+    EXPECT_EQ(roleAtStandIn(kMember), "member");
+}
 
+TEST_F(FamilyAdminBadRepliesTest, aDividendThatGoesWrongLowersNothing) {
+    logIn(kLeader);
+    auto home = openHome();
+    showMembers(*home);
+    for (const auto& f : failures()) {
         scriptPay("canuse", f.reply);
         const size_t asked = requestsWith("/fmacont/canuse-");
         tap(*memberRow(*home, kMember)->manageBtn());
@@ -109,26 +117,24 @@ TEST_F(FamilyAdminBadRepliesTest, anActOrADividendThatGoesWrongChangesNothing) {
         waitFor("/fmacont/canuse-", asked, f.name);
         EXPECT_FALSE(home->dividendView()) << f.name;
         EXPECT_EQ(home->dividendRemainQc(), -1) << "fetched again next time, " << f.name;
-
-        tap(*memberRow(*home, kMember)->manageBtn());
-        chooseInSheet("分红");
-        ASSERT_TRUE(until([&] { return home->dividendView() != nullptr; })) << f.name;
-        settle(0.5);
+    }
+    tap(*memberRow(*home, kMember)->manageBtn());
+    chooseInSheet("分红");
+    ASSERT_TRUE(until([&] { return home->dividendView() != nullptr; }));
+    settle(0.5);
+    auto panel = home->dividendView();
+    tap(*panel->qcNumField());
+    touch.type("5");
+    panel->endEditing(true);
+    settle(0.5);
+    for (const auto& f : failures()) {
         scriptPay("fh", f.reply);
         const size_t given = requestsWith("/fmacont/fh-");
-        auto panel = home->dividendView();
-        tap(*panel->qcNumField());
-        touch.type("5");
-        panel->endEditing(true);
-        settle(0.5);
         tap(*panel->confirmButton());
         waitFor("/fmacont/fh-", given, f.name);
         EXPECT_TRUE(panel->superview()) << "the panel stays open, " << f.name;
         EXPECT_EQ(home->dividendRemainQc(), 500) << "nothing lowered, " << f.name;
-        nav->popToRootViewControllerAnimated(false);
-        settle();
     }
-    EXPECT_EQ(roleAtStandIn(kMember), "member");
     EXPECT_EQ(scalar("SELECT pool_coins FROM families WHERE fid = 1"), 500);
 }
 
