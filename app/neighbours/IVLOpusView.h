@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class FriendsDynamicInfo;
 class OpusInfo;
 class VLFamilyDynamicInfo;
 
@@ -17,4 +18,7 @@ public:
     virtual void updateWithData(const nlohmann::json& data) = 0;
     virtual void updateWithOpusInfo(const std::shared_ptr<OpusInfo>& info) = 0;
     virtual void updateWithFamilyDynamicInfo(const std::shared_ptr<VLFamilyDynamicInfo>& info) = 0;
+    // A friends' feed item: the work's name and counters, its picture, else
+    // the author's avatar, else the friend's.
+    virtual void updateWithFriendDynamic(const std::shared_ptr<FriendsDynamicInfo>& info) = 0;
 };

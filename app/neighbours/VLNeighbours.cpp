@@ -1,6 +1,7 @@
 #include "app/neighbours/VLNeighbours.h"
 
 #include "app/neighbours/VLGiftNeighbours.h"
+#include "app/neighbours/VLWorkNeighbours.h"
 #include "app/neighbours/VLPlaceholderChatInputView.h"
 #include "app/neighbours/VLPlaceholderChatManager.h"
 #include "app/neighbours/VLPlaceholderFamilyBadgeView.h"
@@ -128,6 +129,7 @@ void VLNeighbours::installPlaceholders() {
     };
     m_opusOnlineDeleter = [](int64_t) {};
     VLGiftNeighbours::installPlaceholders();
+    VLWorkNeighbours::installPlaceholders();
     VLWorkGridNeighbours::installPlaceholders();
 }
 

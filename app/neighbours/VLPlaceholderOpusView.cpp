@@ -1,6 +1,7 @@
 #include "app/neighbours/VLPlaceholderOpusView.h"
 
 #include "base/category/NSStringExtended.h"
+#include "base/model/FriendsDynamicInfo.h"
 #include "base/model/OpusInfo.h"
 #include "base/model/VLFamilyDynamicInfo.h"
 #include "platform/foundation/Json.h"
@@ -32,6 +33,11 @@ void VLPlaceholderOpusView::updateWithOpusInfo(const std::shared_ptr<OpusInfo>& 
 void VLPlaceholderOpusView::updateWithFamilyDynamicInfo(const std::shared_ptr<VLFamilyDynamicInfo>& info) {
     if (info)
         show(info->wname.value_or(""), info->wpic.value_or(""));
+}
+
+void VLPlaceholderOpusView::updateWithFriendDynamic(const std::shared_ptr<FriendsDynamicInfo>& info) {
+    if (info)
+        show(info->name.value_or(""), info->pic.value_or(""));
 }
 
 void VLPlaceholderOpusView::layoutSubviews() {

@@ -18,6 +18,7 @@ public:
     void updateWithData(const nlohmann::json& data) override;
     void updateWithOpusInfo(const std::shared_ptr<OpusInfo>& info) override;
     void updateWithFamilyDynamicInfo(const std::shared_ptr<VLFamilyDynamicInfo>& info) override;
+    void updateWithFriendDynamic(const std::shared_ptr<FriendsDynamicInfo>& info) override;
 
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
     void layoutSubviews() override;

@@ -307,6 +307,9 @@ void installApi(DevService& service) {
         {"api", "/nvl/mobile/GetFocus",
          [&service](const httplib::Request& request, httplib::Response& response) {
              bool home = request.get_param_value("itemKey") == "zuk.homepage_pic";
+             // The home banners carry the square's three acts: a work, a board and an event page.
+             const std::string homeLinks[] = {"act=play&para=5001", "act=board&para=1",
+                                              "act=url&para=" + service.baseUrl("share") + "/activity/1"};
              nlohmann::json list = nlohmann::json::array();
              for (int i = 1; i <= (home ? 3 : 2); ++i)
                  list.push_back(
@@ -314,7 +317,7 @@ void installApi(DevService& service) {
                       {"type", "1"},
                       {"text", (home ? "Home banner " : "KTV banner ") + std::to_string(i)},
                       {"attach", service.baseUrl("image") + "/banner/" + std::to_string(i) + ".jpg"},
-                      {"link", "lyrano://play?id=" + std::to_string(50000 + i)}});
+                      {"link", home ? homeLinks[i - 1] : "lyrano://play?id=" + std::to_string(50000 + i)}});
              json(response, {{"status", 0}, {"list", list}});
          }});
     service.addRoute(

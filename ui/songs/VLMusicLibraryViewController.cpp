@@ -4,7 +4,7 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
 #include "app/VLShellNotifications.h"
-#include "app/Web/VLGameListWebViewController.h"
+#include "app/Web/VLBannerLink.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/BeltoLog.h"
 #include "base/Tools/VLLog.h"
@@ -32,8 +32,6 @@
 #include "ui/songs/VLSingerViewController.h"
 #include "ui/songs/VLTypeViewController.h"
 
-#include <charconv>
-
 namespace {
 
 constexpr const char* kCycleCellId = "cycleImageCellIdentify";
@@ -55,15 +53,6 @@ std::shared_ptr<MySongInfo> mySongWithRid(int64_t rid) {
     const auto& songs = MySongManager::defaultManager()->songDictionary();
     auto found = songs.find(rid);
     return found == songs.end() ? nullptr : found->second;
-}
-
-int64_t integerValue(const std::string& text) {
-    int64_t value = 0;
-    const char* begin = text.data();
-    while (begin != text.data() + text.size() && *begin == ' ')
-        ++begin;
-    std::from_chars(begin, text.data() + text.size(), value);
-    return value;
 }
 
 } // namespace
@@ -339,11 +328,6 @@ void VLMusicLibraryViewController::pushScreen(const std::shared_ptr<UIViewContro
         navigation->pushViewController(screen, true);
 }
 
-void VLMusicLibraryViewController::pushOnRoot(const std::shared_ptr<UIViewController>& screen) {
-    if (auto root = VLAppDelegate::rootNavController())
-        root->pushViewController(screen, true);
-}
-
 void VLMusicLibraryViewController::presentSing(const std::shared_ptr<MySongInfo>& song) {
     auto sing = VLNeighbours::shared().makeSingViewController(song);
     if (sing)
@@ -409,42 +393,14 @@ void VLMusicLibraryViewController::didSelectPlayButtonWithRid(int64_t rid) {
 
 std::map<std::string, std::string>
 VLMusicLibraryViewController::parseUrlToDictionary(const std::string& text) {
-    std::map<std::string, std::string> result;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('&', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string piece = text.substr(start, end - start);
-        const size_t equals = piece.find('=');
-        if (equals != std::string::npos && equals > 0)
-            result[piece.substr(0, equals)] = piece.substr(equals + 1);
-        start = end + 1;
-    }
-    return result;
+    return VLBannerLink::parseUrlToDictionary(text);
 }
 
 void VLMusicLibraryViewController::cycleImageTableViewCellDelegate(VLCycleImageTableViewCell&,
                                                                    const std::shared_ptr<ListInfo>& info) {
-    if (!info || !info->detail || info->detail->empty())
-        return;
-    auto item = info->copy();
-    auto fields = parseUrlToDictionary(*item->detail);
-    const std::string act = fields.count("act") ? fields["act"] : "";
-    const std::string para = fields.count("para") ? fields["para"] : "";
-    if (act == "url") {
-        item->detail = para;
-        pushOnRoot(VLGameListWebViewController::initWithGameListInfo(item));
-    } else if (act == "board") {
-        auto list = std::make_shared<VLMusicResultViewController>();
-        list->setTitle(item->name.value_or(""));
-        list->setTypeRankListWithId(integerValue(para));
-        pushOnRoot(list);
-    } else if (act == "play") {
-        VLUmengManager::setPlayUmengType(kPlaySourceBanner);
-        if (auto main = VLAppDelegate::mainViewController())
-            main->showPlayCenterViewControllerWithWid(std::to_string(integerValue(para)));
-    }
+    VLBannerLink::openListInfo(
+        info, [] { return std::make_shared<VLMusicResultViewController>(); },
+        [] { VLUmengManager::setPlayUmengType(kPlaySourceBanner); });
 }
 
 // Search mode: the bar slides into the title bar's place and the panel covers the table.

@@ -110,7 +110,6 @@ private:
     void fetchRankList();
     void fetchHotSongWithLoading(bool loading);
     void pushScreen(const std::shared_ptr<UIViewController>& screen);
-    void pushOnRoot(const std::shared_ptr<UIViewController>& screen);
     void presentSing(const std::shared_ptr<MySongInfo>& song);
     void searchText(const std::string& text);
     void animateSearchMode(bool searching);

@@ -9,9 +9,14 @@
 #include "ui/square/VLLocationViewController.h"
 #include "ui/square/VLMoreRankTableViewCell.h"
 #include "ui/square/VLMoreRankViewController.h"
+#include "ui/square/VLSearchUserViewController.h"
+#include "ui/square/VLSquareViewController.h"
 
 void SquareNeighbours::install() {
     auto& neighbours = VLNeighbours::shared();
+    neighbours.setSquareViewControllerMaker([] { return std::make_shared<VLSquareViewController>(); });
+    neighbours.setSearchUserViewControllerMaker(
+        [] { return std::make_shared<VLSearchUserViewController>(); });
     neighbours.setLocationViewControllerMaker(
         [](bool enableCountry) { return std::make_shared<VLLocationViewController>(enableCountry); });
     neighbours.setRegionNamer(VLLocationViewController::regionStringWithID);

@@ -37,7 +37,7 @@ public:
     // "username" and "opusImageUrl"; both "ismv". Nothing for a null entry.
     void updateWithData(const nlohmann::json& data) override;
     void updateWithOpusInfo(const std::shared_ptr<OpusInfo>& info) override;
-    void updateWithFriendDynamic(const std::shared_ptr<FriendsDynamicInfo>& info);
+    void updateWithFriendDynamic(const std::shared_ptr<FriendsDynamicInfo>& info) override;
     // No record empties the name, the singer and the picture and hides the mark.
     void updateWithFamilyDynamicInfo(const std::shared_ptr<VLFamilyDynamicInfo>& info) override;
 

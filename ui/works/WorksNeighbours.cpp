@@ -2,6 +2,7 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "app/neighbours/VLWorkGridNeighbours.h"
+#include "app/neighbours/VLWorkNeighbours.h"
 #include "app/neighbours/VLWorksViewNeighbours.h"
 #include "ui/works/MyOpusManager.h"
 #include "ui/works/MyOpusViewController.h"
@@ -11,6 +12,7 @@
 #include "ui/works/VLOpusView.h"
 #include "ui/works/VLShakeViewController.h"
 #include "ui/works/VLWorkPopularView.h"
+#include "ui/works/VLWorkPublicViewController.h"
 
 void WorksNeighbours::install() {
     MyOpusManager::installInCacheManagerFactory();
@@ -36,5 +38,9 @@ void WorksNeighbours::install() {
         [](bool special) {
             return special ? VLHotWorkSpecialTableViewCell::cellHeight()
                            : VLHotWorkTableViewCell::cellHeight();
+        });
+    VLWorkNeighbours::setWorkPublicViewControllerMaker(
+        [](int64_t workType, int64_t regionID, const std::string& navTitle) {
+            return std::make_shared<VLWorkPublicViewController>(workType, regionID, navTitle);
         });
 }

@@ -3,7 +3,8 @@
 // Puts what the other folders use of this one where they reach it: the
 // works store in CacheManagerFactory, and in VLNeighbours the list of saved
 // takes, a work's summary box, the shake screen, the work row of a home page
-// and the undoing of a deleted work's upload. The app runs it at start,
+// and the undoing of a deleted work's upload, and in VLWorkNeighbours the
+// public works list and the rows of a works grid. The app runs it at start,
 // tests in their set-up.
 class WorksNeighbours {
 public:

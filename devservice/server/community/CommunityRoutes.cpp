@@ -2,6 +2,7 @@
 
 #include "devservice/server/community/BindRoutes.h"
 #include "devservice/server/community/FansRoutes.h"
+#include "devservice/server/community/InviteRoutes.h"
 #include "devservice/server/community/MessageRoutes.h"
 #include "devservice/server/community/RankRoutes.h"
 #include "devservice/server/community/SquareRoutes.h"
@@ -20,6 +21,7 @@ void CommunityRoutes::install(DevService& service) {
     MessageRoutes::install(service);
     SquareRoutes::install(service);
     RankRoutes::install(service);
+    InviteRoutes::install(service);
 }
 
 } // namespace devservice

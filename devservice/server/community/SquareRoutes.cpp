@@ -74,38 +74,94 @@ void newWorksHome(Store& store, const httplib::Request&, httplib::Response& resp
                               {"fmhot", families}}}});
 }
 
+// A feed row's columns, in order.
+enum FeedColumn {
+    kEventId,
+    kEventUid,
+    kEventType,
+    kWid,
+    kComment,
+    kTitle,
+    kPic,
+    kNick,
+    kAvatar,
+    kCreated,
+    kIntro,
+    kAuthorUid,
+    kAuthorNick,
+    kAuthorAvatar,
+    kVideo,
+    kPlays,
+    kGifts,
+    kComments,
+    kShares,
+    kPlatform,
+    kLevel,
+    kAuthorLevel
+};
+
+const char* const kFeedColumns =
+    "SELECT e.id, e.uid, e.type, e.wid, e.comment, w.title, w.pic, p.nickname, p.headpic, e.created, "
+    "w.intro, "
+    "w.uid, COALESCE(a.nickname, ''), COALESCE(a.headpic, ''), COALESCE(m.video, 0), "
+    "(SELECT COUNT(*) FROM plays WHERE wid = w.id), (SELECT COUNT(*) FROM gifts WHERE wid = w.id), "
+    "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = w.id), "
+    "COALESCE((SELECT s.platform FROM shares s WHERE s.wid = e.wid AND s.uid = e.uid "
+    "ORDER BY s.created DESC LIMIT 1), 0), p.level, COALESCE(a.level, 0) "
+    "FROM events e JOIN community_works w ON w.id = e.wid AND w.deleted = 0 "
+    "JOIN profiles p ON p.uid = e.uid LEFT JOIN profiles a ON a.uid = w.uid "
+    "LEFT JOIN work_media m ON m.wid = w.id ";
+
+// A published item carries the work's introduction; a share the sharer's
+// comment, the work's author and the platform it went to (0 when the
+// service holds no share record for it).
 nlohmann::json feedItem(const Store::Row& row) {
-    nlohmann::json user = {
-        {"uid", std::stoll(row[1])}, {"nick", WireSigning::escapeAll(row[7])}, {"avatar", row[8]}};
-    nlohmann::json work = {
-        {"id", std::stoll(row[3])}, {"name", WireSigning::escapeAll(row[5])}, {"pic", row[6]}};
-    return {{"id", std::stoll(row[0])},
-            {"type", std::stoll(row[2])},
-            {"tm", std::stoll(row[9])},
-            {"comment", WireSigning::escapeAll(row[4])},
-            {"intro", ""},
-            {"work", work},
-            {"user", user}};
+    const bool published = row[kEventType] == "1";
+    nlohmann::json user = {{"uid", std::stoll(row[kEventUid])},
+                           {"nick", WireSigning::escapeAll(row[kNick])},
+                           {"avatar", row[kAvatar]},
+                           {"richlevel", std::stoll(row[kLevel])}};
+    nlohmann::json work = {{"id", std::stoll(row[kWid])},
+                           {"name", WireSigning::escapeAll(row[kTitle])},
+                           {"pic", row[kPic]},
+                           {"ismv", std::stoll(row[kVideo])},
+                           {"play", std::stoll(row[kPlays])},
+                           {"vote", std::stoll(row[kGifts])},
+                           {"cmt", std::stoll(row[kComments])},
+                           {"trans", std::stoll(row[kShares])}};
+    nlohmann::json item = {{"id", std::stoll(row[kEventId])},
+                           {"type", std::stoll(row[kEventType])},
+                           {"tm", std::stoll(row[kCreated])},
+                           {"comment", WireSigning::escapeAll(row[kComment])},
+                           {"intro", published ? WireSigning::escapeAll(row[kIntro]) : ""},
+                           {"work", work},
+                           {"user", user}};
+    if (!published)
+        item["other"] = {{"uid", std::stoll(row[kAuthorUid])},
+                         {"nick", WireSigning::escapeAll(row[kAuthorNick])},
+                         {"avatar", row[kAuthorAvatar]},
+                         {"richlevel", std::stoll(row[kAuthorLevel])},
+                         {"type", std::stoll(row[kPlatform])}};
+    return item;
 }
 
 void feed(Store& store, const httplib::Request& request, httplib::Response& response) {
-    const char* select =
-        "SELECT e.id, e.uid, e.type, e.wid, e.comment, w.title, w.pic, p.nickname, p.headpic, "
-        "e.created FROM events e JOIN community_works w ON w.id = e.wid AND w.deleted = 0 "
-        "JOIN profiles p ON p.uid = e.uid ";
     std::vector<Store::Row> rows;
+    // -1 (or nothing) lists every gender; 0 the undisclosed, 1 men, 2 women.
     std::string gender = Store::param(request, "gender");
-    std::string genderFilter =
-        gender.empty() || gender == "0" ? "" : " AND p.gender = " + std::to_string(std::atoi(gender.c_str()));
+    std::string genderFilter = gender.empty() || gender == "-1"
+                                   ? ""
+                                   : " AND p.gender = " + std::to_string(std::atoi(gender.c_str()));
     if (Store::param(request, "uid").empty()) {
-        rows = store.query(std::string(select) + "WHERE 1 = 1" + genderFilter +
+        rows = store.query(std::string(kFeedColumns) + "WHERE 1 = 1" + genderFilter +
                            " ORDER BY e.created DESC LIMIT 20");
     } else {
         auto uid = store.sessionUser(request, response);
         if (!uid)
             return;
-        rows = store.query(std::string(select) + "WHERE e.uid IN (SELECT attuid FROM follows WHERE uid = ?)" +
-                               genderFilter + " ORDER BY e.created DESC",
+        rows = store.query(std::string(kFeedColumns) +
+                               "WHERE e.uid IN (SELECT attuid FROM follows WHERE uid = ?)" + genderFilter +
+                               " ORDER BY e.created DESC",
                            {*uid});
     }
     nlohmann::json list = nlohmann::json::array();
@@ -230,16 +286,19 @@ void workLbs(Store& store, const httplib::Request& request, httplib::Response& r
 
 void superStars(Store& store, const httplib::Request&, httplib::Response& response) {
     nlohmann::json ph = nlohmann::json::array();
+    // A star's visits are the plays of the star's works.
     auto rows = store.query("SELECT p.uid, p.nickname, p.headpic, p.level, "
                             "(SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
-                            "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0) "
-                            "FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
+                            "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0), "
+                            "(SELECT COUNT(*) FROM plays y JOIN community_works w ON w.id = y.wid "
+                            "WHERE w.uid = p.uid) FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
     for (size_t i = 0; i < rows.size(); ++i)
         ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
                       {"uid", std::stoll(rows[i][0])},
                       {"USER_NAME", WireSigning::escapeAll(rows[i][1])},
                       {"HEAD_PIC_PATH", rows[i][2]},
                       {"RANK_NAME", std::stoll(rows[i][3])},
+                      {"VS_COUNT", std::stoll(rows[i][6])},
                       {"fans", std::stoll(rows[i][4])},
                       {"works", std::stoll(rows[i][5])}});
     Store::reply(response, {{"status", 0}, {"msg", {{"ph", ph}}}});

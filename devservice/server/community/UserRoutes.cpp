@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kPicturePath = "/userpic/picture";
 constexpr const char* kThumbnailPath = "/userpic/picture_s";
 constexpr size_t kLongestSignature = 64;
+constexpr int kNoUserFound = 300;
 
 std::string pictureAddress(DevService& service, const std::string& id) {
     return service.baseUrl("image") + kPicturePath + "?id=" + id;
@@ -25,15 +26,22 @@ std::string thumbnailAddress(DevService& service, const std::string& id) {
     return service.baseUrl("image") + kThumbnailPath + "?id=" + id;
 }
 
+// A user of the search and recommendation lists: the escaped "nickname" of
+// the older screens beside the plain "nickName" the find-users screen shows
+// as sent, and whether the viewer follows the user as "isatt" and "isPayAtt".
 nlohmann::json userEntry(CommunityStore& store, const CommunityStore::Row& row, const std::string& viewer) {
+    const bool followed =
+        store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?", {viewer, row[0]}) > 0;
     return {{"uid", std::stoll(row[0])},
             {"nickname", WireSigning::escapeAll(row[1])},
+            {"nickName", row[1]},
             {"pic", row[2]},
             {"gender", std::stoll(row[3])},
             {"signature", WireSigning::escapeAll(row[4])},
+            {"richlevel", std::stoll(row[5])},
             {"fans", store.count("SELECT COUNT(*) FROM follows WHERE attuid = ?", {row[0]})},
-            {"isatt",
-             store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?", {viewer, row[0]}) > 0}};
+            {"isatt", followed},
+            {"isPayAtt", followed ? 1 : 0}};
 }
 
 // The non-empty items of a comma-separated list.
@@ -49,7 +57,7 @@ std::vector<std::string> commaSeparated(const std::string& text) {
     return items;
 }
 
-const char* const kUserColumns = "SELECT uid, nickname, headpic, gender, signature FROM profiles ";
+const char* const kUserColumns = "SELECT uid, nickname, headpic, gender, signature, level FROM profiles ";
 
 void searchUsers(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
     std::string key = CommunityStore::param(request, "key");
@@ -58,6 +66,9 @@ void searchUsers(CommunityStore& store, const httplib::Request& request, httplib
         for (const auto& row :
              store.query(std::string(kUserColumns) + "WHERE instr(nickname, ?) > 0 ORDER BY uid", {key}))
             list.push_back(userEntry(store, row, CommunityStore::param(request, "uid")));
+    // The service answers a search that finds no one with its own status.
+    if (list.empty())
+        return CommunityStore::refuse(response, kNoUserFound, "no user found");
     CommunityStore::reply(response, {{"status", 0}, {"list", list}, {"key", key}});
 }
 

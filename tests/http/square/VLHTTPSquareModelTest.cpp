@@ -11,14 +11,14 @@ protected:
 
 TEST_F(VLHTTPSquareModelTest, friendsFeedOfAGuestAndOfAUser) {
     using Items = std::vector<std::shared_ptr<FriendsDynamicInfo>>;
-    auto guest = run<Items>([&](auto s, auto f) { model().fetchFriendsDynamicListWithGender(0, s, f); });
+    auto guest = run<Items>([&](auto s, auto f) { model().fetchFriendsDynamicListWithGender(-1, s, f); });
     ASSERT_TRUE(guest.succeeded);
     EXPECT_EQ(guest.value.size(), 4u);
-    EXPECT_TRUE(requestsTo("/ActEvent").back().target.find("ActEvent?act=list&timeline=20141231&gender=0") !=
+    EXPECT_TRUE(requestsTo("/ActEvent").back().target.find("ActEvent?act=list&timeline=20141231&gender=-1") !=
                 std::string::npos);
 
     logIn();
-    auto mine = run<Items>([&](auto s, auto f) { model().fetchFriendsDynamicListWithGender(0, s, f); });
+    auto mine = run<Items>([&](auto s, auto f) { model().fetchFriendsDynamicListWithGender(-1, s, f); });
     ASSERT_TRUE(mine.succeeded);
     std::vector<int64_t> ids;
     for (const auto& item : mine.value)

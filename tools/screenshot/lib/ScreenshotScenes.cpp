@@ -4,6 +4,7 @@
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
+#include "DiscoveryScenes.h"
 #include "FamilyAdminScenes.h"
 #include "FamilyScenes.h"
 #include "FamilyScreenScenes.h"
@@ -327,6 +328,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : webScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : squareScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : discoveryScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : familyScenes())
             list.push_back(std::move(scene));
