@@ -3,6 +3,7 @@
 #include "app/Base/BaseViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/VLConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
@@ -251,6 +252,7 @@ void logInAsLyra() {
 
 std::shared_ptr<SceneSearch> buildSearch(UIWindow& window) {
     logInAsLyra();
+    VLConfig::parseConfigWithString("EnableShare=True");
     auto screen = std::make_shared<SceneSearch>();
     push(window, screen);
     advance(0.3);
