@@ -76,7 +76,8 @@ void VLSquareViewController::viewDidLoad() {
     addLeftMenuButton();
     addRightMenuButton();
     initTableView();
-    beginToPullDownRefresh();
+    // The banner cell, made with the table, has just asked for its banners.
+    fetchHotWorkList();
 }
 
 void VLSquareViewController::initTitleButton() {
@@ -107,6 +108,7 @@ void VLSquareViewController::initTableView() {
     table->setBackgroundColor(HexColor(kTableBackground));
     setEnableHeaderRefresh(true);
     updateContentInset();
+    bannerCell();
     table->reloadData();
 }
 
@@ -190,6 +192,9 @@ void VLSquareViewController::cycleImageTableViewCellDelegate(VLCycleImageTableVi
 
 void VLSquareViewController::closeADButtonClick() {
     m_showADScrollView = false;
+    // A row 0 high is not laid out again, so its cell is hidden here.
+    if (m_cycleImageCell)
+        m_cycleImageCell->setHidden(true);
     tableView()->reloadData();
 }
 
@@ -279,7 +284,7 @@ std::shared_ptr<UITableViewCell> VLSquareViewController::cellForRowAtIndexPath(U
                                                                                NSIndexPath path) {
     switch (path.section) {
     case kBannerSection:
-        return bannerCell(table);
+        return bannerCell();
     case kClassifySection:
         return classifyCell(table);
     default:
@@ -287,11 +292,12 @@ std::shared_ptr<UITableViewCell> VLSquareViewController::cellForRowAtIndexPath(U
     }
 }
 
-std::shared_ptr<UITableViewCell> VLSquareViewController::bannerCell(UITableView& table) {
-    auto cell = std::dynamic_pointer_cast<VLCycleImageTableViewCell>(
-        table.dequeueReusableCellWithIdentifier(kADCellReuseID));
-    if (!cell) {
-        cell = std::make_shared<VLCycleImageTableViewCell>(UITableViewCellStyle::Default, kADCellReuseID);
+// One banner cell for the screen's life, made with the table: it loads the
+// stored banners and asks for new ones even while its row is 0 high, so a
+// first start without stored banners still gets them.
+const std::shared_ptr<VLCycleImageTableViewCell>& VLSquareViewController::bannerCell() {
+    if (!m_cycleImageCell) {
+        auto cell = std::make_shared<VLCycleImageTableViewCell>(UITableViewCellStyle::Default, kADCellReuseID);
         cell->setCycleImageTableViewCellDelegate(
             std::dynamic_pointer_cast<VLCycleImageTableViewCellDelegate>(shared_from_this()));
         cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
@@ -303,8 +309,8 @@ std::shared_ptr<UITableViewCell> VLSquareViewController::bannerCell(UITableView&
         });
         m_cycleImageCell = cell;
     }
-    cell->setHidden(!bannerShown());
-    return cell;
+    m_cycleImageCell->setHidden(!bannerShown());
+    return m_cycleImageCell;
 }
 
 std::shared_ptr<UITableViewCell> VLSquareViewController::classifyCell(UITableView& table) {

@@ -92,7 +92,7 @@ private:
     void initTitleButton();
     void initTableView();
     bool bannerShown();
-    std::shared_ptr<UITableViewCell> bannerCell(UITableView& table);
+    const std::shared_ptr<VLCycleImageTableViewCell>& bannerCell();
     std::shared_ptr<UITableViewCell> classifyCell(UITableView& table);
     std::shared_ptr<UITableViewCell> worksRow(UITableView& table, long row);
     std::shared_ptr<OpusBaseInfo> workAt(int64_t index) const;

@@ -73,8 +73,11 @@ protected:
     }
 
     std::shared_ptr<Search> open() {
+        auto dismissals = [&] { return std::count(hud->calls.begin(), hud->calls.end(), "dismiss"); };
+        const auto before = dismissals();
         auto screen = push(std::make_shared<Search>());
-        EXPECT_TRUE(until([&] { return requestsTo("/GetRecUserList").size() >= 1; }));
+        // The first batch comes under the loading HUD, dismissed with its answer.
+        EXPECT_TRUE(until([&] { return dismissals() > before; }));
         settle(0.5);
         frame();
         return screen;

@@ -120,6 +120,8 @@ TEST_F(SquareScreenTest, aTileTapPlaysTheWholeGridFromThatWork) {
     scriptApi(kRegionWorks, 200, listOf(5));
     auto square = open();
     ASSERT_TRUE(until([&] { return square->workList().size() == 5; }));
+    square->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(1, Square::kWorksSection),
+                                                UITableViewScrollPosition::Top, false);
     frame();
     auto row = std::dynamic_pointer_cast<VLHotWorkTableViewCell>(
         square->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, Square::kWorksSection)));
@@ -134,12 +136,13 @@ TEST_F(SquareScreenTest, theGridShowsTheKeptWorksAtOnceThenTheServicesAndKeepsTh
     DBManagerFactory::getConfigDBManager()->setUserRegionID(11);
     DBManagerFactory::getHotOpusDBManager()->setHotOpusList({work(9001, "kept"), work(9002, "kept too")},
                                                             HotOpusDBManager::kTypeSquareHot);
-    service().scriptNext("api", "/nvl/mobile" + std::string(kRegionWorks),
-                         devservice::ScriptedReply::late(1.0));
-    auto square = open();
+    // Nothing of the answer can arrive before the main queue runs again.
+    auto square = std::make_shared<Square>();
+    square->view();
     EXPECT_EQ(widsOf(square->workList()), (std::vector<std::string>{"9001", "9002"}));
     EXPECT_EQ(square->tableView()->numberOfRowsInSection(Square::kWorksSection), 1);
     EXPECT_EQ(hud->calls.front(), "loading:正在加载...");
+    push(square);
 
     ASSERT_TRUE(until([&] { return !square->workList().empty() && square->workList()[0]->wid != 9001; }));
     EXPECT_EQ(widsOf(square->workList()), (std::vector<std::string>{"5002", "5001"}))
@@ -169,10 +172,9 @@ TEST_F(SquareScreenTest, theBannerRowShowsOnlyAStoredListUntilItIsClosed) {
     scriptApi("/GetFocus", 200, R"({"status":0,"list":[]})");
     auto square = open();
     EXPECT_EQ(bannerHeight(square), 0) << "no stored banners";
-    auto cell =
-        square->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, Square::kBannerSection));
-    ASSERT_TRUE(cell);
-    EXPECT_TRUE(cell->isHidden());
+    ASSERT_TRUE(square->cycleImageCell());
+    EXPECT_TRUE(square->cycleImageCell()->isHidden());
+    ASSERT_TRUE(until([&] { return requestsTo("/GetFocus").size() == 1; })) << "it still asks for banners";
     nav->popViewControllerAnimated(false);
 
     storeBanners({"act=play&para=1", "act=board&para=1"});
