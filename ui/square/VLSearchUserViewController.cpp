@@ -360,23 +360,9 @@ void VLSearchUserViewController::rightBtnClick(UIButton&) {
 }
 
 void VLSearchUserViewController::didSelectItem(VLActionSheet&, long index) {
-    switch (index) {
-    case 0:
-    case 1:
-        if (VLShareClientCheck::check(index))
-            shareUseWeiXinWithFriends(index == 0);
-        break;
-    case 2:
-    case 3:
-        if (VLShareClientCheck::check(index))
-            shareUseTencentToZone(index == 3);
-        break;
-    case 4:
-        shareUseSina();
-        break;
-    default:
-        break;
-    }
+    VLShareClientCheck::shareToItem(index, {[this](bool toFriends) { shareUseWeiXinWithFriends(toFriends); },
+                                            [this](bool toZone) { shareUseTencentToZone(toZone); },
+                                            [this] { shareUseSina(); }});
 }
 
 std::string VLSearchUserViewController::sharedURLStringWithParams(const std::string& params) {
