@@ -6,7 +6,6 @@
 #include "app/Web/VLBannerLink.h"
 #include "app/neighbours/IVLHotWorkTableViewCell.h"
 #include "app/neighbours/VLNeighbours.h"
-#include "app/neighbours/VLPlaceholderScreen.h"
 #include "app/neighbours/VLWorkGridNeighbours.h"
 #include "app/neighbours/VLWorkNeighbours.h"
 #include "base/Tools/GlobalFunctions.h"
@@ -26,6 +25,7 @@
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/square/VLFriendsViewController.h"
 #include "ui/square/VLLocationViewController.h"
+#include "ui/square/VLNearbyViewController.h"
 #include "ui/square/VLSuperStarViewController.h"
 
 namespace {
@@ -218,7 +218,7 @@ void VLSquareViewController::classifyCellClick(VLClassifyCell&, int64_t buttonIn
     } else if (buttonIndex == kSuperStarIndex) {
         pushOnRoot(std::make_shared<VLSuperStarViewController>());
     } else if (buttonIndex == kNearbyIndex) {
-        pushOnRoot(std::make_shared<VLPlaceholderScreen>("VLNearbyViewController", false));
+        pushOnRoot(std::make_shared<VLNearbyViewController>());
     } else if (buttonIndex == kFriendsIndex) {
         openFriends();
     }

@@ -13,6 +13,7 @@
 #include "ui/songs/VLMusicResultViewController.h"
 #include "ui/square/VLFriendsViewController.h"
 #include "ui/square/VLLocationViewController.h"
+#include "ui/square/VLNearbyViewController.h"
 #include "ui/square/VLRegionCell.h"
 #include "ui/square/VLSquareViewController.h"
 #include "ui/square/VLSuperStarViewController.h"
@@ -303,9 +304,7 @@ TEST_F(SquareScreenTest, eachCategoryOpensItsScreenForTheRegion) {
     EXPECT_TRUE(std::dynamic_pointer_cast<VLSuperStarViewController>(top()));
     nav->popToViewController(square, false);
     tapCategory(square, 6);
-    auto nearby = std::dynamic_pointer_cast<VLPlaceholderScreen>(top());
-    ASSERT_TRUE(nearby);
-    EXPECT_EQ(nearby->className(), "VLNearbyViewController");
+    EXPECT_TRUE(std::dynamic_pointer_cast<VLNearbyViewController>(top()));
 }
 
 TEST_F(SquareScreenTest, theFriendsCategoryAsksALoggedOutUserToLogInAndOpensNothingElse) {
