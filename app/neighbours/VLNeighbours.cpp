@@ -18,6 +18,7 @@
 #include "app/neighbours/VLPlaceholderShareManager.h"
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "app/neighbours/VLPlaceholderTabScreen.h"
+#include "app/neighbours/VLRankNeighbours.h"
 #include "app/neighbours/VLWorkGridNeighbours.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UILabel.h"
@@ -131,6 +132,7 @@ void VLNeighbours::installPlaceholders() {
     VLGiftNeighbours::installPlaceholders();
     VLWorkNeighbours::installPlaceholders();
     VLWorkGridNeighbours::installPlaceholders();
+    VLRankNeighbours::installPlaceholders();
 }
 
 void VLNeighbours::resetForTesting() {

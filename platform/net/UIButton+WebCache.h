@@ -14,3 +14,8 @@ void sd_setImageWithURL(const std::shared_ptr<UIButton>& button, const std::stri
                         std::shared_ptr<UIImage> placeholder = nullptr, platform::WebImageOptions options = 0,
                         platform::WebImageCompletion completed = nullptr);
 void sd_cancelImageLoadForState(const UIButton& button, unsigned state);
+// The same for the button's background picture of one control state.
+void sd_setBackgroundImageWithURL(const std::shared_ptr<UIButton>& button, const std::string& url,
+                                  unsigned state, std::shared_ptr<UIImage> placeholder = nullptr,
+                                  platform::WebImageOptions options = 0,
+                                  platform::WebImageCompletion completed = nullptr);

@@ -2,10 +2,12 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "base/model/MessageInfo.h"
+#include "app/neighbours/VLRankNeighbours.h"
 #include "ui/family/VLFamilyBadgeView.h"
 #include "ui/family/VLFamilyGroupMessageViewController.h"
 #include "ui/family/VLFamilyHomeDividendDetailViewController.h"
 #include "ui/family/VLFamilyHomeViewController.h"
+#include "ui/family/VLFamilyRankTableViewCell.h"
 #include "ui/family/VLFamilyViewController.h"
 
 void FamilyNeighbours::install() {
@@ -23,4 +25,9 @@ void FamilyNeighbours::install() {
                 return nullptr;
             return std::make_shared<VLFamilyHomeDividendDetailViewController>(*notice);
         });
+    VLRankNeighbours::setFamilyRankTableViewCellMaker(
+        [](int32_t style, const std::string& identifier) {
+            return std::make_shared<VLFamilyRankTableViewCell>(style, identifier);
+        },
+        VLFamilyRankTableViewCell::heightForStyle);
 }

@@ -123,8 +123,7 @@ void VLFamilyHomeContributionViewController::moreBtnClicked(VLTableViewCellHeade
 }
 
 // A picture past the end of its list is empty and opens nothing.
-void VLFamilyHomeContributionViewController::familyRankTableViewCell(VLFamilyRankTableViewCell& cell,
-                                                                     int64_t index) {
+void VLFamilyHomeContributionViewController::familyRankTableViewCell(UITableViewCell& cell, int64_t index) {
     const auto path = tableView()->indexPathForCell(&cell);
     const auto* list = path ? listOfSection(path->section) : nullptr;
     if (!list || index < 0 || index >= static_cast<int64_t>(list->size()))

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView& table, long section) override;
 
     void moreBtnClicked(VLTableViewCellHeader& header) override;
-    void familyRankTableViewCell(VLFamilyRankTableViewCell& cell, int64_t index) override;
+    void familyRankTableViewCell(UITableViewCell& cell, int64_t index) override;
 
 private:
     const std::vector<std::shared_ptr<VLMoreRankInfo>>* listOfSection(long section) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Base/VLBaseTableViewCell.h"
+#include "app/neighbours/IVLFamilyRankTableViewCell.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,22 +11,14 @@ class ListInfo;
 class OpusBaseInfo;
 class VLFamilyHeaderImageView;
 class VLFamilyInfo;
-class VLFamilyRankTableViewCell;
 class VLMoreRankInfo;
-
-// Told of a tap on a tile of the grid row, by the tile's place in creation order.
-class VLFamilyRankTableViewCellDelegate {
-public:
-    virtual ~VLFamilyRankTableViewCellDelegate() = default;
-    virtual void familyRankTableViewCell(VLFamilyRankTableViewCell& cell, int64_t index) = 0;
-};
 
 // A row of picture tiles in one of three fixed grids, as wide as the screen:
 // style 0 one large tile and four small ones beside it, style 1 three tiles
 // with the day's top badge, style 2 six tiles in two rows. The owner fills it
 // with a list and hears of taps by the tile's place; it does not check the
 // place against its list.
-class VLFamilyRankTableViewCell : public VLBaseTableViewCell {
+class VLFamilyRankTableViewCell : public VLBaseTableViewCell, public IVLFamilyRankTableViewCell {
 public:
     static constexpr const char* kFiveItemStyleIdentifier = "fiveItemStyleIdentifier";
     static constexpr const char* kThreeItemStyleIdentifier = "threeItemStyleIdentifier";
@@ -39,7 +32,7 @@ public:
     static double heightForStyle(int32_t style);
     static size_t tileCountForStyle(int32_t style);
 
-    void setDelegate(std::weak_ptr<VLFamilyRankTableViewCellDelegate> delegate) {
+    void setDelegate(std::weak_ptr<VLFamilyRankTableViewCellDelegate> delegate) override {
         m_delegate = std::move(delegate);
     }
     int32_t style() const { return m_style; }
@@ -53,8 +46,10 @@ public:
     void updateWithData(const std::vector<std::shared_ptr<VLFamilyInfo>>& families);
     void updateWithMoreRankInfoArray(const std::vector<std::shared_ptr<VLMoreRankInfo>>& ranks);
     // Entry i into tile i; tiles past the list are emptied, as works (NO) or list entries (YES).
-    void updateWithListInfoArray(const std::vector<std::shared_ptr<OpusBaseInfo>>& works, bool isListInfo);
-    void updateWithListInfoArray(const std::vector<std::shared_ptr<ListInfo>>& entries, bool isListInfo);
+    void updateWithListInfoArray(const std::vector<std::shared_ptr<OpusBaseInfo>>& works,
+                                 bool isListInfo) override;
+    void updateWithListInfoArray(const std::vector<std::shared_ptr<ListInfo>>& entries,
+                                 bool isListInfo) override;
 
     // A tile's tap, reported with its place.
     void clickEvent(VLFamilyHeaderImageView& tile);

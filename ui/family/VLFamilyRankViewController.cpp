@@ -291,9 +291,11 @@ void VLFamilyRankViewController::moreBtnClicked(VLTableViewCellHeader& header) {
 }
 
 // A tile past the end of its list shows an old entry or none and opens nothing.
-void VLFamilyRankViewController::familyRankTableViewCell(VLFamilyRankTableViewCell& cell, int64_t index) {
-    const auto* list = listOfSection(cell.section());
-    if (!list || cell.section() == kSearchSection || index < 0 || index >= static_cast<int64_t>(list->size()))
+void VLFamilyRankViewController::familyRankTableViewCell(UITableViewCell& row, int64_t index) {
+    auto* cell = dynamic_cast<VLFamilyRankTableViewCell*>(&row);
+    const auto* list = cell ? listOfSection(cell->section()) : nullptr;
+    if (!list || cell->section() == kSearchSection || index < 0 ||
+        index >= static_cast<int64_t>(list->size()))
         return;
     push(VLNeighbours::shared().makeFamilyHomeViewController((*list)[static_cast<size_t>(index)]->fid));
 }

@@ -59,7 +59,7 @@ public:
     static const char* titleForSection(long section);
 
     void moreBtnClicked(VLTableViewCellHeader& header) override;
-    void familyRankTableViewCell(VLFamilyRankTableViewCell& cell, int64_t index) override;
+    void familyRankTableViewCell(UITableViewCell& row, int64_t index) override;
     bool searchBarShouldBeginEditing(UISearchBar& searchBar) override;
 
     void btnClick(UIButton& button);

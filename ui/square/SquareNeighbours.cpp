@@ -4,6 +4,7 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "ui/square/AlbumViewController.h"
 #include "ui/square/PersonHomePageViewController.h"
+#include "ui/square/TaskListViewController.h"
 #include "ui/square/VLConstellationHelper.h"
 #include "ui/square/VLLocationManager.h"
 #include "ui/square/VLLocationViewController.h"
@@ -11,12 +12,15 @@
 #include "ui/square/VLMoreRankViewController.h"
 #include "ui/square/VLSearchUserViewController.h"
 #include "ui/square/VLSquareViewController.h"
+#include "ui/square/VLPKViewController.h"
 
 void SquareNeighbours::install() {
     auto& neighbours = VLNeighbours::shared();
     neighbours.setSquareViewControllerMaker([] { return std::make_shared<VLSquareViewController>(); });
     neighbours.setSearchUserViewControllerMaker(
         [] { return std::make_shared<VLSearchUserViewController>(); });
+    neighbours.setPKViewControllerMaker([] { return std::make_shared<VLPKViewController>(); });
+    neighbours.setTaskListViewControllerMaker([] { return std::make_shared<TaskListViewController>(); });
     neighbours.setLocationViewControllerMaker(
         [](bool enableCountry) { return std::make_shared<VLLocationViewController>(enableCountry); });
     neighbours.setRegionNamer(VLLocationViewController::regionStringWithID);

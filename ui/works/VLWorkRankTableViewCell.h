@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/neighbours/IVLWorkRankTableViewCell.h"
 #include "platform/ui/UITableViewCell.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class VLWorkPopularView;
 // A work of a ranking: its place on a coloured circle on a red line that
 // runs through the whole list, the round picture, the title, the singer
 // with the hot value after the name, and the four counters.
-class VLWorkRankTableViewCell : public UITableViewCell {
+class VLWorkRankTableViewCell : public UITableViewCell, public IVLWorkRankTableViewCell {
 public:
     static constexpr double kHeight = 85;
     static constexpr double kLineLeft = 20;
@@ -27,7 +28,7 @@ public:
 
     // Shows work at position index (from 1) of totalNum rows.
     void updateContentWithOpusBaseInfo(const std::shared_ptr<OpusBaseInfo>& work, int64_t index,
-                                       int64_t totalNum);
+                                       int64_t totalNum) override;
 
     // The colour of a place's circle.
     static UIColor rankColor(int64_t index);

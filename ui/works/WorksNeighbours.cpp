@@ -1,6 +1,7 @@
 #include "ui/works/WorksNeighbours.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "app/neighbours/VLRankNeighbours.h"
 #include "app/neighbours/VLWorkGridNeighbours.h"
 #include "app/neighbours/VLWorkNeighbours.h"
 #include "app/neighbours/VLWorksViewNeighbours.h"
@@ -13,6 +14,7 @@
 #include "ui/works/VLShakeViewController.h"
 #include "ui/works/VLWorkPopularView.h"
 #include "ui/works/VLWorkPublicViewController.h"
+#include "ui/works/VLWorkRankTableViewCell.h"
 
 void WorksNeighbours::install() {
     MyOpusManager::installInCacheManagerFactory();
@@ -25,6 +27,9 @@ void WorksNeighbours::install() {
     neighbours.setShakeViewControllerMaker([] { return std::make_shared<VLShakeViewController>(); });
     neighbours.setOpusTableViewCellMaker([](const std::string& identifier) {
         return std::make_shared<OpusTableViewCell>(UITableViewCellStyle::Default, identifier);
+    });
+    VLRankNeighbours::setWorkRankTableViewCellMaker([](const std::string& identifier) {
+        return std::make_shared<VLWorkRankTableViewCell>(UITableViewCellStyle::Default, identifier);
     });
     neighbours.setMyOpusOnlineDeleter(
         [](int64_t wid) { MyOpusManager::defaultManager()->deleteMyOpusByOnline(wid); });

@@ -12,7 +12,8 @@ namespace {
 
 using Store = CommunityStore;
 
-constexpr int64_t kHomeRows = 3;
+// A board's home shows the first five of each period.
+constexpr int64_t kHomeRows = 5;
 
 struct Period {
     const char* listKey;

@@ -14,10 +14,10 @@ namespace {
 
 class TapLog : public VLFamilyRankTableViewCellDelegate {
 public:
-    void familyRankTableViewCell(VLFamilyRankTableViewCell& cell, int64_t index) override {
+    void familyRankTableViewCell(UITableViewCell& cell, int64_t index) override {
         taps.push_back({&cell, index});
     }
-    std::vector<std::pair<VLFamilyRankTableViewCell*, int64_t>> taps;
+    std::vector<std::pair<UITableViewCell*, int64_t>> taps;
 };
 
 class FamilyRankRowTest : public FamilyRowsFixture {
@@ -141,7 +141,7 @@ TEST_F(FamilyRankRowTest, aTapReportsTheTilesPlaceWhateverItShows) {
     for (size_t place : {3u, 0u, 4u})
         tap(*cell->headerViewArr()[place]);
     ASSERT_EQ(log->taps.size(), 3u);
-    EXPECT_EQ(log->taps[0], std::make_pair(cell.get(), int64_t{3}))
+    EXPECT_EQ(log->taps[0], std::make_pair(static_cast<UITableViewCell*>(cell.get()), int64_t{3}))
         << "a tile past the list still reports its place";
     EXPECT_EQ(log->taps[1].second, 0);
     EXPECT_EQ(log->taps[2].second, 4);

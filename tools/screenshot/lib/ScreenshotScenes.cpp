@@ -19,6 +19,7 @@
 #include "NoticeScenes.h"
 #include "PictureKitScenes.h"
 #include "PlayCentreScenes.h"
+#include "RankScenes.h"
 #include "SettingScenes.h"
 #include "ShellScenes.h"
 #include "SingScenes.h"
@@ -346,6 +347,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : nearbyScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : homePageScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : rankScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : settingScenes())
             list.push_back(std::move(scene));
