@@ -21,6 +21,8 @@ constexpr int64_t kInProgress = 0;
 constexpr int64_t kReady = 1;
 constexpr int64_t kClaimed = 2;
 constexpr double kLeft = 15;
+constexpr double kTitleTop = 10;
+constexpr double kTitleHeight = 25;
 constexpr double kTextRightGap = 120;
 constexpr double kFixedHeight = 42;
 constexpr double kDetailFontSize = 13;
@@ -53,7 +55,7 @@ TaskListTableViewCell::TaskListTableViewCell(const std::string& reuseIdentifier)
     : UITableViewCell(UITableViewCellStyle::Default, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     const double width = screenWidth();
-    m_titleLabel = makeLabel(CGRectMake(kLeft, 10, 200, 25), 15);
+    m_titleLabel = makeLabel(CGRectMake(kLeft, kTitleTop, 200, kTitleHeight), 15);
     contentView()->addSubview(m_titleLabel);
     m_coinLabel = makeLabel(CGRectMake(kLeft, 35, 200, 20), 15);
     m_coinLabel->setTextColor(VLColorConfig::colorWithFont());
@@ -81,13 +83,16 @@ void TaskListTableViewCell::setContent(std::shared_ptr<ListInfo> task) {
     if (!m_listInfo)
         return;
     const ListInfo& info = *m_listInfo;
+    // Sizing keeps a view's centre; each label keeps its top left and takes its text's width.
     m_titleLabel->setText(info.name.value_or(""));
     m_titleLabel->sizeToFit();
-    const CGRect title = m_titleLabel->frame();
-    m_coinLabel->setFrame(CGRectMake(CGRectGetMaxX(title) + 10, title.origin.y, 200, title.size.height));
+    const CGRect title = CGRectMake(kLeft, kTitleTop, m_titleLabel->frame().size.width, kTitleHeight);
+    m_titleLabel->setFrame(title);
     m_coinLabel->setText(info.imageUrl.value_or(""));
     m_coinLabel->sizeToFit();
-    const CGRect coin = m_coinLabel->frame();
+    const CGRect coin =
+        CGRectMake(CGRectGetMaxX(title) + 10, title.origin.y, m_coinLabel->frame().size.width, title.size.height);
+    m_coinLabel->setFrame(coin);
     m_coinIcon->setFrame(CGRectMake(CGRectGetMaxX(coin) + 5, coin.origin.y, 40, coin.size.height));
     CGRect detail = m_contentLabel->frame();
     detail.size.height = detailHeight(info);

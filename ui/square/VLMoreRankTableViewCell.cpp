@@ -24,6 +24,8 @@ constexpr double kBadgeSide = 20;
 constexpr double kAvatarSide = 64;
 constexpr double kTextLeft = 125;
 constexpr double kTextWidth = 180;
+constexpr double kCoinTop = 53;
+constexpr double kValueHeight = 20;
 constexpr double kCoinSide = 15;
 constexpr double kCoinGap = 2;
 constexpr double kCoinDrop = 2.5;
@@ -84,7 +86,7 @@ VLMoreRankTableViewCell::VLMoreRankTableViewCell(const std::string& reuseIdentif
     m_levelImageLabel->setSpaceBetweenImgAndTitle(0);
     contentView()->addSubview(m_levelImageLabel);
 
-    m_coinLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, 53, kTextWidth, 20));
+    m_coinLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, kCoinTop, kTextWidth, kValueHeight));
     m_coinLabel->setFont(UIFont::systemFontOfSize(13));
     m_coinLabel->setTextColor(VLColorConfig::colorWithFont());
     contentView()->addSubview(m_coinLabel);
@@ -157,10 +159,9 @@ void VLMoreRankTableViewCell::updateCellWithRank(const Content& content) {
                                 CGSizeMake(kLevelSide, kLevelSide));
     m_levelImageLabel->setTitle(content.isWealth ? "财富等级：" : "人气等级：");
     m_coinLabel->setText(content.coin);
+    // Sizing keeps a view's centre; the value stays at its place under the level.
     m_coinLabel->sizeToFit();
-    CGRect frame = m_coinLabel->frame();
-    frame.size.height = 20;
-    m_coinLabel->setFrame(frame);
+    m_coinLabel->setFrame(CGRectMake(kTextLeft, kCoinTop, m_coinLabel->frame().size.width, kValueHeight));
     placeCoin(content.isWealth);
 }
 

@@ -36,6 +36,8 @@ constexpr unsigned kShadowColor = 0x8E8E8E;
 constexpr unsigned kGreyText = 0x848484;
 constexpr double kAvatarSide = 64;
 constexpr double kTextLeft = 95;
+constexpr double kValueTop = 53;
+constexpr double kValueHeight = 20;
 constexpr double kCoinGap = 2;
 constexpr double kRankWidth = 100;
 constexpr double kRankRightGap = 110;
@@ -155,7 +157,7 @@ void VLMoreRankViewController::addHeaderTexts(double width) {
     }
     m_headView->addSubview(m_levelView);
 
-    m_coinLabel = makeLabel(CGRectMake(kTextLeft, 53, 0, 20), 13, HexColor(kGreyText));
+    m_coinLabel = makeLabel(CGRectMake(kTextLeft, kValueTop, 0, kValueHeight), 13, HexColor(kGreyText));
     m_coinLabel->setText("消费 0 ");
     m_headView->addSubview(m_coinLabel);
     m_coinImageView = std::make_shared<UIImageView>(CGRectZero);
@@ -171,9 +173,9 @@ void VLMoreRankViewController::addHeaderTexts(double width) {
 
 // The value label fits its text; the coin stands beside it, as tall as the label.
 void VLMoreRankViewController::placeHeaderCoin() {
+    // Sizing keeps a view's centre; the label stays at its place under the level.
     m_coinLabel->sizeToFit();
-    CGRect label = m_coinLabel->frame();
-    label.size.height = 20;
+    const CGRect label = CGRectMake(kTextLeft, kValueTop, m_coinLabel->frame().size.width, kValueHeight);
     m_coinLabel->setFrame(label);
     m_coinImageView->setFrame(
         CGRectMake(CGRectGetMaxX(label) + kCoinGap, label.origin.y, label.size.height, label.size.height));

@@ -152,8 +152,10 @@ void scriptMatches() {
     script("api", "/nvl/mobile/GetGameList", {{"status", 0}, {"list", list}});
 }
 
+// Until done, then a moment of real time for the pictures to come in.
 void waitFor(const std::function<bool()>& done) {
     platform::RunLoop::main().runUntil(done, 20);
+    platform::RunLoop::main().runUntil([] { return false; }, 2.0);
     SceneRenderer::runFor(1.2);
 }
 
