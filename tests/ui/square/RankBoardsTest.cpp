@@ -23,7 +23,7 @@ constexpr const char* kWealthHome = "/beltopay/ranking/wealth/index.htm";
 constexpr const char* kPointHome = "/beltopay/ranking/point/index.htm";
 constexpr const char* kWorkHome = "/RankingWorksOfIndex";
 // Long enough for the taps a test makes meanwhile, even on a busy machine.
-constexpr double kLate = 4.0;
+constexpr double kLate = 8.0;
 
 nlohmann::json userRows(const std::vector<std::pair<int64_t, std::string>>& users) {
     nlohmann::json rows = nlohmann::json::array();
@@ -155,25 +155,30 @@ TEST_F(RankBoardsTest, switchingToTheMatchesAndBackFetchesNothing) {
     EXPECT_FALSE(boards().view()->isHidden());
 }
 
-TEST_F(RankBoardsTest, theWealthBoardWaitsForItsAnswerEvenWithStoredPeriods) {
+TEST_F(RankBoardsTest, theWealthBoardShowsNothingStoredUntilItsAnswer) {
     DBManagerFactory::getMyListDBManager()->setDayWealthList(storedEntries({"kept"}));
-    service().scriptNext("pay", kWealthHome, lateBoard(userRows({{30001, "Wen"}}), kLate));
+    // The first answer fails, so the board has had every chance to show what is stored.
+    service().scriptNext("pay", kWealthHome, ScriptedReply(500, ""));
     openTab(false);
+    ASSERT_TRUE(until([&] { return requestCount(kWealthHome) == 1; }));
+    drain();
     EXPECT_TRUE(boards().userPeriods().dayArray.empty());
     EXPECT_EQ(tileNames(0), std::vector<std::string>(5, ""));
+    EXPECT_TRUE(boards().canLoadWealthRank());
 
+    // Away and back shows the stored board at once.
+    showBoard(VLRankViewController::kPointBoard);
+    showBoard(VLRankViewController::kWealthBoard);
+    EXPECT_EQ(shownDayNames(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(tileNames(0)[0], "kept");
+
+    // A pull-down's answer replaces it on screen and in the store.
+    service().scriptNext("pay", kWealthHome, ScriptedReply(200, boardReply(userRows({{30001, "Wen"}})).dump()));
+    pullDown();
     ASSERT_TRUE(until([&] { return !boards().canLoadWealthRank(); }));
     drain(0.2);
     EXPECT_EQ(shownDayNames(), std::vector<std::string>{"Wen"});
-    EXPECT_EQ(tileNames(0)[0], "Wen");
-
-    // The answer was stored: away and back shows the stored board at once.
-    DBManagerFactory::getMyListDBManager()->setWeekWealthList(storedEntries({"kept"}));
-    showBoard(VLRankViewController::kPointBoard);
-    showBoard(VLRankViewController::kWealthBoard);
-    EXPECT_EQ(shownDayNames(), std::vector<std::string>{"Wen"});
-    ASSERT_EQ(boards().userPeriods().weekArray.size(), 1u);
-    EXPECT_EQ(boards().userPeriods().weekArray[0]->name, "kept");
+    EXPECT_EQ(DBManagerFactory::getMyListDBManager()->getDayWealthList()[0]->name, "Wen");
 }
 
 TEST_F(RankBoardsTest, aLateAnswerForABoardNoLongerShownReachesOnlyItsStoredCopy) {
