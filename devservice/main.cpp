@@ -1,8 +1,11 @@
 // lyrano-devservice: the local stand-in of the online service, on loopback.
 // Binds the ports its profile names, keeps its state between runs and stops
 // on SIGTERM or SIGINT.
+#include "devservice/content/RoadSong.h"
 #include "devservice/server/DevService.h"
 #include "devservice/server/FamilyRoutes.h"
+#include "devservice/server/LoginRoutes.h"
+#include "devservice/server/SongCatalog.h"
 
 #include <csignal>
 #include <cstdio>
@@ -88,6 +91,11 @@ int main(int argc, char** argv) {
         std::printf("lyrano-devservice: family %lld %s\n", static_cast<long long>(fid),
                     devservice::FamilyRoutes::approveFamily(service, fid) ? "approved; its leader is told"
                                                                           : "was not waiting for review");
+    // What a person needs to walk the main road by hand.
+    const std::string take = devservice::SongCatalog(service).roadSongTakePath();
+    std::printf("lyrano-devservice: log in as %s / %s; the road song is \"%s\"; its sung take %s\n",
+                devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword,
+                content::RoadSong::kName, take.c_str());
     std::printf("lyrano-devservice: serving; effective profile %s\n", service.effectiveProfilePath().c_str());
     std::fflush(stdout);
 

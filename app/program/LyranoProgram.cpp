@@ -285,7 +285,9 @@ int LyranoProgram::run(const Options& options) {
 
     auto host = platform::WindowHostFactory::createDefault();
     platform::Compositor::shared().setHost(host);
-    launch(options);
+    auto delegate = launch(options);
+    if (options.afterLaunch)
+        options.afterLaunch(delegate);
     if (options.runFor)
         DispatchQueue::main()->after(*options.runFor, [] { platform::RunLoop::main().stop(); });
     if (host->isOffscreen())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ public:
         std::optional<std::string> snapshot;
         // Handed to the delegate's openURL after the launch.
         std::optional<std::string> url;
+        // Called once the app has launched, before the main loop runs (a
+        // driver of the app starts there); not set from arguments.
+        std::function<void(const std::shared_ptr<VLAppDelegate>&)> afterLaunch;
     };
 
     // Reads "[--run-for SECONDS] [--snapshot FILE.png] [URL]"; nothing and a

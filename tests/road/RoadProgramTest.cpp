@@ -1,0 +1,104 @@
+// The main road as a person plays it with the run command's "--road main":
+// the start script starts the stand-in program, then lyrano-road on the real
+// clock and the paced virtual sound device, headless on a machine without a
+// display, with a picture of each step in the run folder.
+#include "support/ChildProgram.h"
+#include "support/FreePorts.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::ChildProgram;
+namespace fs = std::filesystem;
+
+constexpr size_t kSteps = 14;
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The stand-in's works of the seeded user: id and score.
+std::vector<std::pair<std::string, std::string>> serviceWorks(const std::string& stateFile) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(stateFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT wid, score FROM works WHERE uid = ? AND complete = 1", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, "10001", -1, SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                              reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST(RoadProgramTest, theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep) {
+    testing_support::TempHome folder;
+    fs::create_directories(folder.path() + "/tmp");
+    const std::string home = folder.path() + "/home";
+    const std::string shots = home + "/road";
+    fs::create_directories(shots);
+    ChildProgram::Environment environment{
+        {"HOME", folder.path()},
+        {"XDG_DATA_HOME", std::nullopt},
+        {"XDG_CACHE_HOME", std::nullopt},
+        {"TMPDIR", folder.path() + "/tmp"},
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"LYRANO_AUDIO", "virtual"},
+        {"LYRANO_MIC_WAV", std::nullopt},
+        {"LYRANO_HOME", home},
+        {"LYRANO_SERVICE_PROFILE", testing_support::profileOnFreePorts(folder.path())}};
+    ChildProgram run(
+        {LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM, LYRANO_ROAD_PROGRAM, "--shots", shots},
+        environment, true);
+    ASSERT_EQ(run.wait(280), 0) << run.output();
+    const std::string& said = run.output();
+    EXPECT_NE(said.find("running headless"), std::string::npos) << said;
+    EXPECT_NE(said.find("log in as lyra / lyrano123"), std::string::npos) << said;
+    for (size_t step = 1; step <= kSteps; ++step)
+        EXPECT_NE(said.find("road: step " + std::to_string(step) + ": "), std::string::npos) << step;
+    EXPECT_NE(said.find("road: done, every step passed"), std::string::npos) << said;
+
+    const auto pictures = namesIn(shots);
+    EXPECT_EQ(pictures.size(), kSteps);
+    for (const auto& name : pictures)
+        EXPECT_TRUE(readFile(shots + "/" + name).starts_with("\x89PNG")) << name;
+
+    const auto saved = namesIn(home + "/Documents/MyOpus");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(std::regex_match(saved[0], std::regex(R"(\d{14}\.m4a)"))) << saved[0];
+    const auto works = serviceWorks(home + "/devservice/state.sqlite");
+    ASSERT_EQ(works.size(), 1u);
+    EXPECT_EQ(readFile(home + "/devservice/works/" + works[0].first + "/media.aac"),
+              readFile(home + "/Documents/MyOpus/" + saved[0]));
+    EXPECT_GT(std::stol(works[0].second), 0);
+}
+
+} // namespace

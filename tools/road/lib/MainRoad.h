@@ -1,0 +1,45 @@
+#pragma once
+
+#include "RoadDriver.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The main road of the app, as a person walks it from the start: past the
+// introduction and the launch cover, the side menu's photo to the login
+// screen, the seeded account, tab 2, the road song among the recommended
+// songs downloaded and sung in full, the review played for 3 s and paused,
+// the take saved, and on the upload screen the work uploaded until the flow
+// closes. Controls are found by what they show; nothing is called on the
+// screens. What the sing screen showed on the way is kept for the caller.
+class MainRoad {
+public:
+    struct Account {
+        std::string name;
+        std::string password;
+    };
+
+    MainRoad(Account account, std::string songName, FILE* out = stdout);
+
+    RoadDriver& driver() { return *m_driver; }
+    void poll();
+
+    // The sentence scores ("单句得分:%d分") and running sums ("%ld分") the sing
+    // screen showed during the take, each change once, in order.
+    const std::vector<std::string>& sentenceScores() const { return m_sentenceScores; }
+    const std::vector<std::string>& runningSums() const { return m_runningSums; }
+
+private:
+    std::vector<RoadDriver::Step> steps();
+    void watchTheTake();
+    static void keepChange(std::vector<std::string>& list, const std::string& text);
+
+    Account m_account;
+    std::string m_songName;
+    std::unique_ptr<RoadDriver> m_driver;
+    double m_reviewStart = -1;
+    std::vector<std::string> m_sentenceScores;
+    std::vector<std::string> m_runningSums;
+};
