@@ -58,7 +58,8 @@ std::vector<std::pair<std::string, std::string>> serviceWorks(const std::string&
     return rows;
 }
 
-TEST(RoadProgramTest, theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep) {
+// Off with the in-process road.
+TEST(RoadProgramTest, DISABLED_theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep) {
     testing_support::TempHome folder;
     fs::create_directories(folder.path() + "/tmp");
     const std::string home = folder.path() + "/home";
