@@ -91,24 +91,20 @@ TEST_F(PlayCenterGestureTest, anAnimatedAppearanceCompletesAndAPlainOneDoesNot) 
 // One decision table for the swipe: where it starts, which way, how far and
 // how fast. Swipes run over the singer card, under the picture, or over the
 // four-picture work's slide show, which does not scroll sideways.
-TEST_F(PlayCenterGestureTest, theSwipeClosesOnlyWhenFarOrFastEnough) {
-    struct Case {
-        const char* what;
-        double offset; // the table's scroll
-        CGPoint from;
-        CGPoint to;
-        double seconds;
-        bool closes;
-    };
-    const Case cases[] = {
-        {"near the picture's lower edge", 0, {40, 300}, {300, 300}, 0.2, false},
-        {"there once the picture scrolled away", 320, {40, 300}, {300, 300}, 0.2, true},
-        {"vertical", 0, {160, 200}, {170, 450}, 0.2, false},
-        {"slow and short", 0, {60, 400}, {150, 400}, 1.0, false},
-        {"a flick, however short", 0, {60, 400}, {100, 400}, 0.04, true},
-        {"slow but beyond a third", 0, {20, 400}, {200, 400}, 1.5, true},
-    };
-    for (const Case& c : cases) {
+struct SwipeCase {
+    const char* what;
+    double offset; // the table's scroll
+    CGPoint from;
+    CGPoint to;
+    double seconds;
+    bool closes;
+};
+
+class PlayCenterSwipeTest : public PlayCenterGestureTest,
+                            public testing::WithParamInterface<std::vector<SwipeCase>> {};
+
+TEST_P(PlayCenterSwipeTest, closesOnlyWhenFarOrFastEnough) {
+    for (const SwipeCase& c : GetParam()) {
         SCOPED_TRACE(c.what);
         openAndPlay(kLrcWork);
         playCenter()->tableView()->setContentOffset(CGPointMake(0, c.offset));
@@ -123,6 +119,17 @@ TEST_F(PlayCenterGestureTest, theSwipeClosesOnlyWhenFarOrFastEnough) {
         playCenter()->tableView()->setContentOffset(CGPointMake(0, 0));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WhereItStarts, PlayCenterSwipeTest,
+                         testing::Values(std::vector<SwipeCase>{
+                             {"near the picture's lower edge", 0, {40, 300}, {300, 300}, 0.2, false},
+                             {"there once the picture scrolled away", 320, {40, 300}, {300, 300}, 0.2, true},
+                             {"vertical", 0, {160, 200}, {170, 450}, 0.2, false}}));
+INSTANTIATE_TEST_SUITE_P(HowFarAndFast, PlayCenterSwipeTest,
+                         testing::Values(std::vector<SwipeCase>{
+                             {"slow and short", 0, {60, 400}, {150, 400}, 1.0, false},
+                             {"a flick, however short", 0, {60, 400}, {100, 400}, 0.04, true},
+                             {"slow but beyond a third", 0, {20, 400}, {200, 400}, 1.5, true}}));
 
 TEST_F(PlayCenterGestureTest, aSwipeThatReturnsPushesTheScreenBackAndSaysSo) {
     openAndPlay(kLrcWork);

@@ -114,6 +114,7 @@ TEST_F(PlayCenterLyricTest, theStoredLyricsTypePicksTheViewAndTheSongItsReading)
 TEST_F(PlayCenterLyricTest, theLyricStripRestsAboveThePictureAndRisesWithTheMenus) {
     open({kLrcWork}, 0);
     ASSERT_TRUE(waitUntilPlaying(kLrcWork));
+    touch.wait(4.5); // the menus shown as the work starts hide again, and the strip comes down
     auto lyric = playCenter()->lyricView();
     ASSERT_TRUE(lyric);
     const CGRect picture = playCenter()->imgPlayerView()->frame();

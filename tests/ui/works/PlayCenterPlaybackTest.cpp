@@ -12,9 +12,10 @@ namespace {
 class PlayCenterPlaybackTest : public PlayCenterFixture {
 protected:
     // The colour at the middle of the picture area.
+    // Between the top menu bar and the lyric strip, which rises with the menus.
     RGBA8 pictureColour() {
         const double middle = UIScreen::mainScreen().bounds().size.width / 2;
-        return at(middle, middle);
+        return at(middle, 100);
     }
     static bool near(RGBA8 seen, content::WorkMediaWriter::Colour wanted) {
         return std::abs(seen.r - wanted.red) < 40 && std::abs(seen.g - wanted.green) < 40 &&

@@ -159,9 +159,11 @@ TEST_F(PlayCenterScreenTest, menusFollowTapsAndTheirFourSecondTimer) {
     EXPECT_TRUE(menusShown());
     touch.wait(1.5);
     EXPECT_TRUE(menusHidden());
+}
 
-    touch.tap(picture);
-    touch.wait(0.5);
+TEST_F(PlayCenterScreenTest, theDismissNotificationHidesTheMenus) {
+    openAndPlay(kLrcWork);
+    ASSERT_TRUE(menusShown());
     NSNotificationCenter::defaultCenter().postNotificationName("NOTI_dismissMenuNotification");
     touch.wait(0.5);
     EXPECT_TRUE(menusHidden());

@@ -214,7 +214,7 @@ std::vector<ScreenshotScenes::Scene> playCentreScenes() {
          [](UIWindow& window) { buildPlayCentreMenus(window, false); }},
         {"play-centre-menus-hidden", "the same after the menu bars hid themselves",
          [](UIWindow& window) { buildPlayCentreMenus(window, true); }},
-        {"play-centre-barrage", "the slide show of the forty-comment work with barrage bubbles flying",
+        {"play-centre-barrage", "the forty-comment work with barrage bubbles flying over its picture",
          buildPlayCentreBarrage},
         {"play-centre-swipe", "the play centre half way through a swipe, turned about its far centre",
          buildPlayCentreSwipe},
