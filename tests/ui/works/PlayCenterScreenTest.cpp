@@ -139,7 +139,7 @@ TEST_F(PlayCenterScreenTest, menusFollowTapsAndTheirFourSecondTimer) {
     auto lyric = playCenter()->lyricView();
     ASSERT_TRUE(lyric);
     const double lifted = lyric->frame().origin.y;
-    touch.wait(4);
+    touch.wait(4.5); // 4 s shown, then the 0.4-s fade
     EXPECT_TRUE(menusHidden());
     EXPECT_EQ(lyric->frame().origin.y, lifted + 50) << "the strip came down";
 
