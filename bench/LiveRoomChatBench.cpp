@@ -5,12 +5,11 @@
 // frame drawn) is timed on its own: the median under 8 ms. Rows already
 // measured are not measured again: the counter gives the rows measured per
 // line taken in, which must stay at one.
-#include "base/category/NSStringExtended.h"
+#include "bench/BenchLiveRoom.h"
 #include "bench/PhoneStage.h"
 #include "bench/TailTiming.h"
 #include "platform/ui/UINavigationController.h"
 #include "ui/live/VLLiveRoomChatCell.h"
-#include "ui/live/VLLiveRoomViewController.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -22,16 +21,6 @@ namespace {
 
 constexpr int kLines = 2000;
 constexpr int kFrames = TailTiming::kMinimumSamples;
-
-// A room entered without the service: the reply is given, the chat is fed by hand.
-class BenchRoom : public VLLiveRoomViewController {
-public:
-    BenchRoom() : VLLiveRoomViewController("8866") {}
-    void fetchEnterRoom() override {
-        enterSucceeded({{"status", 1}, {"roomname", "Bench"}, {"msg", stringEncode("欢迎来到星河唱吧")}});
-    }
-    void connectChatSocket() override {}
-};
 
 std::string systemElement(const std::string& lines) {
     return "<resp t=\"0\" f=\"899999991\" c=\"8866\"><![CDATA[" + lines + "]]></resp>";
