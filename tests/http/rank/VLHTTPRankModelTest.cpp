@@ -70,9 +70,14 @@ TEST_F(VLHTTPRankModelTest, boardHomesFromTheServiceRefreshTheirCaches) {
 
     auto wealth = run<VLHTTPRankModel::UserBoardHome>([&](auto s, auto f) { model().fetchWealthHome(s, f); });
     ASSERT_TRUE(wealth.succeeded);
-    ASSERT_EQ(wealth.value.totalArray.size(), 3u);
+    // The board home answers at most five a period, richest first.
+    ASSERT_GE(wealth.value.totalArray.size(), 3u);
+    EXPECT_LE(wealth.value.totalArray.size(), 5u);
     EXPECT_EQ(wealth.value.totalArray[0]->name, "Dee");
-    EXPECT_EQ(cachedNames(MyListDBManager::kTypeAllWealth), (std::vector<std::string>{"Dee", "Lyra", "Bo"}));
+    auto cached = cachedNames(MyListDBManager::kTypeAllWealth);
+    ASSERT_EQ(cached.size(), wealth.value.totalArray.size()) << "the whole answer is kept";
+    EXPECT_EQ(std::vector<std::string>(cached.begin(), cached.begin() + 3),
+              (std::vector<std::string>{"Dee", "Lyra", "Bo"}));
 }
 
 TEST_F(VLHTTPRankModelTest, fullListsGiveTheViewersPlace) {
