@@ -123,8 +123,7 @@ void installPay(DevService& service) {
                                .query("SELECT 1 FROM red_envelope_takes WHERE uid = ? AND day = date('now')",
                                       {ask->uid})
                                .empty();
-             // "msg" says whether the reward can still be claimed today.
-             json(response, {{"status", 0}, {"iscj", taken ? 1 : 0}, {"msg", taken ? "NO" : "YES"}});
+             json(response, {{"status", 0}, {"iscj", taken ? 1 : 0}});
          }});
     service.addRoute(
         {"pay", "/beltopay/redpack/cj-",

@@ -47,10 +47,7 @@ TEST_F(PlayCenterControlsTest, theMobileNetworkTipShowsOnceAndItsCancelLoadsNoth
 }
 
 TEST_F(PlayCenterControlsTest, aPauseBeforeTheDurationKeepsTheWorkPausedUntilStartPlay) {
-    // The screen on show first: its appearance forgets an earlier pause.
-    main->showPlayCenterViewController();
-    touch.wait(0.45);
-    playCenter()->updateWithOpusBaseInfoArray({std::to_string(kLrcWork)}, 0);
+    open({kLrcWork}, 0);
     playCenter()->pausePlay();
     ASSERT_TRUE(waitForDuration());
     settle(3);
@@ -116,7 +113,7 @@ TEST_F(PlayCenterControlsTest, anInterruptionThatEndsWhileOtherSoundPlaysPauses)
 }
 
 TEST_F(PlayCenterControlsTest, anUnpluggedHeadsetSetsTheButtonAndLeavesThePlayerPlaying) {
-    openAndAppear({kLrcWork}, 0); // the screen follows the headset while it is on show
+    open({kLrcWork}, 0);
     ASSERT_TRUE(waitUntilPlaying(kLrcWork));
     ASSERT_TRUE(playCenter()->playBtnState());
     MessageParams params;
