@@ -131,6 +131,9 @@ bool VLAppDelegate::didFinishLaunchingWithOptions(UIApplication& application,
     m_window->setBackgroundColor(UIColor::whiteColor());
     VLEvaluateAlerter::appLaunch();
     CAppInfo::Instance().Init();
+    // The stored configuration first: the services named below and the
+    // screens' first requests follow its hosts and channel.
+    VLConfig::loadConfigFromDB();
     auto config = DBManagerFactory::getConfigDBManager();
     if (!config->isKeyNotFirstTimeRunExists()) {
         config->setIsNewUser(true);
@@ -212,7 +215,6 @@ void VLAppDelegate::registerThirdPartService() {
 }
 
 void VLAppDelegate::fetchConfigInfo() {
-    VLConfig::loadConfigFromDB();
     VLHTTPFactory::defaultOtherModel().fetchConfigInfo(
         [](const std::string& text) {
             // The model has decoded and applied the reply; the hosts follow its test mode.

@@ -337,8 +337,10 @@ void SquareRoutes::install(DevService& service) {
             Store::reply(response,
                          {{"status", 0},
                           {"msg",
-                           {{"list", works(store, "AND w.region = ? AND w.type = ?",
-                                           {Store::param(request, "regionid"), Store::param(request, "type")},
+                           // Region 0 is the whole country.
+                           {{"list", works(store, "AND (? = '0' OR w.region = ?) AND w.type = ?",
+                                           {Store::param(request, "regionid"), Store::param(request, "regionid"),
+                                            Store::param(request, "type")},
                                            "ORDER BY w.created DESC")}}}});
         });
     CommunityStore::apiRoute(service, "/ActEvent", actEvent);
