@@ -115,18 +115,19 @@ void VLLiveIndexViewController::initTableView() {
 
 // Popular rooms: one request gives the whole grid.
 
+void VLLiveIndexViewController::showRoomList(const VLHTTPLiveRoomModel::TopRooms& rooms) {
+    m_displayRoomList = rooms.rcm;
+    m_displayRoomList.insert(m_displayRoomList.end(), rooms.top.begin(), rooms.top.end());
+    endPullDownRefresh();
+    tableView()->reloadData();
+}
+
 void VLLiveIndexViewController::fetchRecommondRoomList() {
     std::weak_ptr<VLLiveIndexViewController> weak = self();
     VLHTTPLiveRoomModel::defaultModel().fetchTopRoomList(
         [weak](const VLHTTPLiveRoomModel::TopRooms& rooms) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->m_displayRoomList = rooms.rcm;
-            screen->m_displayRoomList.insert(screen->m_displayRoomList.end(), rooms.top.begin(),
-                                             rooms.top.end());
-            screen->endPullDownRefresh();
-            screen->tableView()->reloadData();
+            if (auto screen = weak.lock())
+                screen->showRoomList(rooms);
         },
         [weak](const NSErrorPtr&) {
             VLLOG("获取房间列表失败!");

@@ -2,6 +2,7 @@
 
 #include "app/Base/VLBaseTableViewController.h"
 #include "app/neighbours/IVLLiveIndexViewController.h"
+#include "http/liveroom/VLHTTPLiveRoomModel.h"
 #include "platform/ui/UISearchBar.h"
 #include "ui/Common/Views/VLTableViewCellHeader.h"
 #include "ui/live/VLIndexRoomsTableViewCell.h"
@@ -46,7 +47,9 @@ public:
 
     void viewDidLoad() override;
 
-    void fetchRecommondRoomList();
+    virtual void fetchRecommondRoomList();
+    // The recommended rooms, then the top rooms, in the grid.
+    void showRoomList(const VLHTTPLiveRoomModel::TopRooms& rooms);
     void beginToPullDownRefresh() override;
     // Runs the block once the user may enter rooms; never when the guest account cannot be had.
     void fetchUserInfoSuccess(std::function<void()> success);
