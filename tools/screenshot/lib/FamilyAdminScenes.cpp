@@ -39,13 +39,13 @@ void seedOnce() {
     familySceneStandIn().service().state().withDatabase([](sqlite3* db) {
         sqlite3_exec(
             db,
-            "INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20010', '阿泉'), ('20011', '小满'), "
-            "('20012', '一个名字特别特别长的歌手');"
-            "INSERT OR IGNORE INTO family_members VALUES (2, '20010', 'elder');"
-            "INSERT OR IGNORE INTO family_applications VALUES (1, '20011'), (1, '20012');"
+            "INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20091', '阿泉'), ('20092', '小满'), "
+            "('20093', '一个名字特别特别长的歌手');"
+            "INSERT OR IGNORE INTO family_members VALUES (2, '20091', 'elder');"
+            "INSERT OR IGNORE INTO family_applications VALUES (1, '20092'), (1, '20093');"
             "INSERT INTO family_dividends (fid, giver, receiver, qc, shell, created) VALUES "
             "(1, '20001', '10001', 120, 30, strftime('%s', 'now') - 86400), "
-            "(1, '20001', '20012', 5000, 0, strftime('%s', 'now') - 3600), "
+            "(1, '20001', '20093', 5000, 0, strftime('%s', 'now') - 3600), "
             "(1, '20001', '20002', 0, 88, strftime('%s', 'now') - 60);",
             nullptr, nullptr, nullptr);
     });
@@ -212,7 +212,7 @@ std::vector<ScreenshotScenes::Scene> familyAdminScenes() {
         {"family-bar-visitor", "the family home's bottom bar for a visitor: 申请加入", "10002", "Bo", 1},
         {"family-bar-applicant", "the bottom bar for an applicant: 申请中", "20005", "Lin", 1},
         {"family-bar-member", "the bottom bar for a member: 发帖 and 退出家族", "10001", "Lyra", 1},
-        {"family-bar-elder", "the bottom bar for an elder: 管理申请", "20010", "阿泉", 2},
+        {"family-bar-elder", "the bottom bar for an elder: 管理申请", "20091", "阿泉", 2},
         {"family-bar-leader", "the bottom bar for the leader: 更多 with the dot of waiting applications",
          "20001", "Orin", 1},
     };
