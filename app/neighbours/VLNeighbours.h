@@ -137,8 +137,8 @@ public:
     void setOpusViewMaker(OpusViewMaker maker);
 
     // The whole of a family's seven-day ranking (rank type 14 wealth, 15
-    // popularity), and the title of a ranking by its type ("" for one the
-    // users folder does not name).
+    // popularity), and the title of a ranking by its type ("榜单" for one the
+    // rank screens do not name; "" before they are installed).
     using RankScreenMaker =
         std::function<std::shared_ptr<UIViewController>(int32_t rankType, int64_t familyId)>;
     std::shared_ptr<UIViewController> makeMoreRankViewController(int32_t rankType, int64_t familyId);
