@@ -8,6 +8,7 @@
 #include "ui/works/MyOpusManager.h"
 #include "ui/works/MyOpusViewController.h"
 #include "ui/works/OpusTableViewCell.h"
+#include "ui/works/VLCollectionViewController.h"
 #include "ui/works/VLHotWorkSpecialTableViewCell.h"
 #include "ui/works/VLHotWorkTableViewCell.h"
 #include "ui/works/VLOpusView.h"
@@ -25,6 +26,8 @@ void WorksNeighbours::install() {
     VLWorksViewNeighbours::setWorkPopularViewMaker(
         [](CGRect frame) { return std::make_shared<VLWorkPopularView>(frame); });
     neighbours.setShakeViewControllerMaker([] { return std::make_shared<VLShakeViewController>(); });
+    neighbours.setCollectionViewControllerMaker(
+        [] { return std::make_shared<VLCollectionViewController>(); });
     neighbours.setOpusTableViewCellMaker([](const std::string& identifier) {
         return std::make_shared<OpusTableViewCell>(UITableViewCellStyle::Default, identifier);
     });

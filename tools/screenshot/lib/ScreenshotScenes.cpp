@@ -1,6 +1,7 @@
 #include "ScreenshotScenes.h"
 
 #include "AccountScenes.h"
+#include "CollectionScenes.h"
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
@@ -339,6 +340,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : familyTabScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : familyAdminScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : collectionScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
