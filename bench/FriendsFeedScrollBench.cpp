@@ -65,22 +65,9 @@ void BM_FriendsFeedScrollFrame(benchmark::State& state) {
     PhoneStage stage;
     WorksNeighbours::install();
     auto feed = std::make_shared<CachedFeed>();
-    auto nav = std::make_shared<VLBaseNavigationController>(feed);
-    nav->setNavigationBarHidden(true);
-    stage.window->setRootViewController(nav);
-    platform::RunLoop::main().runPending();
-    PhoneStage::renderFrame();
-    auto table = feed->tableView();
-    // One pass first, so every row the scroll needs exists.
-    double y = 0;
-    while (y + 7 <= table->maximumOffset().y)
-        PhoneStage::scrollFrame(*table, y);
-    y = 0;
-    TailTiming timing(kFrames);
-    for (auto _ : state)
-        timing.time([&] { PhoneStage::scrollFrame(*table, y); });
+    stage.show(feed);
+    PhoneStage::timeScroll(state, *feed->tableView(), {0, 0.004, 0});
     stage.window->setRootViewController(nullptr);
-    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.004, 0});
 }
 BENCHMARK(BM_FriendsFeedScrollFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 

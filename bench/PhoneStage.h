@@ -4,6 +4,8 @@
 // the offscreen window host, the virtual clock and one key window filling the
 // screen. Leaving the stage drops the compositor's state so that the next
 // benchmark of the program starts from nothing.
+#include "app/Root/VLBaseNavigationController.h"
+#include "bench/TailTiming.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIScreen.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
+
+#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -37,6 +41,30 @@ struct PhoneStage {
             y = 0;
         view.setContentOffset(CGPointMake(0, y));
         renderFrame();
+    }
+
+    // The screen at the root of a navigation without its bar, as a tab shows
+    // it, laid out and drawn once.
+    void show(const std::shared_ptr<UIViewController>& screen) {
+        auto navigation = std::make_shared<VLBaseNavigationController>(screen);
+        navigation->setNavigationBarHidden(true);
+        window->setRootViewController(navigation);
+        platform::RunLoop::main().runPending();
+        renderFrame();
+    }
+
+    // One steady scroll over the whole list first, so that every row the
+    // timed scroll needs exists; then each of the state's frames timed on its
+    // own against the goal in seconds.
+    static void timeScroll(benchmark::State& state, UIScrollView& view, TailTiming::Goal goal) {
+        double y = 0;
+        while (y + 7 <= view.maximumOffset().y)
+            scrollFrame(view, y);
+        y = 0;
+        TailTiming timing(static_cast<size_t>(state.max_iterations));
+        for (auto _ : state)
+            timing.time([&] { scrollFrame(view, y); });
+        timing.reportAgainstGoal(state, "ms", 1e3, goal);
     }
 
     std::shared_ptr<platform::VirtualClock> clock;

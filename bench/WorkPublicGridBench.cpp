@@ -55,22 +55,9 @@ public:
 void BM_WorkPublicGridScrollFrame(benchmark::State& state) {
     PhoneStage stage;
     auto grid = std::make_shared<CachedGrid>();
-    auto nav = std::make_shared<VLBaseNavigationController>(grid);
-    nav->setNavigationBarHidden(true);
-    stage.window->setRootViewController(nav);
-    platform::RunLoop::main().runPending();
-    PhoneStage::renderFrame();
-    auto table = grid->tableView();
-    // One pass first, so every row the scroll needs exists.
-    double y = 0;
-    while (y + 7 <= table->maximumOffset().y)
-        PhoneStage::scrollFrame(*table, y);
-    y = 0;
-    TailTiming timing(kFrames);
-    for (auto _ : state)
-        timing.time([&] { PhoneStage::scrollFrame(*table, y); });
+    stage.show(grid);
+    PhoneStage::timeScroll(state, *grid->tableView(), {0, 0.004, 0});
     stage.window->setRootViewController(nullptr);
-    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.004, 0});
 }
 BENCHMARK(BM_WorkPublicGridScrollFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 

@@ -136,7 +136,7 @@ TEST_F(FamilyFeedTest, aRepeatedWorkPlaysFromItsLaterPlace) {
     ASSERT_TRUE(row);
     tap(*row->opusView());
     EXPECT_EQ(playCenter->played, (std::vector<std::string>{"7001", "7002", "7003", "7002"}));
-    EXPECT_EQ(playCenter->startIndex, 3);
+    EXPECT_EQ(playCenter->playedIndex, 3);
     EXPECT_EQ(VLUmengManager::playUmengType(), 8);
     EXPECT_EQ(VLFamilyDynamicViewController::playIndexForOpus(screen->dataArr(), 9999), 0);
 }

@@ -4,13 +4,13 @@
 
 #include "app/Main/VLMainViewController.h"
 #include "app/Root/VLSideViewController.h"
-#include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/db/VLFamilyDBManager.h"
 #include "base/db/VLFamilyListDBManager.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/UITableView.h"
+#include "support/RecordingPlayCenter.h"
 #include "ui/family/VLUserFamilyRelationManager.h"
 
 #include <string>
@@ -22,28 +22,6 @@ public:
     explicit OpenedFamilyHome(int64_t fid)
         : VLPlaceholderScreen("VLFamilyHomeViewController", false), fid(fid) {}
     int64_t fid;
-};
-
-// Stands for the play centre and keeps the works it was asked to play.
-class PlayedFamilyWorks : public VLPlaceholderScreen, public INowPlayingSongViewController {
-public:
-    PlayedFamilyWorks() : VLPlaceholderScreen("NowPlayingSongViewController", false) {}
-    bool isInPlayingState() override { return false; }
-    void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long index) override {
-        played = wids;
-        startIndex = index;
-    }
-    void rotateAppearInParent(const std::shared_ptr<UIView>&, bool,
-                              std::function<void()> completion) override {
-        if (completion)
-            completion();
-    }
-    void showGuideTip() override {}
-    void pausePlay() override {}
-    void setIsRecording(bool) override {}
-    void closeView() override {}
-    std::vector<std::string> played;
-    long startIndex = -1;
 };
 
 // The families tab's screens against the stand-in: the tab screen behind the
@@ -62,7 +40,7 @@ protected:
         for (int32_t type = 0; type < 4; ++type)
             DBManagerFactory::getFamilyListDBManager()->clearTablesWithType(type);
         DBManagerFactory::getFamilyDBManager()->clearTables();
-        playCenter = std::make_shared<PlayedFamilyWorks>();
+        playCenter = std::make_shared<RecordingPlayCenter>();
         auto& neighbours = VLNeighbours::shared();
         neighbours.setPlayCenterMaker([this] { return playCenter; });
         neighbours.setFamilyHomeViewControllerMaker(
@@ -108,7 +86,7 @@ protected:
         scriptApi(path, 200, reply.dump());
     }
 
-    std::shared_ptr<PlayedFamilyWorks> playCenter;
+    std::shared_ptr<RecordingPlayCenter> playCenter;
     std::shared_ptr<VLMainViewController> main;
     std::shared_ptr<VLSideViewController> side;
 };

@@ -169,7 +169,7 @@ TEST_F(FamilyTabTest, aTileOfTheSecondRowPlaysTheWholeListFromItsWork) {
     ASSERT_TRUE(row);
     tap(*row->leftHotWorkItem());
     EXPECT_EQ(playCenter->played, (std::vector<std::string>{"9001", "9002", "9003", "9004", "9005"}));
-    EXPECT_EQ(playCenter->startIndex, 2);
+    EXPECT_EQ(playCenter->playedIndex, 2);
 }
 
 TEST_F(FamilyTabTest, aFailedLoadSaysSoAndKeepsTheWorks) {

@@ -4,39 +4,15 @@
 
 #include "app/Main/VLMainViewController.h"
 #include "app/Root/VLSideViewController.h"
-#include "app/neighbours/INowPlayingSongViewController.h"
-#include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/Tools/VLUmengManager.h"
 #include "platform/system/LocationSimulator.h"
+#include "support/RecordingPlayCenter.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/square/VLLocationManager.h"
 #include "ui/square/VLNearbyViewController.h"
 #include "ui/works/WorksNeighbours.h"
 
 #include <nlohmann/json.hpp>
-
-// Stands for the play centre and keeps the works and the row it was asked to play.
-class NearbyPlayCenter : public VLPlaceholderScreen, public INowPlayingSongViewController {
-public:
-    NearbyPlayCenter() : VLPlaceholderScreen("NowPlayingSongViewController", false) {}
-    bool isInPlayingState() override { return false; }
-    void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long index) override {
-        played = wids;
-        playedIndex = index;
-    }
-    void rotateAppearInParent(const std::shared_ptr<UIView>&, bool,
-                              std::function<void()> completion) override {
-        if (completion)
-            completion();
-    }
-    void showGuideTip() override {}
-    void pausePlay() override {}
-    void setIsRecording(bool) override {}
-    void closeView() override {}
-
-    std::vector<std::string> played;
-    long playedIndex = -1;
-};
 
 // The nearby screen against the stand-in, with the scripted location device
 // standing in Shanghai, the tab screen behind the play centre and the works
@@ -52,7 +28,7 @@ protected:
         simulator().setTestPosition(CLLocationCoordinate2D{kShanghaiLat, kShanghaiLon});
         location()->resetForTesting();
         WorksNeighbours::install();
-        playCenter = std::make_shared<NearbyPlayCenter>();
+        playCenter = std::make_shared<RecordingPlayCenter>();
         VLNeighbours::shared().setPlayCenterMaker([this] { return playCenter; });
         main = std::make_shared<VLMainViewController>();
         side = std::make_shared<VLSideViewController>();
@@ -143,7 +119,7 @@ protected:
         return nlohmann::json{{"status", 0}, {"list", list}}.dump();
     }
 
-    std::shared_ptr<NearbyPlayCenter> playCenter;
+    std::shared_ptr<RecordingPlayCenter> playCenter;
     std::shared_ptr<VLMainViewController> main;
     std::shared_ptr<VLSideViewController> side;
 };

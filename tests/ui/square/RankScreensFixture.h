@@ -5,42 +5,18 @@
 #include "app/Main/VLMainViewController.h"
 #include "app/Main/VLTabBar.h"
 #include "app/Root/VLSideViewController.h"
-#include "app/neighbours/INowPlayingSongViewController.h"
-#include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/db/HotOpusDBManager.h"
 #include "base/db/MyListDBManager.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "support/RecordingPlayCenter.h"
 #include "ui/Common/Views/VLErrorView.h"
 #include "ui/works/WorksNeighbours.h"
 
 #include <string>
 #include <vector>
-
-// Stands for the play centre: keeps the works it was asked to play and where.
-class RecordedPlayCenter : public VLPlaceholderScreen, public INowPlayingSongViewController {
-public:
-    RecordedPlayCenter() : VLPlaceholderScreen("NowPlayingSongViewController", false) {}
-    bool isInPlayingState() override { return false; }
-    void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long index) override {
-        played = wids;
-        playedIndex = index;
-    }
-    void rotateAppearInParent(const std::shared_ptr<UIView>&, bool,
-                              std::function<void()> completion) override {
-        if (completion)
-            completion();
-    }
-    void showGuideTip() override {}
-    void pausePlay() override {}
-    void setIsRecording(bool) override {}
-    void closeView() override {}
-
-    std::vector<std::string> played;
-    long playedIndex = -1;
-};
 
 // The rankings, matches and tasks as a person reaches them: the tab screen
 // under the side container at the root of the navigation, the neighbours of
@@ -52,7 +28,7 @@ protected:
     void SetUp() override {
         SquareScreenFixture::SetUp();
         WorksNeighbours::install();
-        playCenter = std::make_shared<RecordedPlayCenter>();
+        playCenter = std::make_shared<RecordingPlayCenter>();
         VLNeighbours::shared().setPlayCenterMaker([this] { return playCenter; });
         DBManagerFactory::getMyListDBManager()->clearTables();
         for (int32_t type = HotOpusDBManager::kTypeRankDay; type <= HotOpusDBManager::kTypeRankAll; ++type)
@@ -100,5 +76,5 @@ protected:
 
     std::shared_ptr<VLMainViewController> main;
     std::shared_ptr<VLSideViewController> side;
-    std::shared_ptr<RecordedPlayCenter> playCenter;
+    std::shared_ptr<RecordingPlayCenter> playCenter;
 };
