@@ -112,11 +112,10 @@ UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
         cell->prepareForReuse();
         return cell;
     }
+    // Nothing registered is no fault: the caller makes the cell itself.
     auto it = m_factories.find(identifier);
-    if (it == m_factories.end() || !it->second) {
-        warn("no cell class registered for \"" + identifier + "\"");
+    if (it == m_factories.end() || !it->second)
         return nullptr;
-    }
     auto cell = it->second(identifier);
     if (cell)
         m_cellsMade++;
