@@ -5,6 +5,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/LayerExtent.h"
 
 #include <cairo.h>
 
@@ -470,6 +471,17 @@ void CALayer::renderAsSublayer(CGContext& context) {
     CGRect box = CGRectMake(0, 0, state.bounds.size.width, state.bounds.size.height);
     CGRect limit = m_masksToBounds ? CGRectInset(box, -state.borderWidth, -state.borderWidth)
                                    : context.clipBoundingBox();
+    if (shadow && !m_masksToBounds) {
+        // The shadow is blurred over the whole group, so the group holds only
+        // what this tree draws, not all of the region being composited.
+        CGRect drawn = platform::LayerExtent::ofSubtree(*this);
+        limit =
+            CGRectIntersection(limit, CGRectOffset(drawn, -state.bounds.origin.x, -state.bounds.origin.y));
+        if (CGRectIsEmpty(limit)) {
+            context.restoreGState();
+            return;
+        }
+    }
     // Outside the region being composited a layer that masks to its box paints nothing.
     if (m_masksToBounds && !shadow &&
         !CGRectIntersectsRect(CGRectInset(limit, -1, -1), context.clipBoundingBox())) {

@@ -257,6 +257,8 @@ TEST_F(NearbyScreenTest, aLoginSendsThePositionOnceAndALogoutNothing) {
     settle(0.3);
     ASSERT_EQ(asked("/UserLbs"), 1u);
     EXPECT_NE(lastTarget("/UserLbs").find("lat=31.230400&lon=121.473700&act=locate"), std::string::npos);
+    // The request is recorded as it arrives, before the stand-in stores the place.
+    until([&] { return !store().scalar("SELECT lat FROM positions WHERE uid = ?", {kLyra}).empty(); });
     EXPECT_EQ(store().scalar("SELECT lat FROM positions WHERE uid = ?", {kLyra}), "31.2304");
     postLogin(false);
     settle(0.3);
