@@ -7,6 +7,7 @@
 // the road should stay within 1.25 times the transfers (the "ratio" counter).
 #include "base/ServiceProfile.h"
 #include "base/Tools/CAppInfo.h"
+#include "base/Tools/VLFileManager.h"
 #include "bench/BareCurlGet.h"
 #include "bench/PairedTiming.h"
 #include "devservice/server/LocalStandIn.h"
@@ -92,6 +93,10 @@ static void BM_SongRoadAgainstBareCurl(benchmark::State& state) {
                                                       [](const NSNotification&) { std::abort(); });
     PairedTiming timing;
     for (auto _ : state) {
+        // Each road starts from nothing: no stored song and no files to resume.
+        MySongManager::defaultManager()->deleteMySongById(kRid);
+        std::filesystem::remove_all(VLFileManager::getPathWithType(6));
+        std::filesystem::remove_all(VLFileManager::getPathWithType(7));
         timing.timePair(
             [&] {
                 done = false;

@@ -39,10 +39,17 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+// A purchase road that cannot go on ends the run with its reason.
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "store purchase benchmark: %s\n", why.c_str());
+    std::abort();
+}
 
 devservice::LocalStandIn& standIn() {
     static auto* service = new devservice::LocalStandIn();
@@ -98,14 +105,15 @@ std::string bareFormPost(const std::string& url, const std::string& role, const 
         });
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     if (curl_easy_perform(curl) != CURLE_OK)
-        std::abort();
+        fail("the bare receipt post failed");
     curl_easy_cleanup(curl);
     curl_slist_free_all(resolve);
     return reply;
 }
 
 // The three requests of a purchase, bare: the order, its signed receipt, the balance.
-void bareRequests(int serial) {
+// Gives the balance the service answers last.
+int64_t bareRequests(int serial) {
     const auto& login = LoginManager::defaultManager();
     const auto& urls = VLUrlUtilFactory::defaultRechargeUrlUtil();
     auto& http = VLHTTPManager::defaultManager();
@@ -115,7 +123,7 @@ void bareRequests(int serial) {
         "pay");
     const std::string cid = nlohmann::json::parse(order.fetch()).value("msg", "");
     if (cid.empty())
-        std::abort();
+        fail("the bare order request gave no order");
     SKPaymentTransaction transaction;
     transaction.transactionIdentifier = "bare-" + std::to_string(serial);
     transaction.payment.productIdentifier = "lyrano_product_id_6";
@@ -125,11 +133,14 @@ void bareRequests(int serial) {
     const std::string verified =
         bareFormPost(VLUrlUtilFactory::defaultOtherUrlUtil().getAppStorePayHostURL(), "receipt", fields);
     if (nlohmann::json::parse(verified).value("status", -1) != 0)
-        std::abort();
+        fail("the bare receipt was refused: " + verified);
     BareCurlGet balance(
         http.finalUrl(urls.buildGetRemainAssetURLString(login.getUID(), login.getSID()), "GET", {}), "pay");
-    if (balance.fetch().find("cuse") == std::string::npos)
-        std::abort();
+    const auto answer = nlohmann::json::parse(balance.fetch(), nullptr, false);
+    const auto* msg = answer.is_object() ? &answer["msg"] : nullptr;
+    if (!msg || !msg->is_object() || !(*msg)["cuse"].is_number_integer())
+        fail("the bare balance request gave no balance");
+    return (*msg)["cuse"].get<int64_t>();
 }
 
 } // namespace
@@ -153,28 +164,41 @@ static void BM_StorePurchaseAgainstBareCurl(benchmark::State& state) {
     platform::Compositor::shared().renderFrameNow();
     auto cell = screen->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
     if (!cell)
-        std::abort();
+        fail("the recharge grid shows no first pack");
     platform::TouchDriver touch;
     auto coins = [&] { return screen->balanceBox()->coinLabel()->titleLabel()->text(); };
+    // The balance the label shows before a tap; the purchase adds the pack's 420.
+    auto shownCoins = [&] {
+        const std::string shown = coins();
+        if (shown.empty() || shown.find_first_not_of("0123456789") != std::string::npos)
+            fail("the coin label shows no balance: \"" + shown + "\"");
+        return std::stoll(shown);
+    };
 
     PairedTiming timing;
     int serial = 0;
+    int64_t known = -1;
     for (auto _ : state) {
         LoginManager::defaultManager().fetchRemainQCValue();
         loop.runUntil(
             [&] {
-                return screen->paymentIndex() == -1 &&
-                       coins() == std::to_string(LoginManager::defaultManager().qcCount());
+                // The seeded balance is above 0, so 0 means the answer has not come yet.
+                const int64_t balance = LoginManager::defaultManager().qcCount();
+                return screen->paymentIndex() == -1 && balance > 0 && coins() == std::to_string(balance);
             },
             10);
+        if (known < 0)
+            known = shownCoins();
         timing.timePair(
             [&] {
-                const std::string expected = std::to_string(LoginManager::defaultManager().qcCount() + 420);
+                const std::string expected = std::to_string(known + 420);
                 touch.tap(*cell);
                 if (!loop.runUntil([&] { return coins() == expected; }, 30))
-                    std::abort();
+                    fail("the coin label shows " + coins() + ", not " + expected);
+                known += 420;
             },
-            [&] { bareRequests(++serial); });
+            // The bare receipt is credited too, so the next purchase starts from its balance.
+            [&] { known = bareRequests(++serial); });
         // The success alert of the purchase goes before the next tap.
         loop.runUntil([&] { return screen->paymentIndex() == -1; }, 10);
         platform::AlertStack::shared().reset();

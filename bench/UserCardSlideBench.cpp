@@ -21,8 +21,8 @@
 
 namespace {
 
-// Enough slides for the tail: 23 frames each.
-constexpr int kSlides = 90;
+// Enough slides for a tail of 2,000 frames and more: 22 frames each.
+constexpr int kSlides = 100;
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr const char* kPhoto = "http://image.lyrano.test/head/bench-card.jpg";
 
