@@ -33,6 +33,7 @@ public:
 
 private:
     std::vector<RoadDriver::Step> steps();
+    bool tabScreenSettled();
     void watchTheTake();
     static void keepChange(std::vector<std::string>& list, const std::string& text);
 
@@ -40,6 +41,7 @@ private:
     std::string m_songName;
     std::unique_ptr<RoadDriver> m_driver;
     double m_reviewStart = -1;
+    double m_uncoveredSince = -1;
     std::vector<std::string> m_sentenceScores;
     std::vector<std::string> m_runningSums;
 };

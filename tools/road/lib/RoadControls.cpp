@@ -39,6 +39,16 @@ bool isWithin(const UIView& view, const UIView* within) {
     return false;
 }
 
+// A view that takes no touches (a label, a picture) passes a tap on it to the
+// nearest view around it that does; a view in the middle of a transition takes
+// none, so a screen still sliding in is not reached through it.
+const UIView* touchReceiver(const UIView& view) {
+    for (const UIView* v = &view; v; v = v->superview().get())
+        if (v->isUserInteractionEnabled())
+            return v;
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<UIView>> RoadControls::all(const Test& test, const UIView* within) {
@@ -126,9 +136,8 @@ bool RoadControls::isReachable(const UIView& view) {
         if (!window->isUserInteractionEnabled())
             continue;
         auto hit = window->hitTest(middle, nullptr);
-        // A label that takes no touches passes the tap to the view around it.
         if (hit)
-            return isWithin(*hit, &view) || isWithin(view, hit.get());
+            return isWithin(*hit, &view) || hit.get() == touchReceiver(view);
         if (window.get() == view.window())
             return false;
     }
