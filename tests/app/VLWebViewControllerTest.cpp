@@ -2,18 +2,17 @@
 #include "platform/net/WebViewStandIn.h"
 
 #include "app/Web/VLWebViewController.h"
-#include "devservice/server/SharePageRoutes.h"
-#include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/IShareManager.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
-#include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/Tools/VLUmengManager.h"
+#include "devservice/server/SharePageRoutes.h"
 #include "platform/net/WebImageDownloader.h"
 #include "platform/system/QQAppSimulator.h"
 #include "platform/system/WeChatAppSimulator.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScrollView.h"
+#include "support/RecordingPlayCenter.h"
 #include "ui/Common/Views/VLActionSheetCell.h"
 
 namespace {
@@ -21,19 +20,22 @@ namespace {
 // Writes down every share the screen asks for.
 class RecordingShares : public IShareManager {
 public:
-    void shareWeiXinInAPP(int type, const std::string& title, const std::string& url, const std::string& dataUrl,
-                          const std::string& description, const std::shared_ptr<UIImage>& image, bool isToFriends,
-                          Completion) override {
-        calls.push_back("wx " + std::to_string(type) + "|" + title + "|" + url + "|" + dataUrl + "|" + description +
-                        "|" + (image ? "image" : "none") + "|" + (isToFriends ? "friends" : "timeline"));
+    void shareWeiXinInAPP(int type, const std::string& title, const std::string& url,
+                          const std::string& dataUrl, const std::string& description,
+                          const std::shared_ptr<UIImage>& image, bool isToFriends, Completion) override {
+        calls.push_back("wx " + std::to_string(type) + "|" + title + "|" + url + "|" + dataUrl + "|" +
+                        description + "|" + (image ? "image" : "none") + "|" +
+                        (isToFriends ? "friends" : "timeline"));
     }
-    void shareQQInAPP(int type, const std::string& title, const std::string& url, const std::string& description,
-                      const std::string& imageUrl, bool isToZone, Completion) override {
-        calls.push_back("qq " + std::to_string(type) + "|" + title + "|" + url + "|" + description + "|" + imageUrl +
-                        "|" + (isToZone ? "zone" : "friend"));
+    void shareQQInAPP(int type, const std::string& title, const std::string& url,
+                      const std::string& description, const std::string& imageUrl, bool isToZone,
+                      Completion) override {
+        calls.push_back("qq " + std::to_string(type) + "|" + title + "|" + url + "|" + description + "|" +
+                        imageUrl + "|" + (isToZone ? "zone" : "friend"));
     }
-    void shareQQInAPP(int type, const std::string& title, const std::string& url, const std::string& description,
-                      const std::shared_ptr<UIImage>& image, bool isToZone, Completion) override {
+    void shareQQInAPP(int type, const std::string& title, const std::string& url,
+                      const std::string& description, const std::shared_ptr<UIImage>& image, bool isToZone,
+                      Completion) override {
         calls.push_back("qq " + std::to_string(type) + "|" + title + "|" + url + "|" + description + "|" +
                         (image ? "image" : "none") + "|" + (isToZone ? "zone" : "friend"));
     }
@@ -44,24 +46,6 @@ public:
             completion(false);
     }
     std::vector<std::string> calls;
-};
-
-// Stands for the play centre and keeps the list it was handed.
-class PlayCenterRecorder : public VLPlaceholderScreen, public INowPlayingSongViewController {
-public:
-    PlayCenterRecorder() : VLPlaceholderScreen("NowPlayingSongViewController", false) {}
-    bool isInPlayingState() override { return false; }
-    void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long) override { shown = wids; }
-    void rotateAppearInParent(const std::shared_ptr<UIView>&, bool,
-                              std::function<void()> completion) override {
-        if (completion)
-            completion();
-    }
-    void showGuideTip() override {}
-    void pausePlay() override {}
-    void setIsRecording(bool) override {}
-    void closeView() override {}
-    std::vector<std::string> shown;
 };
 
 class VLWebViewControllerTest : public ShellFixture {
@@ -102,7 +86,8 @@ protected:
         auto sheet = shownSheet(screen);
         ASSERT_TRUE(sheet);
         settle(1);
-        auto cell = std::dynamic_pointer_cast<VLActionSheetCell>(sheet->scrollView()->subviews()[size_t(index)]);
+        auto cell =
+            std::dynamic_pointer_cast<VLActionSheetCell>(sheet->scrollView()->subviews()[size_t(index)]);
         ASSERT_TRUE(cell);
         frame();
         touch.tap(*cell->iconBtnView());
@@ -145,7 +130,7 @@ TEST_F(VLWebViewControllerTest, barButtonsFollowTheHistoryInBothLayouts) {
 }
 
 TEST_F(VLWebViewControllerTest, servesTitleWorkAndUserCommands) {
-    auto playCenter = std::make_shared<PlayCenterRecorder>();
+    auto playCenter = std::make_shared<RecordingPlayCenter>();
     VLNeighbours::shared().setPlayCenterMaker([playCenter] { return playCenter; });
     web.put("/t/plain.html", "<html><body>plain</body></html>");
     auto screen = open(web.url("/t/plain.html"));
@@ -156,7 +141,7 @@ TEST_F(VLWebViewControllerTest, servesTitleWorkAndUserCommands) {
     VLUmengManager::setPlayUmengType(VLUmengManager::kPlaySourceOther);
     pageOpens(*screen, "lyrano://workDetail?kid=abc");
     settle();
-    EXPECT_EQ(playCenter->shown, std::vector<std::string>{"0"});
+    EXPECT_EQ(playCenter->played, std::vector<std::string>{"0"});
     EXPECT_EQ(VLUmengManager::playUmengType(), 10);
 
     pageOpens(*screen, "lyrano://userCenter?uid=10002");
@@ -252,8 +237,9 @@ TEST_F(VLWebViewControllerTest, answersTheLoginOnlyToTheServicesOwnPages) {
     EXPECT_TRUE(answer.contains("picurl"));
 
     // The same page served from a host outside the profile learns nothing.
-    web.put("/t/foreign.html", devservice::SharePageRoutes::eventPage("match", "1", "Spring Voices",
-                                                          web.service().baseUrl("image"), web.foreignUrl("")));
+    web.put("/t/foreign.html",
+            devservice::SharePageRoutes::eventPage("match", "1", "Spring Voices",
+                                                   web.service().baseUrl("image"), web.foreignUrl("")));
     auto foreign = open(web.foreignUrl("/t/foreign.html"));
     EXPECT_EQ(evaluate(*foreign, "loginText()"), "");
     EXPECT_FALSE(shownAlert());

@@ -6,7 +6,6 @@
 #include "app/Root/VLSideViewController.h"
 #include "app/Web/VLWebView.h"
 #include "app/Web/VLWebViewController.h"
-#include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/Tools/VLUmengManager.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationItem.h"
+#include "support/RecordingPlayCenter.h"
 #include "ui/Common/Views/VLMessageTipView.h"
 #include "ui/messages/VLMessageListViewController.h"
 #include "ui/messages/VLMessageTableViewCell.h"
@@ -39,26 +39,6 @@ private:
     std::string m_arguments;
 };
 
-// Stands for the play centre and keeps the works it was asked to play.
-class PlayedWorks : public VLPlaceholderScreen, public INowPlayingSongViewController {
-public:
-    PlayedWorks() : VLPlaceholderScreen("NowPlayingSongViewController", false) {}
-    bool isInPlayingState() override { return false; }
-    void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long) override {
-        played.insert(played.end(), wids.begin(), wids.end());
-    }
-    void rotateAppearInParent(const std::shared_ptr<UIView>&, bool,
-                              std::function<void()> completion) override {
-        if (completion)
-            completion();
-    }
-    void showGuideTip() override {}
-    void pausePlay() override {}
-    void setIsRecording(bool) override {}
-    void closeView() override {}
-    std::vector<std::string> played;
-};
-
 // The message screens over the shared managers and the logged-in user's
 // tables, against the stand-in, with the tab screen behind the play centre
 // and recording makers for the family screens.
@@ -71,7 +51,7 @@ protected:
         resetCounters();
         for (int32_t kind : kNoticeKinds)
             notices()->clearOtheMessage(kind);
-        playCenter = std::make_shared<PlayedWorks>();
+        playCenter = std::make_shared<RecordingPlayCenter>();
         auto& neighbours = VLNeighbours::shared();
         neighbours.setPlayCenterMaker([this] { return playCenter; });
         neighbours.setFamilyHomeViewControllerMaker([](int64_t fid) {
@@ -182,7 +162,7 @@ protected:
                    chat->userInfo()->nickName.value_or("");
         if (auto web = std::dynamic_pointer_cast<VLWebViewController>(screen))
             return "VLWebViewController " + web->webView()->pWebView()->request().URL;
-        if (std::dynamic_pointer_cast<PlayedWorks>(screen))
+        if (std::dynamic_pointer_cast<RecordingPlayCenter>(screen))
             return "NowPlayingSongViewController";
         if (auto list = std::dynamic_pointer_cast<VLMessageListViewController>(screen))
             return "VLMessageListViewController " + std::to_string(list->messageType());
@@ -209,7 +189,7 @@ protected:
         settle(0.5);
     }
 
-    std::shared_ptr<PlayedWorks> playCenter;
+    std::shared_ptr<RecordingPlayCenter> playCenter;
     std::shared_ptr<VLMainViewController> main;
     std::shared_ptr<VLSideViewController> side;
     int countPosts = 0;
