@@ -19,6 +19,7 @@
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "app/neighbours/VLPlaceholderTabScreen.h"
 #include "app/neighbours/VLRankNeighbours.h"
+#include "app/neighbours/VLUploadNeighbours.h"
 #include "app/neighbours/VLWorkGridNeighbours.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UILabel.h"
@@ -133,6 +134,7 @@ void VLNeighbours::installPlaceholders() {
     VLWorkNeighbours::installPlaceholders();
     VLWorkGridNeighbours::installPlaceholders();
     VLRankNeighbours::installPlaceholders();
+    VLUploadNeighbours::installPlaceholders();
 }
 
 void VLNeighbours::resetForTesting() {

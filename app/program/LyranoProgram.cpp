@@ -5,6 +5,7 @@
 #include "app/Setting/VLSettingViewController.h"
 #include "app/VLAppDelegate.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "app/neighbours/VLUploadNeighbours.h"
 #include "base/Core/LyricParser/CLrcxLyricParser.h"
 #include "base/ServiceProfile.h"
 #include "base/Tools/VLErrorLogManager.h"
@@ -45,6 +46,7 @@
 #include "ui/gifts/VLAlixPayService.h"
 #include "ui/live/VLLiveIndexViewController.h"
 #include "ui/messages/MessagesNeighbours.h"
+#include "ui/sing/ShareViewController.h"
 #include "ui/sing/VLSingViewController.h"
 #include "ui/songs/SongsNeighbours.h"
 #include "ui/square/SquareNeighbours.h"
@@ -152,6 +154,12 @@ void installFoundationServices() {
     VLLiveIndexViewController::installInNeighbours();
     // The song lists and the shell open the sing screen through the neighbours.
     VLSingViewController::installInNeighbours();
+    // My works open the upload screen of a saved take.
+    VLUploadNeighbours::setShareViewControllerMaker([](std::shared_ptr<MyOpusInfo> work, bool isVideo) {
+        auto upload = std::make_shared<ShareViewController>();
+        upload->setShareSongInfo(std::move(work), 0, isVideo);
+        return upload;
+    });
     // The side menu's settings button and feedback row.
     VLSettingViewController::installInNeighbours();
     VLFeedBackViewController::installInNeighbours();

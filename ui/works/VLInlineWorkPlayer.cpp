@@ -5,6 +5,7 @@
 #include "platform/foundation/NSTimer.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISlider.h"
 #include "ui/works/VLInlinePlayControlView.h"
 
@@ -90,6 +91,8 @@ void VLInlineWorkPlayer::stop() {
         m_updateTimer->invalidate();
         m_updateTimer.reset();
     }
+    if (m_isSeek)
+        setListScrolls(true);
     m_isSeek = false;
 }
 
@@ -157,8 +160,24 @@ void VLInlineWorkPlayer::playButtonClick() {
     }
 }
 
+// The list under the bar would take a sideways drag for itself and cancel
+// the slider's; it holds still while the slider is held.
+void VLInlineWorkPlayer::setListScrolls(bool scrolls) {
+    for (auto view = m_playControlView->superview(); view; view = view->superview())
+        if (auto list = std::dynamic_pointer_cast<UIScrollView>(view)) {
+            list->setScrollEnabled(scrolls);
+            return;
+        }
+}
+
 void VLInlineWorkPlayer::sliderTouchDown() {
     m_isSeek = true;
+    setListScrolls(false);
+}
+
+void VLInlineWorkPlayer::sliderTouchCancelled() {
+    m_isSeek = false;
+    setListScrolls(true);
 }
 
 void VLInlineWorkPlayer::sliderValueChanged() {
@@ -167,6 +186,7 @@ void VLInlineWorkPlayer::sliderValueChanged() {
 
 void VLInlineWorkPlayer::sliderTouchUp() {
     m_isSeek = false;
+    setListScrolls(true);
     if (auto held = player())
         held->Seek(static_cast<float>(m_playControlView->slider()->value() * duration()));
 }

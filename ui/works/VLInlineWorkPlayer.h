@@ -55,6 +55,8 @@ private:
     void sliderTouchDown();
     void sliderValueChanged();
     void sliderTouchUp();
+    void sliderTouchCancelled();
+    void setListScrolls(bool scrolls);
     int duration() const;
 
     std::shared_ptr<UIView> m_playVideoView;

@@ -1,7 +1,6 @@
 #include "ScreenshotScenes.h"
 
 #include "AccountScenes.h"
-#include "CollectionScenes.h"
 #include "CommonKitScenes.h"
 #include "ControlKitScenes.h"
 #include "ControllerScenes.h"
@@ -18,6 +17,7 @@
 #include "MessagesScenes.h"
 #include "NearbyScenes.h"
 #include "NoticeScenes.h"
+#include "OwnWorksScenes.h"
 #include "PictureKitScenes.h"
 #include "PlayCentreScenes.h"
 #include "RankScenes.h"
@@ -341,7 +341,7 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
             list.push_back(std::move(scene));
         for (Scene& scene : familyAdminScenes())
             list.push_back(std::move(scene));
-        for (Scene& scene : collectionScenes())
+        for (Scene& scene : ownWorksScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));

@@ -1,8 +1,11 @@
-#include "CollectionScenes.h"
+#include "OwnWorksScenes.h"
 
 #include "app/Base/BaseViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
 #include "base/Tools/VLFileManager.h"
+#include "base/account/LoginManager.h"
+#include "base/db/DBManagerFactory.h"
+#include "base/db/MySongDBManager.h"
 #include "base/db/VLCollectionDBManager.h"
 #include "devservice/content/PictureWriter.h"
 #include "devservice/content/WorkMediaWriter.h"
@@ -13,9 +16,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
+#include "ui/works/MyOpusManager.h"
+#include "ui/works/MyOpusTableViewCell.h"
+#include "ui/works/MyOpusViewController.h"
 #include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLCollectionViewController.h"
 #include "ui/works/VLInlineWorkPlayer.h"
@@ -102,6 +109,109 @@ void play(platform::VirtualAudioDevice& device, double seconds) {
     }
 }
 
+std::shared_ptr<platform::VirtualAudioDevice> steppedDevice() {
+    platform::VirtualAudioDevice::Options options;
+    options.mode = platform::VirtualAudioDevice::Mode::Step;
+    options.periodFrames = kPeriod;
+    auto device = std::make_shared<platform::VirtualAudioDevice>(options);
+    platform::AudioOutputEngine::shared().setDevice(device);
+    return device;
+}
+
+// Plays until the screen's player knows its length, then a little more.
+template <class Screen>
+void playALittle(Screen& screen, platform::VirtualAudioDevice& device, double seconds) {
+    platform::RunLoop::main().runUntil(
+        [&] {
+            auto player = screen.inlinePlayer().player();
+            return player && player->GetDuration() > 0;
+        },
+        30);
+    play(device, seconds);
+}
+
+struct SceneTake {
+    const char* id;
+    const char* name;
+    int64_t rid;
+    bool video;
+    int32_t state;
+    int64_t kid;
+    double recordDate;
+};
+
+// The logged-in user's saved takes, each with a short file in the saved-works folder.
+void saveTakes(const std::vector<SceneTake>& takes) {
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = "scene-session";
+    info.nickName = "夏夜 Summer";
+    DBManagerFactory::getMySongDBManager()->clearMyOpusTable();
+    auto& store = *MyOpusManager::defaultManager();
+    store.reloadForTesting();
+    const std::string folder = VLFileManager::getPathWithType(10);
+    std::filesystem::create_directories(folder);
+    for (const SceneTake& take : takes) {
+        auto opus = std::make_shared<MyOpusInfo>();
+        opus->recodeID = take.id;
+        opus->name = take.name;
+        opus->rid = take.rid;
+        opus->is_video = take.video;
+        opus->eumLocalState = take.state;
+        opus->kid = take.kid;
+        opus->recordDate = take.recordDate;
+        opus->uiPoints = 86;
+        opus->uiDuration = 75000;
+        opus->uid = info.uid;
+        opus->strLocalPath = folder + "/" + take.id + (take.video ? ".mp4" : ".m4a");
+        std::string error;
+        if (take.video)
+            content::WorkMediaWriter::writeMovie(*opus->strLocalPath, 4, error);
+        else
+            content::WorkMediaWriter::writeTune(*opus->strLocalPath, 75, 523, error);
+        store.updateMyOpus(opus);
+    }
+}
+
+std::shared_ptr<MyOpusViewController> showMyWorks(UIWindow& window) {
+    saveTakes({{"scene-a", "月亮代表我的心", 1001, false, MyOpusInfo::kLocalStateUploaded, 5001, 1419000004},
+               {"scene-v", "Moon River 月光河", 1004, true, MyOpusInfo::kLocalStateSaved, 0, 1419000003},
+               {"scene-f", "清唱 A Cappella", 0, false, MyOpusInfo::kLocalStateSaved, 0, 1419000002},
+               {"scene-b", "后来 (Live)", 1002, false, MyOpusInfo::kLocalStateUploading, 0, 1418000001}});
+    VLAlertViewPresenter::install();
+    installNavigationBarCustomImage();
+    auto screen = std::make_shared<MyOpusViewController>();
+    auto nav = std::make_shared<VLBaseNavigationController>(screen);
+    nav->setNavigationBarHidden(true);
+    window.setRootViewController(nav);
+    screen->reloadMySongTableData();
+    return screen;
+}
+
+void buildMyWorksAudio(UIWindow& window) {
+    auto device = steppedDevice();
+    auto screen = showMyWorks(window);
+    screen->didSelectRowAtIndexPath(*screen->tableView(), {0, 0});
+    playALittle(*screen, *device, 2.2);
+}
+
+void buildMyWorksVideo(UIWindow& window) {
+    auto device = steppedDevice();
+    auto screen = showMyWorks(window);
+    screen->didSelectRowAtIndexPath(*screen->tableView(), {0, 1});
+    playALittle(*screen, *device, 1.2);
+}
+
+void buildMyWorksShare(UIWindow& window) {
+    auto screen = showMyWorks(window);
+    window.layoutIfNeeded();
+    screen->tableView()->layoutIfNeeded();
+    auto cell = screen->tableView()->cellForRowAtIndexPath({0, 0});
+    if (auto opus = std::dynamic_pointer_cast<MyOpusTableViewCell>(cell))
+        opus->doneButton()->sendActionsForControlEvents(UIControlEventTouchUpInside, nullptr);
+    static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock()).advance(0.6);
+}
+
 void buildStates(UIWindow& window) {
     collect({{"6101", "月亮代表我的心", "夏夜 Summer", false, 1, false, true},
              {"6102", "Moon River 月光河", "Lyra", true, 0.45, true, false},
@@ -112,28 +222,25 @@ void buildStates(UIWindow& window) {
 }
 
 void buildTipAndPlaying(UIWindow& window) {
-    platform::VirtualAudioDevice::Options options;
-    options.mode = platform::VirtualAudioDevice::Mode::Step;
-    options.periodFrames = kPeriod;
-    auto device = std::make_shared<platform::VirtualAudioDevice>(options);
-    platform::AudioOutputEngine::shared().setDevice(device);
+    auto device = steppedDevice();
     collect(
         {{"6201", "晴天", "Dee", false, 1, false, true}, {"6202", "Blue Sky", "Eli", false, 1, false, true}});
     auto screen = showCollections(window);
     screen->playOpusAtIndex(0);
-    platform::RunLoop::main().runUntil(
-        [&] {
-            auto player = screen->inlinePlayer().player();
-            return player && player->GetDuration() > 0;
-        },
-        30);
-    play(*device, 2.2);
+    playALittle(*screen, *device, 2.2);
 }
 
 } // namespace
 
-std::vector<ScreenshotScenes::Scene> collectionScenes() {
-    return {{"collections-states",
+std::vector<ScreenshotScenes::Scene> ownWorksScenes() {
+    return {{"my-works-audio",
+             "my works newest first, the uploaded audio take playing under its row: times, slider and the "
+             "pause picture; a video take, a free-singing take without a score, an unfinished upload",
+             buildMyWorksAudio},
+            {"my-works-video", "my works with the video take's frames in the square area under its row",
+             buildMyWorksVideo},
+            {"my-works-share", "the share sheet of an uploaded take over my works", buildMyWorksShare},
+            {"collections-states",
              "the collections: a whole work, a download running at 45 %, one stopped at 30 %, a whole "
              "work whose file is gone (bar at 0) and a whole video work",
              buildStates},
