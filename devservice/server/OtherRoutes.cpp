@@ -123,7 +123,8 @@ void installPay(DevService& service) {
                                .query("SELECT 1 FROM red_envelope_takes WHERE uid = ? AND day = date('now')",
                                       {ask->uid})
                                .empty();
-             json(response, {{"status", 0}, {"iscj", taken ? 1 : 0}});
+             // "msg" says whether the reward can still be claimed today.
+             json(response, {{"status", 0}, {"iscj", taken ? 1 : 0}, {"msg", taken ? "NO" : "YES"}});
          }});
     service.addRoute(
         {"pay", "/beltopay/redpack/cj-",

@@ -591,7 +591,12 @@ bool UITableView::swipeMayBegin(UIGestureRecognizer& recognizer) {
     auto path = indexPathForRowAtPoint(at);
     auto source = m_dataSource.lock();
     bool swipe = horizontal && path && source && (m_swiped || source->canEditRowAtIndexPath(*this, *path));
-    return &recognizer == m_swipe.get() ? swipe : !swipe;
+    if (&recognizer == m_swipe.get())
+        return swipe;
+    // A drag mostly across a table that cannot scroll across is not a scroll:
+    // it is left to the views around the table.
+    const bool acrossScrolls = maximumOffset().x > minimumOffset().x;
+    return !swipe && !(horizontal && !acrossScrolls);
 }
 
 void UITableView::handleSwipe() {

@@ -6,6 +6,7 @@
 #include "base/Tools/GlobalFunctions.h"
 #include "base/VLConfig.h"
 #include "base/alert/VLAlertView.h"
+#include "base/category/UIImage+BundleGif.h"
 #include "base/category/UIImage+Extended.h"
 #include "http/VLHTTPOtherModel.h"
 #include "platform/audio/SystemSoundService.h"
@@ -24,8 +25,6 @@
 #include "ui/Common/Views/VLShareClientCheck.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 namespace {
@@ -47,15 +46,6 @@ CGSize sizeOf(const std::shared_ptr<UIImage>& image, CGSize fallback) {
 
 CGRect centredAt(CGPoint centre, CGSize size) {
     return CGRectMake(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
-}
-
-// The frames of a GIF of the bundle; none when it is missing or unreadable.
-std::shared_ptr<UIImage> bundleGif(const std::string& name) {
-    std::ifstream file(platform::Sandbox::bundleResources() + "/" + name + ".gif", std::ios::binary);
-    if (!file)
-        return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return UIImage::animatedImageWithGIFData(bytes);
 }
 
 // The receiving jingle, once; a jingle still sounding starts over.
@@ -234,7 +224,7 @@ void VLGiftMoneyView::receiveYunCoinButtonClick(UIButton& button) {
 void VLGiftMoneyView::showGetGiftMoneyView() {
     m_receivingView =
         std::make_shared<UIImageView>(centredAt(m_backgroundImageView->center(), CGSizeMake(320, 300)));
-    if (auto gif = bundleGif("getGiftMoney")) {
+    if (auto gif = gifImageFromBundleWithName("getGiftMoney")) {
         m_receivingView->setAnimationImages(gif->images());
         m_receivingView->setAnimationDuration(gif->duration());
         m_receivingView->startAnimating();

@@ -325,6 +325,8 @@ void NowPlayingSongViewController::startLoadedWork(uint64_t generation) {
     BeltoLog::sendCOSTLog(kLoadTimeAction, now() - m_beginLoadMusicTime);
     restartAutoRefreshSliderTimer();
     m_pPlayer->Play();
+    showPlayerMenuAuto();
+    bringPlayerMenuToFront();
     if (m_lyricView)
         m_pictureCell->bringSubviewToFront(m_lyricView.get());
     m_pictureCell->bringSubviewToFront(m_mediaDurationLabel.get());
@@ -337,23 +339,10 @@ void NowPlayingSongViewController::startLoadedWork(uint64_t generation) {
 
 void NowPlayingSongViewController::updatePlayState() {
     fetchOpusInfoCallbackUI();
+    fetchBarrageCommentData();
     fetchOpusDetailInfoCallback();
     updateLyricViewWithPath(m_opusInfo && m_opusInfo->rid > 0 ? GetLyricPath(m_opusInfo->rid)
                                                               : std::string());
-}
-
-void NowPlayingSongViewController::fetchOpusInfoCallbackUI() {
-    if (!m_opusInfo)
-        return;
-    if (auto bar = playingCtrlBar())
-        bar->updateWithOpusInfo(m_opusInfo);
-    if (!m_opusInfo->intro || m_opusInfo->intro->empty())
-        m_opusInfo->intro = "该用户很懒，什么都没有留下!";
-    if (m_imgPlayerView) {
-        VLPictureList pictures(m_opusInfo->piclist.begin(), m_opusInfo->piclist.end());
-        m_imgPlayerView->setImageArray(pictures, true, "", "");
-    }
-    changePlayBtnImageWithState(true);
 }
 
 void NowPlayingSongViewController::fetchOpusDetailInfoCallback() {
@@ -371,7 +360,12 @@ void NowPlayingSongViewController::fetchOpusDetailInfoCallback() {
         m_opusInfo->playCnt = number("play");
         m_playLog.updateWithWid(m_opusInfo->kid);
     }
+    m_tableView->reloadData();
     releaseLyricView();
+    m_imgPlayerView->bringBarrageView();
+    initShareRewardView();
+    showPlayerMenuAuto();
+    bringPlayerMenuToFront();
     if (m_isInCurrentView)
         VLAlertView::dismiss();
     VLUmengManager::playMusicWithProgress(m_playProgress, true);

@@ -6,6 +6,7 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Core/LyricParser/CLyricInfo.h"
 #include "base/Tools/VLLog.h"
+#include "base/VLConfig.h"
 #include "base/alert/VLAlertView.h"
 #include "base/model/OpusInfo.h"
 #include "media/Core/Observer/IAudioStateObserver.h"
@@ -17,23 +18,22 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSTimer.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/system/IdleTimer.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "ui/Common/Lyric/VLLyricView.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
+#include "ui/works/PlayerBottomMenuBar.h"
 #include "ui/works/VLPlayingControlBarView.h"
 
 namespace {
 
 constexpr const char* kSingleCycleHud = "单曲循环";
 constexpr const char* kListPlayHud = "列表播放";
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 } // namespace
 
@@ -63,8 +63,13 @@ void NowPlayingSongViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(UIColor::colorWithRed(240 / 255.0, 240 / 255.0, 240 / 255.0, 1));
     hideNavigationBar();
-    addBackBottomBtn();
-    initPictureCell();
+    initTableView();
+    if (VLConfig::isShareEnabled())
+        initTabBar();
+    else
+        initTabBarForReview();
+    showGuideTip();
+    addPlayerPanGesture();
 
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, VLVideoPlayer::kPlayStoppedNotification,
@@ -79,6 +84,10 @@ void NowPlayingSongViewController::viewDidLoad() {
                        [this](const NSNotification& note) { receiveLineControlWithNotification(note); });
     center.addObserver(this, platform::AudioSession::kInterruptionNotification,
                        [this](const NSNotification& note) { handleInterruption(note); });
+    center.addObserver(this, "NOTI_dismissMenuNotification",
+                       [this](const NSNotification&) { hidePlayerMenuByTimer(); });
+    center.addObserver(this, VLShellNotifications::kConfigInfoUpdated,
+                       [this](const NSNotification&) { checkNewYearReward(); });
 
     auto& session = platform::AudioSession::sharedInstance();
     session.setCategory(platform::AudioSession::Category::Playback);
@@ -87,21 +96,6 @@ void NowPlayingSongViewController::viewDidLoad() {
         kMessageTypeAudioState, IAudioStateObserver::GetDefault(),
         std::dynamic_pointer_cast<IMessageTarget>(shared_from_this()));
     UIApplication::sharedApplication().beginReceivingRemoteControlEvents();
-}
-
-// The least layout: the square picture area at the top with the lyric strip,
-// the progress bar and the labels over its lower part.
-void NowPlayingSongViewController::initPictureCell() {
-    const double width = screenWidth();
-    m_pictureCell = std::make_shared<UIView>(CGRectMake(0, 0, width, width));
-    m_pictureCell->setClipsToBounds(true);
-    view()->addSubview(m_pictureCell);
-    m_imgPlayerView = std::make_shared<VLImagePlayerView>(
-        CGRectMake(0, 0, width, width),
-        std::dynamic_pointer_cast<CycleScrollViewDelegate>(shared_from_this()));
-    m_pictureCell->addSubview(m_imgPlayerView);
-    initMediaDurationLabel();
-    initProgressBar(m_pictureCell);
 }
 
 void NowPlayingSongViewController::viewWillAppear(bool animated) {
@@ -120,6 +114,9 @@ void NowPlayingSongViewController::viewWillAppear(bool animated) {
     if (m_imgPlayerView)
         m_imgPlayerView->start();
     m_isInCurrentView = true;
+    if (m_playBottomMenuBar)
+        m_playBottomMenuBar->iwantSingBtn()->setSelected(isCollectedWork());
+    checkNewYearReward();
 }
 
 void NowPlayingSongViewController::viewWillDisappear(bool animated) {
@@ -130,23 +127,6 @@ void NowPlayingSongViewController::viewWillDisappear(bool animated) {
         m_imgPlayerView->stop();
     m_isInCurrentView = false;
     VLAlertView::dismiss();
-}
-
-// Leaves the screen; playback goes on.
-void NowPlayingSongViewController::backBtnItemClick() {
-    if (auto* navigation = navigationController())
-        navigation->popViewControllerAnimated(false);
-    view()->removeFromSuperview();
-}
-
-void NowPlayingSongViewController::rotateAppearInParent(const std::shared_ptr<UIView>& parent, bool,
-                                                        std::function<void()> completion) {
-    if (!parent)
-        return;
-    view()->setFrame(parent->bounds());
-    parent->addSubview(view());
-    if (completion)
-        completion();
 }
 
 bool NowPlayingSongViewController::isInPlayingState() {
@@ -165,14 +145,23 @@ void NowPlayingSongViewController::playOrPauseBtnClick() {
         startPlay();
 }
 
+void NowPlayingSongViewController::setCycleBtnClick(UIButton&) {
+    setCycleBtnClick();
+}
+
 void NowPlayingSongViewController::setCycleBtnClick() {
-    if (m_playList.playCycleMode() == VLPlayList::kListPlay) {
-        m_playList.setPlayCycleMode(VLPlayList::kSingleRepeat);
-        VLAlertView::showTextHUD(kSingleCycleHud);
-    } else {
-        m_playList.setPlayCycleMode(VLPlayList::kListPlay);
-        VLAlertView::showTextHUD(kListPlayHud);
-    }
+    const bool single = m_playList.playCycleMode() == VLPlayList::kListPlay;
+    m_playList.setPlayCycleMode(single ? VLPlayList::kSingleRepeat : VLPlayList::kListPlay);
+    if (m_playBottomMenuBar)
+        m_playBottomMenuBar->cycleModeBtn()->setImage(
+            UIImage::imageNamed(single ? "single_cycle" : "all_cycle"), UIControlStateNormal);
+    VLAlertView::showTextHUD(single ? kSingleCycleHud : kListPlayHud);
+}
+
+void NowPlayingSongViewController::changePlayBtnImageWithState(bool playing) {
+    m_playBtnState = playing;
+    if (m_playBottomMenuBar)
+        m_playBottomMenuBar->changePlayBtnImageWithState(playing);
 }
 
 void NowPlayingSongViewController::startPlay() {
@@ -208,6 +197,8 @@ void NowPlayingSongViewController::stopPlay() {
     releasePlayer();
     changePlayBtnImageWithState(false);
     platform::IdleTimer::setDisabled(false);
+    if (m_tableView)
+        m_tableView->reloadData();
 }
 
 void NowPlayingSongViewController::IAudioStateObserver_OnlinePlayStatusPlaying() {

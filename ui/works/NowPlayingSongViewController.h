@@ -5,8 +5,13 @@
 #include "base/Tools/VLPlayOpusLog.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "media/Core/Observer/IObserverAppTarget.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UITableView.h"
 #include "ui/Common/Views/CycleScrollView.h"
+#include "ui/works/PlayerBottomMenuBarDelegate.h"
+#include "ui/works/PlayerTopMenuBarDelegate.h"
 #include "ui/works/VLPlayList.h"
+#include "ui/works/VLUserInfoTableViewCellDelegate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,11 +26,19 @@ class CLyricInfo;
 class COnlineVideoPlayer;
 class NSTimer;
 class OpusInfo;
+class PlayerBottomMenuBar;
+class PlayerTopMenuBar;
 class StreamingProgressBar;
+class UIButton;
+class UIImage;
+class UIImageView;
 class UILabel;
+class UIPanGestureRecognizer;
+class UITapGestureRecognizer;
 class VLImagePlayerView;
 class VLLyricView;
 class VLPlayingControlBarView;
+class VLUserInfoTableViewCell;
 struct NSNotification;
 
 // The play centre: the app-wide player of other users' works, one shared
@@ -37,10 +50,19 @@ struct NSNotification;
 // Leaving the screen does not stop playback; the floating bar keeps
 // controlling it. Its lyric, progress bar, lock-screen information and remote
 // commands live in NowPlayingSongViewController+Lyric.cpp, the road from a
-// list to sound in NowPlayingSongViewController+Loading.cpp. Main thread.
+// list to sound in NowPlayingSongViewController+Loading.cpp, the table, bars
+// and menus in +Layout.cpp, entering, leaving and the swipe in +Rotation.cpp,
+// the guides, the share-reward badge and the barrage's comments in +Tips.cpp.
+// Main thread.
 class NowPlayingSongViewController : public BaseViewController,
                                      public INowPlayingSongViewController,
                                      public CycleScrollViewDelegate,
+                                     public PlayerTopMenuBarDelegate,
+                                     public PlayerBottomMenuBarDelegate,
+                                     public VLUserInfoTableViewCellDelegate,
+                                     public UITableViewDataSource,
+                                     public UITableViewDelegate,
+                                     public UIGestureRecognizerDelegate,
                                      public IAudioStateObserverTarget,
                                      public IObserverAppTarget {
 public:
@@ -50,6 +72,17 @@ public:
     static constexpr double kLyricHeight = 80;
     static constexpr double kLyricAbovePicture = 40;
     static constexpr double kLyricLift = 50;
+    static constexpr double kTopMenuHeight = 50;
+    static constexpr double kBottomMenuHeight = 60;
+    static constexpr double kMenuAutoHideSeconds = 4;
+    static constexpr double kMenuFadeSeconds = 0.4;
+    static constexpr double kRotateSeconds = 0.4;
+    static constexpr double kTabButtonWidth = 69;
+    static constexpr double kTabButtonHeight = 29;
+    // A swipe closes the screen at this horizontal speed (points a second) or beyond a third of the width.
+    static constexpr double kCloseVelocity = 600;
+    // Pans starting this near the picture's lower edge belong to the bars there.
+    static constexpr double kPictureEdgeZone = 40;
 
     NowPlayingSongViewController();
     ~NowPlayingSongViewController() override;
@@ -70,7 +103,7 @@ public:
     void updateWithOpusBaseInfoArray(const std::vector<std::string>& wids, long curIndex) override;
     void rotateAppearInParent(const std::shared_ptr<UIView>& parent, bool animate,
                               std::function<void()> completion) override;
-    void showGuideTip() override {}
+    void showGuideTip() override;
     void pausePlay() override;
     void startPlay() override;
     void setIsRecording(bool recording) override { m_isRecording = recording; }
@@ -79,13 +112,54 @@ public:
     void closeView() override;
 
     // The screen's own controls (its bars and the remote commands reach them).
-    void playOrPauseBtnClick();
+    void playOrPauseBtnClick() override;
+    void setCycleBtnClick(UIButton& button) override;
     void setCycleBtnClick();
-    void rewindBtnClick();
-    void fastForwardBtnClick();
+    void rewindBtnClick() override;
+    void fastForwardBtnClick() override;
+    void iwantSingBtnClick() override {}
+    void collectionBtnClick() override {}
     void playNextOpus();
     void stopPlay();
-    void changePlayBtnImageWithState(bool playing) { m_playBtnState = playing; }
+    void changePlayBtnImageWithState(bool playing);
+
+    // The table: the picture row (section 0) and the singer card (section 1).
+    long numberOfSectionsInTableView(UITableView& table) override;
+    long numberOfRowsInSection(UITableView& table, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, NSIndexPath path) override;
+    double heightForRowAtIndexPath(UITableView& table, NSIndexPath path) override;
+    double heightForHeaderInSection(UITableView&, long) override { return 0; }
+    double heightForFooterInSection(UITableView&, long) override { return 0; }
+
+    // The menu bars over the picture.
+    void showPlayerMenuAuto();
+    void hidePlayerMenuDelay(double seconds);
+    void hidePlayerMenuByTimer();
+    void showPlayerMenuWithAnimated(bool animated);
+    void hidePlayerMenuWithAnimated(bool animated);
+    void bringPlayerMenuToFront();
+    void handleUserTapAction();
+    void cycleScrollViewDelegateDidSelectImageView(CycleScrollView& view, int32_t page) override;
+
+    // Entering and leaving by rotation about a point far below the screen.
+    void rotateDisappearFromParent(bool animated);
+    void transformRotate(double angle);
+    void TransformIdentity();
+    double getRotateRadian(double distance);
+    CGPoint getRotateCenterOfCircle();
+    bool playerAppearFromLeft() const { return m_playerAppearFromLeft; }
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer* recognizer, UITouch* touch) override;
+    // Set while a swipe has begun and the screen is still on the navigation stack.
+    static bool pendingPop();
+
+    // The share-reward badge over the share button.
+    void initShareRewardView();
+    void checkNewYearReward();
+    void adjustNewYearShareRewardImage();
+
+    // The barrage's comments of the current work, and its switch.
+    void fetchBarrageCommentData();
+    void openCloseBarrage();
 
     // Engine messages of the play centre's player.
     void IAudioStateObserver_OnlinePlayStatusPlaying() override;
@@ -115,6 +189,14 @@ public:
     const std::shared_ptr<UILabel>& progressBarPopupLabel() const { return m_progressBarPopupLabel; }
     const std::shared_ptr<UILabel>& mediaDurationLabel() const { return m_mediaDurationLabel; }
     const std::shared_ptr<UIView>& pictureCell() const { return m_pictureCell; }
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<PlayerTopMenuBar>& playTopMenuBar() const { return m_playTopMenuBar; }
+    const std::shared_ptr<PlayerBottomMenuBar>& playBottomMenuBar() const { return m_playBottomMenuBar; }
+    const std::shared_ptr<VLUserInfoTableViewCell>& userInfoCell() const { return m_userInfoCell; }
+    const std::shared_ptr<UIButton>& sendGiftBtn() const { return m_sendGiftBtn; }
+    const std::shared_ptr<UIButton>& commentBtn() const { return m_commentBtn; }
+    const std::shared_ptr<UIButton>& shareBtn() const { return m_shareBtn; }
+    const std::shared_ptr<UIImageView>& shareBtnAnimatedView() const { return m_shareBtnAnimatedView; }
 
 private:
     // Loading (NowPlayingSongViewController+Loading.cpp).
@@ -160,7 +242,32 @@ private:
     void updatePlayingInfoCenterProgress();
     CGRect lyricFrame(bool lifted);
 
+    // Layout (NowPlayingSongViewController+Layout.cpp).
+    void initTableView();
+    void initTabBar();
+    void initTabBarForReview();
+    std::shared_ptr<UIButton> makeTabButton(double left, const std::string& title, const char* image,
+                                            bool filled);
     void initPictureCell();
+    void initPlayTopMenuBar();
+    void initPlayBottomMenuBar();
+    void showSubView(const std::shared_ptr<UIView>& view, bool animated);
+    void hideSubView(const std::shared_ptr<UIView>& view, bool animated);
+    bool isCollectedWork() const;
+    void refreshUserInfoCell();
+
+    // Rotation and the swipe (NowPlayingSongViewController+Rotation.cpp).
+    void addPlayerPanGesture();
+    void onHandlePlayerPanGesture(UIPanGestureRecognizer& pan);
+    void playerPanBegan(UIPanGestureRecognizer& pan);
+    void playerPanChanged(UIPanGestureRecognizer& pan);
+    void playerPanEnded(UIPanGestureRecognizer& pan);
+    void playerPanCancelled();
+    void popKeepingViewOnScreen();
+    void animateRotation(double angle, std::function<void()> completion);
+
+    // Shown while the share reward can be taken; made on the first work.
+    void placeShareRewardView(CGSize size, double leftOfShareRight, std::shared_ptr<UIImage> image);
 
     VLPlayList m_playList;
     int m_prePlayStatus = 0;
@@ -206,4 +313,21 @@ private:
     std::shared_ptr<UILabel> m_progressBarPopupLabel;
     std::shared_ptr<UILabel> m_mediaDurationLabel;
     std::shared_ptr<NSTimer> m_autoRefreshTimer;
+
+    std::shared_ptr<UITableView> m_tableView;
+    std::shared_ptr<UITableViewCell> m_playerCell;
+    std::shared_ptr<VLUserInfoTableViewCell> m_userInfoCell;
+    std::shared_ptr<UITapGestureRecognizer> m_tapRecognizer;
+    std::shared_ptr<PlayerTopMenuBar> m_playTopMenuBar;
+    std::shared_ptr<PlayerBottomMenuBar> m_playBottomMenuBar;
+    std::shared_ptr<NSTimer> m_autoHideControlBarTimer;
+    std::shared_ptr<UIButton> m_sendGiftBtn;
+    std::shared_ptr<UIButton> m_commentBtn;
+    std::shared_ptr<UIButton> m_shareBtn;
+    std::shared_ptr<UIImageView> m_shareBtnAnimatedView;
+    bool m_canGetNewYearReward = true;
+    bool m_playerAppearFromLeft = false;
+    bool m_playerPanGestureBegin = false;
+    CGPoint m_playerPanGestureLastPoint{0, 0};
+    std::shared_ptr<UIPanGestureRecognizer> m_panRecognizer;
 };

@@ -67,6 +67,13 @@ CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY, wid INTEGER, uid TE
 INSERT OR IGNORE INTO comments VALUES
   (1, 5001, '10001', 0, 'lovely', 1418300000, 5), (2, 5001, '10003', 0, 'again!', 1418300100, 2),
   (3, 5001, '10002', 1, 'thanks', 1418300200, 8), (4, 5002, '10002', 0, 'brave', 1418300300, 8);
+-- Forty comments on Short Dawn from every seeded user, a third of them below
+-- the barrage's level, the twentieth 300 characters long.
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
+INSERT OR IGNORE INTO comments (id, wid, uid, pid, content, created, level)
+  SELECT 100 + i, 5007, CAST(10001 + i % 6 AS TEXT), 0,
+    CASE WHEN i = 20 THEN replace(hex(zeroblob(150)), '00', '好听') ELSE 'comment ' || i END,
+    1418400000 + i * 60, 1 + i % 6 FROM n;
 CREATE TABLE IF NOT EXISTS plays (wid INTEGER, device TEXT, created INTEGER, PRIMARY KEY (wid, device));
 INSERT OR IGNORE INTO plays VALUES (5001, 'SEED-A', 1418400000), (5001, 'SEED-B', 1418400100),
   (5002, 'SEED-A', 1418400200), (5004, 'SEED-C', 1418400300);

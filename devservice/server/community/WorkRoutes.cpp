@@ -88,23 +88,31 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
     return body;
 }
 
-// The work's top givers, the largest total first.
-nlohmann::json hotFans(CommunityStore& store, const std::string& wid) {
+// The work's top givers, the largest total first, each with the gift it gave
+// last and how many of that gift it gave.
+nlohmann::json hotFans(const DevService& service, CommunityStore& store, const std::string& wid) {
     nlohmann::json fans = nlohmann::json::array();
-    for (const auto& row :
-         store.query("SELECT g.from_uid, SUM(g.cost), COUNT(*), MAX(g.id), p.nickname, p.headpic, "
-                     "p.level FROM gifts g LEFT JOIN profiles p ON p.uid = g.from_uid "
-                     "WHERE g.wid = ? GROUP BY g.from_uid ORDER BY SUM(g.cost) DESC LIMIT 3",
-                     {wid}))
-        fans.push_back({{"uid", std::stoll(row[0])},
-                        {"avatar", WireSigning::escapeAll(row[5])},
-                        {"name", WireSigning::escapeAll(row[4])},
-                        {"badge", ""},
-                        {"fid", 0},
-                        {"richlevel", std::atoll(row[6].c_str())},
-                        {"gid", std::stoll(row[3])},
-                        {"gnum", std::stoll(row[2])},
-                        {"cost", std::stoll(row[1])}});
+    for (const auto& row : store.query(
+             "SELECT g.from_uid, SUM(g.cost), p.nickname, p.headpic, p.level, "
+             "(SELECT l.gid FROM gifts l WHERE l.wid = g.wid AND l.from_uid = g.from_uid ORDER BY l.id DESC "
+             "LIMIT 1) AS last_gid "
+             "FROM gifts g LEFT JOIN profiles p ON p.uid = g.from_uid "
+             "WHERE g.wid = ? GROUP BY g.from_uid ORDER BY SUM(g.cost) DESC LIMIT 3",
+             {wid})) {
+        const int64_t count = store.count("SELECT COALESCE(SUM(num), 0) FROM gifts WHERE wid = ? AND "
+                                          "from_uid = ? AND gid = ?",
+                                          {wid, row[0], row[5]});
+        fans.push_back(
+            {{"uid", std::stoll(row[0])},
+             {"avatar", WireSigning::escapeAll(row[3].empty() ? "" : service.baseUrl("image") + row[3])},
+             {"name", WireSigning::escapeAll(row[2])},
+             {"badge", ""},
+             {"fid", 0},
+             {"richlevel", std::atoll(row[4].c_str())},
+             {"gid", std::atoll(row[5].c_str())},
+             {"gnum", count},
+             {"cost", std::stoll(row[1])}});
+    }
     return fans;
 }
 
@@ -147,7 +155,7 @@ void getWorkDetail(const DevService& service, CommunityStore& store, const httpl
             ? -1
             : store.count("SELECT COALESCE(SUM(cost), 0) FROM gifts WHERE wid = ? AND from_uid = ?",
                           {wid, viewer});
-    (*body)["hotfans"] = hotFans(store, wid);
+    (*body)["hotfans"] = hotFans(service, store, wid);
     CommunityStore::reply(response, *body);
 }
 
@@ -264,39 +272,50 @@ void deleteComment(CommunityStore& store, const httplib::Request& request, httpl
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
-void listComments(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+// A page of the work's comments, newest first; the barrage asks only for
+// comments of users from its level on.
+void listComments(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                  httplib::Response& response) {
     std::string wid = CommunityStore::param(request, "wid");
     int64_t page = std::max<int64_t>(1, std::atoll(CommunityStore::param(request, "page").c_str()));
     int64_t size = std::atoll(CommunityStore::param(request, "size").c_str());
     if (size <= 0)
         size = kCommentPageSize;
     bool barrage = CommunityStore::param(request, "levellimit") == "on";
-    auto rows =
-        store.query("SELECT c.id, c.uid, c.pid, c.content, c.created, c.level, p.nickname, p.headpic "
-                    "FROM comments c LEFT JOIN profiles p ON p.uid = c.uid WHERE c.wid = ? AND c.level >= ? "
-                    "ORDER BY c.created DESC, c.id DESC LIMIT ? OFFSET ?",
-                    {wid, std::to_string(barrage ? kBarrageLevel : 0), std::to_string(size),
-                     std::to_string((page - 1) * size)});
+    auto rows = store.query(
+        "SELECT c.id, c.uid, c.pid, c.content, c.created, c.level, p.nickname, p.headpic, "
+        "(SELECT COUNT(*) FROM comments s WHERE s.pid = c.id), COALESCE(r.uid, 0), COALESCE(rp.nickname, '') "
+        "FROM comments c LEFT JOIN profiles p ON p.uid = c.uid "
+        "LEFT JOIN comments r ON r.id = c.pid LEFT JOIN profiles rp ON rp.uid = r.uid "
+        "WHERE c.wid = ? AND c.level >= ? ORDER BY c.created DESC, c.id DESC LIMIT ? OFFSET ?",
+        {wid, std::to_string(barrage ? kBarrageLevel : 0), std::to_string(size),
+         std::to_string((page - 1) * size)});
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : rows)
-        list.push_back({{"id", std::stoll(row[0])},
-                        {"uid", std::stoll(row[1])},
-                        {"pid", std::stoll(row[2])},
-                        {"content", WireSigning::escapeAll(row[3])},
-                        {"tm", std::stoll(row[4])},
-                        {"level", std::stoll(row[5])},
-                        {"name", WireSigning::escapeAll(row[6])},
-                        {"pic", row[7]}});
+        list.push_back(
+            {{"id", std::stoll(row[0])},
+             {"wid", std::stoll(wid)},
+             {"uid", std::stoll(row[1])},
+             {"pid", std::stoll(row[2])},
+             {"content", WireSigning::escapeAll(row[3])},
+             {"tm", std::stoll(row[4])},
+             {"level", std::stoll(row[5])},
+             {"nick", WireSigning::escapeAll(row[6])},
+             {"avatar", WireSigning::escapeAll(row[7].empty() ? "" : service.baseUrl("image") + row[7])},
+             {"subcmt", std::stoll(row[8])},
+             {"touid", std::stoll(row[9])},
+             {"touname", WireSigning::escapeAll(row[10])}});
     CommunityStore::reply(response,
                           {{"status", 0},
                            {"list", list},
                            {"total", store.count("SELECT COUNT(*) FROM comments WHERE wid = ?", {wid})}});
 }
 
-void comment(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void comment(const DevService& service, CommunityStore& store, const httplib::Request& request,
+             httplib::Response& response) {
     std::string act = CommunityStore::param(request, "act");
     if (act == "list")
-        return listComments(store, request, response);
+        return listComments(service, store, request, response);
     auto uid = store.sessionUser(request, response);
     if (!uid)
         return;
@@ -346,7 +365,11 @@ void WorkRoutes::install(DevService& service) {
     CommunityStore::apiRoute(service, "/workOperate", workOperate);
     CommunityStore::apiRoute(service, "/SendLog", sendLog);
     CommunityStore::apiRoute(service, "/Report", report);
-    CommunityStore::apiRoute(service, "/comment", comment);
+    CommunityStore::apiRoute(
+        service, "/comment",
+        [self](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            comment(*self, store, request, response);
+        });
 }
 
 } // namespace devservice

@@ -47,7 +47,10 @@ TEST_F(PlayCenterControlsTest, theMobileNetworkTipShowsOnceAndItsCancelLoadsNoth
 }
 
 TEST_F(PlayCenterControlsTest, aPauseBeforeTheDurationKeepsTheWorkPausedUntilStartPlay) {
-    open({kLrcWork}, 0);
+    // The screen on show first: its appearance forgets an earlier pause.
+    main->showPlayCenterViewController();
+    touch.wait(0.45);
+    playCenter()->updateWithOpusBaseInfoArray({std::to_string(kLrcWork)}, 0);
     playCenter()->pausePlay();
     ASSERT_TRUE(waitForDuration());
     settle(3);
@@ -113,7 +116,7 @@ TEST_F(PlayCenterControlsTest, anInterruptionThatEndsWhileOtherSoundPlaysPauses)
 }
 
 TEST_F(PlayCenterControlsTest, anUnpluggedHeadsetSetsTheButtonAndLeavesThePlayerPlaying) {
-    open({kLrcWork}, 0);
+    openAndAppear({kLrcWork}, 0); // the screen follows the headset while it is on show
     ASSERT_TRUE(waitUntilPlaying(kLrcWork));
     ASSERT_TRUE(playCenter()->playBtnState());
     MessageParams params;

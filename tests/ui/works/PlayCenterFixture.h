@@ -137,12 +137,18 @@ protected:
         return std::dynamic_pointer_cast<VLPlayingControlBarView>(main->playingCtrlBar());
     }
 
-    // Opens the play centre on a list as the tab screen does.
+    // Opens the play centre on a list as the tab screen does. The screen turns
+    // in on the clock and appears once it stands.
     void open(const std::vector<int64_t>& works, long index) {
         std::vector<std::string> wids;
         for (int64_t wid : works)
             wids.push_back(std::to_string(wid));
         main->showPlayCenterViewControllerWithWidArray(wids, index);
+    }
+    // The same, then the clock runs on until the screen has turned in and appeared.
+    void openAndAppear(const std::vector<int64_t>& works, long index) {
+        open(works, index);
+        touch.wait(0.45);
     }
 
     int status() const {

@@ -215,10 +215,11 @@ TEST_F(SlideShowTest, theBarrageRunsOnlyWithCommentsAndTheServersSwitch) {
     player->start();
     EXPECT_FALSE(barrage->isRunning()) << "no comments";
 
-    player->setBarrageComments({std::string("好听"), std::string("再来一首"), std::string("赞")});
+    player->setBarrageComments(nlohmann::json::array(
+        {{{"content", "%E5%A5%BD%E5%90%AC"}}, {{"content", "again"}}, {{"content", "%E8%B5%9E"}}}));
     EXPECT_TRUE(barrage->isRunning());
-    advance(0.7 * 4 + 0.01);
-    EXPECT_EQ(barrage->commentIndex(), 1u) << "one comment every 0.7 s, wrapping";
+    advance(0.7 + 0.01);
+    EXPECT_EQ(barrage->curIndex(), 1u) << "the first comment flies after 0.7 s";
 
     player->openOrCloseBarrage();
     EXPECT_TRUE(barrage->isHidden());

@@ -1,0 +1,126 @@
+// One frame of the play centre during a swipe: the whole screen turned about
+// its centre far below, the picture row with nine barrage bubbles in flight,
+// both menu bars and the lyric strip of a playing work, the singer card under
+// it, on a 375 x 667 point window at scale 2, the whole window damaged (the
+// turn moves every pixel). Each frame turns the screen a little further, moves
+// the clock a sixtieth of a second and renders, timed on its own over 3,000
+// frames: the 99th percentile under 8 ms.
+#include "base/ServiceProfile.h"
+#include "base/Tools/CAppInfo.h"
+#include "base/VLConfig.h"
+#include "base/account/LoginManager.h"
+#include "base/db/ConfigDBManager.h"
+#include "base/db/DBManagerFactory.h"
+#include "bench/PhoneStage.h"
+#include "bench/TailTiming.h"
+#include "devservice/server/LocalStandIn.h"
+#include "http/VLHTTPManager.h"
+#include "media/Core/Video/COnlineVideoPlayer.h"
+#include "platform/audio/AudioOutputEngine.h"
+#include "platform/audio/VirtualAudioDevice.h"
+#include "platform/net/HttpClient.h"
+#include "platform/system/NSBundle.h"
+#include "ui/Common/Lyric/VLLyricView.h"
+#include "ui/Common/VLAnimation/VLRandomSource.h"
+#include "ui/Common/Views/VLBarrageView.h"
+#include "ui/Common/Views/VLImagePlayerView.h"
+#include "ui/works/NowPlayingSongViewController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kFrames = 3000;
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr int64_t kWork = 5001;
+constexpr size_t kBubbles = 9;
+
+void route(devservice::LocalStandIn& standIn) {
+    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn.service().effectiveProfilePath()));
+    NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.3.4"}});
+    CAppInfo::Instance().Init();
+    VLHTTPManager::defaultManager().resetForTesting();
+    std::map<std::string, std::string> resolve;
+    for (const auto& [host, address] : standIn.service().effectiveProfile().json()["resolve"].items())
+        resolve[host] = address;
+    platform::HttpClient::shared().setResolveMap(resolve);
+    platform::HttpClient::shared().setCaBundle(standIn.service().caPemPath());
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = standIn.service().state().openSession("10001");
+}
+
+size_t bubblesInFlight(const VLBarrageView& barrage) {
+    return barrage.subviews().size();
+}
+
+// Keeps nine bubbles flying: a tick posts whenever fewer fly.
+void keepNineFlying(VLBarrageView& barrage) {
+    for (int attempt = 0; attempt < 50 && bubblesInFlight(barrage) < kBubbles; ++attempt)
+        barrage.postView();
+}
+
+void BM_PlayCentreSwipeFrame(benchmark::State& state) {
+    devservice::LocalStandIn standIn;
+    if (!standIn.started()) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    route(standIn);
+    PhoneStage stage;
+    auto config = DBManagerFactory::getConfigDBManager();
+    config->setPopPlayViewTip(true);
+    config->setShowBarrageTip(true);
+    VLConfig::parseConfigWithString("kConfigOpenBarrage=YES");
+    VLRandomSource::shared().seed(7);
+    platform::VirtualAudioDevice::Options options;
+    options.mode = platform::VirtualAudioDevice::Mode::Step;
+    auto device = std::make_shared<platform::VirtualAudioDevice>(options);
+    platform::AudioOutputEngine::shared().setDevice(device);
+
+    auto& loop = platform::RunLoop::main();
+    auto screen = std::make_shared<NowPlayingSongViewController>();
+    stage.window->addSubview(screen->view());
+    screen->viewWillAppear(false);
+    screen->updateWithOpusBaseInfoArray({std::to_string(kWork)}, 0);
+    loop.runUntil([&] { return screen->player() && screen->player()->GetPlayStatus() == 1; }, 30);
+    if (!screen->lyricView()) {
+        state.SkipWithError("the work did not start with its lyric");
+        return;
+    }
+    auto barrage = screen->imgPlayerView()->barrageView();
+    barrage->setDataArray(nlohmann::json::array());
+    barrage->stop();
+    nlohmann::json comments = nlohmann::json::array();
+    for (int i = 0; i < 20; ++i)
+        comments.push_back({{"content", "%E5%A5%BD%E5%90%AC%20" + std::to_string(i)}, {"avatar", ""}});
+    barrage->setDataArray(comments);
+    screen->showPlayerMenuAuto();
+
+    double angle = 0;
+    TailTiming timing(kFrames);
+    for (auto _ : state) {
+        timing.time([&] {
+            keepNineFlying(*barrage);
+            screen->showPlayerMenuAuto();
+            angle = angle > 0.4 ? 0 : angle + 0.002;
+            screen->transformRotate(angle);
+            stage.clock->advance(kFrameSeconds);
+            loop.runPending();
+            platform::Compositor::shared().damageAll();
+            PhoneStage::renderFrame();
+        });
+    }
+    screen->closeView();
+    platform::AudioOutputEngine::shared().resetForTesting();
+    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.008, 0});
+}
+BENCHMARK(BM_PlayCentreSwipeFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PlayCenterFixture.h"
+
+#include "base/VLConfig.h"
+#include "platform/graphics/CGAffineTransform.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/CALayer.h"
+#include "platform/ui/UITableView.h"
+#include "ui/works/PlayerBottomMenuBar.h"
+#include "ui/works/PlayerTopMenuBar.h"
+
+#include <cmath>
+
+// The play centre as a person meets it: the guides already seen, so that
+// nothing lies over the screen, and the play centre on show once a work
+// plays.
+class PlayCenterScreenFixture : public PlayCenterFixture {
+protected:
+    void SetUp() override {
+        PlayCenterFixture::SetUp();
+        // A store build, where the server's switch decides whether sharing is offered.
+        NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.3.4"},
+                                                             {"Channel Name", VLConfig::kStoreChannelName}});
+        VLConfig::resetForTesting();
+        // The window fills the 320-point screen the play centre is laid out for.
+        window->setFrame(UIScreen::mainScreen().bounds());
+        nav->view()->setFrame(window->bounds());
+        touch.wait(0.1);
+        // Pictures come from the stand-in's picture host.
+        platform::HttpClient::shared().setResolveMap(ServiceProfile::current()->resolveMap());
+        auto config = DBManagerFactory::getConfigDBManager();
+        config->setPopPlayViewTip(true);
+        config->setShowBarrageTip(true);
+    }
+    void TearDown() override {
+        PlayCenterFixture::TearDown();
+        platform::HttpClient::shared().setResolveMap({});
+        VLConfig::resetForTesting();
+    }
+
+    // Opens the work as the tab screen does, lets the screen turn in and the work start.
+    void openAndPlay(int64_t work) {
+        openAndAppear({work}, 0);
+        ASSERT_TRUE(waitUntilPlaying(work));
+        touch.wait(0.1);
+    }
+    bool onStack() const { return nav->topViewController() == playCenter(); }
+
+    std::shared_ptr<PlayerBottomMenuBar> bottomBar() const { return playCenter()->playBottomMenuBar(); }
+    std::shared_ptr<PlayerTopMenuBar> topBar() const { return playCenter()->playTopMenuBar(); }
+    bool menusShown() const { return !bottomBar()->isHidden() && !topBar()->isHidden(); }
+    bool menusHidden() const { return bottomBar()->isHidden() && topBar()->isHidden(); }
+
+    static double angleOf(const CGAffineTransform& t) { return std::atan2(t.b, t.a); }
+    // The angle on screen, also while a turn is under way.
+    double screenAngle() const {
+        return angleOf(playCenter()->view()->layer()->presentationLayer()->affineTransform());
+    }
+};
