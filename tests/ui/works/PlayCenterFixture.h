@@ -9,6 +9,8 @@
 #include "app/VLShellNotifications.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/VLLog.h"
+#include "base/db/ConfigDBManager.h"
+#include "base/db/DBManagerFactory.h"
 #include "base/model/OpusInfo.h"
 #include "devservice/content/WorkMediaWriter.h"
 #include "devservice/server/community/WorkMedia.h"
@@ -89,6 +91,10 @@ protected:
         NowPlayingSongViewController::installInNeighbours();
         VLLog::resetForTesting();
         VLLog::setShouldWriteLog(true);
+        // A person who has seen the first-use guides: none lies over the screen.
+        auto config = DBManagerFactory::getConfigDBManager();
+        config->setPopPlayViewTip(true);
+        config->setShowBarrageTip(true);
         buildShell();
     }
 

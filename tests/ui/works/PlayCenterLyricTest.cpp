@@ -191,8 +191,7 @@ TEST_F(PlayCenterLyricTest, aLyricThatCannotBeHadShowsWhyAndTheWorkPlaysAnyway) 
 
 // The bar follows the play each second; a drag holds its value and label
 // while the buffered share keeps moving, and only the release seeks.
-// Off until the drag waits for the turning entrance to end before it touches the bar.
-TEST_F(PlayCenterLyricTest, DISABLED_aDragSeeksOnlyWhenReleased) {
+TEST_F(PlayCenterLyricTest, aDragSeeksOnlyWhenReleased) {
     open({kLrcWork}, 0);
     ASSERT_TRUE(waitUntilPlaying(kLrcWork));
     play(2.2);

@@ -149,8 +149,7 @@ TEST_F(PlayCenterPlaybackTest, aLateLyricOfAnEarlierWorkDoesNotStartTheNext) {
 
 // The detail may answer first: the player waits for the information, and a
 // video work still shows its picture.
-// Off until the picture sample is found again under the new entrance (the picture is covered there).
-TEST_F(PlayCenterPlaybackTest, DISABLED_aDetailBeforeTheInformationStillShowsTheVideo) {
+TEST_F(PlayCenterPlaybackTest, aDetailBeforeTheInformationStillShowsTheVideo) {
     scriptApi(kBase, devservice::ScriptedReply::late(1.5));
     open({kVideoWork}, 0);
     ASSERT_TRUE(runUntil([&] { return requestsTo(kDetail).size() == 1; }, 1.0))

@@ -12,9 +12,7 @@
 
 #include <cmath>
 
-// The play centre as a person meets it: the guides already seen, so that
-// nothing lies over the screen, and the play centre on show once a work
-// plays.
+// The play centre as a person meets it, on show once a work plays.
 class PlayCenterScreenFixture : public PlayCenterFixture {
 protected:
     void SetUp() override {
@@ -29,9 +27,6 @@ protected:
         touch.wait(0.1);
         // Pictures come from the stand-in's picture host.
         platform::HttpClient::shared().setResolveMap(ServiceProfile::current()->resolveMap());
-        auto config = DBManagerFactory::getConfigDBManager();
-        config->setPopPlayViewTip(true);
-        config->setShowBarrageTip(true);
     }
     void TearDown() override {
         PlayCenterFixture::TearDown();

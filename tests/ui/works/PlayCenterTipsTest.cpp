@@ -114,15 +114,21 @@ TEST_F(PlayCenterTipsTest, theShareRewardBadgeFollowsItsTruthTable) {
         ASSERT_TRUE(VLConfig::parseConfigWithString(std::string("EnableHappyNewYear=") +
                                                     (c.newYear ? "YES" : "NO") +
                                                     "\nEnableShare=" + (c.sharing ? "YES" : "NO")));
+        // The badge starts in the other state, so that only the screen's own
+        // decision (after the check's answer, where it asks) settles it.
+        badge->setHidden(c.shown);
         NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kConfigInfoUpdated);
         const CGSize size = c.newYear ? CGSizeMake(33, 18) : CGSizeMake(31, 22);
+        const size_t checks = c.answer == kNoAsk ? 0u : 1u;
         auto settled = [&] {
+            if (requestsOfRole("pay", iscj) - asked != checks)
+                return false;
             if (!c.shown)
                 return badge->isHidden();
             return !badge->isHidden() && CGSizeEqualToSize(badge->frame().size, size);
         };
         EXPECT_TRUE(runUntil(settled, 10));
-        EXPECT_EQ(requestsOfRole("pay", iscj) - asked, c.answer == kNoAsk ? 0u : 1u);
+        EXPECT_EQ(requestsOfRole("pay", iscj) - asked, checks);
         if (c.shown) {
             const CGRect share = screen->shareBtn()->frame();
             EXPECT_EQ(badge->frame().origin.x, CGRectGetMaxX(share) - (c.newYear ? 23 : 21));

@@ -178,7 +178,8 @@ TEST_F(PlayingBarOnTheTabScreenTest, theStripOpensThePlayCentreOnThePlayingWork)
     EXPECT_EQ(bar()->closeBtnImageName(), "main_playbarclose");
     const size_t asked = service().requests().count();
     touch.tap(CGPointMake(150, 64 + 40));
-    touch.wait(0.5);
+    // The screen turns in, is pushed, and then the bar slides away (0.3 s).
+    touch.wait(NowPlayingSongViewController::kRotateSeconds + 0.4);
     EXPECT_EQ(nav->topViewController(), playCenter());
     EXPECT_TRUE(bar()->isHidden());
     EXPECT_EQ(status(), 1);
