@@ -44,7 +44,10 @@ VLImageDisplayView::VLImageDisplayView(CGRect frame, const VLPictureList& images
     setImageArray(images, title, singer);
 }
 
-std::shared_ptr<VLImageDisplayView> VLImageDisplayView::self() {
+// The phases' blocks hold the show weakly: the covers and strips they animate
+// belong to the show, so a strong hold would keep a show taken down mid-phase
+// alive through its own layers.
+std::weak_ptr<VLImageDisplayView> VLImageDisplayView::weakSelf() {
     return std::static_pointer_cast<VLImageDisplayView>(shared_from_this());
 }
 
@@ -158,7 +161,10 @@ void VLImageDisplayView::displayLoad() {
     if (m_singerLabel)
         m_blackView->addSubview(m_singerLabel);
     addDots();
-    DispatchQueue::main()->after(kLoadSeconds, [view = self()] { view->displayShow(); });
+    DispatchQueue::main()->after(kLoadSeconds, [weak = weakSelf()] {
+        if (auto view = weak.lock())
+            view->displayShow();
+    });
 }
 
 void VLImageDisplayView::addDots() {
@@ -216,9 +222,11 @@ void VLImageDisplayView::showBlackViewAndMoveOut() {
     addSubview(m_blackView);
     animate(
         1, 0, 0, [cover = m_blackView] { cover->setAlpha(1); },
-        [view = self()] {
-            view->updateRunImageView();
-            view->moveOutBlackView();
+        [weak = weakSelf()] {
+            if (auto view = weak.lock()) {
+                view->updateRunImageView();
+                view->moveOutBlackView();
+            }
         });
 }
 
@@ -237,7 +245,10 @@ void VLImageDisplayView::updateRunImageView() {
 void VLImageDisplayView::moveOutBlackView() {
     animate(
         1.2, 0, 0, [cover = m_blackView, h = height(*this)] { setTop(*cover, -h); },
-        [view = self()] {
+        [weak = weakSelf()] {
+            auto view = weak.lock();
+            if (!view)
+                return;
             if (view->m_titleLabel)
                 view->m_titleLabel->removeFromSuperview();
             if (view->m_singerLabel)
@@ -262,10 +273,13 @@ void VLImageDisplayView::runImageWithNum(int steps) {
     animate(
         kRunStepSeconds, kRunStepDelay, UIViewAnimationOptionAllowUserInteraction,
         [strip, h] { setTop(*strip, top(*strip) + 3 * h + kRunOvershoot); },
-        [view = self(), strip, steps] {
+        [weak = weakSelf(), strip, steps] {
             animate(
                 kRunSettleSeconds, 0, 0, [strip] { setTop(*strip, top(*strip) - kRunOvershoot); },
-                [view, steps] {
+                [weak, steps] {
+                    auto view = weak.lock();
+                    if (!view)
+                        return;
                     if (steps <= 1)
                         view->displayShow();
                     else
@@ -280,8 +294,11 @@ void VLImageDisplayView::displayTurn() {
     auto strip = m_runImageView;
     animate(
         2, 2, 0, [strip, h, n] { setTop(*strip, h - n * h); },
-        [view = self(), strip] {
+        [weak = weakSelf(), strip] {
             strip->removeFromSuperview();
+            auto view = weak.lock();
+            if (!view)
+                return;
             auto first = view->imageViewAt(0);
             if (!first) {
                 view->displayShow();
@@ -292,7 +309,10 @@ void VLImageDisplayView::displayTurn() {
             // hold, and a layer gone with its animation would never end the phase.
             animate(
                 2, 0, 0, [first] { first->setTransform(CGAffineTransformMakeScale(2, 2)); },
-                [view, first] { view->displayShow(); });
+                [weak, first] {
+                    if (auto view = weak.lock())
+                        view->displayShow();
+                });
         });
 }
 
@@ -326,7 +346,10 @@ void VLImageDisplayView::displayMore() {
         if (view)
             placeOnTop(*this, view, quarters[i]);
     }
-    auto grow = [view = self(), quarterViews] {
+    auto grow = [weak = weakSelf(), quarterViews] {
+        auto view = weak.lock();
+        if (!view)
+            return;
         auto picked = quarterViews[static_cast<size_t>(VLRandomSource::shared().uniform(0, 2))];
         if (picked)
             view->bringSubviewToFront(picked.get());
@@ -336,7 +359,10 @@ void VLImageDisplayView::displayMore() {
                 if (picked)
                     picked->setFrame(whole);
             },
-            [view, picked] { view->displayShow(); });
+            [weak, picked] {
+                if (auto view = weak.lock())
+                    view->displayShow();
+            });
     };
     auto first = imageViewAt(0);
     if (!first) {

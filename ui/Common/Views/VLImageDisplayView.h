@@ -65,7 +65,7 @@ private:
     void moveOutBlackView();
     void updateCaptions(const std::string& title, const std::string& singer);
     std::shared_ptr<UIImageView> imageViewAt(size_t index) const;
-    std::shared_ptr<VLImageDisplayView> self();
+    std::weak_ptr<VLImageDisplayView> weakSelf();
 
     int32_t m_displayModel = 1;
     bool m_repeat = false;
