@@ -267,7 +267,7 @@ TEST_F(MyOpusScreenTest, anAudioTakePlaysUnderItsRowAndPausesThePlayCentre) {
     addTake({"a", 1001, 3000, false, MyOpusInfo::kLocalStateSaved, 0, 1419000000});
     addTake({"b", 0, 3000, false, MyOpusInfo::kLocalStateSaved, 0, 1418000000});
     openScreen();
-    open({kLrcWork}, 0);
+    openAndAppear({kLrcWork}, 0);
     ASSERT_TRUE(waitUntilPlaying(kLrcWork));
     nav->popToViewController(side, false);
     touch.wait(0.3);
