@@ -337,6 +337,19 @@ void DevService::serveScripted(const ScriptedReply& reply, httplib::Response& re
     if (reply.delaySeconds > 0 && !waitUnlessStopping(reply.delaySeconds))
         return;
     response.status = reply.status;
+    if (reply.chunkBytes > 0) {
+        auto body = std::make_shared<std::string>(reply.body);
+        response.set_chunked_content_provider(
+            reply.contentType, [body, step = reply.chunkBytes](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                const size_t end = std::min(body->size(), offset + step);
+                return sink.write(body->data() + offset, end - offset);
+            });
+        return;
+    }
     bool plain = !reply.stallAfterBytes && !reply.dropAfterBytes && reply.trickleBytes == 0;
     if (plain) {
         response.set_content(reply.body, reply.contentType);

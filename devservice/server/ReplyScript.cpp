@@ -30,6 +30,12 @@ ScriptedReply ScriptedReply::dropped(size_t afterBytes, std::string body) {
     return reply;
 }
 
+ScriptedReply ScriptedReply::chunked(size_t bytes, std::string body) {
+    ScriptedReply reply(200, std::move(body), "text/plain");
+    reply.chunkBytes = std::max<size_t>(bytes, 1);
+    return reply;
+}
+
 void ReplyScript::push(const std::string& role, const std::string& path, ScriptedReply reply) {
     std::lock_guard lock(m_mutex);
     m_replies[{role, path}].push_back(std::move(reply));

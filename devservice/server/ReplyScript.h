@@ -17,6 +17,8 @@ struct ScriptedReply {
     static ScriptedReply stalled(size_t afterBytes, std::string body);
     static ScriptedReply trickle(size_t bytes, double intervalSeconds, std::string body);
     static ScriptedReply dropped(size_t afterBytes, std::string body);
+    // The whole body in chunks of the given size, without a Content-Length.
+    static ScriptedReply chunked(size_t bytes, std::string body);
     // The route's own answer, held back this long.
     static ScriptedReply late(double seconds);
 
@@ -30,6 +32,9 @@ struct ScriptedReply {
     // Send the body trickleBytes at a time, trickleIntervalSeconds apart.
     size_t trickleBytes = 0;
     double trickleIntervalSeconds = 0;
+    // Send the body in chunked encoding, this many bytes a chunk (0: not chunked), so that the
+    // reply tells no length in advance.
+    size_t chunkBytes = 0;
     // Close the connection after this many bytes of the body (0: right after the headers).
     std::optional<size_t> dropAfterBytes;
     // The route answers itself after the delay; the body above is not used.
@@ -44,7 +49,8 @@ class ReplyScript {
 public:
     void push(const std::string& role, const std::string& path, ScriptedReply reply);
     // The first reply scripted for the route that is meant for any command or for this one.
-    std::optional<ScriptedReply> take(const std::string& role, const std::string& path, const std::string& command);
+    std::optional<ScriptedReply> take(const std::string& role, const std::string& path,
+                                      const std::string& command);
     void clear();
 
 private:

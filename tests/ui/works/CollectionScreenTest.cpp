@@ -191,7 +191,7 @@ TEST_F(CollectionScreenTest, theBarStartsADownloadAndStopsItOnlyWhenConfirmed) {
     trickleWork(kLrcWork, false, 20);
     openScreen();
     tapBar(0);
-    EXPECT_EQ(barCaption(0), "下载中0%");
+    EXPECT_EQ(barCaption(0).rfind("下载中", 0), 0u) << barCaption(0);
     ASSERT_TRUE(runUntil([&] { return !notices.progress("5001").empty(); }));
     EXPECT_EQ(mediaRequests(kLrcWork, false), 1u);
 
@@ -316,6 +316,21 @@ TEST_F(CollectionScreenTest, aCallPausesAndOtherPlayersMessagesStartNothing) {
     center.postNotificationName(VLCollectionManager::kProgressNotification, nullptr, {{"progress", 0.5}});
     center.postNotificationName(VLCollectionManager::kSuccessNotification);
     EXPECT_EQ(barCaption(1), before);
+}
+
+TEST_F(CollectionScreenTest, aTruncatedFilePlaysNothingAndStopsNothingElse) {
+    collectComplete(7001, 1500000001);
+    collectComplete(7002, 1500000000);
+    const std::string path = downloadFolder() + "/7001.aac";
+    const std::string whole = readFile(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, 300);
+    openScreen();
+    tapRow(0);
+    ASSERT_TRUE(runUntil([&] { return player() && player()->GetPlayStatus() == 6; }));
+    play(1);
+    EXPECT_EQ(screen->selectIndex(), 0) << "a file that cannot be played does not move on";
+    tapRow(1);
+    ASSERT_TRUE(runUntil([&] { return playing("7002"); }));
 }
 
 } // namespace

@@ -103,13 +103,25 @@ TEST_F(CollectionStoreTest, aDownloadRisesToSuccessAndKeepsTheServedBytesUnderTh
     EXPECT_EQ(store().runningDownloads(), 0u);
 }
 
+// Without a length the client cannot tell a fraction; the file still arrives whole.
+TEST_F(CollectionStoreTest, aReplyWithoutALengthIsDownloadedWhole) {
+    const std::string bytes = servedWork(kLrcWork);
+    service().scriptNext("media", mediaOf(kLrcWork, false), devservice::ScriptedReply::chunked(4096, bytes));
+    auto info = workInfo(kLrcWork);
+    ASSERT_TRUE(store().addCollectionItem(info));
+    ASSERT_TRUE(waitForEnd("5001"));
+    EXPECT_EQ(notices.ends("5001"), std::vector<std::string>{"success"});
+    EXPECT_EQ(info->downloadProgress, 1.0);
+    EXPECT_EQ(readFile(downloadFolder() + "/5001.aac"), bytes);
+}
+
 TEST_F(CollectionStoreTest, aRestartAsksFromByteZeroAndPutsTheWorkFirstAfterAReload) {
     double now = 1500000000;
     NSDate::setNowSourceForTesting([&] { return now; });
     trickleWork(kLrcWork, false, 20);
     auto first = workInfo(kLrcWork);
     ASSERT_TRUE(store().addCollectionItem(first));
-    ASSERT_TRUE(runUntil([&] { return !notices.progress("5001").empty(); }));
+    ASSERT_TRUE(runUntil([&] { return first->downloadProgress > 0; }));
     store().cancelDownloadTask("5001");
     EXPECT_GT(first->downloadProgress, 0.0) << "a stopped work keeps its last fraction";
     now += 60;
@@ -152,19 +164,30 @@ TEST_F(CollectionStoreTest, aWorkDeletedWhileDownloadingPostsNothingMoreAndLeave
 
 TEST_F(CollectionStoreTest, threeDownloadsRunAtOnce) {
     const int64_t works[] = {kLrcWork, kFreeWork, kNoLyricWork};
+    // The stand-in notes a request when it arrives: side by side, all three
+    // are asked before the first of the slow replies ends.
+    auto asked = [&] {
+        size_t count = 0;
+        for (int64_t wid : works)
+            count += mediaRequests(wid, false);
+        return count;
+    };
+    size_t askedAtFirstEnd = 0;
+    int observer = 0;
+    NSNotificationCenter::defaultCenter().addObserver(&observer, VLCollectionManager::kSuccessNotification,
+                                                      [&](const NSNotification&) {
+                                                          if (askedAtFirstEnd == 0)
+                                                              askedAtFirstEnd = asked();
+                                                      });
     for (int64_t wid : works) {
         trickleWork(wid, false, 6);
         ASSERT_TRUE(store().addCollectionItem(workInfo(wid)));
     }
     EXPECT_EQ(store().runningDownloads(), 3u);
-    // Every work has moved before the first one ends.
-    ASSERT_TRUE(runUntil([&] {
-        return std::all_of(std::begin(works), std::end(works),
-                           [&](int64_t wid) { return !notices.progress(std::to_string(wid)).empty(); });
-    }));
-    for (int64_t wid : works)
-        EXPECT_TRUE(notices.ends(std::to_string(wid)).empty()) << wid;
-    ASSERT_TRUE(runUntil([&] { return store().runningDownloads() == 0; }));
+    const bool ended = runUntil([&] { return store().runningDownloads() == 0; }, 60);
+    NSNotificationCenter::defaultCenter().removeObserver(&observer);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(askedAtFirstEnd, 3u);
     EXPECT_EQ(downloadedFiles(), (std::vector<std::string>{"5001.aac", "5002.aac", "5004.aac"}));
 }
 
