@@ -5,7 +5,6 @@
 
 #include "base/VLColorConfig.h"
 #include "base/category/NSStringExtended.h"
-#include "base/db/VLCollectionDBManager.h"
 #include "base/model/OpusInfo.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/NSTimer.h"
@@ -19,6 +18,7 @@
 #include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/works/PlayerBottomMenuBar.h"
 #include "ui/works/PlayerTopMenuBar.h"
+#include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLPlayingControlBarView.h"
 #include "ui/works/VLUserInfoTableViewCell.h"
 
@@ -265,11 +265,7 @@ void NowPlayingSongViewController::bringPlayerMenuToFront() {
 bool NowPlayingSongViewController::isCollectedWork() const {
     if (!m_opusInfo)
         return false;
-    const std::string wid = platform::FormatString("%ld", m_opusInfo->kid);
-    for (const auto& entry : VLCollectionDBManager::sharedManager()->getCollectionList())
-        if (entry && entry->wid == wid)
-            return true;
-    return false;
+    return VLCollectionManager::defaultManager()->isCollected(platform::FormatString("%ld", m_opusInfo->kid));
 }
 
 void NowPlayingSongViewController::fetchOpusInfoCallbackUI() {

@@ -7,6 +7,7 @@
 #include "ui/Common/Controls/StreamingProgressBar.h"
 #include "ui/Common/Lyric/VLLyricView.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
+#include "ui/works/VLCollectionManager.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ TEST_F(PlayCenterScreenTest, aCollectedWorkShowsTheCollectButtonSelected) {
     VLCollectionInfo collected;
     collected.wid = std::to_string(kLrcWork);
     ASSERT_TRUE(VLCollectionDBManager::sharedManager()->insertCollectionInfo(collected));
+    VLCollectionManager::defaultManager()->reloadForTesting();
     openAndPlay(kLrcWork);
     EXPECT_TRUE(bottomBar()->iwantSingBtn()->isSelected());
 
@@ -221,7 +223,7 @@ TEST_F(PlayCenterScreenTest, aCollectedWorkShowsTheCollectButtonSelected) {
     playCenter()->viewWillAppear(false);
     EXPECT_TRUE(bottomBar()->iwantSingBtn()->isSelected()) << "also when the screen comes back";
 
-    VLCollectionDBManager::sharedManager()->deleteCollectionInfo(std::to_string(kLrcWork));
+    VLCollectionManager::defaultManager()->deleteCollectionItemWithWid(std::to_string(kLrcWork));
     openAndPlay(kFreeWork);
     EXPECT_FALSE(bottomBar()->iwantSingBtn()->isSelected());
 }
