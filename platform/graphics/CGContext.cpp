@@ -115,9 +115,9 @@ cairo_surface_t* resampledCopy(const UIImage& image, int width, int height) {
         return nullptr;
     if (!kept) {
         kept = new ResampledCopy;
-        if (cairo_surface_set_user_data(source, &kResampledKey, kept,
-                                        [](void* data) { delete static_cast<ResampledCopy*>(data); }) !=
-            CAIRO_STATUS_SUCCESS) {
+        if (cairo_surface_set_user_data(source, &kResampledKey, kept, [](void* data) {
+                delete static_cast<ResampledCopy*>(data);
+            }) != CAIRO_STATUS_SUCCESS) {
             delete kept;
             return copy;
         }
@@ -131,6 +131,33 @@ cairo_surface_t* resampledCopy(const UIImage& image, int width, int height) {
         kept->surface = cairo_surface_reference(copy);
     }
     return copy;
+}
+
+// A group is as large as the clip: held to the whole device pixels around
+// what is drawn (a point more for smoothed edges), it costs what the drawing
+// covers rather than the screen, and a pixel-aligned clip is cut for free.
+void clipToDevicePixelsAround(cairo_t* cr, CGRect bounds) {
+    bounds = CGRectStandardize(CGRectInset(bounds, -1, -1));
+    if (CGRectIsEmpty(bounds) || !std::isfinite(bounds.size.width) || !std::isfinite(bounds.size.height))
+        return;
+    double x[] = {bounds.origin.x, CGRectGetMaxX(bounds)}, y[] = {bounds.origin.y, CGRectGetMaxY(bounds)};
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (double px : x)
+        for (double py : y) {
+            double dx = px, dy = py;
+            cairo_user_to_device(cr, &dx, &dy);
+            left = std::min(left, dx);
+            right = std::max(right, dx);
+            top = std::min(top, dy);
+            bottom = std::max(bottom, dy);
+        }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+                    std::ceil(bottom) - std::floor(top));
+    cairo_restore(cr);
+    cairo_clip(cr);
 }
 
 } // namespace
@@ -429,6 +456,8 @@ void CGContext::paint(CGRect bounds, const std::function<void()>& draw, bool sha
         CGRect grown = CGRectInset(bounds, -1, -1);
         addRect(grown);
         cairo_clip(m_cr);
+    } else {
+        clipToDevicePixelsAround(m_cr, bounds);
     }
     cairo_push_group(m_cr);
     draw();

@@ -6,11 +6,13 @@
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/LayerExtent.h"
+#include "platform/ui/LayerRasterCopy.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 const char* const kCAGravityResize = "resize";
 const char* const kCAGravityResizeAspect = "resizeAspect";
@@ -55,6 +57,50 @@ CGRect gravityRect(const std::string& gravity, CGSize size, CGRect rect) {
     return CGRectMake(x, y, size.width, size.height);
 }
 
+bool staysInExtentWithSublayers(const CALayer& layer) {
+    if (layer.isHidden())
+        return true;
+    if (!layer.staysInExtent())
+        return false;
+    return std::all_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [](auto& sub) { return staysInExtentWithSublayers(*sub); });
+}
+
+// Where the layer's tree draws, the origin at the top left of its bounds.
+CGRect subtreeExtent(const CALayer& layer, const platform::LayerState& state) {
+    return CGRectOffset(platform::LayerExtent::ofSubtree(layer), -state.bounds.origin.x,
+                        -state.bounds.origin.y);
+}
+
+// A rounded mask is drawn through a coverage mask made anew for every piece
+// under it and a shadow is blurred anew on every draw, so a layer with either
+// keeps its drawing's pixels while its tree stays the same, as does a layer
+// asked to. A tree with a running animation, or one that may draw past its
+// extent, is drawn directly.
+bool keepsRasterCopy(const CALayer& layer, const platform::LayerState& state) {
+    const bool rounded = layer.masksToBounds() && state.cornerRadius > 0;
+    const bool shadowed = state.shadowOpacity > 0 && state.shadowColor.alpha() > 0;
+    if (!layer.shouldRasterize() && !rounded && !shadowed)
+        return false;
+    return !layer.isAnimating() && (layer.masksToBounds() || staysInExtentWithSublayers(layer));
+}
+
+// A see-through layer that shows nothing but its background colour (a
+// dimming layer) needs no group: the colour takes the opacity.
+void fillSeeThroughBackground(CGContext& context, const platform::LayerState& state, CGRect box) {
+    if (!state.backgroundColor || state.backgroundColor->alpha() <= 0)
+        return;
+    context.saveGState();
+    context.setAlpha(1);
+    context.setShadowWithColor({}, 0, UIColor::clearColor());
+    context.setFillColor(
+        state.backgroundColor->colorWithAlphaComponent(state.backgroundColor->alpha() * state.opacity));
+    context.beginPath();
+    context.addRoundedRect(box, state.cornerRadius);
+    context.fillPath();
+    context.restoreGState();
+}
+
 } // namespace
 
 std::shared_ptr<CALayer> CALayer::layer() {
@@ -71,9 +117,11 @@ CALayer::~CALayer() {
         sub->m_superlayer = nullptr;
     if (m_backing)
         cairo_surface_destroy(m_backing);
+    platform::LayerRasterCopy::forget(*this);
 }
 
 void CALayer::changed() {
+    platform::LayerRasterCopy::treeChanged(*this);
     platform::Compositor::shared().layerChanged(*this);
 }
 
@@ -467,71 +515,86 @@ void CALayer::renderAsSublayer(CGContext& context) {
     context.concatCTM(state.transform);
     context.translateCTM(-state.anchorPoint.x * state.bounds.size.width,
                          -state.anchorPoint.y * state.bounds.size.height);
-    bool shadow = state.shadowOpacity > 0 && state.shadowColor.alpha() > 0;
-    CGRect box = CGRectMake(0, 0, state.bounds.size.width, state.bounds.size.height);
-    CGRect limit = m_masksToBounds ? CGRectInset(box, -state.borderWidth, -state.borderWidth)
-                                   : context.clipBoundingBox();
-    if (shadow && !m_masksToBounds) {
-        // The shadow is blurred over the whole group, so the group holds only
-        // what this tree draws, not all of the region being composited.
-        CGRect drawn = platform::LayerExtent::ofSubtree(*this);
-        limit =
-            CGRectIntersection(limit, CGRectOffset(drawn, -state.bounds.origin.x, -state.bounds.origin.y));
-        if (CGRectIsEmpty(limit)) {
-            context.restoreGState();
-            return;
-        }
-    }
+    const bool shadow = state.shadowOpacity > 0 && state.shadowColor.alpha() > 0;
+    const CGRect box = CGRectMake(0, 0, state.bounds.size.width, state.bounds.size.height);
     // Outside the region being composited a layer that masks to its box paints nothing.
     if (m_masksToBounds && !shadow &&
-        !CGRectIntersectsRect(CGRectInset(limit, -1, -1), context.clipBoundingBox())) {
+        !CGRectIntersectsRect(CGRectInset(box, -state.borderWidth - 1, -state.borderWidth - 1),
+                              context.clipBoundingBox())) {
         context.restoreGState();
         return;
     }
-    UIColor shadowColor =
-        state.shadowColor.colorWithAlphaComponent(state.shadowColor.alpha() * state.shadowOpacity);
     const CAAnimation* transition = nullptr;
     double fraction = 0, pass = 0;
     for (const auto& entry : m_animations)
         if (entry.animation->drawsLayer() &&
             entry.animation->progressAt(platform::RunLoop::main().clock().now(), &fraction, &pass))
             transition = entry.animation.get();
-    auto body = [&] {
-        context.saveGState();
-        context.setAlpha(1);
-        context.setShadowWithColor({}, 0, UIColor::clearColor());
-        if (transition)
-            transition->drawLayer(context, box, fraction, [&] { renderBody(context, state); });
+    // The layer with its shadow and opacity, the target's origin at the top left of its bounds.
+    auto place = [&](CGContext& target) {
+        if (state.opacity < 1 && !shadow && !transition && m_sublayers.empty() && !m_contents && !m_backing &&
+            (state.borderWidth <= 0 || state.borderColor.alpha() <= 0) && typeid(*this) == typeid(CALayer)) {
+            fillSeeThroughBackground(target, state, box);
+            return;
+        }
+        CGRect limit = m_masksToBounds ? CGRectInset(box, -state.borderWidth, -state.borderWidth)
+                                       : target.clipBoundingBox();
+        // A shadow is blurred over the whole group, and a see-through layer is
+        // drawn into a group as large as its limit: one that does not mask
+        // holds the group to what its tree draws.
+        if (!m_masksToBounds &&
+            (shadow || (state.opacity < 1 && !transition && staysInExtentWithSublayers(*this)))) {
+            limit = CGRectIntersection(limit, subtreeExtent(*this, state));
+            if (CGRectIsEmpty(limit))
+                return;
+        }
+        auto body = [&] {
+            target.saveGState();
+            target.setAlpha(1);
+            target.setShadowWithColor({}, 0, UIColor::clearColor());
+            if (transition)
+                transition->drawLayer(target, box, fraction, [&] { renderBody(target, state); });
+            else
+                renderBody(target, state);
+            target.restoreGState();
+        };
+        const UIColor shadowColor =
+            state.shadowColor.colorWithAlphaComponent(state.shadowColor.alpha() * state.shadowOpacity);
+        bool shadowFromBody = shadow;
+        if (shadow && m_shadowPath) {
+            target.saveGState();
+            target.setAlpha(state.opacity);
+            target.setShadowWithColor(state.shadowOffset, state.shadowRadius, shadowColor);
+            target.paint(
+                box,
+                [&] {
+                    target.beginPath();
+                    m_shadowPath(target);
+                    target.saveGState();
+                    target.setAlpha(1);
+                    target.setShadowWithColor({}, 0, UIColor::clearColor());
+                    target.setFillColor(UIColor::blackColor());
+                    target.fillPath();
+                    target.restoreGState();
+                },
+                true);
+            target.restoreGState();
+            shadowFromBody = false;
+        }
+        target.setAlpha(state.opacity);
+        if (shadowFromBody)
+            target.setShadowWithColor(state.shadowOffset, state.shadowRadius, shadowColor);
         else
-            renderBody(context, state);
-        context.restoreGState();
+            target.setShadowWithColor({}, 0, UIColor::clearColor());
+        target.paint(limit, body);
     };
-    if (shadow && m_shadowPath) {
-        context.saveGState();
-        context.setAlpha(state.opacity);
-        context.setShadowWithColor(state.shadowOffset, state.shadowRadius, shadowColor);
-        context.paint(
-            box,
-            [&] {
-                context.beginPath();
-                m_shadowPath(context);
-                context.saveGState();
-                context.setAlpha(1);
-                context.setShadowWithColor({}, 0, UIColor::clearColor());
-                context.setFillColor(UIColor::blackColor());
-                context.fillPath();
-                context.restoreGState();
-            },
-            true);
-        context.restoreGState();
-        shadow = false;
+    if (!keepsRasterCopy(*this, state)) {
+        platform::LayerRasterCopy::forget(*this);
+        place(context);
+    } else if (!platform::LayerRasterCopy::of(*this).draw(context.cairo(), subtreeExtent(*this, state),
+                                                          place)) {
+        place(context);
     }
-    context.setAlpha(state.opacity);
-    if (shadow)
-        context.setShadowWithColor(state.shadowOffset, state.shadowRadius, shadowColor);
-    else
-        context.setShadowWithColor({}, 0, UIColor::clearColor());
-    context.paint(limit, body);
     context.restoreGState();
 }
 
