@@ -3,6 +3,7 @@
 #include "base/Tools/ZipArchive.h"
 #include "devservice/server/DevService.h"
 #include "devservice/server/RouteStore.h"
+#include "devservice/server/community/CommunityStore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,8 @@ const char* const kSchema = R"(
 CREATE TABLE IF NOT EXISTS works (wid INTEGER PRIMARY KEY, uid TEXT NOT NULL, rid TEXT, title TEXT, artist TEXT,
                                   intro TEXT, score TEXT, bid TEXT, media_type TEXT, complete INTEGER NOT NULL);
 INSERT OR IGNORE INTO works (wid, uid, complete) VALUES (70000, '0', 1);
-CREATE TABLE IF NOT EXISTS matches (bid TEXT PRIMARY KEY, title TEXT NOT NULL);
-INSERT OR IGNORE INTO matches (bid, title) VALUES
+CREATE TABLE IF NOT EXISTS upload_matches (bid TEXT PRIMARY KEY, title TEXT NOT NULL);
+INSERT OR IGNORE INTO upload_matches (bid, title) VALUES
   ('7', 'match=%E5%86%AC%E5%AD%A3%E6%AD%8C%E8%B5%9B');
 )";
 
@@ -66,6 +67,23 @@ std::string newWork(DevService& service, const httplib::Request& request, int co
     return works.scalar("SELECT MAX(wid) FROM works");
 }
 
+// A finished work joins the community's works at once, as the service's
+// own: its page, its share check and its owner's lists find it. Its first
+// picture, when the pack had one, is its cover.
+void publish(DevService& service, const httplib::Request& request, const std::string& wid) {
+    CommunityStore community(service.state());
+    const std::string uid = param(request, "userid");
+    const bool hasPicture = std::filesystem::exists(WorkUploadRoute::workFolder(service, wid) + "/pictures");
+    community.execute("INSERT OR REPLACE INTO community_works (id, uid, title, intro, url, pic, created, "
+                      "deleted, region, type, "
+                      "family) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0)",
+                      {wid, uid, param(request, "title"), param(request, "intro"),
+                       "http://upload.lyrano.test/works/" + wid + "." + param(request, "mediaType"),
+                       hasPicture ? "/pic/w" + wid + ".jpg" : "", std::to_string(CommunityStore::now()),
+                       community.scalar("SELECT COALESCE(region, 0) FROM profiles WHERE uid = ?", {uid}, "0"),
+                       std::to_string(WorkUploadRoute::kCommunityType)});
+}
+
 void upload(DevService& service, const httplib::Request& request, httplib::Response& response) {
     std::string uid = param(request, "userid"), step = param(request, "step");
     if (!service.state().hasLiveSession(uid, param(request, "sid")))
@@ -102,7 +120,9 @@ void upload(DevService& service, const httplib::Request& request, httplib::Respo
     std::filesystem::create_directories(folder, failed);
     if (!writeFile(folder + "/media." + param(request, "mediaType"), request.body))
         return reply(response, "503|cannot store the media");
-    std::string match = works.scalar("SELECT title FROM matches WHERE bid = ?", {param(request, "bid")});
+    publish(service, request, wid);
+    std::string match =
+        works.scalar("SELECT title FROM upload_matches WHERE bid = ?", {param(request, "bid")});
     reply(response, "200|ok|" + wid + (match.empty() ? "" : "|1|" + match));
 }
 

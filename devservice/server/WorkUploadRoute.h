@@ -10,11 +10,13 @@ class DevService;
 // The two steps of a work upload on the main API: the picture pack (a zip of
 // flat ".jpg" entries) under a new work id, then the media file and the work
 // row. Replies are "code|message|value" lines; a match names itself in two
-// more fields.
+// more fields. A finished work is also one of the community's works.
 class WorkUploadRoute {
 public:
     static constexpr int kWorksPerUser = 50;
     static constexpr int kSeededMatch = 7;
+    // The square's category that lists uploaded works.
+    static constexpr int kCommunityType = 5;
 
     static void install(DevService& service);
 

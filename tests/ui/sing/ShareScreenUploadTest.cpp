@@ -1,9 +1,11 @@
 #include "ShareScreenFixture.h"
 
 #include "devservice/server/RouteStore.h"
+#include "http/VLHTTPFactory.h"
 #include "platform/system/AnalyticsService.h"
 
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -115,6 +117,15 @@ TEST_F(ShareScreenUploadTest, anAudioTakeWithoutPicturesUploadsInOneStepAndTheSc
     EXPECT_EQ(stored->kid, work->kid);
     EXPECT_EQ(stored->eumFormat, MyOpusInfo::kFormatAudioM4A);
     EXPECT_TRUE(tips().empty());
+
+    // The service counts the work among its works at once: the check of a
+    // later opening finds it instead of turning it local again.
+    std::optional<bool> exists;
+    VLHTTPFactory::defaultWorkModel().fetchOpusIsExistWithId(
+        wids[0], [&](const std::optional<nlohmann::json>&) { exists = true; },
+        [&](const NSErrorPtr&) { exists = false; });
+    ASSERT_TRUE(runUntil([&] { return exists.has_value(); }, 30));
+    EXPECT_TRUE(*exists);
 }
 
 TEST_F(ShareScreenUploadTest, twoPicturesGoAsAZipOfFlatJpegsBeforeTheMedia) {

@@ -102,8 +102,8 @@ MainRoad::MainRoad(Account account, std::string songName, FILE* out)
 // A first-use guide dims the screen until a tap anywhere lets it go, as a
 // person taps it away whatever the step.
 void MainRoad::poll() {
-    for (const char* hint :
-         {"ShakeGuideViewButton", "ResingGuideViewButton", "PopPlayGuideViewButton", "BarrageGuideViewButton"})
+    for (const char* hint : {"ShakeGuideViewButton", "ResingGuideViewButton", "PopPlayGuideViewButton",
+                             "BarrageGuideViewButton"})
         if (RoadDriver::tap(reachablePicture(hint)))
             break;
     m_driver->poll();
@@ -145,8 +145,8 @@ void MainRoad::watchTheTake() {
 
 std::vector<RoadDriver::Step> MainRoad::steps() {
     std::vector<RoadDriver::Step> road;
-    road.push_back({"skip the introduction and let the launch cover go",
-                    [] { return true; }, [this] { return tabScreenSettled(); }, 30, 60, true});
+    road.push_back({"skip the introduction and let the launch cover go", [] { return true; },
+                    [this] { return tabScreenSettled(); }, 30, 60, true});
     road.push_back({"open the side menu", [] { return RoadDriver::tap(menuButton()); },
                     [] { return loginInvitation() != nullptr; }, 10, 30});
     road.push_back({"tap the menu's photo", [] { return RoadDriver::tap(loginInvitation()); },
@@ -222,7 +222,6 @@ std::vector<RoadDriver::Step> MainRoad::steps() {
                         return !RoadControls::withText("上传作品") && songTabShown() &&
                                RoadControls::rowWithText(m_songName);
                     },
-                    180,
-                    180, true});
+                    180, 180, true});
     return road;
 }
