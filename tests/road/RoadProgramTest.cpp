@@ -58,8 +58,7 @@ std::vector<std::pair<std::string, std::string>> serviceWorks(const std::string&
     return rows;
 }
 
-// Off with the in-process road.
-TEST(RoadProgramTest, DISABLED_theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep) {
+TEST(RoadProgramTest, theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep) {
     testing_support::TempHome folder;
     fs::create_directories(folder.path() + "/tmp");
     const std::string home = folder.path() + "/home";
