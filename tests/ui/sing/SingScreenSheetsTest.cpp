@@ -3,6 +3,8 @@
 
 #include "platform/media/CameraAccess.h"
 #include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
 #include "ui/Common/Views/VLCompactDiscView.h"
 #include "ui/sing/VLFilterView.h"
 
@@ -125,6 +127,26 @@ TEST_F(SingScreenSheetsTest, eachReportRowReachesTheServiceAndAFailureShowsItsDo
     tapSheetRow(1);
     tapSheetRow(2);
     ASSERT_TRUE(runUntil([&] { return huds->texts.back() == "举报太频繁"; }, 10)) << huds->texts.back();
+}
+
+TEST_F(SingScreenSheetsTest, theLastReportRowPresentsTheFeedbackScreenInAnOpaqueBlackNavigation) {
+    auto feedback = std::make_shared<UIViewController>();
+    VLNeighbours::shared().setFeedBackViewControllerMaker([feedback] { return feedback; });
+    open(downloaded(kLrcSong));
+    ASSERT_TRUE(waitForStatus(1));
+    frame();
+    touch.tap(*screen->rightBarButton());
+    tapSheetRow(1);
+    tapSheetRow(4);
+    ASSERT_TRUE(screen->navigationController());
+    auto shown = std::dynamic_pointer_cast<UINavigationController>(
+        screen->navigationController()->presentedViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->topViewController(), feedback);
+    EXPECT_FALSE(shown->navigationBar()->isTranslucent());
+    ASSERT_TRUE(shown->navigationBar()->barTintColor());
+    EXPECT_EQ(*shown->navigationBar()->barTintColor(), UIColor::blackColor());
+    EXPECT_TRUE(reports().empty()) << "feedback is no report";
 }
 
 TEST_F(SingScreenSheetsTest, reSingingAndLeavingAskFirstAndOnlyAScreenOnDisplayActs) {
