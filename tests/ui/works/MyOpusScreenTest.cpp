@@ -434,7 +434,8 @@ TEST_F(MyOpusScreenTest, theUploadRulesByLengthStateAndServerId) {
 
 TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
     auto& cache = platform::WebImageCache::sharedImageCache();
-    const std::string userPic = service().baseUrl("image") + "/pic/u10001.jpg";
+    // An address no screen can fetch, so only this test puts a picture under it in the cache.
+    const std::string userPic = "http://pictures.invalid/my-works-share-owner.jpg";
     LoginManager::defaultManager().setPicUrl(userPic);
     LoginManager::defaultManager().loginDataInfo().nickName = "Fan";
     const std::string ownBytes = content::PictureWriter::jpeg(16, 16, 5);
