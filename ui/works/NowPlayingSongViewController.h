@@ -60,6 +60,7 @@ class NowPlayingSongViewController : public BaseViewController,
                                      public PlayerTopMenuBarDelegate,
                                      public PlayerBottomMenuBarDelegate,
                                      public VLUserInfoTableViewCellDelegate,
+                                     public VLUserInfoUserPhotoDelegate,
                                      public UITableViewDataSource,
                                      public UITableViewDelegate,
                                      public UIGestureRecognizerDelegate,
@@ -119,6 +120,8 @@ public:
     void fastForwardBtnClick() override;
     void iwantSingBtnClick() override {}
     void collectionBtnClick() override {}
+    // The singer's picture on the card opens the singer's home page.
+    void userPhotoBtnClick() override;
     void playNextOpus();
     void stopPlay();
     void changePlayBtnImageWithState(bool playing);

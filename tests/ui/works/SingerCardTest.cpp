@@ -1,5 +1,6 @@
 #include "PlayCenterScreenFixture.h"
 
+#include "app/neighbours/IPersonHomePageViewController.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -33,6 +34,18 @@ class SingOnlyDelegate : public VLUserInfoTableViewCellDelegate, public VLUserIn
 public:
     void singBtnClick() override { ++sings; }
     int sings = 0;
+};
+
+// A home page that keeps whom it was asked to show.
+class HomePageStandIn : public UIViewController, public IPersonHomePageViewController {
+public:
+    void loadDataWithUID(const std::string& id, const std::optional<std::string>& nickName) override {
+        uid = id;
+        nick = nickName;
+    }
+    void setSegmentedControlClickIndex(long) override {}
+    std::string uid;
+    std::optional<std::string> nick;
 };
 
 class SingerCardTest : public PlayCenterScreenFixture {
@@ -195,6 +208,21 @@ TEST_F(SingerCardTest, thePlayCentreShowsTheSingerOfTheWork) {
     const CGRect row = playCenter()->tableView()->rectForRowAtIndexPath({1, 0});
     EXPECT_EQ(row.size.height, VLUserInfoTableViewCell::heightForIntro("a quiet take"));
     EXPECT_EQ(cell->popularView()->commentCount(), 3);
+}
+
+// The singer's picture opens the owner's home page with the name as the work holds it.
+TEST_F(SingerCardTest, theSingersPictureOpensTheOwnersHomePage) {
+    VLNeighbours::shared().setPersonHomePageViewControllerMaker([] { return std::make_shared<HomePageStandIn>(); });
+    openAndPlay(kLrcWork);
+    auto cell = playCenter()->userInfoCell();
+    ASSERT_TRUE(runUntil([&] { return cell->userNameLabel()->text() == "Bo"; }));
+    frame();
+    touch.tap(*cell->userPhotoBtn());
+    touch.wait(0.5);
+    auto page = std::dynamic_pointer_cast<HomePageStandIn>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->uid, std::to_string(playCenter()->opusInfo()->uid));
+    EXPECT_EQ(page->nick, playCenter()->opusInfo()->uname);
 }
 
 class VipSeatTest : public SingerCardTest {
