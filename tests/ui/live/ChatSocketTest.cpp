@@ -109,10 +109,13 @@ namespace {
 class ChatSessionTest : public ChatRoomFixture {
 protected:
     static constexpr const char* kLossText = "网络不稳定，请退出房间后再试！";
+    // Heartbeats only: the room sends other commands on the same route meanwhile.
     void failNextCommands(int count) {
-        for (int i = 0; i < count; ++i)
-            service().scriptNext("live_room", "/zvsinger.s",
-                                 devservice::ScriptedReply(200, R"({"status":6,"statusdesc":"gone"})"));
+        for (int i = 0; i < count; ++i) {
+            devservice::ScriptedReply gone(200, R"({"status":6,"statusdesc":"gone"})");
+            gone.command = "heartbeat";
+            service().scriptNext("live_room", "/zvsinger.s", gone);
+        }
     }
     bool lossShown() { return shownAlert() && shownAlert()->message() == kLossText; }
     // One heartbeat period on the virtual clock, and the replies of what it sent.

@@ -183,12 +183,14 @@ TEST_F(RoomButtonsTest, eachReportReachesTheServiceWithItsType) {
         EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "取消");
         touch.wait(UIActionSheet::kSlideDuration + 0.1);
         frame();
-        const size_t before = service().requests().all().size();
+        // The room's own requests go on meanwhile; only reports are counted.
+        auto allReports = [&] { return reports("0") + reports("1") + reports("2") + reports("3"); };
+        const size_t before = allReports();
         touch.tap(*sheet->buttonAtIndex(button == 4 ? sheet->cancelButtonIndex() : button));
         touch.wait(0.5);
         if (button == 4) {
             settle(0.5);
-            EXPECT_EQ(service().requests().all().size(), before) << "cancel sends nothing";
+            EXPECT_EQ(allReports(), before) << "cancel sends nothing";
         } else {
             EXPECT_TRUE(hudShows("举报成功, 我们会尽快处理！"));
             EXPECT_EQ(reports(types[button]), 1u);
