@@ -317,14 +317,21 @@ int64_t integerValue(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
+bool isWorkIdentifier(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           integerValue(text) > 0;
+}
+
 // What a step reply comes to: its fields when the step was accepted with a
 // value, else the error it gives the failure block.
 std::variant<std::vector<std::string>, NSError> judgeStepReply(const std::string& reply) {
     auto fields = replyFields(reply);
     if (fields.size() > 1 && integerValue(fields[0]) != 200)
         return NSError::make(fields[1], integerValue(fields[0]), fields[1]);
-    // Too few fields to carry the work's identifier: the reply is malformed.
-    if (fields.size() < 3)
+    // Too few fields to carry the work's identifier, or no usable identifier in
+    // its place: the reply is malformed. Taking "200|ok|" as a success would
+    // mark the work uploaded under id 0.
+    if (fields.size() < 3 || !isWorkIdentifier(fields[2]))
         return NSError::make(reply, VLHTTPMusicModel::kBadReplyCode, reply);
     return fields;
 }

@@ -175,6 +175,9 @@ TEST_F(VLHTTPMusicUploadTest, stepRepliesComeToTheirResults) {
         {"500|text", {}, "text", 500},
         {"noPipe", {}, "noPipe", 123},
         {"200|ok", {}, "200|ok", 123},
+        {"200|ok|", {}, "200|ok|", 123},
+        {"200|ok|0|1", {}, "200|ok|0|1", 123},
+        {"200|ok|12ab", {}, "200|ok|12ab", 123},
         {"", {}, "", 123},
     };
     for (const auto& c : cases) {
