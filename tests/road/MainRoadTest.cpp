@@ -5,6 +5,7 @@
 #include "program/AppStartFixture.h"
 
 #include "MainRoad.h"
+#include "RoadControls.h"
 
 #include "base/Tools/VLFileManager.h"
 #include "base/db/DBManagerFactory.h"
@@ -18,6 +19,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/NSNumber.h"
+#include "ui/Common/Lyric/VLFrequencyDrawView_Draw.h"
 #include "ui/songs/MySongManager.h"
 #include "ui/works/MyOpusManager.h"
 
@@ -83,6 +85,14 @@ protected:
                 device->step(kPeriod);
         }
     }
+    // The pitch band opens and closes sentences on its scoring queue; on the
+    // real clock that takes no time to speak of, so the virtual clock waits.
+    static void settleScoring() {
+        auto band = std::dynamic_pointer_cast<VLFrequencyDrawView_Draw>(RoadControls::find(
+            [](const UIView& view) { return dynamic_cast<const VLFrequencyDrawView_Draw*>(&view) != nullptr; }));
+        if (band && band->lastSentenceId() == -2)
+            platform::RunLoop::main().runUntil([&] { return band->lastSentenceId() != -2; }, 5);
+    }
     bool walk(MainRoad& road) {
         const auto began = std::chrono::steady_clock::now();
         while (!road.driver().finished()) {
@@ -92,6 +102,7 @@ protected:
             } else {
                 advanceTogether(double(kPeriod) / 44100);
                 platform::RunLoop::main().runPending();
+                settleScoring();
             }
             road.poll();
             if (std::chrono::steady_clock::now() - began > std::chrono::duration<double>(kWallLimitSeconds))
@@ -163,7 +174,11 @@ TEST_F(MainRoadTest, theRoadFromTheStartToAnUploadedWorkPassesAgainstTheRealPart
     std::vector<long> growth;
     for (size_t i = 1; i < sums.size(); ++i)
         growth.push_back(sums[i] - sums[i - 1]);
-    EXPECT_LE(growth.size(), content::RoadSong::Body().sentences.size());
+    // Every sentence scores, lead-ins included, each growing the sum once;
+    // the scored ones get what the fixture gives them.
+    ASSERT_EQ(growth.size(), content::RoadSong::Body().sentences.size());
+    for (const auto& expected : content::RoadSong::Expectations())
+        EXPECT_EQ(growth[expected.sentenceIndex], expected.score) << "sentence " << expected.sentenceIndex;
     std::vector<long> shownGrowth;
     for (long step : growth)
         if (shownGrowth.empty() || shownGrowth.back() != step)

@@ -24,6 +24,8 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 #include "support/TempHome.h"
+#include "ui/Common/Lyric/VLFrequencyDrawView.h"
+#include "ui/Common/Lyric/VLFrequencyDrawView_Draw.h"
 #include "ui/sing/VLSingViewController.h"
 
 #include <string>
@@ -139,9 +141,17 @@ protected:
             advance(double(kPeriod) / 44100);
             if (device->isRunning())
                 device->step(kPeriod);
+            settleScoring();
         }
         platform::RunLoop::main().runPending();
         window->setHidden(!shown);
+    }
+    // The band opens and closes sentences on its scoring queue; on the real
+    // clock that takes no time to speak of, so the virtual clock waits for it.
+    void settleScoring() {
+        auto band = screen && screen->freqView() ? screen->freqView()->drawPlace() : nullptr;
+        if (band && band->lastSentenceId() == -2)
+            runUntil([&] { return band->lastSentenceId() != -2; }, 5);
     }
     // Sings until the take reaches the position, out of sight or in it.
     void singTo(uint32_t positionMs, bool inSight = false) {

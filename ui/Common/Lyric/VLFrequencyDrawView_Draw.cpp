@@ -266,6 +266,13 @@ void VLFrequencyDrawView_Draw::stepScoring(CLyricInfo& lyric, int64_t t) {
     const int32_t open = m_nLastSentenceId;
     if (current && static_cast<int32_t>(current->index) == open && current->end >= t)
         return;
+    // The scorer's last level of a sentence is the loudness of one window of
+    // sound that reaches past the sentence's end. Unless the next sentence has
+    // begun and needs the scorer, the sentence stays open that long, so a line
+    // sung to its end is heard whole whatever the phase of the frames.
+    const bool nextBegun = current && static_cast<int32_t>(current->index) != open && t >= current->start;
+    if (m_bRecalculatePoints && !nextBegun && t <= m_openSentenceEnd + CScore::kWindowMs)
+        return;
     if (m_bRecalculatePoints) {
         queueSentenceEnd(open);
     } else {
@@ -282,6 +289,7 @@ void VLFrequencyDrawView_Draw::queueSentenceStart(CLyricInfo& lyric, const Sente
     lyric.GetSentenceInfo(sentence.index, &data);
     // The sentence opened is the one read now, not whatever is current when the answer arrives.
     const int32_t opened = static_cast<int32_t>(sentence.index);
+    m_openSentenceEnd = sentence.end;
     std::weak_ptr<UIResponder> self = weak_from_this();
     m_dispatchQueue->async([data = std::move(data), opened, self] {
         CScore::GetInstance().SentenceStart(data);

@@ -86,6 +86,8 @@ private:
     std::shared_ptr<UIImage> m_pVernierImgRed, m_pVernierImgGreen, m_pVernierImgYellow;
     std::shared_ptr<UIImageView> m_vernierImageView;
     int32_t m_nLastSentenceId = 0;
+    // The end of the sentence being scored, in lyric milliseconds.
+    int64_t m_openSentenceEnd = 0;
     uint32_t m_uiLyricMaxMinRange = 40;
     std::shared_ptr<DispatchQueue> m_dispatchQueue;
     bool m_bRecalculatePoints = false;

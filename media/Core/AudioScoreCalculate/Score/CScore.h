@@ -40,6 +40,9 @@ public:
 
     // The score of a sentence without reference data.
     static constexpr int kScoreWithoutReference = 73;
+    // Each sung level is the loudness of this much sound (AddPcm's window); levels
+    // start every half of it.
+    static constexpr int kWindowMs = 200;
 
     CScore(const CScore&) = delete;
     CScore& operator=(const CScore&) = delete;

@@ -246,9 +246,9 @@ TEST_F(FrequencyDrawViewTest, aSkippedSentenceKeepsTheEarlierPointsInTheTotal) {
     take = fixture.Take();
     showBand(kept = scoringLyric(fixture));
     playThrough(0, 3000);
-    frameAt(3030); // sentence 1 closes, but its answer is held
+    frameAt(3230); // sentence 1 closes a window past its end, but its answer is held
     ASSERT_EQ(band->lastSentenceId(), -2);
-    for (uint32_t t = 3060; t <= 5090; t += 30)
+    for (uint32_t t = 3260; t <= 5090; t += 30)
         frameAt(t); // sentence 2 passes meanwhile
     queue->runAll();
     playThrough(5120, 7400);
@@ -257,6 +257,28 @@ TEST_F(FrequencyDrawViewTest, aSkippedSentenceKeepsTheEarlierPointsInTheTotal) {
     EXPECT_GT(delegate->points[1], 0);
     EXPECT_GT(delegate->points[2], 0);
     EXPECT_EQ(band->getTotalPoint(), delegate->points[0] + delegate->points[1] + delegate->points[2]);
+}
+
+// Frames come at the display's pace, not at sentence ends: a sentence sung to
+// its end gets its whole score whatever the period and phase of the frames.
+TEST_F(FrequencyDrawViewTest, aSentenceSungToItsEndScoresWholeWhateverThePhaseOfTheFrames) {
+    content::ScoringFixture fixture;
+    const struct {
+        uint32_t period, phase;
+    } paces[] = {{30, 0}, {23, 0}, {23, 11}, {17, 9}, {16, 15}};
+    for (const auto& pace : paces) {
+        take = fixture.Take();
+        fedFrames = 0;
+        showBand(kept = scoringLyric(fixture));
+        for (uint32_t t = pace.phase; t <= 11400; t += pace.period) {
+            frameAt(t);
+            queue->runAll();
+        }
+        for (const auto& expected : fixture.Expectations())
+            EXPECT_EQ(band->sentencePoints()[expected.sentenceIndex].point, uint32_t(expected.score))
+                << "sentence " << expected.sentenceIndex << " at " << pace.period << " ms from " << pace.phase;
+        band->removeFromSuperview();
+    }
 }
 
 TEST_F(FrequencyDrawViewTest, aReplayReportsTheStoredScoresAndTotal) {
