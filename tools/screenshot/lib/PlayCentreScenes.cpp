@@ -25,6 +25,7 @@
 #include "ui/Common/Views/VLBarrageView.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/family/FamilyNeighbours.h"
+#include "ui/square/SquareNeighbours.h"
 #include "ui/works/NowPlayingSongViewController.h"
 #include "ui/works/VLPlayingControlBarView.h"
 #include "ui/works/VLUserInfoTableViewCell.h"
@@ -79,9 +80,11 @@ openPlayCentre(UIWindow& window, int64_t work, std::shared_ptr<platform::Virtual
     options.periodFrames = kPeriod;
     device = std::make_shared<platform::VirtualAudioDevice>(options);
     platform::AudioOutputEngine::shared().setDevice(device);
+    // The square is the tab screen a swipe uncovers.
     auto main = buildSceneShell(window, [] {
         NowPlayingSongViewController::installInNeighbours();
         FamilyNeighbours::install();
+        SquareNeighbours::install();
     });
     main->showPlayCenterViewControllerWithWidArray({std::to_string(work)}, 0);
     auto center = NowPlayingSongViewController::defaultPlayCenterViewCtrl();
