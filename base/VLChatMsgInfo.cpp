@@ -1,7 +1,8 @@
 #include "base/VLChatMsgInfo.h"
 
 #include "base/model/ModelReader.h"
-#include "platform/foundation/FormatString.h"
+
+#include <string>
 
 namespace {
 
@@ -13,7 +14,13 @@ std::string textOf(const Json& dict, const char* key) {
 
 // Ids that arrive as numbers are kept as the decimal text of their 64-bit value.
 std::string idOf(const Json& dict, const char* key) {
-    return platform::FormatString("%lld", static_cast<long long>(ModelReader::integer(dict, key)));
+    return std::to_string(ModelReader::integer(dict, key));
+}
+
+// Whether the text under key begins with "#"; a number's text never does.
+bool startsWithHash(const Json& dict, const char* key) {
+    const Json* value = ModelReader::find(dict, key);
+    return value && value->is_string() && value->get_ref<const std::string&>().starts_with('#');
 }
 
 const Json& respOf(const Json& dict) {
@@ -212,7 +219,7 @@ int64_t VLChatMsgInfo::parseTypeWithDict(const Json& dict) {
         return commandKind;
     }
     if (t == 1)
-        return textOf(dict, "msg").rfind('#', 0) == 0 ? VLChatMsgKindPublicToAll : VLChatMsgKindPublicToOne;
+        return startsWithHash(dict, "msg") ? VLChatMsgKindPublicToAll : VLChatMsgKindPublicToOne;
     return commandKind;
 }
 

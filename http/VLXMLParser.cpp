@@ -1,19 +1,20 @@
 #include "http/VLXMLParser.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/XmlPageCache.h"
 
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
-struct Events {
-    std::function<void(const std::string& name, const VLAttributes& attributes)> onElement;
-    std::function<void(const std::string& text)> onCharacters;
-};
-
-bool walk(const std::string& xml, const Events& events, NSErrorPtr* error) {
+// Parses the document and hands every element and every text or CDATA node to
+// visit, in document order. The visitor is a template argument, so a walk of
+// a small element costs the parse and what the visitor keeps, nothing more.
+template <class Visit> bool walk(const std::string& xml, Visit&& visit, NSErrorPtr* error) {
+    platform::XmlPageCache::install();
     pugi::xml_document document;
     pugi::xml_parse_result result =
         document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -24,46 +25,51 @@ bool walk(const std::string& xml, const Events& events, NSErrorPtr* error) {
         return false;
     }
     struct Walker : pugi::xml_tree_walker {
-        const Events* events = nullptr;
+        explicit Walker(Visit& visit) : visit(visit) {}
+        Visit& visit;
         bool for_each(pugi::xml_node& node) override {
-            if (node.type() == pugi::node_element) {
-                VLAttributes attributes;
-                for (auto attribute : node.attributes())
-                    attributes[attribute.name()] = attribute.value();
-                events->onElement(node.name(), attributes);
-            } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-                events->onCharacters(node.value());
-            }
+            visit(node);
             return true;
         }
-    } walker;
-    walker.events = &events;
+    } walker(visit);
     document.traverse(walker);
     return true;
 }
 
+bool isCharacterData(const pugi::xml_node& node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
 // key=value lines of a message's text; lines without "=" are skipped.
-nlohmann::json keyValueLines(const std::string& text) {
+nlohmann::json keyValueLines(std::string_view text) {
     nlohmann::json entries = nlohmann::json::object();
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (auto equals = line.find('='); equals != std::string::npos)
-            entries[line.substr(0, equals)] = line.substr(equals + 1);
-        if (end == std::string::npos)
+        const size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (auto equals = line.find('='); equals != std::string_view::npos)
+            entries[std::string(line.substr(0, equals))] = line.substr(equals + 1);
+        if (end == std::string_view::npos)
             break;
         start = end + 1;
     }
     return entries;
 }
 
-void onMessageText(nlohmann::json& all, const std::string& text) {
-    const nlohmann::json& resp = all.contains("resp") ? all["resp"] : nlohmann::json::object();
-    std::string kind = resp.value("t", "");
-    long t = std::strtol(kind.c_str(), nullptr, 10);
-    bool chat = t == 1 || t == 2 || t == 5;
-    if (chat && resp.value("f", "") != VLXMLParser::kSystemSender) {
+// An attribute of the element kept under name, or "" when there is none.
+const std::string& attributeOf(const nlohmann::json& all, const char* name, const char* attribute) {
+    static const std::string kNone;
+    const auto element = all.find(name);
+    if (element == all.end() || !element->is_object())
+        return kNone;
+    const auto value = element->find(attribute);
+    return value != element->end() && value->is_string() ? value->get_ref<const std::string&>() : kNone;
+}
+
+void onMessageText(nlohmann::json& all, std::string_view text) {
+    const long t = std::strtol(attributeOf(all, "resp", "t").c_str(), nullptr, 10);
+    const bool chat = t == 1 || t == 2 || t == 5;
+    if (chat && attributeOf(all, "resp", "f") != VLXMLParser::kSystemSender) {
         all["msg"] = text;
         return;
     }
@@ -79,21 +85,32 @@ void onMessageText(nlohmann::json& all, const std::string& text) {
 std::vector<VLAttributes> VLXMLParser::elementsNamed(const std::string& xml, const std::string& element,
                                                      NSErrorPtr* error) {
     std::vector<VLAttributes> found;
-    Events events{[&](const std::string& name, const VLAttributes& attributes) {
-                      if (name == element)
-                          found.push_back(attributes);
-                  },
-                  [](const std::string&) {}};
-    if (!walk(xml, events, error))
+    auto visit = [&](const pugi::xml_node& node) {
+        if (node.type() != pugi::node_element || element != node.name())
+            return;
+        VLAttributes& attributes = found.emplace_back();
+        for (auto attribute : node.attributes())
+            attributes[attribute.name()] = attribute.value();
+    };
+    if (!walk(xml, visit, error))
         return {};
     return found;
 }
 
 nlohmann::json VLXMLParser::totalElements(const std::string& xml, NSErrorPtr* error) {
     nlohmann::json all = nlohmann::json::object();
-    Events events{[&](const std::string& name, const VLAttributes& attributes) { all[name] = attributes; },
-                  [&](const std::string& text) { onMessageText(all, text); }};
-    if (!walk(xml, events, error))
+    auto visit = [&](const pugi::xml_node& node) {
+        if (isCharacterData(node)) {
+            onMessageText(all, node.value());
+        } else if (node.type() == pugi::node_element) {
+            // A later element of the same name replaces the earlier one whole.
+            nlohmann::json& attributes = all[node.name()];
+            attributes = nlohmann::json::object();
+            for (auto attribute : node.attributes())
+                attributes[attribute.name()] = attribute.value();
+        }
+    };
+    if (!walk(xml, visit, error))
         return nullptr;
     return all;
 }

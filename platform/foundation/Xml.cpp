@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Readings.h"
 #include "platform/foundation/Utf8.h"
+#include "platform/foundation/XmlPageCache.h"
 
 namespace platform {
 
@@ -32,6 +33,7 @@ template <class Visit> void walk(pugi::xml_node root, Visit visit) {
 } // namespace
 
 XmlParseResult Xml::parse(std::string_view text) {
+    XmlPageCache::install();
     XmlParseResult result;
     auto document = std::make_shared<pugi::xml_document>();
     pugi::xml_parse_result parsed =
