@@ -1,4 +1,5 @@
-// The play centre's table (the picture row and the singer card), the tab bar
+// The play centre's table (the picture row and the singer card; the rows
+// under them are in +Comments.cpp), the tab bar
 // under it, the two menu bars over the picture with their auto-hide, and the
 // filling of the screen for a work.
 #include "ui/works/NowPlayingSongViewController.h"
@@ -67,17 +68,21 @@ void NowPlayingSongViewController::initTableView() {
 }
 
 long NowPlayingSongViewController::numberOfSectionsInTableView(UITableView&) {
-    return 2;
+    return kSectionCount;
 }
 
 long NowPlayingSongViewController::numberOfRowsInSection(UITableView&, long section) {
-    return section == kPlayerSection || section == kUserInfoSection ? 1 : 0;
+    if (section == kPlayerSection || section == kUserInfoSection)
+        return 1;
+    return numberOfCommentRowsInSection(section);
 }
 
 double NowPlayingSongViewController::heightForRowAtIndexPath(UITableView&, NSIndexPath path) {
     if (path.section == kPlayerSection)
         return screenWidth();
-    return VLUserInfoTableViewCell::heightForIntro(m_opusInfo ? decoded(m_opusInfo->intro) : std::string());
+    if (path.section == kUserInfoSection)
+        return VLUserInfoTableViewCell::heightForIntro(m_opusInfo ? decoded(m_opusInfo->intro) : std::string());
+    return heightForCommentRow(path);
 }
 
 std::shared_ptr<UITableViewCell> NowPlayingSongViewController::cellForRowAtIndexPath(UITableView& table,
@@ -90,6 +95,8 @@ std::shared_ptr<UITableViewCell> NowPlayingSongViewController::cellForRowAtIndex
         }
         return cell;
     }
+    if (path.section != kUserInfoSection)
+        return commentCellForRow(table, path);
     auto cell = table.dequeueReusableCellWithIdentifier(kUserInfoCellIdentifier);
     refreshUserInfoCell();
     return cell;

@@ -339,7 +339,7 @@ void NowPlayingSongViewController::startLoadedWork(uint64_t generation) {
 
 void NowPlayingSongViewController::updatePlayState() {
     fetchOpusInfoCallbackUI();
-    fetchBarrageCommentData();
+    updateUI();
     fetchOpusDetailInfoCallback();
     updateLyricViewWithPath(m_opusInfo && m_opusInfo->rid > 0 ? GetLyricPath(m_opusInfo->rid)
                                                               : std::string());
@@ -361,6 +361,8 @@ void NowPlayingSongViewController::fetchOpusDetailInfoCallback() {
         m_playLog.updateWithWid(m_opusInfo->kid);
     }
     m_tableView->reloadData();
+    if (m_refreshFooterView)
+        addFooterView();
     releaseLyricView();
     m_imgPlayerView->bringBarrageView();
     initShareRewardView();

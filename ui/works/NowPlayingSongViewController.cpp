@@ -68,6 +68,7 @@ void NowPlayingSongViewController::viewDidLoad() {
         initTabBar();
     else
         initTabBarForReview();
+    initChatInputView();
     showGuideTip();
     addPlayerPanGesture();
 
@@ -193,6 +194,7 @@ void NowPlayingSongViewController::pausePlay() {
 void NowPlayingSongViewController::stopPlay() {
     m_opusInfo.reset();
     m_opusDetailInfo = nlohmann::json::object();
+    m_commentArray.clear();
     releaseLyricView();
     releasePlayer();
     changePlayBtnImageWithState(false);

@@ -2,9 +2,12 @@
 
 #include "app/Base/BaseViewController.h"
 #include "app/neighbours/INowPlayingSongViewController.h"
+#include "app/neighbours/VLChatInputViewDelegate.h"
 #include "base/Tools/VLPlayOpusLog.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "media/Core/Observer/IObserverAppTarget.h"
+#include "platform/ui/PullRefreshView.h"
+#include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
 #include "ui/Common/Views/CycleScrollView.h"
@@ -20,11 +23,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CLyricInfo;
 class COnlineVideoPlayer;
+class CommentTableViewCell;
 class NSTimer;
+class PullRefreshFooterView;
 class OpusInfo;
 class PlayerBottomMenuBar;
 class PlayerTopMenuBar;
@@ -65,7 +71,10 @@ class NowPlayingSongViewController : public BaseViewController,
                                      public UITableViewDelegate,
                                      public UIGestureRecognizerDelegate,
                                      public IAudioStateObserverTarget,
-                                     public IObserverAppTarget {
+                                     public IObserverAppTarget,
+                                     public PullRefreshViewDelegate,
+                                     public VLChatInputViewDelegate,
+                                     public UIActionSheetDelegate {
 public:
     // The tag of the play centre's own player; a player it lets go gets 0.
     static constexpr int kPlayerTag = 1000;
@@ -333,4 +342,78 @@ private:
     bool m_playerPanGestureBegin = false;
     CGPoint m_playerPanGestureLastPoint{0, 0};
     std::shared_ptr<UIPanGestureRecognizer> m_panRecognizer;
+
+    // Comments (NowPlayingSongViewController+Comments.cpp): the VIP seats and
+    // comments under the card, their pages, posting and replying, the sheet
+    // of a comment, the picture stretched by a pull and the back-to-top button.
+public:
+    static constexpr long kSectionCount = 6;
+    static constexpr long kVipTitleSection = 2;
+    static constexpr long kVipSeatSection = 3;
+    static constexpr long kCommentTitleSection = 4;
+    static constexpr long kCommentSection = 5;
+    // A full page of comments; a shorter one is the last.
+    static constexpr size_t kCommentPageSize = 20;
+    static constexpr double kRocketFadeSeconds = 0.35;
+
+    void fetchCommentData();
+    void addFooterView();
+    void removeFooterView();
+    void commonBtnClick();
+    void updateTableViewWithNewComment(const std::string& text, const std::string& pid, int64_t touid,
+                                       const std::optional<std::string>& uname);
+    bool checkLoginState();
+    void scrollToTopBtnClick();
+
+    const std::vector<nlohmann::json>& commentArray() const { return m_commentArray; }
+    int currentPage() const { return m_currentPage; }
+    bool reloading() const { return m_reloading; }
+    const std::shared_ptr<PullRefreshFooterView>& refreshFooterView() const { return m_refreshFooterView; }
+    const std::shared_ptr<UIView>& chatInputView() const { return m_chatInputView; }
+    const std::shared_ptr<UIImageView>& scrollToTopImageView() const { return m_scrollToTopImageView; }
+
+private:
+    void initChatInputView();
+    void updateUI();
+    long numberOfCommentRowsInSection(long section) const;
+    double heightForCommentRow(NSIndexPath path);
+    std::shared_ptr<UITableViewCell> commentCellForRow(UITableView& table, NSIndexPath path);
+    void registerCommentCells();
+    const nlohmann::json& hotFans() const;
+    void commentPageArrived(const std::optional<nlohmann::json>& reply);
+    void postComment(const std::string& text, const nlohmann::json& context);
+    void showCommentSheet(const nlohmann::json& entry);
+    void commentCellClickWithActionSheet(UIActionSheet& sheet, long buttonIndex);
+    const nlohmann::json* loadedComment(const std::string& id) const;
+    void replyComment(const nlohmann::json& entry);
+    void deleteComment(const std::string& id);
+    void confirmDeleteComment(const std::string& id);
+    void pushHomePage(const std::string& uid, const std::optional<std::string>& nick);
+    void stretchPicture(double offsetY);
+    void showScrollToTop(bool shown);
+
+    // PullRefreshViewDelegate
+    void pullRefreshViewDidTriggerRefresh(PullRefreshView&) override;
+    bool pullRefreshViewIsLoading(PullRefreshView&) override { return m_reloading; }
+    std::optional<NSDate> pullRefreshViewLastUpdated(PullRefreshView&) override;
+    // VLChatInputViewDelegate
+    void textFieldDone(IVLChatInputView& bar) override;
+    // UIActionSheetDelegate: sheets with a tag are a comment's.
+    void clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) override;
+    // UITableViewDelegate
+    void didSelectRowAtIndexPath(UITableView& table, NSIndexPath path) override;
+    void scrollViewDidScroll(UIScrollView& scrollView) override;
+    void scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate) override;
+
+    std::vector<nlohmann::json> m_commentArray;
+    std::shared_ptr<PullRefreshFooterView> m_refreshFooterView;
+    std::shared_ptr<UIView> m_chatInputView;
+    std::shared_ptr<UIImageView> m_scrollToTopImageView;
+    bool m_scrollToTopShown = false;
+    // The comment a sheet was opened on, kept as it was then: the rows may
+    // move or go while the sheet is up.
+    nlohmann::json m_sheetComment;
+    // Row heights by the comment's text: measuring faces and wrapping is
+    // the costly part of a reload.
+    std::unordered_map<std::string, double> m_commentHeights;
 };

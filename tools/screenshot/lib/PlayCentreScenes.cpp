@@ -38,23 +38,25 @@ constexpr int64_t kVideoWork = 5003;
 constexpr int64_t kSlideShowWork = 5001;
 constexpr int64_t kManyCommentsWork = 5007;
 
-// One stand-in for the scenes of a run, on ports the system picks.
-devservice::LocalStandIn& standIn() {
-    static auto* local = new devservice::LocalStandIn();
-    return *local;
-}
-
 // The app's services against the stand-in, and the play centre installed.
 bool prepareService() {
-    if (!standIn().started())
+    if (!playCentreStandIn().started())
         return false;
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn().service().effectiveProfilePath()));
+    ServiceProfile::setCurrent(ServiceProfile::fromFile(playCentreStandIn().service().effectiveProfilePath()));
     VLHTTPManager::defaultManager().resetForTesting();
     return true;
 }
 
+} // namespace
+
+// One stand-in for the scenes of a run, on ports the system picks.
+devservice::LocalStandIn& playCentreStandIn() {
+    static auto* local = new devservice::LocalStandIn();
+    return *local;
+}
+
 // The clock and a stepped sound device together, one period at a time.
-void play(platform::VirtualAudioDevice& device, double seconds) {
+void playPlayCentre(platform::VirtualAudioDevice& device, double seconds) {
     auto& clock = static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock());
     const int periods = static_cast<int>(seconds * 44100 / kPeriod);
     for (int i = 0; i < periods; ++i) {
@@ -91,6 +93,12 @@ openPlayCentre(UIWindow& window, int64_t work, std::shared_ptr<platform::Virtual
     platform::RunLoop::main().runUntil(
         [&] { return center && center->player() && center->player()->GetPlayStatus() == 1; }, 30);
     return center;
+}
+
+namespace {
+
+void play(platform::VirtualAudioDevice& device, double seconds) {
+    playPlayCentre(device, seconds);
 }
 
 void buildPlayCentreVideo(UIWindow& window) {

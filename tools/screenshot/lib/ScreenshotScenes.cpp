@@ -19,6 +19,7 @@
 #include "NoticeScenes.h"
 #include "OwnWorksScenes.h"
 #include "PictureKitScenes.h"
+#include "PlayCentreCommentScenes.h"
 #include "PlayCentreScenes.h"
 #include "RankScenes.h"
 #include "SettingScenes.h"
@@ -314,6 +315,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : uploadScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : playCentreScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : playCentreCommentScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : pictureKitScenes())
             list.push_back(std::move(scene));
