@@ -126,6 +126,12 @@ void TouchDriver::longPress(const UIView& view, double duration) {
     longPress(centerOf(view), duration);
 }
 
+void TouchDriver::swipeLeft(const UIView& view, double duration) {
+    const CGPoint middle = centerOf(view);
+    const double half = view.bounds().size.width / 2;
+    pan({middle.x + half - 20, middle.y}, {middle.x - half + 40, middle.y}, duration, 8);
+}
+
 CGPoint TouchDriver::centerOf(const UIView& view) {
     CGRect b = view.bounds();
     CGPoint inWindow = view.convertPointToWindow({CGRectGetMidX(b), CGRectGetMidY(b)});

@@ -31,6 +31,9 @@ public:
     void pan(CGPoint from, CGPoint to, double duration = 0.3, int steps = 10);
     void longPress(CGPoint point, double duration = 0.8);
     void longPress(const UIView& view, double duration = 0.8);
+    // Leftwards across the view's middle, from near its right edge to near its
+    // left one, as a person swipes a table row to bring up its delete button.
+    void swipeLeft(const UIView& view, double duration = 0.2);
 
     // Typing through the host's text events, to the first responder.
     void type(const std::string& text);

@@ -405,12 +405,12 @@ TEST_F(MessageListScreenTest, onlySessionsSwipeToDeleteAndDeletingKeepsTheirMess
 
     auto swipe = [&](const std::shared_ptr<VLMessageListViewController>& list) {
         frame();
-        auto& table = *list->tableView();
-        CGRect rect = table.convertRectToView(table.rectForRowAtIndexPath({0, 0}), window.get());
-        const double y = rect.origin.y + rect.size.height / 2;
-        touch.pan({rect.origin.x + rect.size.width - 20, y}, {rect.origin.x + 40, y}, 0.2, 8);
-        settle(0.5);
-        return table.cellForRowAtIndexPath({0, 0});
+        auto cell = list->tableView()->cellForRowAtIndexPath({0, 0});
+        if (cell) {
+            touch.swipeLeft(*cell);
+            settle(0.5);
+        }
+        return cell;
     };
     auto follows = openList(1);
     auto noticeCell = swipe(follows);

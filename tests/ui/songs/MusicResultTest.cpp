@@ -154,12 +154,11 @@ TEST_F(MusicResultTest, mySongsListNewestFirstAndTheLastDeletionLeavesTheEmptyVi
     for (int left = 2; left > 0; --left) {
         auto& table = *mine->tableView();
         frame();
-        CGRect rect = table.convertRectToView(table.rectForRowAtIndexPath({0, 0}), window.get());
-        const double y = rect.origin.y + rect.size.height / 2;
-        touch.pan({rect.origin.x + rect.size.width - 20, y}, {rect.origin.x + 40, y}, 0.2, 8);
-        settle(0.5);
         auto cell = table.cellForRowAtIndexPath({0, 0});
-        ASSERT_TRUE(cell && cell->isShowingDeleteConfirmation());
+        ASSERT_TRUE(cell);
+        touch.swipeLeft(*cell);
+        settle(0.5);
+        ASSERT_TRUE(cell->isShowingDeleteConfirmation());
         EXPECT_EQ(cell->deleteConfirmationButton()->titleForState(UIControlStateNormal), "删除");
         tap(*cell->deleteConfirmationButton());
     }

@@ -166,12 +166,12 @@ protected:
     }
     bool swipeToDelete(long row) {
         frame();
-        CGRect rect = table().convertRectToView(table().rectForRowAtIndexPath({0, row}), window.get());
-        const double y = rect.origin.y + 30;
-        touch.pan({rect.origin.x + rect.size.width - 20, y}, {rect.origin.x + 40, y}, 0.2, 8);
-        touch.wait(0.5);
         auto cell = table().cellForRowAtIndexPath({0, row});
-        if (!cell || !cell->isShowingDeleteConfirmation())
+        if (!cell)
+            return false;
+        touch.swipeLeft(*cell);
+        touch.wait(0.5);
+        if (!cell->isShowingDeleteConfirmation())
             return false;
         touch.tap(*cell->deleteConfirmationButton());
         touch.wait(0.5);
