@@ -34,22 +34,31 @@ protected:
     bool runsInline() const override { return platform::RunLoop::main().isMainThread(); }
 };
 
-// A fixed set of threads taking blocks from one FIFO. Sized for blocking
-// work (each HTTP transfer runs synchronously on it), not just for the cores.
+// Threads taking blocks from one FIFO. Sized for blocking work (a block may
+// wait on a transfer or a file), not just for the cores: up to 2 threads a
+// core, at least 16. A thread is started only when a block finds every
+// thread busy, so the first block onto the queue starts one thread, not the
+// whole pool, on the thread that queued it (often the main one, mid-frame).
 class GlobalQueue final : public DispatchQueue {
 public:
-    GlobalQueue() : DispatchQueue("com.apple.root.default-qos") {
-        unsigned count = std::max(16u, 2 * std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < count; ++i)
-            std::thread([this] { work(); }).detach();
-    }
+    GlobalQueue()
+        : DispatchQueue("com.apple.root.default-qos"),
+          m_limit(std::max(16u, 2 * std::thread::hardware_concurrency())) {}
 
     void async(Block block) override {
+        bool start = false;
         {
             std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(block));
+            // Every waiting thread already has a queued block to take.
+            start = m_waiting < m_queue.size() && m_threads < m_limit;
+            if (start)
+                ++m_threads;
         }
-        m_wake.notify_one();
+        if (start)
+            std::thread([this] { work(); }).detach();
+        else
+            m_wake.notify_one();
     }
     bool isCurrent() const override { return t_currentQueue == this; }
 
@@ -59,22 +68,30 @@ protected:
 
 private:
     void work() {
+        std::unique_lock lock(m_mutex);
         while (true) {
-            Block block;
+            ++m_waiting;
+            m_wake.wait(lock, [this] { return !m_queue.empty(); });
+            --m_waiting;
+            Block block = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
             {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return !m_queue.empty(); });
-                block = std::move(m_queue.front());
-                m_queue.pop_front();
+                CurrentQueueScope scope(this);
+                block();
+                // Released before the lock is taken: its captures may queue more.
+                block = nullptr;
             }
-            CurrentQueueScope scope(this);
-            block();
+            lock.lock();
         }
     }
 
+    const unsigned m_limit;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Block> m_queue;
+    size_t m_waiting = 0;
+    unsigned m_threads = 0;
 };
 
 // Drains its FIFO through one pool block at a time, so two of its blocks

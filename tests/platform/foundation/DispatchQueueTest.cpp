@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <vector>
@@ -70,6 +71,43 @@ TEST(DispatchQueue, globalPoolRunsBlocksInParallel) {
     std::unique_lock lock(mutex);
     cv.wait_for(lock, std::chrono::seconds(20), [&] { return finished == kBlocks; });
     EXPECT_EQ(finished.load(), kBlocks);
+}
+
+size_t threadsOfThisProcess() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Blocks that each wait until all have started; true when every one finished.
+bool allRunTogether(int blocks) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int started = 0;
+    int finished = 0;
+    for (int i = 0; i < blocks; ++i)
+        DispatchQueue::global()->async([&] {
+            std::unique_lock lock(mutex);
+            ++started;
+            cv.notify_all();
+            if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return started == blocks; }))
+                ++finished;
+            cv.notify_all();
+        });
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(20), [&] { return finished == blocks; });
+}
+
+TEST(DispatchQueue, globalPoolStartsAThreadOnlyWhenEveryThreadIsBusy) {
+    // The first block must not start the whole pool on the queuing thread.
+    const size_t before = threadsOfThisProcess();
+    std::promise<void> ran;
+    DispatchQueue::global()->async([&] { ran.set_value(); });
+    ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_LE(threadsOfThisProcess(), before + 1);
+    // Blocking work still gets the pool's sixteen threads at once.
+    EXPECT_TRUE(allRunTogether(16));
 }
 
 TEST(DispatchQueue, afterOnAWorkerQueueRunsThereOnceTheClockArrives) {
