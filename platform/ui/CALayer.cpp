@@ -7,6 +7,7 @@
 #include "platform/ui/Compositor.h"
 #include "platform/ui/LayerExtent.h"
 #include "platform/ui/LayerRasterCopy.h"
+#include "platform/ui/TurnedLayerDraw.h"
 
 #include <cairo.h>
 
@@ -101,6 +102,17 @@ void fillSeeThroughBackground(CGContext& context, const platform::LayerState& st
     context.restoreGState();
 }
 
+// A layer moved or turned within its parent draws the same pixels elsewhere:
+// the copies kept of its ancestors go stale, its own stays (a drag or a
+// swipe moves a kept layer without drawing it again).
+void placedElsewhere(CALayer& layer) {
+    if (CALayer* parent = layer.superlayer()) {
+        platform::LayerRasterCopy::treeChanged(*parent);
+        platform::TurnedLayerDraw::treeChanged(*parent);
+    }
+    platform::Compositor::shared().layerChanged(layer);
+}
+
 } // namespace
 
 std::shared_ptr<CALayer> CALayer::layer() {
@@ -118,10 +130,12 @@ CALayer::~CALayer() {
     if (m_backing)
         cairo_surface_destroy(m_backing);
     platform::LayerRasterCopy::forget(*this);
+    platform::TurnedLayerDraw::forget(*this);
 }
 
 void CALayer::changed() {
     platform::LayerRasterCopy::treeChanged(*this);
+    platform::TurnedLayerDraw::treeChanged(*this);
     platform::Compositor::shared().layerChanged(*this);
 }
 
@@ -134,7 +148,7 @@ void CALayer::setPosition(CGPoint p) {
     if (m_model.position == p)
         return;
     m_model.position = p;
-    changed();
+    placedElsewhere(*this);
 }
 
 void CALayer::setBounds(CGRect b) {
@@ -151,13 +165,13 @@ void CALayer::setBounds(CGRect b) {
 void CALayer::setAnchorPoint(CGPoint p) {
     willMove();
     m_model.anchorPoint = p;
-    changed();
+    placedElsewhere(*this);
 }
 
 void CALayer::setAffineTransform(const CGAffineTransform& t) {
     willMove();
     m_model.transform = t;
-    changed();
+    placedElsewhere(*this);
 }
 
 void CALayer::setFrame(CGRect frame) {
@@ -166,7 +180,7 @@ void CALayer::setFrame(CGRect frame) {
     m_model.position = {frame.origin.x + m_model.anchorPoint.x * frame.size.width,
                         frame.origin.y + m_model.anchorPoint.y * frame.size.height};
     setBounds({m_model.bounds.origin, frame.size});
-    changed();
+    placedElsewhere(*this);
 }
 
 void CALayer::setZPosition(double z) {
@@ -588,12 +602,24 @@ void CALayer::renderAsSublayer(CGContext& context) {
             target.setShadowWithColor({}, 0, UIColor::clearColor());
         target.paint(limit, body);
     };
-    if (!keepsRasterCopy(*this, state)) {
-        platform::LayerRasterCopy::forget(*this);
-        place(context);
-    } else if (!platform::LayerRasterCopy::of(*this).draw(context.cairo(), subtreeExtent(*this, state),
-                                                          place)) {
-        place(context);
+    auto draw = [&](CGContext& target) {
+        if (!keepsRasterCopy(*this, state)) {
+            platform::LayerRasterCopy::forget(*this);
+            place(target);
+        } else if (!platform::LayerRasterCopy::of(*this).draw(target.cairo(), subtreeExtent(*this, state),
+                                                              place)) {
+            place(target);
+        }
+    };
+    // A turned layer is drawn upright and turned in one pass, when all it draws can be bounded.
+    if (!platform::TurnedLayerDraw::isTurned(context) ||
+        !(m_masksToBounds || staysInExtentWithSublayers(*this))) {
+        platform::TurnedLayerDraw::forget(*this);
+        draw(context);
+    } else if (!platform::TurnedLayerDraw::of(*this).draw(context, subtreeExtent(*this, state),
+                                                          isAnimating() ? std::optional(now()) : std::nullopt,
+                                                          draw)) {
+        draw(context);
     }
     context.restoreGState();
 }

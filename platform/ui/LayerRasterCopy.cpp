@@ -1,14 +1,11 @@
 #include "platform/ui/LayerRasterCopy.h"
 
 #include "platform/graphics/CGContext.h"
-#include "platform/ui/CALayer.h"
+#include "platform/ui/LayerTable.h"
 
 #include <cairo.h>
 
 #include <cmath>
-#include <cstring>
-#include <memory>
-#include <unordered_map>
 
 namespace platform {
 
@@ -18,38 +15,18 @@ namespace {
 // difference cannot change a rounded coverage value.
 constexpr double kSamePlace = 1e-4;
 
-std::unordered_map<const CALayer*, std::unique_ptr<LayerRasterCopy>>& copies() {
-    // Never destroyed: layers may go away during the program's exit.
-    static auto* copies = new std::unordered_map<const CALayer*, std::unique_ptr<LayerRasterCopy>>();
-    return *copies;
-}
-
 } // namespace
 
 LayerRasterCopy& LayerRasterCopy::of(const CALayer& layer) {
-    auto& copy = copies()[&layer];
-    if (!copy)
-        copy = std::make_unique<LayerRasterCopy>();
-    return *copy;
+    return LayerTable<LayerRasterCopy>::of(layer);
 }
 
 void LayerRasterCopy::forget(const CALayer& layer) {
-    if (!copies().empty())
-        copies().erase(&layer);
+    LayerTable<LayerRasterCopy>::forget(layer);
 }
 
 void LayerRasterCopy::treeChanged(const CALayer& layer) {
-    auto& all = copies();
-    if (all.empty())
-        return;
-    for (const CALayer* l = &layer; l; l = l->superlayer())
-        if (auto found = all.find(l); found != all.end())
-            found->second->m_stale = true;
-}
-
-LayerRasterCopy::~LayerRasterCopy() {
-    if (m_surface)
-        cairo_surface_destroy(m_surface);
+    LayerTable<LayerRasterCopy>::forEachUp(layer, [](LayerRasterCopy& copy) { copy.m_stale = true; });
 }
 
 bool LayerRasterCopy::Placement::matches(const Placement& other) const {
@@ -73,49 +50,28 @@ bool LayerRasterCopy::draw(cairo_t* cr, CGRect extent, const std::function<void(
                         static_cast<int>(bottom - top)};
     if (m_stale || !m_kept || !m_kept->matches(placement)) {
         render(placement, draw);
-        if (!m_surface)
+        if (!m_kept)
             return false;
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, left, top, placement.width, placement.height);
-    cairo_set_source_surface(cr, m_surface, left, top);
+    cairo_set_source_surface(cr, m_pixels.surface(), left, top);
     cairo_fill(cr);
     cairo_restore(cr);
     return true;
 }
 
 void LayerRasterCopy::render(const Placement& placement, const std::function<void(CGContext&)>& draw) {
-    if (!m_surface || cairo_image_surface_get_width(m_surface) != placement.width ||
-        cairo_image_surface_get_height(m_surface) != placement.height) {
-        if (m_surface)
-            cairo_surface_destroy(m_surface);
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, placement.width, placement.height);
-        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(m_surface);
-            m_surface = nullptr;
-            m_kept.reset();
-            return;
-        }
-    } else {
-        cairo_surface_flush(m_surface);
-        std::memset(cairo_image_surface_get_data(m_surface), 0,
-                    static_cast<size_t>(cairo_image_surface_get_stride(m_surface)) * placement.height);
-        cairo_surface_mark_dirty(m_surface);
-    }
     // A change made while the tree draws leaves the new pixels stale.
     m_stale = false;
-    {
-        CGContext context(m_surface, placement.scale);
-        cairo_matrix_t placed;
-        cairo_matrix_init(&placed, placement.scale, 0, 0, placement.scale, placement.offsetX,
-                          placement.offsetY);
-        cairo_set_matrix(context.cairo(), &placed);
-        draw(context);
-    }
-    cairo_surface_flush(m_surface);
-    m_kept = placement;
+    cairo_matrix_t placed;
+    cairo_matrix_init(&placed, placement.scale, 0, 0, placement.scale, placement.offsetX, placement.offsetY);
+    if (m_pixels.redraw(placement.width, placement.height, placement.scale, placed, draw))
+        m_kept = placement;
+    else
+        m_kept.reset();
 }
 
 } // namespace platform

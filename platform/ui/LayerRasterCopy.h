@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/CGGeometry.h"
+#include "platform/ui/KeptPixels.h"
 
 #include <functional>
 #include <optional>
@@ -36,7 +37,6 @@ public:
     static void treeChanged(const CALayer& layer);
 
     LayerRasterCopy() = default;
-    ~LayerRasterCopy();
     LayerRasterCopy(const LayerRasterCopy&) = delete;
     LayerRasterCopy& operator=(const LayerRasterCopy&) = delete;
 
@@ -59,7 +59,7 @@ private:
 
     void render(const Placement& placement, const std::function<void(CGContext&)>& draw);
 
-    cairo_surface_t* m_surface = nullptr;
+    KeptPixels m_pixels;
     std::optional<Placement> m_kept;
     bool m_stale = true;
 };

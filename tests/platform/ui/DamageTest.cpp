@@ -72,6 +72,9 @@ TEST_F(DamageTest, partialFramesShowWhatAFullRedrawShows) {
         {"remove", [&] { shadowed->removeFromSuperview(); }},
         {"scroll", [&] { scroll->setContentOffset(CGPointMake(0, 130)); }},
         {"rotate", [&] { label->setTransform(CGAffineTransformMakeRotation(0.3)); }},
+        {"turn a list", [&] { scroll->setTransform(CGAffineTransformMakeRotation(-0.1)); }},
+        {"a row of a turned list",
+         [&] { scroll->subviews().front()->setBackgroundColor(UIColor::blackColor()); }},
         {"add", [&] { window->addSubview(coloredView(CGRectMake(300, 10, 50, 50), UIColor::blackColor())); }},
     };
     for (auto& [name, change] : changes) {

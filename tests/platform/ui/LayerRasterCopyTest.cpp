@@ -117,6 +117,15 @@ TEST_F(LayerRasterCopyTest, keptPixelsMovedWithTheirParentMatchAFreshDrawing) {
         card->setBackgroundColor(UIColor::whiteColor());
         EXPECT_EQ(differing(kept, screenPixels()), 0);
     }
+    // The kept layer itself moved (a drag): by whole pixels, then by a quarter point.
+    for (CGPoint centre : {CGPointMake(190, 250), CGPointMake(193, 247), CGPointMake(193.25, 247)}) {
+        SCOPED_TRACE("centre " + std::to_string(centre.x));
+        card->setCenter(centre);
+        frame();
+        auto kept = screenPixels();
+        card->setBackgroundColor(UIColor::whiteColor());
+        EXPECT_EQ(differing(kept, screenPixels()), 0);
+    }
 }
 
 TEST_F(LayerRasterCopyTest, seeThroughLayersBlendWhatTheyDrawAndNothingMore) {

@@ -1,0 +1,126 @@
+#include "platform/ui/TurnedLayerDraw.h"
+
+#include "platform/graphics/BilinearBlit.h"
+#include "platform/graphics/CGAffineTransform.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/ui/LayerTable.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Scales closer than this are the same: turning the layer further moves
+// the rounding of the screen's scale, not the density of its pixels.
+constexpr double kSameScale = 1e-6;
+
+// The part of the user space that the clip shows, with a margin for the
+// resampling's reach.
+CGRect visiblePart(cairo_t* cr, double margin) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double x0, y0, x1, y1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    const CGAffineTransform back = CGAffineTransformInvert({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+    return CGRectInset(CGRectApplyAffineTransform(CGRectMake(x0, y0, x1 - x0, y1 - y0), back), -margin,
+                       -margin);
+}
+
+} // namespace
+
+bool TurnedLayerDraw::isTurned(const CGContext& context) {
+    cairo_matrix_t m;
+    cairo_get_matrix(context.cairo(), &m);
+    return m.xy != 0 || m.yx != 0;
+}
+
+TurnedLayerDraw& TurnedLayerDraw::of(const CALayer& layer) {
+    return LayerTable<TurnedLayerDraw>::of(layer);
+}
+
+void TurnedLayerDraw::forget(const CALayer& layer) {
+    LayerTable<TurnedLayerDraw>::forget(layer);
+}
+
+void TurnedLayerDraw::treeChanged(const CALayer& layer) {
+    LayerTable<TurnedLayerDraw>::forEachUp(layer, [](TurnedLayerDraw& turned) { turned.m_stale = true; });
+}
+
+// The part of the extent the clip shows, on a pixel grid fixed to the
+// layer, so that what is drawn below lands on the same pixels frame after
+// frame.
+std::optional<TurnedLayerDraw::Placement> TurnedLayerDraw::placementFor(CGContext& context,
+                                                                        CGRect extent) const {
+    cairo_matrix_t m;
+    cairo_get_matrix(context.cairo(), &m);
+    // Pixels per point of the upright drawing: the most a point spans on the screen.
+    double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+    if (!std::isfinite(scale) || scale <= 0)
+        return std::nullopt;
+    if (m_kept && std::abs(scale / m_kept->scale - 1) < kSameScale)
+        scale = m_kept->scale;
+    const CGRect part = CGRectIntersection(extent, visiblePart(context.cairo(), 2 / scale));
+    if (CGRectIsEmpty(part))
+        return Placement{};
+    Placement placement;
+    placement.scale = scale;
+    placement.left = std::floor(part.origin.x * scale);
+    placement.top = std::floor(part.origin.y * scale);
+    const double right = std::ceil(CGRectGetMaxX(part) * scale),
+                 bottom = std::ceil(CGRectGetMaxY(part) * scale);
+    if ((right - placement.left) * (bottom - placement.top) > kMostPixels)
+        return std::nullopt;
+    placement.width = static_cast<int>(right - placement.left);
+    placement.height = static_cast<int>(bottom - placement.top);
+    return placement;
+}
+
+bool TurnedLayerDraw::Placement::holds(const Placement& other) const {
+    return scale == other.scale && left <= other.left && top <= other.top &&
+           left + width >= other.left + other.width && top + height >= other.top + other.height;
+}
+
+// A screen swiped away shows less of itself on each frame: the pixels kept
+// of the larger part serve while its tree stays the same.
+bool TurnedLayerDraw::draw(CGContext& context, CGRect extent, std::optional<double> moment,
+                           const std::function<void(CGContext&)>& draw) {
+    if (!isTurned(context) || CGRectIsEmpty(extent))
+        return false;
+    auto placement = placementFor(context, extent);
+    if (!placement)
+        return false;
+    if (placement->width == 0)
+        return true;
+    if (m_stale || !m_kept || !m_kept->holds(*placement) || m_moment != moment) {
+        if (!render(*placement, draw))
+            return false;
+        m_moment = moment;
+    }
+    const Placement& kept = *m_kept;
+    cairo_matrix_t toUser;
+    cairo_matrix_init(&toUser, 1 / kept.scale, 0, 0, 1 / kept.scale, kept.left / kept.scale,
+                      kept.top / kept.scale);
+    BilinearBlit::composite(context.cairo(), m_pixels.surface(), toUser);
+    return true;
+}
+
+bool TurnedLayerDraw::render(const Placement& placement, const std::function<void(CGContext&)>& draw) {
+    // A change made while the tree draws leaves the new pixels stale.
+    m_stale = false;
+    cairo_matrix_t placed;
+    cairo_matrix_init(&placed, placement.scale, 0, 0, placement.scale, -placement.left, -placement.top);
+    if (m_pixels.redraw(placement.width, placement.height, placement.scale, placed, draw))
+        m_kept = placement;
+    else
+        m_kept.reset();
+    return m_kept.has_value();
+}
+
+} // namespace platform

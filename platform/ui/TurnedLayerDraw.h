@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/graphics/CGGeometry.h"
+#include "platform/ui/KeptPixels.h"
+
+#include <functional>
+#include <optional>
+
+class CALayer;
+class CGContext;
+
+namespace platform {
+
+// A layer that lands turned or skewed on the screen (a screen swiped away on
+// a turn, a spinning disc) is drawn upright into pixels at the screen's
+// density, which are then turned onto the screen in one resampling pass.
+// Drawn turned piece by piece, every fill, picture and text of its tree
+// would take the graphics library's slow general transformed path; upright,
+// they take the fast ones, and kept copies of the layers below still apply.
+//
+// The upright pixels are kept with the layer while its tree stays the same
+// (its own turn and place do not change them): a swipe over a still screen
+// only turns them again. A tree with running animations keeps them for the
+// moment they show. The copies are held here by layer, on the main thread,
+// which draws all layers.
+class TurnedLayerDraw {
+public:
+    // More pixels than a whole screen at scale 3 are drawn directly.
+    static constexpr double kMostPixels = 1242.0 * 2208.0;
+
+    // Whether the context's user space lands turned or skewed on its pixels.
+    static bool isTurned(const CGContext& context);
+
+    // The upright pixels kept for a layer, made when first asked for.
+    static TurnedLayerDraw& of(const CALayer& layer);
+    // Drops the pixels of a layer that is no longer turned or is going away.
+    static void forget(const CALayer& layer);
+    // The layer or one below it changed: its pixels and those of the layers
+    // above it go stale.
+    static void treeChanged(const CALayer& layer);
+
+    TurnedLayerDraw() = default;
+    TurnedLayerDraw(const TurnedLayerDraw&) = delete;
+    TurnedLayerDraw& operator=(const TurnedLayerDraw&) = delete;
+
+    // Draws a layer whose user space in context is turned or skewed: draw
+    // paints the layer on an upright context whose user space is the
+    // layer's, and extent (in that space) holds all it paints. moment is the
+    // clock's time for a tree with running animations, none for one at
+    // rest. False, with nothing drawn, for an upright user space or a
+    // drawing too large, which the caller draws directly.
+    bool draw(CGContext& context, CGRect extent, std::optional<double> moment,
+              const std::function<void(CGContext&)>& draw);
+
+private:
+    // The layer's points ((left + i) / scale, (top + j) / scale) are the
+    // upright pixels (i, j).
+    struct Placement {
+        double scale = 0;
+        double left = 0, top = 0;
+        int width = 0, height = 0;
+        // Whether these pixels cover all of other's.
+        bool holds(const Placement& other) const;
+    };
+
+    // None for a part too large; an empty one when no part shows.
+    std::optional<Placement> placementFor(CGContext& context, CGRect extent) const;
+    bool render(const Placement& placement, const std::function<void(CGContext&)>& draw);
+
+    KeptPixels m_pixels;
+    std::optional<Placement> m_kept;
+    std::optional<double> m_moment;
+    bool m_stale = true;
+};
+
+} // namespace platform

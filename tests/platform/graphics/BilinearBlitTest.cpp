@@ -1,0 +1,210 @@
+#include "platform/graphics/BilinearBlit.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+Surface makeSurface(int width, int height) {
+    return {cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy};
+}
+
+uint32_t* pixels(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+}
+
+uint32_t pixelAt(cairo_surface_t* surface, int x, int y) {
+    return pixels(surface)[y * (cairo_image_surface_get_stride(surface) / 4) + x];
+}
+
+int channel(uint32_t p, int shift) {
+    return static_cast<int>((p >> shift) & 0xff);
+}
+
+int largestChannelDifference(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16, 24})
+        most = std::max(most, std::abs(channel(a, shift) - channel(b, shift)));
+    return most;
+}
+
+// Premultiplied pixels of every kind: opaque, see-through, clear.
+Surface randomPicture(int width, int height, unsigned seed) {
+    Surface picture = makeSurface(width, height);
+    std::mt19937 random(seed);
+    uint32_t* data = pixels(picture.get());
+    const int stride = cairo_image_surface_get_stride(picture.get()) / 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t kind = random() % 4;
+            const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+            const uint32_t r = a ? random() % (a + 1) : 0, g = a ? random() % (a + 1) : 0,
+                           b = a ? random() % (a + 1) : 0;
+            data[y * stride + x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    cairo_surface_mark_dirty(picture.get());
+    return picture;
+}
+
+// A target with a see-through background, so that blending shows.
+Surface backdrop(int width, int height) {
+    Surface target = makeSurface(width, height);
+    cairo_t* cr = cairo_create(target.get());
+    cairo_set_source_rgba(cr, 0.2, 0.5, 0.1, 0.6);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return target;
+}
+
+cairo_matrix_t turned(double angle, double scale, double tx, double ty) {
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, tx, ty);
+    cairo_matrix_rotate(&m, angle);
+    cairo_matrix_scale(&m, scale, scale);
+    return m;
+}
+
+void blit(cairo_surface_t* target, cairo_surface_t* picture, const cairo_matrix_t& m,
+          const std::function<void(cairo_t*)>& clip = {}) {
+    cairo_t* cr = cairo_create(target);
+    if (clip)
+        clip(cr);
+    platform::BilinearBlit::composite(cr, picture, m);
+    cairo_destroy(cr);
+}
+
+bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
+    const size_t bytes =
+        static_cast<size_t>(cairo_image_surface_get_stride(a)) * cairo_image_surface_get_height(a);
+    return std::memcmp(pixels(a), pixels(b), bytes) == 0;
+}
+
+TEST(BilinearBlitTest, aMoveByWholePixelsCompositesExactlyAsTheLibraryDoes) {
+    Surface picture = randomPicture(13, 9, 3);
+    Surface ours = backdrop(40, 30), theirs = backdrop(40, 30);
+    cairo_matrix_t moved;
+    cairo_matrix_init_translate(&moved, 5, 7);
+    blit(ours.get(), picture.get(), moved);
+    cairo_t* cr = cairo_create(theirs.get());
+    cairo_set_source_surface(cr, picture.get(), 5, 7);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_TRUE(samePixels(ours.get(), theirs.get()));
+}
+
+// Inside the picture the blend is the library's bilinear filter (whose
+// weights are a bit coarser); past its edge by more than a pixel nothing
+// changes, and the edge itself fades.
+TEST(BilinearBlitTest, aTurnedPictureIsSampledBilinearlyAndFadesAtItsEdges) {
+    Surface picture = randomPicture(30, 20, 5);
+    const cairo_matrix_t m = turned(0.3, 1.5, 20, 4);
+    Surface ours = backdrop(70, 60), theirs = backdrop(70, 60), untouched = backdrop(70, 60);
+    blit(ours.get(), picture.get(), m);
+    cairo_t* cr = cairo_create(theirs.get());
+    cairo_set_matrix(cr, &m);
+    cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_matrix_t back = m;
+    cairo_matrix_invert(&back);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 70; ++x) {
+            double u = x + 0.5, v = y + 0.5;
+            cairo_matrix_transform_point(&back, &u, &v);
+            if (u >= 1 && v >= 1 && u <= 29 && v <= 19) {
+                ++inside;
+                EXPECT_LE(largestChannelDifference(pixelAt(ours.get(), x, y), pixelAt(theirs.get(), x, y)), 3)
+                    << x << "," << y;
+            } else if (u < -1 || v < -1 || u > 31 || v > 21) {
+                ++outside;
+                EXPECT_EQ(pixelAt(ours.get(), x, y), pixelAt(untouched.get(), x, y)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
+}
+
+// A partial frame draws only its region, and there every pixel shows what a
+// full frame shows, whether the region is whole rectangles or any shape.
+TEST(BilinearBlitTest, aPixelShowsTheSameWhateverRegionIsDrawn) {
+    Surface picture = randomPicture(50, 40, 9);
+    const cairo_matrix_t m = turned(-0.2, 1, 12, 18);
+    Surface full = backdrop(80, 70), untouched = backdrop(80, 70);
+    blit(full.get(), picture.get(), m);
+    Surface rects = backdrop(80, 70);
+    blit(rects.get(), picture.get(), m, [](cairo_t* cr) {
+        cairo_rectangle(cr, 3, 5, 20, 11);
+        cairo_rectangle(cr, 37, 30, 30, 25);
+        cairo_clip(cr);
+    });
+    Surface round = backdrop(80, 70);
+    blit(round.get(), picture.get(), m, [](cairo_t* cr) {
+        cairo_arc(cr, 40, 35, 20, 0, 2 * M_PI);
+        cairo_clip(cr);
+    });
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool inRects =
+                (x >= 3 && x < 23 && y >= 5 && y < 16) || (x >= 37 && x < 67 && y >= 30 && y < 55);
+            EXPECT_EQ(pixelAt(rects.get(), x, y), pixelAt(inRects ? full.get() : untouched.get(), x, y))
+                << x << "," << y;
+            const double fromCentre = std::hypot(x + 0.5 - 40, y + 0.5 - 35);
+            if (fromCentre < 19) {
+                EXPECT_EQ(pixelAt(round.get(), x, y), pixelAt(full.get(), x, y)) << x << "," << y;
+            } else if (fromCentre > 21) {
+                EXPECT_EQ(pixelAt(round.get(), x, y), pixelAt(untouched.get(), x, y)) << x << "," << y;
+            }
+        }
+}
+
+// Drawn into a group (a see-through layer's), the picture lands where it
+// lands drawn straight onto the target.
+TEST(BilinearBlitTest, aGroupGetsThePictureWhereTheTargetWould) {
+    Surface picture = randomPicture(25, 25, 11);
+    const cairo_matrix_t m = turned(0.7, 1.2, 30, 2);
+    Surface straight = backdrop(64, 64), grouped = backdrop(64, 64);
+    blit(straight.get(), picture.get(), m);
+    cairo_t* cr = cairo_create(grouped.get());
+    cairo_rectangle(cr, 9, 6, 50, 52);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    cairo_set_source_surface(cr, grouped.get(), 0, 0);
+    cairo_paint(cr);
+    platform::BilinearBlit::composite(cr, picture.get(), m);
+    cairo_pop_group_to_source(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, 9, 6, 50, 52);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    for (int y = 6; y < 58; ++y)
+        for (int x = 9; x < 59; ++x)
+            EXPECT_EQ(pixelAt(grouped.get(), x, y), pixelAt(straight.get(), x, y)) << x << "," << y;
+}
+
+TEST(BilinearBlitTest, aMapThatSqueezesThePictureAwayDrawsNothing) {
+    Surface picture = randomPicture(10, 10, 13);
+    cairo_matrix_t flat, tiny;
+    cairo_matrix_init(&flat, 1, 2, 2, 4, 5, 5);
+    cairo_matrix_init_scale(&tiny, 1e-6, 1e-6);
+    for (const cairo_matrix_t& m : {flat, tiny}) {
+        Surface target = backdrop(20, 20), untouched = backdrop(20, 20);
+        blit(target.get(), picture.get(), m);
+        EXPECT_TRUE(samePixels(target.get(), untouched.get()));
+    }
+}
+
+} // namespace
