@@ -222,17 +222,26 @@ void VLSideViewController::showShadow(bool show) {
     layer->setCornerRadius(4);
     layer->setShadowOffset(CGSizeMake(0, 0));
     layer->setShadowRadius(4);
-    CGRect bounds = m_currentView->bounds();
+    setShadowPathToBounds();
+}
+
+// A path set again unchanged would have the screen, shadow and all, drawn
+// anew on every frame of a drag instead of moved as the pixels kept of it.
+void VLSideViewController::setShadowPathToBounds() {
+    CALayer* layer = m_currentView->layer();
+    const CGRect bounds = m_currentView->bounds();
+    if (m_shadowPathLayer.lock().get() == layer && m_shadowPathBounds == bounds)
+        return;
+    m_shadowPathLayer = layer->weak_from_this();
+    m_shadowPathBounds = bounds;
     layer->setShadowPath([bounds](CGContext& context) { context.addRect(bounds); });
 }
 
 void VLSideViewController::layoutCurrentViewWithOffset(double offset) {
     if (!m_currentView || !m_baseView)
         return;
-    if (m_showBoundsShadow) {
-        CGRect bounds = m_currentView->bounds();
-        m_currentView->layer()->setShadowPath([bounds](CGContext& context) { context.addRect(bounds); });
-    }
+    if (m_showBoundsShadow)
+        setShadowPathToBounds();
     if (m_rootViewMoveBlock)
         m_rootViewMoveBlock(*m_currentView, m_baseView->bounds(), offset);
 }

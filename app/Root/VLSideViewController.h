@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class CALayer;
 class UIButton;
 class UIPanGestureRecognizer;
 
@@ -88,6 +89,7 @@ private:
     double panTargetOffset(double position) const;
     void panEnded();
     static bool isInViewTree(const std::shared_ptr<UIViewController>& controller);
+    void setShadowPathToBounds();
 
     std::shared_ptr<UIView> m_baseView;
     std::shared_ptr<UIView> m_currentView;
@@ -98,6 +100,9 @@ private:
     std::shared_ptr<UIButton> m_coverButton;
     bool m_needSwipeShowMenu = false;
     bool m_showBoundsShadow = true;
+    // The layer and bounds the shadow path was last made for.
+    std::weak_ptr<CALayer> m_shadowPathLayer;
+    CGRect m_shadowPathBounds;
     std::shared_ptr<UIViewController> m_rootViewController;
     std::shared_ptr<UIViewController> m_leftViewController;
     std::shared_ptr<UIViewController> m_rightViewController;
