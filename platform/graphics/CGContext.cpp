@@ -1,6 +1,7 @@
 #include "platform/graphics/CGContext.h"
 
 #include "platform/graphics/BoxBlur.h"
+#include "platform/graphics/DevicePlacement.h"
 #include "platform/graphics/UIImage.h"
 
 #include <cairo.h>
@@ -37,27 +38,11 @@ bool isWholePicture(CGRect src, const UIImage& image) {
            src.size.height == image.pixelHeight();
 }
 
-// Where a picture drawn scaled and upright lands, moved onto whole device
-// pixels (at most half a pixel); none for rotated, skewed, unscaled or huge
-// draws, which take the general path.
-struct Placement {
-    double left, top;
-    int width, height;
-};
-
-std::optional<Placement> scaledPlacement(cairo_t* cr, CGRect rect, const UIImage& image) {
-    cairo_matrix_t ctm;
-    cairo_get_matrix(cr, &ctm);
-    if (ctm.xy != 0 || ctm.yx != 0 || ctm.xx <= 0 || ctm.yy <= 0)
-        return std::nullopt;
-    Placement place;
-    place.left = std::round(ctm.xx * rect.origin.x + ctm.x0);
-    place.top = std::round(ctm.yy * rect.origin.y + ctm.y0);
-    place.width = static_cast<int>(std::round(ctm.xx * CGRectGetMaxX(rect) + ctm.x0) - place.left);
-    place.height = static_cast<int>(std::round(ctm.yy * CGRectGetMaxY(rect) + ctm.y0) - place.top);
-    if (place.width <= 0 || place.height <= 0 ||
-        (place.width == image.pixelWidth() && place.height == image.pixelHeight()) ||
-        double(place.width) * place.height > 16e6)
+// Where a picture drawn scaled and upright lands on whole device pixels;
+// none for unscaled draws too, which the general path copies as they are.
+std::optional<platform::DevicePlacement> scaledPlacement(cairo_t* cr, CGRect rect, const UIImage& image) {
+    auto place = platform::DevicePlacement::of(cr, rect);
+    if (place && place->width == image.pixelWidth() && place->height == image.pixelHeight())
         return std::nullopt;
     return place;
 }

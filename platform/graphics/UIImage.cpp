@@ -4,6 +4,7 @@
 #include "platform/graphics/BoxBlur.h"
 #include "platform/graphics/GraphicsLog.h"
 #include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/StretchedImageCopy.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIScreen.h"
 
@@ -317,12 +318,41 @@ CGRect seamRow(CGRect src, int pixelHeight) {
     return CGRectMake(src.origin.x, y, src.size.width, 1);
 }
 
-} // namespace
-
 // Nine parts: corners keep their size, edges and middle stretch or tile. When
 // the rectangle is smaller than the caps, the caps shrink in proportion. Caps
 // that meet leave no middle in the picture: then the pixel on their seam is
 // what stretches, as on the phone, so the drawing has no gap.
+void drawNineParts(const UIImage& image, CGContext& context, CGRect rect) {
+    const UIEdgeInsets caps = image.capInsets();
+    const double scale = image.scale();
+    double fx = caps.left + caps.right > rect.size.width ? rect.size.width / (caps.left + caps.right) : 1;
+    double fy = caps.top + caps.bottom > rect.size.height ? rect.size.height / (caps.top + caps.bottom) : 1;
+    CGSize s = image.size();
+    double srcX[4] = {0, caps.left, s.width - caps.right, s.width};
+    double srcY[4] = {0, caps.top, s.height - caps.bottom, s.height};
+    double dstX[4] = {rect.origin.x, rect.origin.x + caps.left * fx, CGRectGetMaxX(rect) - caps.right * fx,
+                      CGRectGetMaxX(rect)};
+    double dstY[4] = {rect.origin.y, rect.origin.y + caps.top * fy, CGRectGetMaxY(rect) - caps.bottom * fy,
+                      CGRectGetMaxY(rect)};
+    bool tile = image.resizingMode() == UIImageResizingMode::Tile;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            CGRect src = CGRectMake(srcX[col] * scale, srcY[row] * scale, (srcX[col + 1] - srcX[col]) * scale,
+                                    (srcY[row + 1] - srcY[row]) * scale);
+            if (col == 1 && src.size.width <= 0)
+                src = seamColumn(src, image.pixelWidth());
+            if (row == 1 && src.size.height <= 0)
+                src = seamRow(src, image.pixelHeight());
+            CGRect dst =
+                CGRectMake(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
+            bool corner = col != 1 && row != 1;
+            context.drawImagePart(src, dst, image, tile && !corner);
+        }
+    }
+}
+
+} // namespace
+
 void UIImage::drawInRect(CGRect rect) const {
     CGContext* context = UIGraphicsGetCurrentContext();
     if (!context || !m_surface)
@@ -332,32 +362,8 @@ void UIImage::drawInRect(CGRect rect) const {
         context->drawImage(rect, *this);
         return;
     }
-    UIEdgeInsets caps = m_capInsets;
-    double fx = caps.left + caps.right > rect.size.width ? rect.size.width / (caps.left + caps.right) : 1;
-    double fy = caps.top + caps.bottom > rect.size.height ? rect.size.height / (caps.top + caps.bottom) : 1;
-    CGSize s = size();
-    double srcX[4] = {0, caps.left, s.width - caps.right, s.width};
-    double srcY[4] = {0, caps.top, s.height - caps.bottom, s.height};
-    double dstX[4] = {rect.origin.x, rect.origin.x + caps.left * fx, CGRectGetMaxX(rect) - caps.right * fx,
-                      CGRectGetMaxX(rect)};
-    double dstY[4] = {rect.origin.y, rect.origin.y + caps.top * fy, CGRectGetMaxY(rect) - caps.bottom * fy,
-                      CGRectGetMaxY(rect)};
-    bool tile = m_resizingMode == UIImageResizingMode::Tile;
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            CGRect src =
-                CGRectMake(srcX[col] * m_scale, srcY[row] * m_scale, (srcX[col + 1] - srcX[col]) * m_scale,
-                           (srcY[row + 1] - srcY[row]) * m_scale);
-            if (col == 1 && src.size.width <= 0)
-                src = seamColumn(src, pixelWidth());
-            if (row == 1 && src.size.height <= 0)
-                src = seamRow(src, pixelHeight());
-            CGRect dst =
-                CGRectMake(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
-            bool corner = col != 1 && row != 1;
-            context->drawImagePart(src, dst, *this, tile && !corner);
-        }
-    }
+    if (!platform::StretchedImageCopy::draw(*context, rect, *this, drawNineParts))
+        drawNineParts(*this, *context, rect);
 }
 
 RGBA8 UIImage::pixelAt(int x, int y) const {

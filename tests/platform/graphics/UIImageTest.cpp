@@ -306,9 +306,9 @@ TEST_F(UIImageTest, patternColourTilesTheImage) {
 }
 
 // A picture drawn scaled frame after frame is resampled once and then
-// copied: the copy must give the pixels the first, filtered draw gave, for an
-// enlargement and a reduction, off the pixel grid, and inside a translucent
-// (grouped) paint.
+// copied, a stretched one composed once: the copy must give the pixels the
+// first, filtered draw gave, for an enlargement and a reduction, off the
+// pixel grid, and inside a translucent (grouped) paint.
 TEST_F(UIImageTest, aScaledPictureDrawnAgainGivesTheSamePixels) {
     auto picture = render({40, 30}, 1, [](CGContext& c) {
         for (int i = 0; i < 8; ++i) {
@@ -316,23 +316,28 @@ TEST_F(UIImageTest, aScaledPictureDrawnAgainGivesTheSamePixels) {
             c.fillRect(CGRectMake(i * 5, (i % 3) * 10, 5, 10));
         }
     });
+    auto plate =
+        picture->resizableImageWithCapInsets(UIEdgeInsetsMake(8, 12, 8, 12), UIImageResizingMode::Stretch);
     struct Case {
         const char* name;
         CGRect rect;
         double alpha;
+        bool stretched;
     };
     const Case cases[] = {
-        {"enlarged", CGRectMake(3, 4.5, 70, 52.5), 1},
-        {"reduced", CGRectMake(10, 10, 20, 15), 1},
-        {"off the pixel grid", CGRectMake(3.3, 4.7, 33.1, 24.9), 1},
-        {"translucent", CGRectMake(0, 0, 60, 45), 0.5},
+        {"enlarged", CGRectMake(3, 4.5, 70, 52.5), 1, false},
+        {"reduced", CGRectMake(10, 10, 20, 15), 1, false},
+        {"off the pixel grid", CGRectMake(3.3, 4.7, 33.1, 24.9), 1, false},
+        {"translucent", CGRectMake(0, 0, 60, 45), 0.5, false},
+        {"stretched", CGRectMake(3, 4.5, 70, 20), 1, true},
+        {"stretched off the grid, translucent", CGRectMake(3.3, 4.7, 50.1, 30.9), 0.5, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto draw = [&] {
             return render({80, 64}, 2, [&](CGContext& context) {
                 context.setAlpha(c.alpha);
-                context.drawImage(c.rect, *picture);
+                (c.stretched ? plate : picture)->drawInRect(c.rect);
             });
         };
         auto first = draw();
