@@ -32,4 +32,11 @@ public:
         if (completion)
             completion(false);
     }
+    // Tells the service that a work (its id as text) was shared to a
+    // platform with a comment; true once the service took it. A front that
+    // cannot report refuses.
+    virtual void fetchTransOpusData(const std::string&, int, const std::string&, Completion completion) {
+        if (completion)
+            completion(false);
+    }
 };

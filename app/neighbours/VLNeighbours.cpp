@@ -117,7 +117,7 @@ void VLNeighbours::installPlaceholders() {
     m_otherMessages = std::make_shared<VLPlaceholderOtherMessageManager>();
     m_chat = std::make_shared<VLPlaceholderChatManager>();
     m_locationManager = std::make_shared<VLPlaceholderLocationManager>();
-    m_giftMoney = [](const std::shared_ptr<UIView>&, bool) {};
+    m_giftMoney = [](const std::shared_ptr<UIView>&, bool, std::function<void()>) {};
     m_share = std::make_shared<VLPlaceholderShareManager>();
     m_paymentReturn = nullptr;
     m_sendMessage = [] { return std::make_shared<VLPlaceholderSendMessageScreen>(); };
@@ -326,9 +326,10 @@ void VLNeighbours::setLocationManager(std::shared_ptr<IVLLocationManager> manage
     m_locationManager = std::move(manager);
 }
 
-void VLNeighbours::appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bool animated) {
+void VLNeighbours::appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bool animated,
+                                         std::function<void()> success) {
     if (m_giftMoney)
-        m_giftMoney(view, animated);
+        m_giftMoney(view, animated, std::move(success));
 }
 void VLNeighbours::setGiftMoneyPresenter(GiftMoneyPresenter presenter) {
     m_giftMoney = std::move(presenter);

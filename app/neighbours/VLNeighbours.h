@@ -171,9 +171,12 @@ public:
     void setLocationManager(std::shared_ptr<IVLLocationManager> manager);
 
     // The festive red envelope shown over a view after a share; nothing
-    // outside the festive period.
-    using GiftMoneyPresenter = std::function<void(const std::shared_ptr<UIView>& view, bool animated)>;
-    void appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bool animated);
+    // outside the festive period. In the period, success runs once the
+    // service answered the envelope's request, whatever the answer.
+    using GiftMoneyPresenter = std::function<void(const std::shared_ptr<UIView>& view, bool animated,
+                                                  std::function<void()> success)>;
+    void appearGiftMoneyInView(const std::shared_ptr<UIView>& view, bool animated,
+                               std::function<void()> success = nullptr);
     void setGiftMoneyPresenter(GiftMoneyPresenter presenter);
 
     // The chat input bar (IVLChatInputView) in a frame.

@@ -31,9 +31,10 @@ public:
 
 void GiftsNeighbours::install() {
     auto& neighbours = VLNeighbours::shared();
-    neighbours.setGiftMoneyPresenter([](const std::shared_ptr<UIView>& view, bool animated) {
-        VLGiftMoneyView::appearInView(view, animated);
-    });
+    neighbours.setGiftMoneyPresenter(
+        [](const std::shared_ptr<UIView>& view, bool animated, std::function<void()> success) {
+            VLGiftMoneyView::appearInView(view, animated, std::move(success));
+        });
     neighbours.setRechargeHomeViewControllerMaker(
         [] { return std::make_shared<VLRechargeHomeViewController>(); });
     neighbours.setGiftManager(std::make_shared<GiftManagerFront>());

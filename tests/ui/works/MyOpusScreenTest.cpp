@@ -1,13 +1,11 @@
 #include "ui/works/PlayCenterFixture.h"
+#include "ui/works/ShareAppsOnMachine.h"
 
-#include "app/neighbours/IShareManager.h"
 #include "app/neighbours/VLUploadNeighbours.h"
 #include "base/category/UIImage+Extended.h"
 #include "devservice/content/PictureWriter.h"
 #include "devservice/content/WorkMediaWriter.h"
 #include "platform/net/WebImageCoder.h"
-#include "platform/system/QQAppSimulator.h"
-#include "platform/system/WeChatAppSimulator.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UISlider.h"
 #include "ui/Common/Views/VLActionSheet.h"
@@ -24,42 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A share front that keeps each call and answers it at once.
-class AnsweringShares : public IShareManager {
-public:
-    struct Call {
-        std::string where;
-        int type = 0;
-        std::string title, url, description, imageUrl;
-        std::shared_ptr<UIImage> image;
-        bool toFriendsOrZone = false;
-    };
-    void shareWeiXinInAPP(int type, const std::string& title, const std::string& url, const std::string&,
-                          const std::string& description, const std::shared_ptr<UIImage>& image,
-                          bool isToFriends, Completion completion) override {
-        calls.push_back({"wechat", type, title, url, description, "", image, isToFriends});
-        completion(succeed);
-    }
-    void shareQQInAPP(int type, const std::string& title, const std::string& url,
-                      const std::string& description, const std::string& imageUrl, bool isToZone,
-                      Completion completion) override {
-        calls.push_back({"qq", type, title, url, description, imageUrl, nullptr, isToZone});
-        completion(succeed);
-    }
-    void shareQQInAPP(int, const std::string&, const std::string&, const std::string&,
-                      const std::shared_ptr<UIImage>&, bool, Completion completion) override {
-        calls.push_back({"qq-picture", 0, "", "", "", "", nullptr, false});
-        completion(succeed);
-    }
-    void shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
-                                 Completion completion) override {
-        calls.push_back({"weibo", 0, text, "", "", "", image, false});
-        completion(succeed);
-    }
-    std::vector<Call> calls;
-    bool succeed = true;
-};
 
 struct Take {
     Take(std::string takeId, int64_t songId = 1001, float ms = 60000, bool isVideo = false,
@@ -87,16 +49,14 @@ protected:
             upload->setShareSongInfo(std::move(work), 0, isVideo);
             return upload;
         });
-        VLNeighbours::shared().setShareManager(shares);
+        apps.install(delegate);
         VLNeighbours::shared().setGiftMoneyPresenter(
-            [this](const std::shared_ptr<UIView>&, bool) { ++redPackets; });
+            [this](const std::shared_ptr<UIView>&, bool, std::function<void()>) { ++redPackets; });
         VLAlertView::setPresenter(hud);
         DBManagerFactory::getMySongDBManager()->clearMyOpusTable();
         MyOpusManager::defaultManager()->reloadForTesting();
         std::filesystem::remove_all(folder());
         std::filesystem::create_directories(folder());
-        m_wechat.install();
-        m_qq.install();
     }
     void TearDown() override {
         if (screen)
@@ -104,8 +64,7 @@ protected:
         if (nav && nav->presentedViewController())
             nav->dismissViewControllerAnimated(false);
         screen.reset();
-        m_wechat.uninstall();
-        m_qq.uninstall();
+        apps.uninstall();
         VLAlertView::setPresenter(nullptr);
         PlayCenterFixture::TearDown();
     }
@@ -230,11 +189,9 @@ protected:
     }
 
     std::shared_ptr<MyOpusViewController> screen;
-    std::shared_ptr<AnsweringShares> shares = std::make_shared<AnsweringShares>();
     std::shared_ptr<TextHudLog> hud = std::make_shared<TextHudLog>();
     int redPackets = 0;
-    platform::WeChatAppSimulator m_wechat;
-    platform::QQAppSimulator m_qq;
+    ShareAppsOnMachine apps;
 };
 
 TEST_F(MyOpusScreenTest, theListIsNewestFirstAndLoggingInOrOutReadsItAtOnce) {
@@ -432,6 +389,8 @@ TEST_F(MyOpusScreenTest, theUploadRulesByLengthStateAndServerId) {
     }
 }
 
+// Through the real share wrappers to the platform apps on the machine: what
+// each app received.
 TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
     auto& cache = platform::WebImageCache::sharedImageCache();
     // An address no screen can fetch, so only this test puts a picture under it in the cache.
@@ -439,18 +398,18 @@ TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
     LoginManager::defaultManager().setPicUrl(userPic);
     LoginManager::defaultManager().loginDataInfo().nickName = "Fan";
     const std::string ownBytes = content::PictureWriter::jpeg(16, 16, 5);
-    auto own = platform::WebImageCoder::decode(ownBytes);
+    const CGSize ownPixels = ShareAppsOnMachine::pixelSize(*platform::WebImageCoder::decode(ownBytes));
+    const CGSize defaultPixels = ShareAppsOnMachine::pixelSize(*imageFromCacheWithName("defaultImage"));
     struct Case {
         long item;
-        const char* where;
         const char* source;
         const char* logged;
     };
-    const Case targets[] = {{0, "wechat", "WXSceneSession", "WxSession"},
-                            {1, "wechat", "WXSceneTimeline", "WxTimeline"},
-                            {2, "qq", "qq", "qq"},
-                            {3, "qq", "qqzone", "qqzone"},
-                            {4, "weibo", "sinaweibo", "sinaweibo"}};
+    const Case targets[] = {{0, "WXSceneSession", "WxSession"},
+                            {1, "WXSceneTimeline", "WxTimeline"},
+                            {2, "qq", "qq"},
+                            {3, "qqzone", "qqzone"},
+                            {4, "sinaweibo", "sinaweibo"}};
     auto take = addTake({"s", 1001, 60000, false, MyOpusInfo::kLocalStateUploaded, 77}, 0);
     openScreen();
     for (bool video : {false, true})
@@ -462,43 +421,42 @@ TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
                 cache.clearMemory();
                 cache.clearDisk();
                 if (withIntro)
-                    cache.storeImage(own, ownBytes, userPic, false, true);
+                    cache.storeImage(platform::WebImageCoder::decode(ownBytes), ownBytes, userPic, false, true);
                 take->is_video = video;
                 take->intro = withIntro ? "my intro" : "";
-                shares->calls.clear();
+                apps.clearRequests();
                 tapButton(0);
                 chooseShareItem(target.item);
-                ASSERT_EQ(shares->calls.size(), 1u);
-                const auto& call = shares->calls[0];
-                EXPECT_EQ(call.where, target.where);
+                ASSERT_EQ(apps.requestCount(), 1u);
                 const std::string link = std::string("/play/77?source=") + target.source;
-                if (call.where == "weibo") {
-                    EXPECT_TRUE(call.title.ends_with(link + "（通过#澜韵#录制）")) << call.title;
-                    EXPECT_EQ(call.title.rfind(
-                                  withIntro ? "my intro 试听地址>>>"
-                                            : "来听听我唱的歌《Take s》，请大家支持我呦！！试听地址>>>",
-                                  0),
-                              0u)
-                        << call.title;
-                } else {
-                    EXPECT_EQ(call.title, "Take s");
-                    EXPECT_TRUE(call.url.ends_with(link)) << call.url;
-                }
-                if (call.where == "wechat") {
-                    EXPECT_EQ(call.type, video ? 0 : 1);
-                    EXPECT_EQ(call.description, "Fan");
-                    EXPECT_EQ(call.toFriendsOrZone, target.item == 0);
-                }
-                if (call.where == "qq") {
-                    EXPECT_EQ(call.type, video ? 1 : 0);
-                    EXPECT_EQ(call.imageUrl, userPic);
-                    EXPECT_EQ(call.description,
+                const CGSize picture = withIntro ? ownPixels : defaultPixels;
+                if (target.item <= 1) {
+                    const auto& sent = apps.wechat.requests().at(0);
+                    EXPECT_EQ(sent.field("media"), video ? "video" : "music");
+                    EXPECT_EQ(sent.field("scene"), target.item == 0 ? "0" : "1");
+                    EXPECT_EQ(sent.field("title"), "Take s");
+                    EXPECT_TRUE(sent.field("url").ends_with(link)) << sent.field("url");
+                    EXPECT_EQ(sent.field("description"), "Fan");
+                    EXPECT_EQ(ShareAppsOnMachine::pictureSize(sent, "thumb"), picture);
+                } else if (target.item <= 3) {
+                    const auto& sent = apps.qq.requests().at(0);
+                    EXPECT_EQ(sent.field("target"), target.item == 3 ? "qzone" : "qq");
+                    EXPECT_EQ(sent.field("kind"), video ? "video" : "audio");
+                    EXPECT_EQ(sent.field("title"), "Take s");
+                    EXPECT_TRUE(sent.field("url").ends_with(link)) << sent.field("url");
+                    EXPECT_EQ(sent.field("preview_url"), userPic);
+                    EXPECT_EQ(sent.field("description"),
                               withIntro ? "my intro" : "来听听我唱的歌《Take s》，请大家支持我呦！");
-                    EXPECT_EQ(call.toFriendsOrZone, target.item == 3);
                 } else {
-                    ASSERT_TRUE(call.image);
-                    EXPECT_EQ(call.image->size(),
-                              (withIntro ? own : imageFromCacheWithName("defaultImage"))->size());
+                    const auto& sent = apps.weibo.requests().at(0);
+                    const std::string text = sent.field("text");
+                    EXPECT_TRUE(text.ends_with(link + "（通过#澜韵#录制）")) << text;
+                    EXPECT_EQ(text.rfind(withIntro ? "my intro 试听地址>>>"
+                                                   : "来听听我唱的歌《Take s》，请大家支持我呦！！试听地址>>>",
+                                         0),
+                              0u)
+                        << text;
+                    EXPECT_EQ(ShareAppsOnMachine::pictureSize(sent, "image"), picture);
                 }
             }
     for (const Case& target : targets)
@@ -516,10 +474,10 @@ TEST_F(MyOpusScreenTest, aMissingOrOldAppIsToldAndAFailedShareDoesNothingMore) {
         const char* alert;
     };
     const Case cases[] = {
-        {"no WeChat", [&] { m_wechat.uninstall(); }, 0, "您还未安装微信"},
-        {"an old WeChat", [&] { m_wechat.install(1); }, 1, "您当前微信版本不支持分享，请升级后再试！"},
-        {"no QQ", [&] { m_qq.uninstall(); }, 2, "您还未安装QQ"},
-        {"an old QQ", [&] { m_qq.install(1); }, 3, "您当前的QQ版本不支持分享，请升级后再试！"},
+        {"no WeChat", [&] { apps.wechat.uninstall(); }, 0, "您还未安装微信"},
+        {"an old WeChat", [&] { apps.wechat.install(1); }, 1, "您当前微信版本不支持分享，请升级后再试！"},
+        {"no QQ", [&] { apps.qq.uninstall(); }, 2, "您还未安装QQ"},
+        {"an old QQ", [&] { apps.qq.install(1); }, 3, "您当前的QQ版本不支持分享，请升级后再试！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,13 +488,13 @@ TEST_F(MyOpusScreenTest, aMissingOrOldAppIsToldAndAFailedShareDoesNothingMore) {
         ASSERT_TRUE(shownAlert());
         EXPECT_EQ(shownAlert()->title(), "提示");
         EXPECT_EQ(shownAlert()->message(), c.alert);
-        EXPECT_TRUE(shares->calls.empty());
+        EXPECT_EQ(apps.requestCount(), 0u);
         tapAlertButton("确定");
     }
-    shares->succeed = false;
+    apps.weibo.scriptNext({ShareAppsOnMachine::Decision::Cancel, -1, {}});
     tapButton(0);
     chooseShareItem(4);
-    ASSERT_EQ(shares->calls.size(), 1u);
+    ASSERT_EQ(apps.weibo.requests().size(), 1u);
     play(0.5);
     EXPECT_EQ(shareLogs("sinaweibo"), 0u);
     EXPECT_EQ(redPackets, 0);

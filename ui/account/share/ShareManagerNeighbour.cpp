@@ -34,3 +34,8 @@ void ShareManagerNeighbour::shareWeiBoInAPPWithText(const std::string& text,
 void ShareManagerNeighbour::shareWeiBoInBackgroundWithText(const std::string& text, Completion completion) {
     ShareManager::defaultManager().shareWeiBoInBackgroundWithText(text, std::move(completion));
 }
+
+void ShareManagerNeighbour::fetchTransOpusData(const std::string& comment, int platformType,
+                                               const std::string& wid, Completion completion) {
+    ShareManager::defaultManager().fetchTransOpusData(comment, platformType, wid, std::move(completion));
+}

@@ -18,4 +18,6 @@ public:
     void shareWeiBoInAPPWithText(const std::string& text, const std::shared_ptr<UIImage>& image,
                                  Completion completion) override;
     void shareWeiBoInBackgroundWithText(const std::string& text, Completion completion) override;
+    void fetchTransOpusData(const std::string& comment, int platformType, const std::string& wid,
+                            Completion completion) override;
 };
