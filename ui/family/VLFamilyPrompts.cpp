@@ -1,21 +1,13 @@
 #include "ui/family/VLFamilyPrompts.h"
 
-#include "app/Root/VLBaseNavigationController.h"
-#include "app/VLAppDelegate.h"
-#include "app/neighbours/VLNeighbours.h"
+#include "app/Base/VLLoginPrompt.h"
 #include "base/alert/VLAlertView.h"
 #include "base/category/NSStringExtended.h"
 #include "http/VLHTTPBaseModel.h"
 #include "platform/foundation/Json.h"
 
 void VLFamilyPrompts::showLoginPrompt() {
-    VLAlertView::shareAlertView().showChoiceAlert("您还没有登录，现在去登录?", [](long index) {
-        if (index != 1)
-            return;
-        auto login = VLNeighbours::shared().makeLoginViewController();
-        if (auto navigation = VLAppDelegate::rootNavController(); navigation && login)
-            navigation->pushViewController(login, true);
-    });
+    VLLoginPrompt::show();
 }
 
 void VLFamilyPrompts::endLoadingAfterFailure(const NSErrorPtr& error) {

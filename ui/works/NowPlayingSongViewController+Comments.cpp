@@ -53,7 +53,6 @@ constexpr const char* kReplyPlaceholder = "回复%@：";
 constexpr const char* kDeleteQuestion = "是否确定删除该评论？";
 constexpr const char* kNoRightHud = "没有权限删除!";
 constexpr const char* kDeleteFailedHud = "删除评论失败!";
-constexpr const char* kLoginQuestion = "您还没有登录，现在去登录?";
 constexpr const char* kDeleteTitle = "删除评论";
 constexpr const char* kReplyTitle = "回复此评论";
 constexpr const char* kHomePageTitle = "查看TA的个人主页";
@@ -411,7 +410,9 @@ void NowPlayingSongViewController::showCommentSheet(const nlohmann::json& entry)
 
 // Tag 0 is the report sheet; the others are a comment's.
 void NowPlayingSongViewController::clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) {
-    if (sheet.tag() != 0)
+    if (sheet.tag() == kReportSheetTag)
+        reportSheetClick(buttonIndex);
+    else
         commentCellClickWithActionSheet(sheet, buttonIndex);
 }
 
@@ -568,18 +569,4 @@ void NowPlayingSongViewController::showScrollToTop(bool shown) {
 void NowPlayingSongViewController::scrollToTopBtnClick() {
     if (m_tableView)
         m_tableView->setContentOffset(CGPointMake(0, 0), true);
-}
-
-// Every action of the play centre that needs a user asks here first; without
-// one the user is offered the login screen.
-bool NowPlayingSongViewController::checkLoginState() {
-    if (LoginManager::defaultManager().isLogin())
-        return true;
-    VLAlertView::shareAlertView().showChoiceAlert(kLoginQuestion, [](long index) {
-        auto navigation = VLAppDelegate::rootNavController();
-        auto login = VLNeighbours::shared().makeLoginViewController();
-        if (index == 1 && navigation && login)
-            navigation->pushViewController(login, true);
-    });
-    return false;
 }

@@ -103,10 +103,13 @@ void NowPlayingSongViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     becomeFirstResponder();
     m_isPauseFromUser = false;
+    // Back from the sing screen, a work it paused plays on, once: a later
+    // pause by the user must survive the next appearance.
     if (m_pPlayer && m_prePlayStatus == 1) {
         m_pPlayer->Play();
         changePlayBtnImageWithState(true);
     }
+    m_prePlayStatus = 0;
     CMessageManager::GetInstance().AttachMessage(
         kMessageTypeApp, IObserverApp::GetDefault(),
         std::dynamic_pointer_cast<IMessageTarget>(shared_from_this()));

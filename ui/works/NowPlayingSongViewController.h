@@ -34,6 +34,7 @@ class PullRefreshFooterView;
 class OpusInfo;
 class PlayerBottomMenuBar;
 class PlayerTopMenuBar;
+class PopupMenu;
 class StreamingProgressBar;
 class UIButton;
 class UIImage;
@@ -64,9 +65,13 @@ class NowPlayingSongViewController : public BaseViewController,
                                      public INowPlayingSongViewController,
                                      public CycleScrollViewDelegate,
                                      public PlayerTopMenuBarDelegate,
+                                     public PlayerTopMenuBarMoreDelegate,
                                      public PlayerBottomMenuBarDelegate,
                                      public VLUserInfoTableViewCellDelegate,
                                      public VLUserInfoUserPhotoDelegate,
+                                     public VLUserInfoPayattDelegate,
+                                     public VLUserInfoSendMsgDelegate,
+                                     public VLUserInfoSingDelegate,
                                      public UITableViewDataSource,
                                      public UITableViewDelegate,
                                      public UIGestureRecognizerDelegate,
@@ -127,10 +132,20 @@ public:
     void setCycleBtnClick();
     void rewindBtnClick() override;
     void fastForwardBtnClick() override;
-    void iwantSingBtnClick() override {}
+    // Sings the work's song on the sing screen, the work paused meanwhile.
+    void iwantSingBtnClick() override;
+    void singBtnClick() override;
     void collectionBtnClick() override {}
     // The singer's picture on the card opens the singer's home page.
     void userPhotoBtnClick() override;
+    // The card's follow button follows the singer, or unfollows one already followed.
+    void payattBtnClick() override;
+    // The card's message button opens the private chat with the singer.
+    void sendMsgBtnClick() override;
+    // The top bar's "更多": the barrage switch (by the server's flag) and the report.
+    void moreBtnClick() override;
+    void reportBtnClick();
+    const std::shared_ptr<PopupMenu>& moreMenu() const { return m_moreMenu; }
     void playNextOpus();
     void stopPlay();
     void changePlayBtnImageWithState(bool playing);
@@ -362,6 +377,7 @@ public:
     void commonBtnClick();
     void updateTableViewWithNewComment(const std::string& text, const std::string& pid, int64_t touid,
                                        const std::optional<std::string>& uname);
+    // True when a user is logged in; otherwise asks the user to log in and answers false.
     bool checkLoginState();
     void scrollToTopBtnClick();
 
@@ -398,7 +414,7 @@ private:
     std::optional<NSDate> pullRefreshViewLastUpdated(PullRefreshView&) override;
     // VLChatInputViewDelegate
     void textFieldDone(IVLChatInputView& bar) override;
-    // UIActionSheetDelegate: sheets with a tag are a comment's.
+    // UIActionSheetDelegate: the report sheet has tag 0, a comment's sheets others.
     void clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) override;
     // UITableViewDelegate
     void didSelectRowAtIndexPath(UITableView& table, NSIndexPath path) override;
@@ -416,4 +432,11 @@ private:
     // Row heights by the comment's text: measuring faces and wrapping is
     // the costly part of a reload.
     std::unordered_map<std::string, double> m_commentHeights;
+
+    // Actions on the work and its singer (NowPlayingSongViewController+Actions.cpp).
+    bool ownerIsUser() const;
+    static std::shared_ptr<NowPlayingSongViewController> actionTarget(const std::weak_ptr<UIResponder>& weak);
+    void reportSheetClick(long buttonIndex);
+    static constexpr long kReportSheetTag = 0;
+    std::shared_ptr<PopupMenu> m_moreMenu;
 };

@@ -1,0 +1,254 @@
+// The play centre's actions on the work and its singer, driven through the
+// screen's buttons against the stand-in.
+#include "PlayCenterActionsFixture.h"
+
+#include "app/neighbours/VLPlaceholderScreen.h"
+#include "app/neighbours/VLPlaceholderSendMessageScreen.h"
+#include "base/category/NSStringExtended.h"
+#include "base/model/MySongInfo.h"
+#include "base/model/UserInfo.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+#include "ui/Common/Views/VLImagePlayerView.h"
+
+class PlayCenterActionsTest : public PlayCenterActionsFixture {
+protected:
+    // Opens the more menu over the shown bars and chooses its last item, the report.
+    std::shared_ptr<UIActionSheet> openReportSheet() {
+        playCenter()->showPlayerMenuWithAnimated(false);
+        tapAndSettle(*topBar()->moreButton());
+        auto menu = playCenter()->moreMenu();
+        tapAndSettle(*menu->rowAtIndex(menu->items().size() - 1));
+        touch.wait(UIActionSheet::kSlideDuration);
+        return shownSheet();
+    }
+};
+
+// Logged out, an action that needs a user asks first; "确定" pushes the login
+// screen and the action itself never reaches the service.
+TEST_F(PlayCenterActionsTest, loggedOutActionsAskToLogInAndSendNothing) {
+    openWork(kUnfollowedWork);
+    logOut();
+    struct Case {
+        const char* name;
+        std::shared_ptr<UIButton> button;
+    };
+    for (const Case& c : {Case{"follow", card()->followBtn()}, Case{"message", card()->sendMsgBtn()}}) {
+        tapAndSettle(*c.button);
+        ASSERT_TRUE(shownAlert()) << c.name;
+        EXPECT_EQ(shownAlert()->message(), "您还没有登录，现在去登录?") << c.name;
+        tapAlertButton("确定");
+        touch.wait(0.5);
+        auto login = std::dynamic_pointer_cast<VLPlaceholderScreen>(nav->topViewController());
+        ASSERT_TRUE(login) << c.name;
+        EXPECT_EQ(login->className(), "VLLoginViewController") << c.name;
+        nav->popViewControllerAnimated(false);
+        touch.wait(0.3);
+    }
+    EXPECT_EQ(requestsOf("payatt"), 0u);
+}
+
+// Following one's own singer is refused here; another singer is followed,
+// then unfollowed by the next tap, and the card says which.
+TEST_F(PlayCenterActionsTest, followTogglesAndRefusesOneself) {
+    openWork(kOwnWork);
+    tapAndSettle(*card()->followBtn());
+    EXPECT_TRUE(waitForHud("text:不能关注自己"));
+    EXPECT_EQ(requestsOf("payatt"), 0u);
+
+    openWork(kUnfollowedWork);
+    const std::string singer = std::to_string(playCenter()->opusInfo()->uid);
+    auto follows = [&] {
+        return store().count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?",
+                             {devservice::ServiceState::kSeededUid, singer});
+    };
+    ASSERT_EQ(follows(), 0);
+    tapAndSettle(*card()->followBtn());
+    EXPECT_TRUE(hudShowed("loading:关注中"));
+    ASSERT_TRUE(waitForHud("text:关注成功"));
+    EXPECT_EQ(follows(), 1);
+    EXPECT_EQ(card()->followBtn()->titleForState(UIControlStateNormal), "已关注");
+
+    tapAndSettle(*card()->followBtn());
+    EXPECT_TRUE(hudShowed("loading:取消关注"));
+    ASSERT_TRUE(waitForHud("text:取消关注成功"));
+    EXPECT_EQ(follows(), 0);
+    EXPECT_EQ(card()->followBtn()->titleForState(UIControlStateNormal), "关注");
+}
+
+// A refused follow says so and leaves the card as it was.
+TEST_F(PlayCenterActionsTest, aRefusedFollowSaysSoAndKeepsTheCard) {
+    openWork(kUnfollowedWork);
+    scriptApi("/nvl/mobile/payatt", replyWithStatus(500));
+    tapAndSettle(*card()->followBtn());
+    ASSERT_TRUE(waitForHud("text:关注失败!"));
+    EXPECT_FALSE(card()->alreadyPayattion());
+}
+
+// A message to oneself is refused; to another singer the chat is pushed with
+// the owner as the work names them.
+TEST_F(PlayCenterActionsTest, theMessageButtonOpensTheChatWithTheOwner) {
+    openWork(kOwnWork);
+    tapAndSettle(*card()->sendMsgBtn());
+    EXPECT_TRUE(waitForHud("text:不能给自己发消息"));
+    EXPECT_EQ(nav->topViewController(), playCenter());
+
+    openWork(kUnfollowedWork);
+    tapAndSettle(*card()->sendMsgBtn());
+    touch.wait(0.5);
+    auto chat = std::dynamic_pointer_cast<VLPlaceholderSendMessageScreen>(nav->topViewController());
+    ASSERT_TRUE(chat);
+    const auto& work = *playCenter()->opusInfo();
+    ASSERT_TRUE(chat->userInfo());
+    EXPECT_EQ(chat->userInfo()->uid, work.uid);
+    EXPECT_EQ(chat->userInfo()->nickName, work.uname);
+    EXPECT_EQ(chat->userInfo()->pic, work.userpic);
+}
+
+// The more menu: the barrage item by the server's flag and the picture's
+// barrage, the report always last; while it is open the bars stay.
+TEST_F(PlayCenterActionsTest, theMoreMenuFollowsTheBarrageFlagAndItsState) {
+    struct Case {
+        const char* config;
+        bool closeBarrageFirst;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"kConfigOpenBarrage=NO", false, {"举报作品"}},
+        {"kConfigOpenBarrage=YES", false, {"关闭弹幕", "举报作品"}},
+        {"kConfigOpenBarrage=YES", true, {"打开弹幕", "举报作品"}},
+    };
+    openWork(kLrcWork);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(VLConfig::parseConfigWithString(c.config));
+        playCenter()->imgPlayerView()->setIsOpenBarrage(!c.closeBarrageFirst);
+        playCenter()->showPlayerMenuWithAnimated(false);
+        tapAndSettle(*topBar()->moreButton());
+        auto menu = playCenter()->moreMenu();
+        ASSERT_TRUE(menu && menu->isVisible()) << c.config;
+        std::vector<std::string> titles;
+        for (const auto& item : menu->items())
+            titles.push_back(item.title);
+        EXPECT_EQ(titles, c.items) << c.config;
+        touch.wait(NowPlayingSongViewController::kMenuAutoHideSeconds + 0.5);
+        EXPECT_TRUE(menusShown()) << c.config << ": the menu stops the bars' auto-hide";
+        menu->dismiss();
+        touch.wait(0.3);
+    }
+}
+
+// The menu's barrage item switches the picture's barrage.
+TEST_F(PlayCenterActionsTest, theBarrageItemSwitchesTheBarrage) {
+    ASSERT_TRUE(VLConfig::parseConfigWithString("kConfigOpenBarrage=YES"));
+    openWork(kLrcWork);
+    playCenter()->showPlayerMenuWithAnimated(false);
+    const bool before = playCenter()->imgPlayerView()->isOpenBarrage();
+    tapAndSettle(*topBar()->moreButton());
+    tapAndSettle(*playCenter()->moreMenu()->rowAtIndex(0));
+    EXPECT_NE(playCenter()->imgPlayerView()->isOpenBarrage(), before);
+}
+
+// Each reason of the report sheet stores its type for the work; cancelling sends nothing.
+TEST_F(PlayCenterActionsTest, theReportSheetStoresTheReasonsType) {
+    openWork(kLrcWork);
+    const std::string work = std::to_string(kLrcWork);
+    auto reportsOfType = [&](int64_t type) {
+        return store().count("SELECT COUNT(*) FROM work_reports WHERE tid = '0' AND wid = ? AND type = ?",
+                             {work, std::to_string(type)});
+    };
+    const std::pair<long, int64_t> cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    for (auto [button, type] : cases) {
+        auto sheet = openReportSheet();
+        ASSERT_TRUE(sheet) << button;
+        EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "取消");
+        tapAndSettle(*sheet->buttonAtIndex(button));
+        EXPECT_TRUE(hudShowed("loading:举报中"));
+        ASSERT_TRUE(waitForHud("text:举报成功, 我们会尽快处理！")) << button;
+        EXPECT_EQ(reportsOfType(type), 1) << button;
+        hud->calls.clear();
+        touch.wait(0.5);
+    }
+    auto sheet = openReportSheet();
+    ASSERT_TRUE(sheet);
+    tapAndSettle(*sheet->buttonAtIndex(sheet->cancelButtonIndex()));
+    touch.wait(0.5);
+    EXPECT_EQ(requestsOf("Report"), 4u);
+    EXPECT_FALSE(hudShowed("loading:举报中"));
+}
+
+TEST_F(PlayCenterActionsTest, aFailedReportSaysSo) {
+    openWork(kLrcWork);
+    scriptApi("/nvl/mobile/Report", replyWithStatus(500));
+    auto sheet = openReportSheet();
+    ASSERT_TRUE(sheet);
+    tapAndSettle(*sheet->buttonAtIndex(0));
+    EXPECT_TRUE(waitForHud("text:举报失败"));
+}
+
+class PlayCenterSingTest : public PlayCenterActionsTest {
+protected:
+    void SetUp() override {
+        PlayCenterActionsTest::SetUp();
+        VLNeighbours::shared().setSingViewControllerMaker([this](std::shared_ptr<MySongInfo> song, int64_t) {
+            sung.push_back(song);
+            return std::make_shared<UIViewController>();
+        });
+    }
+    // Taps the card's sing button and, when a sing screen came, leaves it again.
+    void singAndReturn() {
+        tapAndSettle(*card()->singBtn());
+        touch.wait(0.5);
+        if (auto shown = nav->presentedViewController()) {
+            nav->dismissViewControllerAnimated(true);
+            touch.wait(0.5);
+        }
+    }
+    std::vector<std::shared_ptr<MySongInfo>> sung;
+};
+
+TEST_F(PlayCenterSingTest, aWorkWithoutItsSongCannotBeSungAndPlaysOn) {
+    openWork(kFreeWork);
+    ASSERT_EQ(playCenter()->opusInfo()->rid, 0);
+    tapAndSettle(*card()->singBtn());
+    EXPECT_TRUE(waitForHud("text:找不到歌曲资源"));
+    EXPECT_FALSE(nav->presentedViewController());
+    EXPECT_TRUE(sung.empty());
+    EXPECT_EQ(status(), 1);
+    EXPECT_EQ(countsOf(1010), 0u);
+}
+
+// The sing screen gets the work's song; a playing work pauses and plays on
+// after, a paused one stays paused, and a later pause survives the next return.
+TEST_F(PlayCenterSingTest, singingPausesThePlayingWorkAndReturningResumesIt) {
+    openWork(kLrcWork);
+    const auto& work = *playCenter()->opusInfo();
+    tapAndSettle(*card()->singBtn());
+    touch.wait(0.5);
+    ASSERT_EQ(sung.size(), 1u);
+    EXPECT_EQ(sung[0]->rid, work.rid);
+    EXPECT_EQ(sung[0]->name, stringDecode(work.title.value_or("")));
+    EXPECT_EQ(sung[0]->artist, work.artist);
+    auto shown = std::dynamic_pointer_cast<UINavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(status(), 2);
+    EXPECT_FALSE(playCenter()->playBtnState());
+    EXPECT_TRUE(runUntil([&] { return countsOf(1010) == 1; }));
+    nav->dismissViewControllerAnimated(true);
+    touch.wait(0.5);
+    EXPECT_EQ(status(), 1) << "the work plays on";
+
+    playCenter()->pausePlay();
+    singAndReturn();
+    EXPECT_EQ(status(), 2) << "a paused work stays paused";
+
+    playCenter()->startPlay();
+    singAndReturn();
+    ASSERT_EQ(status(), 1);
+    playCenter()->pausePlay();
+    tapAndSettle(*card()->userPhotoBtn());
+    touch.wait(0.5);
+    nav->popViewControllerAnimated(true);
+    touch.wait(0.5);
+    EXPECT_EQ(status(), 2) << "the pause after the sing screen holds";
+}
