@@ -273,7 +273,15 @@ void VLImageDisplayView::runImageWithNum(int steps) {
     animate(
         kRunStepSeconds, kRunStepDelay, UIViewAnimationOptionAllowUserInteraction,
         [strip, h] { setTop(*strip, top(*strip) + 3 * h + kRunOvershoot); },
-        [weak = weakSelf(), strip, steps] {
+        // The strip's own layer keeps this completion while the step runs,
+        // so the completion holds the strip weakly.
+        [weak = weakSelf(), weakStrip = std::weak_ptr<UIView>(strip), steps] {
+            auto strip = weakStrip.lock();
+            if (!strip) {
+                if (auto view = weak.lock())
+                    view->displayShow();
+                return;
+            }
             animate(
                 kRunSettleSeconds, 0, 0, [strip] { setTop(*strip, top(*strip) - kRunOvershoot); },
                 [weak, steps] {
