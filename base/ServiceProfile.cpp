@@ -116,6 +116,9 @@ std::shared_ptr<ServiceProfile> ServiceProfile::parse(std::string_view text, con
         profile->m_error = described(path, "not a JSON object");
     else
         profile->m_json = std::move(*parsed.value);
+    for (const auto& [host, address] : Json::getObject(profile->m_json, "resolve").items())
+        if (auto text = Json::stringValue(address); text && !text->empty())
+            profile->m_resolve[host] = *text;
     return profile;
 }
 
@@ -148,14 +151,6 @@ ServiceProfile::Host ServiceProfile::host(std::string_view role) const {
     return result;
 }
 
-std::map<std::string, std::string> ServiceProfile::resolveMap() const {
-    std::map<std::string, std::string> result;
-    for (const auto& [host, address] : Json::getObject(m_json, "resolve").items())
-        if (auto text = Json::stringValue(address); text && !text->empty())
-            result[host] = *text;
-    return result;
-}
-
 std::string ServiceProfile::caBundle() const {
     return Json::getString(m_json, "ca_bundle");
 }
@@ -169,7 +164,7 @@ std::string ServiceProfile::constant(std::string_view name) const {
 }
 
 bool ServiceProfile::mapsToLoopback(std::string_view role) const {
-    auto resolve = resolveMap();
+    const auto& resolve = resolveMap();
     auto found = resolve.find(host(role).host);
     if (found == resolve.end())
         return false;

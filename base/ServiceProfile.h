@@ -49,7 +49,7 @@ public:
     // An empty Host for a role the profile does not name.
     Host host(std::string_view role) const;
     std::string baseUrl(std::string_view role) const { return host(role).base(); }
-    std::map<std::string, std::string> resolveMap() const;
+    const std::map<std::string, std::string>& resolveMap() const { return m_resolve; }
     // Empty: trust the system's bundle.
     std::string caBundle() const;
     // The fixed text by name; empty when absent. Numbers come back in decimal.
@@ -61,6 +61,8 @@ private:
     static std::shared_ptr<ServiceProfile> parse(std::string_view text, const std::string& path);
 
     nlohmann::json m_json = nlohmann::json::object();
+    // Read once from "resolve": every request applies it.
+    std::map<std::string, std::string> m_resolve;
     std::string m_path;
     std::string m_error;
 };

@@ -221,6 +221,31 @@ uint64_t des_crypt_block(const DesSubkeys& subkeys, uint64_t block) {
     return finalPermutation().apply(preoutput);
 }
 
+namespace {
+
+// Every address to the song server is encrypted under the same key, and the
+// key schedule costs more than a short address: the last one is kept per thread.
+const DesSubkeys& encryptionSubkeys(const SongCipherParams& params) {
+    struct Kept {
+        bool valid = false;
+        SongCipherParams params;
+        DesSubkeys subkeys;
+    };
+    thread_local Kept kept;
+    const SongCipherParams& last = kept.params;
+    if (!kept.valid || last.key != params.key || last.stepMaskOne != params.stepMaskOne ||
+        last.stepMaskTwo != params.stepMaskTwo || last.expansionEntry != params.expansionEntry ||
+        last.nibbleOrder != params.nibbleOrder) {
+        kept.params = params;
+        kept.subkeys = DesSubkeys{};
+        des_set_key(params, des_pack_key(params.key), kept.subkeys, 0);
+        kept.valid = true;
+    }
+    return kept.subkeys;
+}
+
+} // namespace
+
 int des_encrypt_to_base64(std::string& result, const SongCipherParams& params, std::string_view plain) {
     result.clear();
     if (params.key.size() != 8)
@@ -228,8 +253,7 @@ int des_encrypt_to_base64(std::string& result, const SongCipherParams& params, s
     size_t blocks = plain.size() / 8 + 1;
     if ((blocks * 8 + 2) / 3 * 4 > static_cast<size_t>(kSongCipherMaxBase64Length))
         return -1;
-    DesSubkeys subkeys;
-    des_set_key(params, des_pack_key(params.key), subkeys, 0);
+    const DesSubkeys& subkeys = encryptionSubkeys(params);
     std::vector<uint8_t> cipher(blocks * 8);
     for (size_t b = 0; b < blocks; ++b) {
         uint64_t word = 0;

@@ -38,9 +38,10 @@ std::pair<std::string, std::string> resolved(const std::string& url) {
 
 } // namespace
 
-void AudioStreamDemuxer::setResolveMap(std::map<std::string, std::string> hostToAddress) {
+void AudioStreamDemuxer::setResolveMap(const std::map<std::string, std::string>& hostToAddress) {
     std::lock_guard lock(g_resolveMutex);
-    g_resolve = std::move(hostToAddress);
+    if (g_resolve != hostToAddress)
+        g_resolve = hostToAddress;
 }
 
 AudioStreamDemuxer::AudioStreamDemuxer(std::string url) : m_url(std::move(url)) {}

@@ -40,7 +40,7 @@ public:
     // The process's host-to-address map for media addresses, as the HTTP
     // client has it: a URL naming a mapped host is opened at the address and
     // still names the host in its Host header.
-    static void setResolveMap(std::map<std::string, std::string> hostToAddress);
+    static void setResolveMap(const std::map<std::string, std::string>& hostToAddress);
     void start(StatusHandler handler);
 
     Status status() const { return m_status.load(std::memory_order_acquire); }

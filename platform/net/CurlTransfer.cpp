@@ -97,14 +97,17 @@ int CurlTransfer::configure() {
 }
 
 void CurlTransfer::configureResolve() {
+    if (!m_options.resolve || m_options.resolve->empty())
+        return;
+    const auto& resolve = *m_options.resolve;
     CURLU* url = curl_url();
     if (curl_url_set(url, CURLUPART_URL, m_transfer.url.c_str(), 0) == CURLUE_OK) {
         char* host = nullptr;
         char* port = nullptr;
         curl_url_get(url, CURLUPART_HOST, &host, 0);
         curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
-        auto found = host ? m_options.resolve.find(host) : m_options.resolve.end();
-        if (found != m_options.resolve.end() && port) {
+        auto found = host ? resolve.find(host) : resolve.end();
+        if (found != resolve.end() && port) {
             std::string entry = std::string(host) + ":" + port + ":" + found->second;
             m_resolve = curl_slist_append(m_resolve, entry.c_str());
             curl_easy_setopt(m_curl, CURLOPT_RESOLVE, m_resolve);

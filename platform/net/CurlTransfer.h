@@ -20,7 +20,8 @@ class CurlTransfer {
 public:
     struct Options {
         std::string caBundle;
-        std::map<std::string, std::string> resolve;
+        // Host names that connect to a given address; may be null.
+        std::shared_ptr<const std::map<std::string, std::string>> resolve;
         bool reportProgress = false;
     };
 

@@ -24,7 +24,11 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpTransfer transfer, Completion
         std::lock_guard lock(m_mutex);
         m_operations.push_back(request);
     }
-    CurlTransfer::Options options{caBundle(), resolveMap(), true};
+    CurlTransfer::Options options;
+    {
+        std::lock_guard lock(m_mutex);
+        options = {m_caBundle, m_resolve, true};
+    }
     TransferWorkers::shared().run([this, transfer = std::move(transfer), completion = std::move(completion),
                                    request, options = std::move(options)]() mutable {
         HttpResult result = CurlTransfer(transfer, request, std::move(options)).run();
@@ -59,12 +63,18 @@ void HttpClient::forget(const std::shared_ptr<HttpRequest>& request) {
 HttpResult HttpClient::perform(const HttpTransfer& transfer, const HttpRequest& request) {
     // The caller keeps the request alive for the whole call; the alias only lends it.
     std::shared_ptr<const HttpRequest> borrowed(std::shared_ptr<const HttpRequest>(), &request);
-    return CurlTransfer(transfer, borrowed, {caBundle(), resolveMap(), false}).run();
+    CurlTransfer::Options options;
+    {
+        std::lock_guard lock(m_mutex);
+        options = {m_caBundle, m_resolve, false};
+    }
+    return CurlTransfer(transfer, borrowed, std::move(options)).run();
 }
 
 void HttpClient::setCaBundle(std::string path) {
     std::lock_guard lock(m_mutex);
-    m_caBundle = std::move(path);
+    if (m_caBundle != path)
+        m_caBundle = std::move(path);
 }
 
 std::string HttpClient::caBundle() const {
@@ -72,14 +82,16 @@ std::string HttpClient::caBundle() const {
     return m_caBundle;
 }
 
-void HttpClient::setResolveMap(std::map<std::string, std::string> hostToAddress) {
+void HttpClient::setResolveMap(const std::map<std::string, std::string>& hostToAddress) {
     std::lock_guard lock(m_mutex);
-    m_resolve = std::move(hostToAddress);
+    // Every request sets the profile's map again; an equal one is kept as it is.
+    if (!m_resolve || *m_resolve != hostToAddress)
+        m_resolve = std::make_shared<const std::map<std::string, std::string>>(hostToAddress);
 }
 
 std::map<std::string, std::string> HttpClient::resolveMap() const {
     std::lock_guard lock(m_mutex);
-    return m_resolve;
+    return m_resolve ? *m_resolve : std::map<std::string, std::string>();
 }
 
 NSError HttpClient::transportError(int curlCode) {

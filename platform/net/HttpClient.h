@@ -38,7 +38,7 @@ public:
     void setCaBundle(std::string path);
     std::string caBundle() const;
     // Host names that connect to a given address instead of being looked up.
-    void setResolveMap(std::map<std::string, std::string> hostToAddress);
+    void setResolveMap(const std::map<std::string, std::string>& hostToAddress);
     std::map<std::string, std::string> resolveMap() const;
 
     // The domain of every transport error: no answer, or one cut short.
@@ -51,7 +51,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::string m_caBundle;
-    std::map<std::string, std::string> m_resolve;
+    // Shared with the transfers under way; replaced, never changed in place.
+    std::shared_ptr<const std::map<std::string, std::string>> m_resolve;
     std::vector<std::shared_ptr<HttpRequest>> m_operations;
 };
 

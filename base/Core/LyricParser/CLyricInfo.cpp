@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <memory>
 #include <unistd.h>
@@ -125,6 +126,10 @@ bool CLyricInfo::SaveToFile(const std::string& path) const {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    // Cutting to the same length still costs the file system a change of
+    // the file's record, so only a longer old lyric is cut.
+    struct stat before {};
+    const bool longerBefore = ::fstat(fd, &before) != 0 || static_cast<size_t>(before.st_size) > m_data.size();
     size_t written = 0;
     while (written < m_data.size()) {
         ssize_t n = ::write(fd, m_data.data() + written, m_data.size() - written);
@@ -134,7 +139,7 @@ bool CLyricInfo::SaveToFile(const std::string& path) const {
             break;
         written += static_cast<size_t>(n);
     }
-    bool saved = written == m_data.size() && ::ftruncate(fd, static_cast<off_t>(written)) == 0;
+    bool saved = written == m_data.size() && (!longerBefore || ::ftruncate(fd, static_cast<off_t>(written)) == 0);
     return ::close(fd) == 0 && saved;
 }
 

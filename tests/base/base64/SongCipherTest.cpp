@@ -180,6 +180,40 @@ TEST(SongCipher, sixteenBytesGiveThreeBlocksTheLastOfAZeroWord) {
     ASSERT_EQ(des_encrypt_to_base64(again, params, "abc"), 12);
 }
 
+TEST(SongCipher, eachParameterChangeTakesItsOwnKeySchedule) {
+    // The block of "abc" under params, from a key schedule made on the spot.
+    auto expected = [](const SongCipherParams& params) {
+        DesSubkeys subkeys;
+        des_set_key(params, des_pack_key(params.key), subkeys, 0);
+        return des_crypt_block(subkeys, 0x636261);
+    };
+    auto encrypted = [](const SongCipherParams& params) {
+        std::string text;
+        EXPECT_EQ(des_encrypt_to_base64(text, params, "abc"), 12);
+        auto bytes = decodeBase64(text);
+        uint64_t word = 0;
+        for (size_t i = 8; i-- > 0;)
+            word = word << 8 | bytes.at(i);
+        return word;
+    };
+    const SongCipherParams base = serviceParams();
+    std::vector<SongCipherParams> variants(5, base);
+    variants[1].key = "87654321";
+    variants[2].stepMaskOne ^= 1ULL << 28;
+    variants[3].stepMaskTwo ^= 1ULL << 9;
+    variants[4].expansionEntry = base.expansionEntry == 1 ? 2 : 1;
+    variants.push_back(base);
+    variants.back().nibbleOrder = base.nibbleOrder == SBoxNibbleOrder::Standard ? SBoxNibbleOrder::HighBitLast
+                                                                               : SBoxNibbleOrder::Standard;
+    for (size_t i = 1; i < variants.size(); ++i) {
+        EXPECT_NE(expected(variants[i]), expected(base)) << i;
+        // Alternating with the base on one thread, as requests to two hosts would.
+        EXPECT_EQ(encrypted(base), expected(base)) << i;
+        EXPECT_EQ(encrypted(variants[i]), expected(variants[i])) << i;
+        EXPECT_EQ(encrypted(base), expected(base)) << i;
+    }
+}
+
 TEST(SongCipher, refusesKeysOfOtherLengthsAndOverlongTexts) {
     for (const char* key : {"1234567", "123456789", ""}) {
         auto params = serviceParams();
