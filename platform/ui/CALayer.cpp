@@ -4,6 +4,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/CAAnimation.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/LayerExtent.h"
 #include "platform/ui/LayerRasterCopy.h"
@@ -100,6 +101,21 @@ void fillSeeThroughBackground(CGContext& context, const platform::LayerState& st
     context.addRoundedRect(box, state.cornerRadius);
     context.fillPath();
     context.restoreGState();
+}
+
+// Whether the layer's upright drawing changes with the clock: animations of
+// its own place and turn (a screen turning in) only move it.
+bool drawingAnimates(const CALayer& layer) {
+    if (typeid(layer) != typeid(CALayer))
+        return layer.isAnimating();
+    for (const std::string& key : layer.animationKeys()) {
+        auto basic = std::dynamic_pointer_cast<CABasicAnimation>(layer.animationForKey(key));
+        if (!basic ||
+            !(basic->keyPath().starts_with("position") || basic->keyPath().starts_with("transform")))
+            return true;
+    }
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [](auto& sub) { return sub->isAnimating(); });
 }
 
 // A layer moved or turned within its parent draws the same pixels elsewhere:
@@ -616,9 +632,9 @@ void CALayer::renderAsSublayer(CGContext& context) {
         !(m_masksToBounds || staysInExtentWithSublayers(*this))) {
         platform::TurnedLayerDraw::forget(*this);
         draw(context);
-    } else if (!platform::TurnedLayerDraw::of(*this).draw(context, subtreeExtent(*this, state),
-                                                          isAnimating() ? std::optional(now()) : std::nullopt,
-                                                          draw)) {
+    } else if (!platform::TurnedLayerDraw::of(*this).draw(
+                   context, subtreeExtent(*this, state),
+                   drawingAnimates(*this) ? std::optional(now()) : std::nullopt, draw)) {
         draw(context);
     }
     context.restoreGState();

@@ -76,6 +76,15 @@ TEST_F(TurnedLayerTest, aChangeBelowATurnedViewShowsOnTheNextFrame) {
     expectColor(shownAt(inner, {20, 20}), {128, 0, 127, 255}, 3);
     advance(0.6);
     expectColor(shownAt(inner, {20, 20}), kBlue);
+    // Its own fading while it turns: each frame shows its own moment too.
+    UIView::animateWithDuration(1, [&] {
+        card->setAlpha(0);
+        card->setTransform(CGAffineTransformMakeRotation(0.2));
+    });
+    advance(0.5);
+    expectColor(shownAt(card, {150, 60}), {128, 128, 255, 255}, 3);
+    advance(0.6);
+    expectColor(shownAt(card, {150, 60}), kWhite);
 }
 
 TEST_F(TurnedLayerTest, aTurnedViewInsideATurnedViewTurnsTwice) {
