@@ -15,6 +15,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,15 +86,13 @@ double CommentTableViewCell::heightForComment(const nlohmann::json& entry, doubl
     return std::ceil(textHeight) + kExtraHeight;
 }
 
-void CommentTableViewCell::updateCellWithData(const nlohmann::json& entry, long row) {
+void CommentTableViewCell::updateCellWithData(const nlohmann::json& entry, long row, double rowHeight) {
     const double textWidth = screenWidth() - kTextInset;
     setBackgroundColor(row % 2 == 1 ? HexColor(kOddRowColor) : UIColor::whiteColor());
     sd_setImageWithURL(m_avatarImageView, decodedText(entry, "avatar"), imageFromCacheWithName("defaultImage"));
     m_nameLabel->setText(nameMarkup(entry));
-    const std::string content = decodedText(entry, "content");
-    m_messageLabel->setText(content);
-    const double textHeight =
-        std::ceil(EmojiLabel::sizeForText(content, textWidth, UIFont::systemFontOfSize(kMessageFontSize)).height);
+    m_messageLabel->setText(decodedText(entry, "content"));
+    const double textHeight = std::max(0.0, rowHeight - kExtraHeight);
     m_messageLabel->setFrame(CGRectMake(kTextLeft, kMessageTop, textWidth, textHeight));
     m_timeLabel->setFrame(CGRectMake(kTextLeft, kMessageTop + textHeight + kMargin, textWidth, kTimeHeight));
     m_timeLabel->setText(TimeAgoString(platform::Json::getInt64(entry, "tm")));

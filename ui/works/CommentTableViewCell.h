@@ -30,8 +30,9 @@ public:
 
     explicit CommentTableViewCell(const std::string& reuseIdentifier);
 
-    // Fills the row; rows count from 0 and odd rows are grey.
-    void updateCellWithData(const nlohmann::json& entry, long row);
+    // Fills the row; rows count from 0 and odd rows are grey. The row's
+    // height (heightForComment) places the text without measuring it again.
+    void updateCellWithData(const nlohmann::json& entry, long row, double rowHeight);
 
     // The row's height for an entry at a screen width: the text's measured height plus 55.
     static double heightForComment(const nlohmann::json& entry, double screenWidth);

@@ -170,13 +170,12 @@ double NowPlayingSongViewController::heightForCommentRow(NSIndexPath path) {
     }
     if (path.row < 0 || path.row >= static_cast<long>(m_commentArray.size()))
         return 0;
-    const nlohmann::json& entry = m_commentArray[static_cast<size_t>(path.row)];
-    const std::string content = platform::Json::getString(entry, "content");
-    auto found = m_commentHeights.find(content);
-    if (found != m_commentHeights.end())
-        return found->second;
-    const double height = CommentTableViewCell::heightForComment(entry, screenWidth());
-    m_commentHeights.emplace(content, height);
+    // The list changed without its heights (a stop empties it): measure anew.
+    if (m_commentHeights.size() != m_commentArray.size())
+        m_commentHeights.assign(m_commentArray.size(), -1);
+    double& height = m_commentHeights[static_cast<size_t>(path.row)];
+    if (height < 0)
+        height = CommentTableViewCell::heightForComment(m_commentArray[static_cast<size_t>(path.row)], screenWidth());
     return height;
 }
 
@@ -209,7 +208,8 @@ std::shared_ptr<UITableViewCell> NowPlayingSongViewController::commentCellForRow
     auto cell =
         std::static_pointer_cast<CommentTableViewCell>(table.dequeueReusableCellWithIdentifier(kCommentCellId));
     if (path.row >= 0 && path.row < static_cast<long>(m_commentArray.size()))
-        cell->updateCellWithData(m_commentArray[static_cast<size_t>(path.row)], path.row);
+        cell->updateCellWithData(m_commentArray[static_cast<size_t>(path.row)], path.row,
+                                 heightForCommentRow(path));
     return cell;
 }
 
@@ -241,9 +241,13 @@ void NowPlayingSongViewController::commentPageArrived(const std::optional<nlohma
     if (!reply || !reply->is_object())
         return;
     const nlohmann::json& list = platform::Json::getArray(*reply, "list");
+    const bool measured = m_commentHeights.size() == m_commentArray.size();
     for (const auto& entry : list)
-        if (entry.is_object())
+        if (entry.is_object()) {
             m_commentArray.push_back(entry);
+            if (measured)
+                m_commentHeights.push_back(-1);
+        }
     m_tableView->reloadData();
     ++m_currentPage;
     if (list.size() == kCommentPageSize)
@@ -352,6 +356,8 @@ void NowPlayingSongViewController::updateTableViewWithNewComment(const std::stri
                             {"touid", touid}};
     if (uname)
         entry["touname"] = *uname;
+    if (m_commentHeights.size() == m_commentArray.size())
+        m_commentHeights.insert(m_commentHeights.begin(), -1);
     m_commentArray.insert(m_commentArray.begin(), std::move(entry));
     m_tableView->insertRowsAtIndexPaths({NSIndexPath::indexPathForRow(0, kCommentSection)},
                                         UITableViewRowAnimation::Automatic);
@@ -448,6 +454,17 @@ const nlohmann::json* NowPlayingSongViewController::loadedComment(const std::str
     return found == m_commentArray.end() ? nullptr : &*found;
 }
 
+void NowPlayingSongViewController::removeLoadedComment(const std::string& id) {
+    auto found = std::find_if(m_commentArray.begin(), m_commentArray.end(),
+                              [&id](const nlohmann::json& entry) { return idOf(entry) == id; });
+    if (found == m_commentArray.end())
+        return;
+    const auto index = found - m_commentArray.begin();
+    if (m_commentHeights.size() == m_commentArray.size())
+        m_commentHeights.erase(m_commentHeights.begin() + index);
+    m_commentArray.erase(found);
+}
+
 void NowPlayingSongViewController::replyComment(const nlohmann::json& entry) {
     if (!checkLoginState())
         return;
@@ -490,7 +507,7 @@ void NowPlayingSongViewController::confirmDeleteComment(const std::string& id) {
             auto screen = std::static_pointer_cast<NowPlayingSongViewController>(weakSelf.lock());
             if (!screen)
                 return;
-            std::erase_if(screen->m_commentArray, [&id](const nlohmann::json& entry) { return idOf(entry) == id; });
+            screen->removeLoadedComment(id);
             screen->m_tableView->reloadSections({kCommentTitleSection, kCommentSection},
                                                 UITableViewRowAnimation::None);
         },

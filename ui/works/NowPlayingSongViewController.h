@@ -23,7 +23,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CLyricInfo;
@@ -401,6 +400,7 @@ private:
     void showCommentSheet(const nlohmann::json& entry);
     void commentCellClickWithActionSheet(UIActionSheet& sheet, long buttonIndex);
     const nlohmann::json* loadedComment(const std::string& id) const;
+    void removeLoadedComment(const std::string& id);
     void replyComment(const nlohmann::json& entry);
     void deleteComment(const std::string& id);
     void confirmDeleteComment(const std::string& id);
@@ -429,9 +429,9 @@ private:
     // The comment a sheet was opened on, kept as it was then: the rows may
     // move or go while the sheet is up.
     nlohmann::json m_sheetComment;
-    // Row heights by the comment's text: measuring faces and wrapping is
-    // the costly part of a reload.
-    std::unordered_map<std::string, double> m_commentHeights;
+    // The comment rows' heights, beside the comments (negative: not measured
+    // yet): measuring faces and wrapping is the costly part of a reload.
+    std::vector<double> m_commentHeights;
 
     // Actions on the work and its singer (NowPlayingSongViewController+Actions.cpp).
     bool ownerIsUser() const;

@@ -1,6 +1,5 @@
 #include "PlayCenterScreenFixture.h"
 
-#include "app/neighbours/IPersonHomePageViewController.h"
 #include "base/Tools/GlobalFunctions.h"
 #include "devservice/server/community/CommunityStore.h"
 #include "platform/foundation/Json.h"
@@ -23,36 +22,9 @@
 #include "ui/works/VLUserInfoTableViewCell.h"
 #include "ui/works/VLWorkPopularView.h"
 
-
 namespace {
 
 using Screen = NowPlayingSongViewController;
-
-// The HUD texts in order.
-class HudTexts : public VLAlertView::Presenter {
-public:
-    void showLoadingHUD(const std::optional<std::string>&) override {}
-    void showLoadingHUDInView(const std::optional<std::string>&, const std::shared_ptr<UIView>&) override {}
-    void showLoadingModelHUD(const std::optional<std::string>&) override {}
-    void showLoadingModelHUD(const std::optional<std::string>&, CGRect) override {}
-    void showTextHUD(const std::string& text) override { texts.push_back(text); }
-    void dismissHUD(bool) override {}
-    int currentReachabilityStatus() override { return 2; }
-    bool has(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
-    std::vector<std::string> texts;
-};
-
-// A home page that keeps whom it was asked to show.
-class HomePageStandIn : public UIViewController, public IPersonHomePageViewController {
-public:
-    void loadDataWithUID(const std::string& id, const std::optional<std::string>& nickName) override {
-        uid = id;
-        nick = nickName;
-    }
-    void setSegmentedControlClickIndex(long) override {}
-    std::string uid;
-    std::optional<std::string> nick;
-};
 
 class PlayCenterCommentsTest : public PlayCenterScreenFixture {
 protected:

@@ -2,6 +2,7 @@
 
 #include "PlayCenterFixture.h"
 
+#include "app/neighbours/IPersonHomePageViewController.h"
 #include "base/VLConfig.h"
 #include "platform/graphics/CGAffineTransform.h"
 #include "platform/net/HttpClient.h"
@@ -11,6 +12,32 @@
 #include "ui/works/PlayerTopMenuBar.h"
 
 #include <cmath>
+
+// A home page that keeps whom it was asked to show.
+class HomePageStandIn : public UIViewController, public IPersonHomePageViewController {
+public:
+    void loadDataWithUID(const std::string& id, const std::optional<std::string>& nickName) override {
+        uid = id;
+        nick = nickName;
+    }
+    void setSegmentedControlClickIndex(long) override {}
+    std::string uid;
+    std::optional<std::string> nick;
+};
+
+// The HUD's texts in order.
+class HudTexts : public VLAlertView::Presenter {
+public:
+    void showLoadingHUD(const std::optional<std::string>&) override {}
+    void showLoadingHUDInView(const std::optional<std::string>&, const std::shared_ptr<UIView>&) override {}
+    void showLoadingModelHUD(const std::optional<std::string>&) override {}
+    void showLoadingModelHUD(const std::optional<std::string>&, CGRect) override {}
+    void showTextHUD(const std::string& text) override { texts.push_back(text); }
+    void dismissHUD(bool) override {}
+    int currentReachabilityStatus() override { return 2; }
+    bool has(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    std::vector<std::string> texts;
+};
 
 // The play centre as a person meets it, on show once a work plays.
 class PlayCenterScreenFixture : public PlayCenterFixture {

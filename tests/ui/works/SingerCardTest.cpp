@@ -1,6 +1,5 @@
 #include "PlayCenterScreenFixture.h"
 
-#include "app/neighbours/IPersonHomePageViewController.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -34,18 +33,6 @@ class SingOnlyDelegate : public VLUserInfoTableViewCellDelegate, public VLUserIn
 public:
     void singBtnClick() override { ++sings; }
     int sings = 0;
-};
-
-// A home page that keeps whom it was asked to show.
-class HomePageStandIn : public UIViewController, public IPersonHomePageViewController {
-public:
-    void loadDataWithUID(const std::string& id, const std::optional<std::string>& nickName) override {
-        uid = id;
-        nick = nickName;
-    }
-    void setSegmentedControlClickIndex(long) override {}
-    std::string uid;
-    std::optional<std::string> nick;
 };
 
 class SingerCardTest : public PlayCenterScreenFixture {
