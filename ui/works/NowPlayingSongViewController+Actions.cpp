@@ -17,15 +17,20 @@
 #include "base/model/MySongInfo.h"
 #include "base/model/OpusInfo.h"
 #include "base/model/UserInfo.h"
+#include "base/model/VLCollectionInfo.h"
 #include "http/VLHTTPFactory.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
 #include "media/Core/Video/COnlineVideoPlayer.h"
 #include "platform/foundation/FormatString.h"
+#include "platform/foundation/Json.h"
 #include "platform/system/IdleTimer.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
+#include "ui/works/PlayerBottomMenuBar.h"
+#include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLUserInfoTableViewCell.h"
 
 namespace {
@@ -202,4 +207,38 @@ void NowPlayingSongViewController::iwantSingBtnClick() {
     auto sing = VLNeighbours::shared().makeSingViewController(song);
     if (sing)
         presentViewController(std::make_shared<UINavigationController>(sing), true);
+}
+
+// Collecting needs the media address of the work's detail; uncollecting
+// deletes the downloaded file too, so it asks first. The answer acts on the
+// work it was asked for, and the button only while that work is on show.
+void NowPlayingSongViewController::collectionBtnClick() {
+    const nlohmann::json* url = platform::Json::find(m_opusDetailInfo, "url");
+    const auto source = url ? platform::Json::stringValue(*url) : std::nullopt;
+    if (!source || !m_opusInfo)
+        return;
+    const std::string wid = platform::FormatString("%ld", m_opusInfo->kid);
+    auto store = VLCollectionManager::defaultManager();
+    if (store->isCollected(wid)) {
+        std::weak_ptr<UIResponder> weak = weak_from_this();
+        VLAlertView::shareAlertView().showChoiceAlert(
+            "取消收藏将会删除本地已下载的歌曲，是否确认取消?", "确认", [weak, wid](long index) {
+                if (index != 1)
+                    return;
+                VLCollectionManager::defaultManager()->deleteCollectionItemWithWid(wid);
+                auto self = actionTarget(weak);
+                if (self && self->m_opusInfo && platform::FormatString("%ld", self->m_opusInfo->kid) == wid)
+                    self->m_playBottomMenuBar->iwantSingBtn()->setSelected(false);
+            });
+        return;
+    }
+    auto info = std::make_shared<VLCollectionInfo>();
+    info->wid = wid;
+    info->title = m_opusInfo->title;
+    info->artist = m_opusInfo->uname;
+    info->imageUrl = m_opusInfo->userpic;
+    info->isVideo = m_opusInfo->isVideo;
+    info->sourceUrl = stringDecode(*source).value_or(*source);
+    if (store->addCollectionItem(info))
+        m_playBottomMenuBar->iwantSingBtn()->setSelected(true);
 }

@@ -69,6 +69,7 @@ void NowPlayingSongViewController::viewDidLoad() {
     else
         initTabBarForReview();
     initChatInputView();
+    initGiftButton();
     showGuideTip();
     addPlayerPanGesture();
 

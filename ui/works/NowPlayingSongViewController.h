@@ -2,6 +2,7 @@
 
 #include "app/Base/BaseViewController.h"
 #include "app/neighbours/INowPlayingSongViewController.h"
+#include "app/neighbours/IVLSendGiftViewController.h"
 #include "app/neighbours/VLChatInputViewDelegate.h"
 #include "base/Tools/VLPlayOpusLog.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
+#include "ui/Common/Alert/VLModelessView.h"
 #include "ui/Common/Views/CycleScrollView.h"
 #include "ui/works/PlayerBottomMenuBarDelegate.h"
 #include "ui/works/PlayerTopMenuBarDelegate.h"
@@ -74,6 +76,8 @@ class NowPlayingSongViewController : public BaseViewController,
                                      public UITableViewDataSource,
                                      public UITableViewDelegate,
                                      public UIGestureRecognizerDelegate,
+                                     public VLModelessViewDelegate,
+                                     public VLSendGiftViewCtrlDelegate,
                                      public IAudioStateObserverTarget,
                                      public IObserverAppTarget,
                                      public PullRefreshViewDelegate,
@@ -134,7 +138,8 @@ public:
     // Sings the work's song on the sing screen, the work paused meanwhile.
     void iwantSingBtnClick() override;
     void singBtnClick() override;
-    void collectionBtnClick() override {}
+    // Collects the work for offline listening, or uncollects it after asking.
+    void collectionBtnClick() override;
     // The singer's picture on the card opens the singer's home page.
     void userPhotoBtnClick() override;
     // The card's follow button follows the singer, or unfollows one already followed.
@@ -145,6 +150,14 @@ public:
     void moreBtnClick() override;
     void reportBtnClick();
     const std::shared_ptr<PopupMenu>& moreMenu() const { return m_moreMenu; }
+    // The bottom bar's "送礼物": the gift panel over the dimmed screen, for the work on show.
+    void sendGiftBtnClick();
+    // A tap on the dimmed screen closes the gift panel.
+    void touchBackground(VLModelessView& view) override;
+    void didSelectFansWithUID(const std::string& uid, const std::string& nickName) override;
+    void didSendGiftSuccess(int64_t count) override;
+    const std::shared_ptr<UIViewController>& sendGiftViewCtrl() const { return m_sendGiftViewCtrl; }
+    const std::shared_ptr<VLModelessView>& modelessView() const { return m_modelessView; }
     void playNextOpus();
     void stopPlay();
     void changePlayBtnImageWithState(bool playing);
@@ -439,4 +452,9 @@ private:
     void reportSheetClick(long buttonIndex);
     static constexpr long kReportSheetTag = 0;
     std::shared_ptr<PopupMenu> m_moreMenu;
+    void initGiftButton();
+    std::shared_ptr<IVLSendGiftViewController> giftPanel() const;
+    void giftPanelClosed();
+    std::shared_ptr<VLModelessView> m_modelessView;
+    std::shared_ptr<UIViewController> m_sendGiftViewCtrl;
 };

@@ -2,15 +2,25 @@
 // screen's buttons against the stand-in.
 #include "PlayCenterActionsFixture.h"
 
+#include "app/neighbours/VLGiftNeighbours.h"
+#include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
+#include "app/neighbours/VLPlaceholderSendGiftScreen.h"
 #include "app/neighbours/VLPlaceholderSendMessageScreen.h"
+#include "base/Tools/VLFileManager.h"
 #include "base/category/NSStringExtended.h"
+#include "base/db/VLCollectionDBManager.h"
 #include "base/model/MySongInfo.h"
 #include "base/model/UserInfo.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
+#include "ui/works/PlayerBottomMenuBar.h"
+#include "ui/works/VLCollectionManager.h"
+#include "ui/works/VLWorkPopularView.h"
+
+#include <filesystem>
 
 class PlayCenterActionsTest : public PlayCenterActionsFixture {
 protected:
@@ -34,7 +44,8 @@ TEST_F(PlayCenterActionsTest, loggedOutActionsAskToLogInAndSendNothing) {
         const char* name;
         std::shared_ptr<UIButton> button;
     };
-    for (const Case& c : {Case{"follow", card()->followBtn()}, Case{"message", card()->sendMsgBtn()}}) {
+    for (const Case& c : {Case{"follow", card()->followBtn()}, Case{"message", card()->sendMsgBtn()},
+                          Case{"gifts", playCenter()->sendGiftBtn()}}) {
         tapAndSettle(*c.button);
         ASSERT_TRUE(shownAlert()) << c.name;
         EXPECT_EQ(shownAlert()->message(), "您还没有登录，现在去登录?") << c.name;
@@ -251,4 +262,162 @@ TEST_F(PlayCenterSingTest, singingPausesThePlayingWorkAndReturningResumesIt) {
     nav->popViewControllerAnimated(true);
     touch.wait(0.5);
     EXPECT_EQ(status(), 2) << "the pause after the sing screen holds";
+}
+
+class PlayCenterCollectTest : public PlayCenterActionsTest {
+protected:
+    void SetUp() override {
+        PlayCenterActionsTest::SetUp();
+        auto table = VLCollectionDBManager::sharedManager();
+        for (const auto& row : table->getCollectionList())
+            table->deleteCollectionInfo(row->wid.value_or(""));
+        std::filesystem::remove_all(VLFileManager::getPathWithType(8));
+        store().reloadForTesting();
+    }
+    void TearDown() override {
+        store().reloadForTesting();
+        PlayCenterActionsTest::TearDown();
+    }
+    static VLCollectionManager& store() { return *VLCollectionManager::defaultManager(); }
+    std::shared_ptr<UIButton> collectButton() const { return bottomBar()->iwantSingBtn(); }
+    void tapCollect() {
+        playCenter()->showPlayerMenuWithAnimated(false);
+        tapAndSettle(*collectButton());
+    }
+    static std::string downloadedFile(int64_t work) {
+        return VLFileManager::getPathWithType(8) + "/" + std::to_string(work) + ".aac";
+    }
+};
+
+// Collecting stores the work and downloads it; uncollecting asks, keeps all
+// on "取消" and removes entry and file on "确认".
+TEST_F(PlayCenterCollectTest, collectingDownloadsAndUncollectingAsksFirst) {
+    openWork(kLrcWork);
+    const std::string wid = std::to_string(kLrcWork);
+    ASSERT_FALSE(collectButton()->isSelected());
+    tapCollect();
+    EXPECT_TRUE(collectButton()->isSelected());
+    ASSERT_TRUE(store().isCollected(wid));
+    const auto& entry = *store().collectionArray()->front();
+    EXPECT_EQ(entry.title, playCenter()->opusInfo()->title);
+    EXPECT_EQ(entry.artist, playCenter()->opusInfo()->uname);
+    EXPECT_EQ(entry.imageUrl, playCenter()->opusInfo()->userpic);
+    ASSERT_TRUE(runUntil([&] {
+        return std::filesystem::exists(downloadedFile(kLrcWork)) &&
+               !store().collectionArray()->front()->isDownLoading;
+    }));
+
+    tapCollect();
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->message(), "取消收藏将会删除本地已下载的歌曲，是否确认取消?");
+    tapAlertButton("取消");
+    EXPECT_TRUE(store().isCollected(wid));
+    EXPECT_TRUE(collectButton()->isSelected());
+
+    tapCollect();
+    tapAlertButton("确认");
+    EXPECT_FALSE(store().isCollected(wid));
+    EXPECT_FALSE(collectButton()->isSelected());
+    EXPECT_FALSE(std::filesystem::exists(downloadedFile(kLrcWork)));
+}
+
+class PlayCenterGiftTest : public PlayCenterActionsTest {
+protected:
+    // The panel stands at the screen's bottom as the real one does, so the dimmed top takes taps.
+    void SetUp() override {
+        PlayCenterActionsTest::SetUp();
+        VLGiftNeighbours::setSendGiftViewControllerMaker([](uint64_t type) {
+            auto panel = std::make_shared<VLPlaceholderSendGiftScreen>(type);
+            const CGRect screen = UIScreen::mainScreen().bounds();
+            panel->view()->setFrame(CGRectMake(0, screen.size.height - screen.size.width, screen.size.width,
+                                               screen.size.width));
+            return panel;
+        });
+    }
+    void TearDown() override {
+        LoginManager::setRemainAssetFetcher(nullptr);
+        PlayCenterActionsTest::TearDown();
+    }
+    std::shared_ptr<VLPlaceholderSendGiftScreen> panel() const {
+        return std::dynamic_pointer_cast<VLPlaceholderSendGiftScreen>(playCenter()->sendGiftViewCtrl());
+    }
+    bool panelShown() const { return panel() && panel()->view()->superview() == playCenter()->view(); }
+    void openPanel() {
+        tapAndSettle(*playCenter()->sendGiftBtn());
+        touch.wait(0.5);
+    }
+    // A tap on the dimmed screen above the panel, then the slides.
+    void closePanel() {
+        frame();
+        touch.tap(CGPointMake(20, 20));
+        touch.wait(0.6);
+    }
+    int64_t giftCounter() const { return card()->popularView()->giftCount(); }
+};
+
+// The panel opens for the work on show over a dimmed screen; closing it after
+// 5 gifts counts them on the card and asks the detail again for the VIP
+// seats, closing it after none asks nothing.
+TEST_F(PlayCenterGiftTest, closingThePanelCountsWhatWasSentAndReloadsTheGivers) {
+    openWork(kLrcWork);
+    openPanel();
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(panel()->type(), 1u);
+    EXPECT_EQ(panel()->userID(), std::to_string(playCenter()->opusInfo()->uid));
+    EXPECT_EQ(panel()->workID(), std::to_string(kLrcWork));
+    EXPECT_TRUE(panelShown());
+    EXPECT_NEAR(playCenter()->modelessView()->alpha(), 0.3, 1e-6);
+    EXPECT_EQ(panel()->delegate().get(), dynamic_cast<VLSendGiftViewCtrlDelegate*>(playCenter().get()));
+
+    const int64_t before = giftCounter();
+    const size_t details = requestsTo(kDetail).size();
+    panel()->setSendToUserGiftCount(5);
+    closePanel();
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(playCenter()->modelessView()->superview());
+    EXPECT_EQ(giftCounter(), before + 5);
+    EXPECT_TRUE(runUntil([&] { return requestsTo(kDetail).size() == details + 1; }));
+
+    openPanel();
+    EXPECT_EQ(panel()->sendToUserGiftCount(), 0);
+    closePanel();
+    runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(requestsTo(kDetail).size(), details + 1);
+    EXPECT_EQ(giftCounter(), before + 5);
+}
+
+TEST_F(PlayCenterGiftTest, aFailedDetailAfterGiftsSaysSo) {
+    openWork(kLrcWork);
+    openPanel();
+    panel()->setSendToUserGiftCount(1);
+    scriptApi(kDetail, replyWithStatus(500));
+    closePanel();
+    EXPECT_TRUE(waitForHud("text:数据获取失败"));
+}
+
+// A fan chosen on the panel closes it and opens the fan's home page.
+TEST_F(PlayCenterGiftTest, aFanTapClosesThePanelAndOpensTheFansPage) {
+    openWork(kLrcWork);
+    openPanel();
+    panel()->delegate()->didSelectFansWithUID("10004", "Dee");
+    touch.wait(0.6);
+    EXPECT_FALSE(panelShown());
+    auto page = std::dynamic_pointer_cast<VLPlaceholderPersonHomePage>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->uid(), "10004");
+}
+
+// Only a gift to one's own work asks for the balance again.
+TEST_F(PlayCenterGiftTest, aGiftToOnesOwnWorkRefetchesTheBalance) {
+    int fetched = 0;
+    LoginManager::setRemainAssetFetcher([&](const std::string&, const std::string&, auto) { ++fetched; });
+    openWork(kLrcWork);
+    openPanel();
+    panel()->delegate()->didSendGiftSuccess(1);
+    EXPECT_EQ(fetched, 0);
+    closePanel();
+    openWork(kOwnWork);
+    openPanel();
+    panel()->delegate()->didSendGiftSuccess(1);
+    EXPECT_EQ(fetched, 1);
 }
