@@ -114,6 +114,8 @@ void NowPlayingSongViewController::initTabBar() {
     m_sendGiftBtn = makeTabButton(first, "送礼物", "nowplaying_gift", true);
     m_commentBtn = makeTabButton(first + step, "评论", "nowplaying_comment", false);
     m_shareBtn = makeTabButton(first + 2 * step, "分享", "nowplaying_share", false);
+    m_shareBtn->addTarget(
+        this, [this](UIControl&, UIEvent*) { shareBtnClick(); }, UIControlEventTouchUpInside);
 }
 
 void NowPlayingSongViewController::initTabBarForReview() {

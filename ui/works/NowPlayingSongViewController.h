@@ -13,6 +13,7 @@
 #include "platform/ui/UITableView.h"
 #include "ui/Common/Alert/VLModelessView.h"
 #include "ui/Common/Views/CycleScrollView.h"
+#include "ui/Common/Views/VLActionSheet.h"
 #include "ui/works/PlayerBottomMenuBarDelegate.h"
 #include "ui/works/PlayerTopMenuBarDelegate.h"
 #include "ui/works/VLPlayList.h"
@@ -73,6 +74,8 @@ class NowPlayingSongViewController : public BaseViewController,
                                      public VLUserInfoPayattDelegate,
                                      public VLUserInfoSendMsgDelegate,
                                      public VLUserInfoSingDelegate,
+                                     public VLActionSheetDelegate,
+                                     public VLActionSheetItemDelegate,
                                      public UITableViewDataSource,
                                      public UITableViewDelegate,
                                      public UIGestureRecognizerDelegate,
@@ -457,4 +460,31 @@ private:
     void giftPanelClosed();
     std::shared_ptr<VLModelessView> m_modelessView;
     std::shared_ptr<UIViewController> m_sendGiftViewCtrl;
+
+    // Sharing (NowPlayingSongViewController+Share.cpp).
+public:
+    // After the login check, the sheet of the five share targets over the screen.
+    void shareBtnClick();
+    // A target chosen in the share sheet.
+    void didSelectItem(VLActionSheet& sheet, long index) override;
+    std::shared_ptr<VLActionSheet> shareSheet() const { return m_shareSheet.lock(); }
+    int64_t shareOpusID() const { return m_shareOpusID; }
+
+private:
+    void shareUseWeiXinWithFriends(bool toFriends);
+    void shareUseTencentToZone(bool toZone);
+    void shareUseSina();
+    void shareSuccessEventToPlatForm(int32_t platform);
+    void fetchTransOpusDataToPlatForm(int32_t platform);
+    void fetchNewYearGift();
+    std::string shareLink(int64_t platform) const;
+    bool isSharingOwnWork() const;
+    bool hasSharedDetail() const;
+
+    // The work on show when the sheet opened: its id, information and detail.
+    // A choice shares and reports this one even after the list moved on.
+    int64_t m_shareOpusID = 0;
+    std::shared_ptr<OpusInfo> m_shareOpusInfo;
+    nlohmann::json m_shareOpusDetail = nlohmann::json::object();
+    std::weak_ptr<VLActionSheet> m_shareSheet;
 };

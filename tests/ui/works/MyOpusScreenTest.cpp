@@ -421,7 +421,8 @@ TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
                 cache.clearMemory();
                 cache.clearDisk();
                 if (withIntro)
-                    cache.storeImage(platform::WebImageCoder::decode(ownBytes), ownBytes, userPic, false, true);
+                    cache.storeImage(platform::WebImageCoder::decode(ownBytes), ownBytes, userPic, false,
+                                     true);
                 take->is_video = video;
                 take->intro = withIntro ? "my intro" : "";
                 apps.clearRequests();
@@ -451,8 +452,9 @@ TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
                     const auto& sent = apps.weibo.requests().at(0);
                     const std::string text = sent.field("text");
                     EXPECT_TRUE(text.ends_with(link + "（通过#澜韵#录制）")) << text;
-                    EXPECT_EQ(text.rfind(withIntro ? "my intro 试听地址>>>"
-                                                   : "来听听我唱的歌《Take s》，请大家支持我呦！！试听地址>>>",
+                    EXPECT_EQ(text.rfind(withIntro
+                                             ? "my intro 试听地址>>>"
+                                             : "来听听我唱的歌《Take s》，请大家支持我呦！！试听地址>>>",
                                          0),
                               0u)
                         << text;

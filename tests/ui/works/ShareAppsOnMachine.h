@@ -40,10 +40,11 @@ public:
         delegate->setQqApiInterfaceDelegate(TencentApiManager::defaultManager());
         std::weak_ptr<VLAppDelegate> weak = delegate;
         for (const std::string& scheme : VLOpenURLRouter::schemes())
-            UIApplication::sharedApplication().registerURLSchemeHandler(scheme, [weak](const std::string& url) {
-                auto target = weak.lock();
-                return target && target->openURL(UIApplication::sharedApplication(), url, "");
-            });
+            UIApplication::sharedApplication().registerURLSchemeHandler(
+                scheme, [weak](const std::string& url) {
+                    auto target = weak.lock();
+                    return target && target->openURL(UIApplication::sharedApplication(), url, "");
+                });
         qq.setPlatformBase(profile->baseUrl("qq_platform"));
         weibo.setPlatformBase(profile->baseUrl("weibo_platform"));
         wechat.install();

@@ -21,6 +21,7 @@
 #include "PictureKitScenes.h"
 #include "PlayCentreCommentScenes.h"
 #include "PlayCentreScenes.h"
+#include "PlayCentreShareScenes.h"
 #include "RankScenes.h"
 #include "SettingScenes.h"
 #include "ShellScenes.h"
@@ -345,6 +346,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : familyAdminScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : ownWorksScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : playCentreShareScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
