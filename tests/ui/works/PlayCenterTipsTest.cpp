@@ -167,6 +167,8 @@ TEST_F(PlayCenterTipsTest, theBarrageFetchesItsLevelsCommentsForEachWork) {
 }
 
 TEST_F(PlayCenterTipsTest, aFailedBarrageRequestIsOnlyLogged) {
+    // The comment list asks the same route as the barrage, in either order.
+    scriptApi("/nvl/mobile/comment", devservice::ScriptedReply(500, "down"));
     scriptApi("/nvl/mobile/comment", devservice::ScriptedReply(500, "down"));
     openAndPlay(kLrcWork);
     ASSERT_TRUE(runUntil([&] { return logText().find("获得弹幕数据失败") != std::string::npos; }));
