@@ -142,7 +142,8 @@ TEST_F(ShakeScreenTest, theHalvesPartAndCloseBeforeTheRequestAndTheCardSlidesIn)
     const CGRect downRest = screen->downImageView()->frame();
     EXPECT_TRUE(screen->opusView()->isHidden());
     EXPECT_FALSE(shareButton());
-    answerWork(kLongWork);
+    // The answer is held a moment so the spinner can be seen while the request is out.
+    answerWork(kLongWork, "Long Night", 1.0);
     // A tap on the empty screen starts a shake.
     touch.tap(CGPointMake(40, 120));
     EXPECT_TRUE(screen->isShaking());
