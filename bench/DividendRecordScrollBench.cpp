@@ -5,14 +5,12 @@
 // own over 2,000 frames: the 99th percentile under 3 ms.
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
-#include "base/ServiceProfile.h"
-#include "base/account/LoginManager.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/server/LocalStandIn.h"
 #include "http/VLHTTPManager.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITableView.h"
 #include "ui/family/VLFamilyHomeDividendRecordViewController.h"
@@ -20,7 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -45,16 +42,8 @@ void seedRecords(devservice::DevService& service) {
 }
 
 void connect(devservice::DevService& service) {
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(service.effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : service.effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(service.caPemPath());
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "20001";
-    info.sid = service.state().openSession("20001");
+    routeToStandIn(service);
+    signInAtStandIn(service, "20001");
 }
 
 void BM_DividendRecordScrollFrame(benchmark::State& state) {

@@ -7,15 +7,13 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
 #include "app/neighbours/VLNeighbours.h"
-#include "base/ServiceProfile.h"
-#include "base/account/LoginManager.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/content/PictureWriter.h"
 #include "devservice/server/LocalStandIn.h"
 #include "http/VLHTTPManager.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
 #include "platform/ui/UIApplication.h"
@@ -27,7 +25,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -70,16 +67,8 @@ void seedPosts(devservice::DevService& service) {
 }
 
 void connect(devservice::DevService& service) {
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(service.effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : service.effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(service.caPemPath());
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "20001";
-    info.sid = service.state().openSession("20001");
+    routeToStandIn(service);
+    signInAtStandIn(service, "20001");
 }
 
 void BM_FamilyHomeScrollFrame(benchmark::State& state) {

@@ -9,13 +9,10 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLNeighbours.h"
-#include "base/ServiceProfile.h"
-#include "base/account/LoginManager.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/server/LocalStandIn.h"
-#include "http/VLHTTPManager.h"
-#include "platform/net/HttpClient.h"
 #include "ui/Common/Alert/VLModelessView.h"
 #include "ui/gifts/GiftsNeighbours.h"
 #include "ui/gifts/VLGiftManager.h"
@@ -24,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -48,16 +44,8 @@ void seed(devservice::DevService& service) {
 }
 
 void route(devservice::LocalStandIn& standIn) {
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn.service().effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : standIn.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(standIn.service().caPemPath());
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = standIn.service().state().openSession("10001");
+    routeToStandIn(standIn.service());
+    signInAtStandIn(standIn.service(), "10001");
 }
 
 void BM_GiftPanelFlyingGiftFrame(benchmark::State& state) {

@@ -4,19 +4,16 @@
 // header and renders. Each frame is timed on its own over 3,000 frames: the
 // 99th percentile under 4 ms.
 #include "app/Root/VLBaseNavigationController.h"
-#include "base/ServiceProfile.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/community/CommunityStore.h"
-#include "http/VLHTTPManager.h"
-#include "platform/net/HttpClient.h"
 #include "ui/square/PersonHomePageViewController.h"
 #include "ui/square/SquareNeighbours.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -38,16 +35,6 @@ void seed(devservice::DevService& service) {
              i % 3 ? "a%20few%20words%20about%20this%20take" : "", std::to_string(1418400000 - i)});
 }
 
-void route(devservice::LocalStandIn& standIn) {
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn.service().effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : standIn.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(standIn.service().caPemPath());
-}
-
 void BM_HomePageWorksScrollFrame(benchmark::State& state) {
     devservice::LocalStandIn standIn;
     if (!standIn.started()) {
@@ -55,7 +42,7 @@ void BM_HomePageWorksScrollFrame(benchmark::State& state) {
         return;
     }
     seed(standIn.service());
-    route(standIn);
+    routeToStandIn(standIn.service());
     SquareNeighbours::install();
     PhoneStage stage;
     auto& loop = platform::RunLoop::main();

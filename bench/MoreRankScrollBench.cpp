@@ -5,21 +5,18 @@
 // it a few points and renders. Each frame is timed on its own: the median
 // under 4 ms.
 #include "app/Root/VLBaseNavigationController.h"
-#include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/ReplyScript.h"
-#include "http/VLHTTPManager.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/UITableView.h"
 #include "ui/square/SquareNeighbours.h"
 #include "ui/square/VLMoreRankViewController.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -27,16 +24,6 @@ namespace {
 
 constexpr int kFrames = 3000;
 constexpr int kRows = 100;
-
-void route(devservice::LocalStandIn& standIn) {
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn.service().effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : standIn.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(standIn.service().caPemPath());
-}
 
 void scriptList(devservice::DevService& service) {
     nlohmann::json rows = nlohmann::json::array();
@@ -59,14 +46,11 @@ void BM_MoreRankScrollFrame(benchmark::State& state) {
         state.SkipWithError("the stand-in did not start");
         return;
     }
-    route(standIn);
+    routeToStandIn(standIn.service());
     scriptList(standIn.service());
     SquareNeighbours::install();
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = standIn.service().state().openSession("10001");
-    info.nickName = "Lyra";
-    info.richLevel = "12";
+    signInAtStandIn(standIn.service(), "10001", "Lyra");
+    LoginManager::defaultManager().loginDataInfo().richLevel = "12";
     PhoneStage stage;
     auto& loop = platform::RunLoop::main();
     auto list = std::make_shared<VLMoreRankViewController>(3);

@@ -6,27 +6,23 @@
 // comment of its own text (so its height is measured anew), moves the clock
 // a sixtieth of a second and renders, timed on its own over 2,000 frames: the
 // 99th percentile under 16.7 ms, one frame at 60 Hz.
-#include "base/ServiceProfile.h"
 #include "base/Tools/CAppInfo.h"
-#include "base/account/LoginManager.h"
 #include "base/category/NSStringExtended.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/server/LocalStandIn.h"
-#include "http/VLHTTPManager.h"
 #include "media/Core/Video/COnlineVideoPlayer.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/net/HttpClient.h"
 #include "platform/system/NSBundle.h"
 #include "platform/ui/UITableView.h"
 #include "ui/works/NowPlayingSongViewController.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -38,19 +34,10 @@ constexpr double kFrameSeconds = 1.0 / 60;
 constexpr int64_t kWork = 5006;
 
 void route(devservice::LocalStandIn& standIn) {
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn.service().effectiveProfilePath()));
     NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.3.4"}});
     CAppInfo::Instance().Init();
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : standIn.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(standIn.service().caPemPath());
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = standIn.service().state().openSession("10001");
-    info.nickName = "Lyra";
+    routeToStandIn(standIn.service());
+    signInAtStandIn(standIn.service(), "10001", "Lyra");
 }
 
 // A text of a few words to several lines, faces among the words.

@@ -5,20 +5,17 @@
 // turn moves every pixel). Each frame turns the screen a little further, moves
 // the clock a sixtieth of a second and renders, timed on its own over 3,000
 // frames: the 99th percentile under 8 ms.
-#include "base/ServiceProfile.h"
 #include "base/Tools/CAppInfo.h"
 #include "base/VLConfig.h"
-#include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/server/LocalStandIn.h"
-#include "http/VLHTTPManager.h"
 #include "media/Core/Video/COnlineVideoPlayer.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/audio/VirtualAudioDevice.h"
-#include "platform/net/HttpClient.h"
 #include "platform/system/NSBundle.h"
 #include "ui/Common/Lyric/VLLyricView.h"
 #include "ui/Common/VLAnimation/VLRandomSource.h"
@@ -28,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -40,18 +36,10 @@ constexpr int64_t kWork = 5001;
 constexpr size_t kBubbles = 9;
 
 void route(devservice::LocalStandIn& standIn) {
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn.service().effectiveProfilePath()));
     NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.3.4"}});
     CAppInfo::Instance().Init();
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : standIn.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(standIn.service().caPemPath());
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = standIn.service().state().openSession("10001");
+    routeToStandIn(standIn.service());
+    signInAtStandIn(standIn.service(), "10001");
 }
 
 size_t bubblesInFlight(const VLBarrageView& barrage) {
