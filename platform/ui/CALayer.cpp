@@ -379,6 +379,7 @@ void CALayer::displayIfNeeded() {
         return;
     }
     CGRect dirty = CGRectIntersection(m_dirtyRect, m_model.bounds);
+    bool fresh = false;
     if (!m_backing || m_backingSize != size || m_backingScale != scale) {
         if (m_backing)
             cairo_surface_destroy(m_backing);
@@ -386,13 +387,17 @@ void CALayer::displayIfNeeded() {
         m_backingSize = size;
         m_backingScale = scale;
         dirty = m_model.bounds;
+        fresh = true;
     }
     if (CGRectIsEmpty(dirty))
         return;
     CGContext context(m_backing, scale);
     context.translateCTM(-m_model.bounds.origin.x, -m_model.bounds.origin.y);
     context.clipToRect(dirty);
-    context.clearRect(dirty);
+    // A new image surface starts transparent; clearing it again would write
+    // every pixel (and touch every page) of a layer that may draw nothing.
+    if (!fresh)
+        context.clearRect(dirty);
     bool drew;
     if (m_delegate) {
         UIGraphicsPushContext(&context);
