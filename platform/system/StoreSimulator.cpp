@@ -78,7 +78,8 @@ StoreSimulator& StoreSimulator::shared() {
     return *simulator;
 }
 
-StoreSimulator::StoreSimulator() : m_catalogue(defaultCatalogue()) {}
+StoreSimulator::StoreSimulator()
+    : m_catalogue(defaultCatalogue()), m_files(DispatchQueue::createSerial("StoreSimulator.queue-files")) {}
 
 std::vector<SKProduct> StoreSimulator::defaultCatalogue() {
     std::vector<SKProduct> products;
@@ -121,8 +122,11 @@ std::string StoreSimulator::queueFolder() const {
 }
 
 void StoreSimulator::keep(const SKPaymentTransaction& transaction) const {
-    PrivateFile::write(queueFolder() + "/" + transaction.transactionIdentifier + ".json",
-                       serialise(transaction));
+    m_files->async([path = queueFolder() + "/" + transaction.transactionIdentifier + ".json",
+                    text = serialise(transaction)] {
+        if (!PrivateFile::write(path, text))
+            std::fprintf(stderr, "store: could not keep %s\n", path.c_str());
+    });
 }
 
 void StoreSimulator::addPayment(const SKPayment& payment) {
@@ -185,17 +189,27 @@ void StoreSimulator::end(SKPaymentTransaction transaction, Decision decision) {
 }
 
 void StoreSimulator::finishTransaction(const std::string& transactionIdentifier) {
-    std::error_code ignored;
-    std::filesystem::remove(queueFolder() + "/" + transactionIdentifier + ".json", ignored);
+    m_files->async([path = queueFolder() + "/" + transactionIdentifier + ".json"] {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    });
     std::erase_if(m_held, [&](const SKPaymentTransaction& held) {
         return held.transactionIdentifier == transactionIdentifier;
     });
 }
 
 std::vector<SKPaymentTransaction> StoreSimulator::queuedTransactions() const {
+    return m_files->sync([folder = queueFolder()] { return readQueueFolder(folder); });
+}
+
+void StoreSimulator::waitForQueueFiles() const {
+    m_files->sync([] {});
+}
+
+std::vector<SKPaymentTransaction> StoreSimulator::readQueueFolder(const std::string& folder) {
     std::vector<SKPaymentTransaction> found;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(queueFolder(), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const auto path = entry.path();
         if (path.extension() != ".json")
             continue;
@@ -299,6 +313,7 @@ std::optional<SKPaymentTransaction> StoreSimulator::parseQueued(const std::strin
 }
 
 void StoreSimulator::resetForTesting() {
+    waitForQueueFiles();
     m_decision = Decision::Approve;
     m_canMakePayments = true;
     m_productRequestsFail = false;

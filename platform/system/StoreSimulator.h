@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/system/SKPayment.h"
 #include "platform/system/SKPaymentTransaction.h"
 #include "platform/system/SKProduct.h"
@@ -24,7 +25,10 @@ namespace platform {
 // Unfinished transactions live in a queue folder under Library, one 0600
 // JSON file each, so they are delivered again after a restart; a file that
 // cannot be read as a transaction is renamed aside with ".bad" and logged.
-// Consumables are never restored.
+// Consumables are never restored. The files are written and removed on a
+// serial queue of their own, in the order the store changes them, as the
+// phone's store keeps its queue outside the app's main thread; every read of
+// the queue waits for the changes made before it.
 //
 // The receipt of a purchase is JSON text with "transaction_id",
 // "product_id", "quantity" and "purchase_date", and "signature": the
@@ -69,6 +73,8 @@ public:
     void finishTransaction(const std::string& transactionIdentifier);
     // The unfinished transactions kept in the queue folder, oldest first.
     std::vector<SKPaymentTransaction> queuedTransactions() const;
+    // Waits until the queue folder holds every change made so far.
+    void waitForQueueFiles() const;
     // Every payment added in this run, in order (tests).
     const std::vector<SKPayment>& payments() const { return m_payments; }
 
@@ -81,7 +87,8 @@ public:
     static std::optional<SKPaymentTransaction> parseQueued(const std::string& text);
     static std::string serialise(const SKPaymentTransaction& transaction);
 
-    // Back to the defaults, forgetting held and recorded payments (tests).
+    // Back to the defaults, forgetting held and recorded payments, once the
+    // queue folder holds every change made so far (tests).
     void resetForTesting();
 
 private:
@@ -91,6 +98,7 @@ private:
     void end(SKPaymentTransaction transaction, Decision decision);
     void ask(SKPaymentTransaction transaction);
     std::string nextIdentifier();
+    static std::vector<SKPaymentTransaction> readQueueFolder(const std::string& folder);
 
     Decision m_decision = Decision::Approve;
     bool m_canMakePayments = true;
@@ -102,6 +110,7 @@ private:
     std::vector<SKPayment> m_payments;
     std::vector<std::shared_ptr<void>> m_askings;
     long m_counter = 0;
+    std::shared_ptr<DispatchQueue> m_files;
 };
 
 } // namespace platform

@@ -70,6 +70,7 @@ TEST_F(StoreSimulatorTest, anUnfinishedPurchaseIsDeliveredAgainToLaterObserversU
                                         receipt["purchase_date"]));
 
     const std::string file = folder() + "/" + bought.transactionIdentifier + ".json";
+    store().waitForQueueFiles();
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -83,8 +84,29 @@ TEST_F(StoreSimulatorTest, anUnfinishedPurchaseIsDeliveredAgainToLaterObserversU
     EXPECT_EQ(later->seen[0].payment.applicationUsername, "C42");
 
     SKPaymentQueue::defaultQueue().finishTransaction(bought);
+    store().waitForQueueFiles();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(observe()->seen.empty()) << "a consumable is never restored";
+}
+
+TEST_F(StoreSimulatorTest, aReadOfTheQueueSeesEveryChangeMadeBeforeIt) {
+    // The files change off the main thread; nothing here waits for them but the reads themselves.
+    auto& queue = SKPaymentQueue::defaultQueue();
+    store().setDecision(StoreSimulator::Decision::Hold);
+    queue.addPayment(SKPayment{"lyrano_product_id_30", 1, "C7"});
+    auto queued = queue.transactions();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].transactionState, SKPaymentTransactionState::Purchasing);
+    EXPECT_EQ(queued[0].payment.applicationUsername, "C7");
+
+    store().decide(StoreSimulator::Decision::Approve);
+    queued = queue.transactions();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].transactionState, SKPaymentTransactionState::Purchased);
+    EXPECT_FALSE(queued[0].transactionReceipt.empty());
+
+    queue.finishTransaction(queued[0]);
+    EXPECT_TRUE(queue.transactions().empty());
 }
 
 TEST_F(StoreSimulatorTest, queueFilesThatAreNoTransactionAreSetAsideAndTheQueueKeepsWorking) {
