@@ -204,6 +204,16 @@ bool Compositor::coversScreen(const UIWindow& window) const {
            CGRectContainsRect(state.frame(), UIScreen::mainScreen().bounds());
 }
 
+// A frame asked for at the moment the last one was made, with nothing laid
+// out, drawn, moved or damaged since, would draw the same pixels again: the
+// clock's frame and a frame taken at once often fall on one moment.
+bool Compositor::showsTheLastFrame(double now, const DeviceProfile& profile) const {
+    return m_screen && !m_damageAll && m_changed.empty() && m_damage.empty() && m_lastFrameAt == now &&
+           m_lastFrameScale == profile.scale &&
+           cairo_image_surface_get_width(m_screen) == std::lround(profile.pixelSize().width) &&
+           cairo_image_surface_get_height(m_screen) == std::lround(profile.pixelSize().height);
+}
+
 void Compositor::render(bool partial) {
     auto list = windows();
     for (auto& window : list)
@@ -216,6 +226,13 @@ void Compositor::render(bool partial) {
     for (auto& window : list)
         if (animated && !addAnimatedExtents(*window->layer(), *window->layer(), now, *animated))
             animated.reset();
+    const DeviceProfile& profile = UIScreen::mainScreen().profile();
+    if (showsTheLastFrame(now, profile)) {
+        m_lastDamage = CGRectZero;
+        ++m_frames;
+        host()->present(m_screen);
+        return;
+    }
     bool full = !partial || m_damageAll || !animated || (m_animatedLastFrame && !m_animatedExtents);
     if (!full) {
         for (auto& weak : m_changed)
@@ -230,7 +247,6 @@ void Compositor::render(bool partial) {
             for (auto& window : list)
                 addShadowedLayers(*window->layer(), *window->layer());
     }
-    const DeviceProfile& profile = UIScreen::mainScreen().profile();
     int w = static_cast<int>(std::lround(profile.pixelSize().width));
     int h = static_cast<int>(std::lround(profile.pixelSize().height));
     if (!m_screen || cairo_image_surface_get_width(m_screen) != w ||
@@ -244,6 +260,8 @@ void Compositor::render(bool partial) {
     m_damage.clear();
     m_changed.clear();
     m_damageAll = false;
+    m_lastFrameAt = now;
+    m_lastFrameScale = profile.scale;
     m_animatedLastFrame = animating;
     m_animatedExtents = std::move(animated);
     m_lastDamage.reset();
@@ -291,6 +309,7 @@ void Compositor::reset() {
     m_frames = 0;
     m_host.reset();
     m_damageAll = true;
+    m_lastFrameAt = -1;
     m_animatedLastFrame = false;
     m_animatedExtents.reset();
     m_damage.clear();

@@ -15,6 +15,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 class WindowHost;
+struct DeviceProfile;
 
 // Makes frames. Whenever something visible changes, a frame is due at the next
 // tick of the main run loop's clock (60 a second); while animations run, every
@@ -51,7 +52,9 @@ public:
     // The bounding box of the region the last frame composited, in points;
     // none when it redrew everything.
     std::optional<CGRect> lastDamage() const { return m_lastDamage; }
-    // Lays out, draws and presents at once (tests and the screenshot tool).
+    // Lays out, draws and presents at once (tests and the screenshot tool): the
+    // whole screen, unless the last frame was made at this moment and nothing
+    // changed since (then that frame is presented again).
     void renderFrameNow();
     uint64_t frameCount() const { return m_frames; }
 
@@ -68,6 +71,7 @@ private:
     void addDamageRect(CGRect rect);
     void addShadowedLayers(const CALayer& layer, const CALayer& root);
     bool anyWindowAnimating() const;
+    bool showsTheLastFrame(double now, const DeviceProfile& profile) const;
     bool addAnimatedExtents(CALayer& layer, const CALayer& root, double now, std::vector<CGRect>& extents);
 
     std::shared_ptr<WindowHost> m_host;
@@ -77,6 +81,9 @@ private:
     uint64_t m_frames = 0;
     cairo_surface_t* m_screen = nullptr;
     bool m_damageAll = true;
+    // The clock's time and the screen's scale when the last frame was made.
+    double m_lastFrameAt = -1;
+    double m_lastFrameScale = 0;
     bool m_animatedLastFrame = false;
     // Where the running animations drew the last frame; none when that frame was drawn whole.
     std::optional<std::vector<CGRect>> m_animatedExtents;

@@ -41,7 +41,11 @@ protected:
         for (int y = 0; y < partial->pixelHeight(); ++y)
             for (int x = 0; x < partial->pixelWidth(); ++x)
                 shown.push_back(partial->pixelAt(x, y));
+        // A frame at the same moment with nothing changed would show the
+        // partial frame again: damage everything to draw the screen anew.
+        platform::Compositor::shared().damageAll();
         auto full = frame();
+        EXPECT_FALSE(platform::Compositor::shared().lastDamage());
         int differing = 0;
         for (int y = 0; y < full->pixelHeight(); ++y)
             for (int x = 0; x < full->pixelWidth(); ++x) {
@@ -121,6 +125,32 @@ TEST_F(DamageTest, framesOfRunningAnimationsShowWhatAFullRedrawShows) {
     advance(0.5);
     box->setBackgroundColor(UIColor::greenColor());
     expectPartialFrameMatchesFullRedraw("at rest");
+}
+
+// The clock's frame and a frame taken at once often fall on one moment: the
+// second draws nothing unless something changed in between.
+TEST_F(DamageTest, aFrameTakenAtTheMomentOfTheLastDrawsOnlyWhenSomethingChanged) {
+    auto& compositor = platform::Compositor::shared();
+    UIView::animateWithDuration(0.5, [&] { box->setFrame(CGRectMake(250, 400, 60, 60)); });
+    const std::pair<const char*, std::function<void()>> between[] = {
+        {"nothing", [] {}},
+        {"text", [&] { label->setText("第三行"); }},
+        {"a moment", [&] { advance(0.001); }},
+    };
+    for (auto& [name, change] : between) {
+        SCOPED_TRACE(name);
+        frame();
+        change();
+        const uint64_t frames = compositor.frameCount();
+        frame();
+        EXPECT_EQ(compositor.frameCount(), frames + 1);
+        if (std::string(name) == "nothing") {
+            ASSERT_TRUE(compositor.lastDamage());
+            EXPECT_TRUE(CGRectIsEmpty(*compositor.lastDamage()));
+        } else {
+            EXPECT_FALSE(compositor.lastDamage()) << "drawn whole";
+        }
+    }
 }
 
 } // namespace
