@@ -2,13 +2,14 @@
 
 #include "platform/graphics/BoxBlur.h"
 #include "platform/graphics/DevicePlacement.h"
+#include "platform/graphics/PictureResampler.h"
 #include "platform/graphics/UIImage.h"
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -47,75 +48,17 @@ std::optional<platform::DevicePlacement> scaledPlacement(cairo_t* cr, CGRect rec
     return place;
 }
 
-// The resampled copy a picture keeps on its surface, with the size asked last.
-struct ResampledCopy {
-    cairo_surface_t* surface = nullptr;
-    int askedWidth = 0, askedHeight = 0;
-    ~ResampledCopy() {
-        if (surface)
-            cairo_surface_destroy(surface);
-    }
-};
-
-const cairo_user_data_key_t kResampledKey{};
-std::mutex& resampledMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-cairo_surface_t* resample(cairo_surface_t* source, int width, int height) {
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(copy);
-        return nullptr;
-    }
-    // The same filter and edge as a scaled draw.
-    cairo_t* cr = cairo_create(copy);
-    cairo_scale(cr, double(width) / cairo_image_surface_get_width(source),
-                double(height) / cairo_image_surface_get_height(source));
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(copy);
-    return copy;
-}
-
-// The whole picture resampled to width x height pixels. The copy is kept
-// with the picture once the same size is asked for the second time in a
-// row: one shown scaled frame after frame is filtered once, one shown once (a
-// camera frame) keeps nothing. Every scaled draw goes through a copy, kept or
-// not, so the first frame gives the same pixels as the later ones. The
-// caller owns one reference; null when no copy can be made.
-cairo_surface_t* resampledCopy(const UIImage& image, int width, int height) {
-    cairo_surface_t* source = image.surface();
-    std::lock_guard<std::mutex> lock(resampledMutex());
-    auto* kept = static_cast<ResampledCopy*>(cairo_surface_get_user_data(source, &kResampledKey));
-    if (kept && kept->surface && cairo_image_surface_get_width(kept->surface) == width &&
-        cairo_image_surface_get_height(kept->surface) == height)
-        return cairo_surface_reference(kept->surface);
-    cairo_surface_t* copy = resample(source, width, height);
-    if (!copy)
-        return nullptr;
-    if (!kept) {
-        kept = new ResampledCopy;
-        if (cairo_surface_set_user_data(source, &kResampledKey, kept, [](void* data) {
-                delete static_cast<ResampledCopy*>(data);
-            }) != CAIRO_STATUS_SUCCESS) {
-            delete kept;
-            return copy;
-        }
-    }
-    const bool again = kept->askedWidth == width && kept->askedHeight == height;
-    kept->askedWidth = width;
-    kept->askedHeight = height;
-    if (again) {
-        if (kept->surface)
-            cairo_surface_destroy(kept->surface);
-        kept->surface = cairo_surface_reference(copy);
-    }
-    return copy;
+// The part of a copy at place that the clip can show.
+platform::PictureResampler::Part shownPart(cairo_t* cr, const platform::DevicePlacement& place) {
+    double x0, y0, x1, y1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    return {std::max(0, static_cast<int>(std::floor(x0 - place.left))),
+            std::max(0, static_cast<int>(std::floor(y0 - place.top))),
+            std::min(place.width, static_cast<int>(std::ceil(x1 - place.left))),
+            std::min(place.height, static_cast<int>(std::ceil(y1 - place.top)))};
 }
 
 // A group is as large as the clip: held to the whole device pixels around
@@ -514,17 +457,24 @@ void CGContext::drawImagePart(CGRect src, CGRect rect, const UIImage& image, boo
         return;
     if (!tile && isWholePicture(src, image)) {
         if (auto place = scaledPlacement(m_cr, rect, image)) {
-            if (cairo_surface_t* copy = resampledCopy(image, place->width, place->height)) {
+            const auto shown = shownPart(m_cr, *place);
+            if (shown.empty())
+                return;
+            const auto copy =
+                platform::PictureResampler::copy(image.surface(), place->width, place->height, shown);
+            if (copy.surface) {
                 paint(rect, [&] {
                     cairo_save(m_cr);
                     cairo_identity_matrix(m_cr);
                     cairo_new_path(m_cr);
+                    // The whole copy's rectangle, so that the clip's edges are covered as when
+                    // the whole copy is put on; the part covers all the clip shows of it.
                     cairo_rectangle(m_cr, place->left, place->top, place->width, place->height);
-                    cairo_set_source_surface(m_cr, copy, place->left, place->top);
+                    cairo_set_source_surface(m_cr, copy.surface, place->left + copy.x, place->top + copy.y);
                     cairo_fill(m_cr);
                     cairo_restore(m_cr);
                 });
-                cairo_surface_destroy(copy);
+                cairo_surface_destroy(copy.surface);
                 return;
             }
         }

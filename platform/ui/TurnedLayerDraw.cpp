@@ -17,17 +17,42 @@ namespace {
 // Scales closer than this are the same: turning the layer further moves
 // the rounding of the screen's scale, not the density of its pixels.
 constexpr double kSameScale = 1e-6;
+// Moments closer than this are the same: a frame due on a tick and one
+// asked for right after it read the clock through different sums.
+constexpr double kSameMoment = 1e-6;
 
-// The part of the user space that the clip shows, with a margin for the
-// resampling's reach.
-CGRect visiblePart(cairo_t* cr, double margin) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    double x0, y0, x1, y1;
+bool sameMoment(std::optional<double> a, std::optional<double> b) {
+    return a && b ? std::abs(*a - *b) < kSameMoment : a.has_value() == b.has_value();
+}
+
+// The device pixels the context's target holds; for other targets, what the
+// clip shows.
+void deviceBounds(cairo_t* cr, double& x0, double& y0, double& x1, double& y1) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        double dx = 0, dy = 0;
+        cairo_surface_get_device_offset(target, &dx, &dy);
+        x0 = -dx;
+        y0 = -dy;
+        x1 = cairo_image_surface_get_width(target) - dx;
+        y1 = cairo_image_surface_get_height(target) - dy;
+        return;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     cairo_restore(cr);
+}
+
+// The part of the user space that lands on the target's pixels, with a
+// margin for the resampling's reach. Not only what the clip shows: a frame
+// that redraws a damaged region and the full frame after it at the same
+// moment then share one upright drawing.
+CGRect visiblePart(cairo_t* cr, double margin) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double x0, y0, x1, y1;
+    deviceBounds(cr, x0, y0, x1, y1);
     const CGAffineTransform back = CGAffineTransformInvert({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
     return CGRectInset(CGRectApplyAffineTransform(CGRectMake(x0, y0, x1 - x0, y1 - y0), back), -margin,
                        -margin);
@@ -53,7 +78,7 @@ void TurnedLayerDraw::treeChanged(const CALayer& layer) {
     LayerTable<TurnedLayerDraw>::forEachUp(layer, [](TurnedLayerDraw& turned) { turned.m_stale = true; });
 }
 
-// The part of the extent the clip shows, on a pixel grid fixed to the
+// The part of the extent that lands on the target, on a pixel grid fixed to the
 // layer, so that what is drawn below lands on the same pixels frame after
 // frame.
 std::optional<TurnedLayerDraw::Placement> TurnedLayerDraw::placementFor(CGContext& context,
@@ -98,7 +123,7 @@ bool TurnedLayerDraw::draw(CGContext& context, CGRect extent, std::optional<doub
         return false;
     if (placement->width == 0)
         return true;
-    if (m_stale || !m_kept || !m_kept->holds(*placement) || m_moment != moment) {
+    if (m_stale || !m_kept || !m_kept->holds(*placement) || !sameMoment(m_moment, moment)) {
         if (!render(*placement, draw))
             return false;
         m_moment = moment;

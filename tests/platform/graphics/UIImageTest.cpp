@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -308,7 +309,8 @@ TEST_F(UIImageTest, patternColourTilesTheImage) {
 // A picture drawn scaled frame after frame is resampled once and then
 // copied, a stretched one composed once: the copy must give the pixels the
 // first, filtered draw gave, for an enlargement and a reduction, off the
-// pixel grid, and inside a translucent (grouped) paint.
+// pixel grid, inside a translucent (grouped) paint, and where the first draw
+// filtered only the part a clip showed.
 TEST_F(UIImageTest, aScaledPictureDrawnAgainGivesTheSamePixels) {
     auto picture = render({40, 30}, 1, [](CGContext& c) {
         for (int i = 0; i < 8; ++i) {
@@ -323,20 +325,26 @@ TEST_F(UIImageTest, aScaledPictureDrawnAgainGivesTheSamePixels) {
         CGRect rect;
         double alpha;
         bool stretched;
+        std::optional<CGRect> clip;
     };
     const Case cases[] = {
-        {"enlarged", CGRectMake(3, 4.5, 70, 52.5), 1, false},
-        {"reduced", CGRectMake(10, 10, 20, 15), 1, false},
-        {"off the pixel grid", CGRectMake(3.3, 4.7, 33.1, 24.9), 1, false},
-        {"translucent", CGRectMake(0, 0, 60, 45), 0.5, false},
-        {"stretched", CGRectMake(3, 4.5, 70, 20), 1, true},
-        {"stretched off the grid, translucent", CGRectMake(3.3, 4.7, 50.1, 30.9), 0.5, true},
+        {"enlarged", CGRectMake(3, 4.5, 70, 52.5), 1, false, {}},
+        {"reduced", CGRectMake(10, 10, 20, 15), 1, false, {}},
+        {"off the pixel grid", CGRectMake(3.3, 4.7, 33.1, 24.9), 1, false, {}},
+        {"translucent", CGRectMake(0, 0, 60, 45), 0.5, false, {}},
+        {"stretched", CGRectMake(3, 4.5, 70, 20), 1, true, {}},
+        {"stretched off the grid, translucent", CGRectMake(3.3, 4.7, 50.1, 30.9), 0.5, true, {}},
+        {"enlarged, shown in part", CGRectMake(-20.3, -10.6, 140.2, 105.1), 1, false,
+         CGRectMake(13.5, 9.25, 31, 27)},
+        {"reduced, shown in part", CGRectMake(2.6, 3.1, 14.3, 10.9), 0.5, false, CGRectMake(5.5, 4.5, 7, 6)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto draw = [&] {
             return render({80, 64}, 2, [&](CGContext& context) {
                 context.setAlpha(c.alpha);
+                if (c.clip)
+                    context.clipToRect(*c.clip);
                 (c.stretched ? plate : picture)->drawInRect(c.rect);
             });
         };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// Resamples pictures drawn scaled, and keeps the copies of the sizes a
+// picture shows at again and again.
+//
+// A part of a copy holds exactly the pixels the whole copy holds there. A
+// picture whose drawn size changes frame by frame (a zoom) is then filtered
+// only where it shows, and still matches the whole copy kept once its size
+// settles.
+//
+// The filter is the one a scaled draw of the graphics library chooses:
+// bilinear down to three quarters of the size, a box filter below.
+class PictureResampler {
+public:
+    // Pixels [x0, x1) x [y0, y1) of a copy.
+    struct Part {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    // A copy, or part of one: its pixel (0, 0) is the copy's (x, y). The
+    // holder owns one reference to surface.
+    struct Copy {
+        cairo_surface_t* surface = nullptr;
+        int x = 0, y = 0;
+    };
+
+    // Up to this many sizes of a picture are kept, each once asked for a
+    // second time among the last kAsksRemembered asks.
+    static constexpr size_t kMostKept = 4;
+    static constexpr size_t kAsksRemembered = 8;
+
+    // The picture resampled to width x height for a draw that shows only
+    // shown of it: the whole copy when the size is kept or now becomes kept,
+    // else only the part shown (a size asked once, such as a camera frame
+    // or a zoom's moment, keeps nothing). No surface when no copy can be
+    // made. Safe from any thread.
+    static Copy copy(cairo_surface_t* source, int width, int height, const Part& shown);
+
+    // part of the picture (an ARGB32 or RGB24 image surface) resampled to
+    // width x height, as a new ARGB32 surface the caller owns; null when the
+    // part is empty or outside, or the picture cannot be read.
+    static cairo_surface_t* resample(cairo_surface_t* source, int width, int height, const Part& part);
+};
+
+} // namespace platform
