@@ -90,17 +90,42 @@ uint32_t tap(const Picture& p, int64_t x, int64_t y) {
     return p.pixels[y * p.stride + x];
 }
 
+// A row whose samples all fall on the picture's pixels (a half or quarter
+// turn, a flip, a move by whole pixels): each device pixel is one picture
+// pixel, which is what the blend below gives there, without reading the
+// neighbours.
+void compositeRowOnPixels(const Picture& picture, uint32_t* row, int x0, int x1, int64_t u, int64_t v,
+                          int64_t stepU, int64_t stepV) {
+    for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
+        const int64_t sx = u >> 16, sy = v >> 16;
+        if (static_cast<uint64_t>(sx) >= static_cast<uint64_t>(picture.width) ||
+            static_cast<uint64_t>(sy) >= static_cast<uint64_t>(picture.height))
+            continue;
+        const uint32_t p = picture.pixels[sy * picture.stride + sx];
+        if (p >= 0xff000000u)
+            row[x] = p;
+        else if (p)
+            row[x] = over(p, row[x]);
+    }
+}
+
 // Each device pixel's centre, mapped back into the picture, less half a
 // pixel, is where its four neighbours are read. The fixed-point start of a
 // row depends only on the row, so the same pixel samples the same place
 // whatever box it is drawn in.
 void compositeBox(const Picture& picture, const Target& target, const Box& box, const cairo_matrix_t& back) {
     const int64_t stepU = fixedPoint(back.xx), stepV = fixedPoint(back.yx);
+    constexpr int64_t kFraction = 0xffff, kWeightBits = 0xff00;
+    const bool wholeSteps = (stepU & kFraction) == 0 && (stepV & kFraction) == 0;
     for (int y = box.y0; y < box.y1; ++y) {
         int64_t u = fixedPoint(back.xx * 0.5 + back.xy * (y + 0.5) + back.x0 - 0.5) + box.x0 * stepU;
         int64_t v = fixedPoint(back.yx * 0.5 + back.yy * (y + 0.5) + back.y0 - 0.5) + box.x0 * stepV;
         uint32_t* row =
             target.pixels + static_cast<int64_t>(y + target.offsetY) * target.stride + target.offsetX;
+        if (wholeSteps && (u & kWeightBits) == 0 && (v & kWeightBits) == 0) {
+            compositeRowOnPixels(picture, row, box.x0, box.x1, u, v, stepU, stepV);
+            continue;
+        }
         for (int x = box.x0; x < box.x1; ++x, u += stepU, v += stepV) {
             const int64_t sx = u >> 16, sy = v >> 16;
             const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xff,

@@ -103,6 +103,35 @@ TEST(BilinearBlitTest, aMoveByWholePixelsCompositesExactlyAsTheLibraryDoes) {
     EXPECT_TRUE(samePixels(ours.get(), theirs.get()));
 }
 
+// Turns by quarters and flips that land the picture on whole pixels put
+// each of its pixels on one device pixel, as the library's composite does.
+TEST(BilinearBlitTest, quarterTurnsAndFlipsOnWholePixelsCompositeExactlyAsTheLibraryDoes) {
+    Surface picture = randomPicture(13, 9, 7);
+    cairo_matrix_t flipped;
+    cairo_matrix_init(&flipped, -1, 0, 0, 1, 20, 3);
+    const std::pair<const char*, cairo_matrix_t> maps[] = {
+        {"half turn", turned(M_PI, 1, 25, 19)},
+        {"quarter turn", turned(M_PI / 2, 1, 21, 4)},
+        {"three quarters", turned(-M_PI / 2, 1, 6, 22)},
+        {"mirror", flipped},
+    };
+    for (const auto& [name, m] : maps) {
+        SCOPED_TRACE(name);
+        Surface ours = backdrop(40, 30), theirs = backdrop(40, 30);
+        blit(ours.get(), picture.get(), m);
+        cairo_t* cr = cairo_create(theirs.get());
+        cairo_matrix_t exact = m;
+        for (double* v : {&exact.xx, &exact.yx, &exact.xy, &exact.yy})
+            *v = std::round(*v);
+        cairo_set_matrix(cr, &exact);
+        cairo_set_source_surface(cr, picture.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        EXPECT_TRUE(samePixels(ours.get(), theirs.get()));
+    }
+}
+
 // Inside the picture the blend is the library's bilinear filter (whose
 // weights are a bit coarser); past its edge by more than a pixel nothing
 // changes, and the edge itself fades.
