@@ -72,13 +72,36 @@ struct KeptCopies {
         int width = 0, height = 0;
         bool operator==(const Size&) const = default;
     };
-    std::deque<std::pair<Size, cairo_surface_t*>> kept;
+    struct Kept {
+        Size size;
+        PictureResampler::Part part;
+        cairo_surface_t* surface = nullptr;
+    };
+    std::deque<Kept> kept;
     std::deque<Size> asked;
     ~KeptCopies() {
-        for (auto& [size, surface] : kept)
-            cairo_surface_destroy(surface);
+        for (auto& copy : kept)
+            cairo_surface_destroy(copy.surface);
     }
 };
+
+bool holds(const PictureResampler::Part& outer, const PictureResampler::Part& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+
+double area(const PictureResampler::Part& part) {
+    return double(part.x1 - part.x0) * double(part.y1 - part.y0);
+}
+
+// What of a size asked again is kept: the whole copy, unless it is far
+// larger than what shows (a picture zoomed past its frame), where the part
+// that shows is kept and serves while later draws show no more of it.
+PictureResampler::Part partToKeep(int width, int height, const PictureResampler::Part& shown) {
+    constexpr double kSmallWhole = 512.0 * 512.0;
+    constexpr double kMostWholePerShown = 4;
+    const PictureResampler::Part whole{0, 0, width, height};
+    return area(whole) <= kSmallWhole || area(whole) <= kMostWholePerShown * area(shown) ? whole : shown;
+}
 
 const cairo_user_data_key_t kKeptKey{};
 
@@ -123,24 +146,30 @@ PictureResampler::Copy PictureResampler::copy(cairo_surface_t* source, int width
     if (!copies)
         return {resample(source, width, height, shown), shown.x0, shown.y0};
     const KeptCopies::Size size{width, height};
-    for (const auto& [keptSize, surface] : copies->kept)
-        if (keptSize == size)
-            return {cairo_surface_reference(surface)};
+    for (auto it = copies->kept.begin(); it != copies->kept.end(); ++it)
+        if (it->size == size) {
+            if (holds(it->part, shown))
+                return {cairo_surface_reference(it->surface), it->part.x0, it->part.y0};
+            cairo_surface_destroy(it->surface);
+            copies->kept.erase(it);
+            break;
+        }
     const bool again = std::find(copies->asked.begin(), copies->asked.end(), size) != copies->asked.end();
     copies->asked.push_front(size);
     if (copies->asked.size() > kAsksRemembered)
         copies->asked.pop_back();
     if (!again)
         return {resample(source, width, height, shown), shown.x0, shown.y0};
-    cairo_surface_t* whole = resample(source, width, height, {0, 0, width, height});
-    if (!whole)
+    const Part part = partToKeep(width, height, shown);
+    cairo_surface_t* copy = resample(source, width, height, part);
+    if (!copy)
         return {};
-    copies->kept.emplace_front(size, cairo_surface_reference(whole));
+    copies->kept.push_front({size, part, cairo_surface_reference(copy)});
     if (copies->kept.size() > kMostKept) {
-        cairo_surface_destroy(copies->kept.back().second);
+        cairo_surface_destroy(copies->kept.back().surface);
         copies->kept.pop_back();
     }
-    return {whole};
+    return {copy, part.x0, part.y0};
 }
 
 // The copy's pixel (i, j) samples the picture at ((i + 1/2) W / width,

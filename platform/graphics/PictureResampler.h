@@ -36,10 +36,11 @@ public:
     static constexpr size_t kAsksRemembered = 8;
 
     // The picture resampled to width x height for a draw that shows only
-    // shown of it: the whole copy when the size is kept or now becomes kept,
-    // else only the part shown (a size asked once, such as a camera frame
-    // or a zoom's moment, keeps nothing). No surface when no copy can be
-    // made. Safe from any thread.
+    // shown of it. A size asked once (a camera frame, a zoom's moment) gives
+    // only the part shown and keeps nothing. A size asked again lately is
+    // kept: whole, or only the part shown when the whole is far larger (a
+    // picture zoomed past its frame), which serves while later draws show no
+    // more of it. No surface when no copy can be made. Safe from any thread.
     static Copy copy(cairo_surface_t* source, int width, int height, const Part& shown);
 
     // part of the picture (an ARGB32 or RGB24 image surface) resampled to

@@ -117,4 +117,33 @@ TEST(PictureResamplerTest, sizesAskedAgainLatelyAreKeptWhole) {
     EXPECT_EQ(stillKept.get(), again.get());
 }
 
+// A picture zoomed far past its frame keeps only the part that shows, which
+// serves while no more of it shows.
+TEST(PictureResamplerTest, aZoomedPictureKeepsOnlyThePartThatShows) {
+    Surface source = noisyPicture(20, 20, CAIRO_FORMAT_ARGB32);
+    const PictureResampler::Part shown{400, 300, 700, 600};
+    auto ask = [&](PictureResampler::Part part) {
+        PictureResampler::Copy copy = PictureResampler::copy(source.get(), 1000, 1000, part);
+        EXPECT_NE(copy.surface, nullptr);
+        return std::make_tuple(hold(copy.surface), copy.x, copy.y);
+    };
+    ask(shown);
+    auto [kept, x, y] = ask(shown);
+    EXPECT_EQ(cairo_image_surface_get_width(kept.get()), 300);
+    EXPECT_EQ(x, 400);
+    EXPECT_EQ(y, 300);
+    auto [inside, insideX, insideY] = ask({450, 350, 650, 550});
+    EXPECT_EQ(inside.get(), kept.get());
+    EXPECT_EQ(insideX, 400);
+    auto [moved, movedX, movedY] = ask({500, 300, 800, 600});
+    EXPECT_NE(moved.get(), kept.get());
+    EXPECT_EQ(movedX, 500);
+    Surface whole = hold(PictureResampler::resample(source.get(), 1000, 1000, {0, 0, 1000, 1000}));
+    int differing = 0;
+    for (int row = 0; row < 300; row += 7)
+        for (int column = 0; column < 300; column += 3)
+            differing += pixelAt(moved.get(), column, row) != pixelAt(whole.get(), column + 500, row + 300);
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace
