@@ -242,3 +242,23 @@ void NowPlayingSongViewController::collectionBtnClick() {
     if (store->addCollectionItem(info))
         m_playBottomMenuBar->iwantSingBtn()->setSelected(true);
 }
+
+// One more second heard; a work is reported once, when the tracker says it
+// is due, and the report counts as one more listen on the card.
+void NowPlayingSongViewController::countPlayLogSecond() {
+    if (!m_pPlayer || !m_opusInfo)
+        return;
+    ++m_playLog.playDuration;
+    if (!m_playLog.shouldSendPlayLogWithDuration(m_pPlayer->GetDuration()))
+        return;
+    m_playLog.updateWithWid(0);
+    std::weak_ptr<UIResponder> weak = weak_from_this();
+    VLHTTPFactory::defaultWorkModel().uploadPlaybackLogToServer(
+        m_opusInfo->kid,
+        [weak](const std::optional<nlohmann::json>&) {
+            auto self = actionTarget(weak);
+            if (self && self->m_userInfoCell)
+                self->m_userInfoCell->increaseLabelCountWithType(VLUserInfoTableViewCell::kListen);
+        },
+        [](const NSErrorPtr&) {});
+}

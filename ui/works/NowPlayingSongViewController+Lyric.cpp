@@ -249,9 +249,11 @@ void NowPlayingSongViewController::onRefreshControl() {
         share = current / duration;
         m_playProgress = share;
     }
+    // Seconds spent dragging the slider are not heard and do not count.
     if (!m_progressBar->bSeeking()) {
         m_progressBar->setValue(static_cast<float>(share));
         m_progressBar->setValueLabelText(minutesAndSeconds(static_cast<int>(current)));
+        countPlayLogSecond();
     }
     m_progressBar->setProgress(m_pPlayer->GetBufferProgress());
 }

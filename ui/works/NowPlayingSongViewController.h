@@ -456,6 +456,7 @@ private:
     static constexpr long kReportSheetTag = 0;
     std::shared_ptr<PopupMenu> m_moreMenu;
     void initGiftButton();
+    void countPlayLogSecond();
     std::shared_ptr<IVLSendGiftViewController> giftPanel() const;
     void giftPanelClosed();
     std::shared_ptr<VLModelessView> m_modelessView;
