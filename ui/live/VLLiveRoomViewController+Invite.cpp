@@ -21,8 +21,6 @@
 namespace {
 
 constexpr uint64_t kRoomGifts = 2;
-constexpr double kGiftSlideSeconds = 0.5;
-constexpr double kDimmedAlpha = 0.3;
 constexpr double kInviteSheetTop = 320;
 // The share kind of a web page.
 constexpr int kWebPageShare = 2;
@@ -54,37 +52,13 @@ void VLLiveRoomViewController::sendGiftBtnClick() {
     panel->setRoomID(m_rid);
     panel->setSendToUserGiftCount(0);
 
-    auto panelView = m_sendGiftViewCtrl->view();
-    const double height = view()->bounds().size.height;
-    view()->addSubview(m_modelessView);
-    view()->addSubview(panelView);
-    m_modelessView->setAlpha(0);
-    const CGRect shown = panelView->frame();
-    panelView->setFrame(CGRectOffset(shown, 0, height));
-    auto dimmed = m_modelessView;
-    UIView::animateWithDuration(kGiftSlideSeconds, [dimmed, panelView, shown] {
-        dimmed->setAlpha(kDimmedAlpha);
-        panelView->setFrame(shown);
-    });
+    m_modelessView->presentPanel(m_sendGiftViewCtrl->view(), view(), view()->bounds().size.height);
 }
 
 void VLLiveRoomViewController::touchBackground(VLModelessView&) {
     if (!m_sendGiftViewCtrl || !m_modelessView)
         return;
-    auto panelView = m_sendGiftViewCtrl->view();
-    const double height = view()->bounds().size.height;
-    if (panelView->superview() == view()) {
-        const CGRect shown = panelView->frame();
-        UIView::animateWithDuration(
-            kGiftSlideSeconds, [panelView, shown, height] { panelView->setFrame(CGRectOffset(shown, 0, height)); },
-            [panelView, shown](bool) {
-                panelView->removeFromSuperview();
-                panelView->setFrame(shown);
-            });
-    }
-    auto dimmed = m_modelessView;
-    UIView::animateWithDuration(
-        kGiftSlideSeconds, [dimmed] { dimmed->setAlpha(0); }, [dimmed](bool) { dimmed->removeFromSuperview(); });
+    m_modelessView->dismissPanel(m_sendGiftViewCtrl->view(), view(), view()->bounds().size.height);
 }
 
 std::shared_ptr<IVLSendGiftViewController> VLLiveRoomViewController::giftPanel() const {

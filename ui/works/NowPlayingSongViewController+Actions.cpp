@@ -50,6 +50,10 @@ struct ReportReason {
 constexpr ReportReason kReportReasons[] = {
     {"政治、色情、暴力、血腥", 1}, {"广告、垃圾虚假信息", 2}, {"版权问题", 3}, {"其它原因", 0}};
 
+std::optional<std::string> encodedText(const std::optional<std::string>& text) {
+    return text ? std::optional(stringEncode(*text)) : std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<NowPlayingSongViewController>
@@ -202,7 +206,8 @@ void NowPlayingSongViewController::iwantSingBtnClick() {
     BeltoLog::sendCNTLog(kSingThisSongAct, 1);
     auto song = std::make_shared<MySongInfo>();
     song->rid = m_opusInfo->rid;
-    song->name = m_opusInfo->title ? stringDecode(*m_opusInfo->title) : std::nullopt;
+    // The work's record holds its texts decoded already.
+    song->name = m_opusInfo->title;
     song->artist = m_opusInfo->artist;
     auto sing = VLNeighbours::shared().makeSingViewController(song);
     if (sing)
@@ -234,8 +239,10 @@ void NowPlayingSongViewController::collectionBtnClick() {
     }
     auto info = std::make_shared<VLCollectionInfo>();
     info->wid = wid;
-    info->title = m_opusInfo->title;
-    info->artist = m_opusInfo->uname;
+    // The collections keep title and singer as the service sends them and
+    // decode them for display; the work's record holds them decoded.
+    info->title = encodedText(m_opusInfo->title);
+    info->artist = encodedText(m_opusInfo->uname);
     info->imageUrl = m_opusInfo->userpic;
     info->isVideo = m_opusInfo->isVideo;
     info->sourceUrl = stringDecode(*source).value_or(*source);
@@ -244,7 +251,8 @@ void NowPlayingSongViewController::collectionBtnClick() {
 }
 
 // One more second heard; a work is reported once, when the tracker says it
-// is due, and the report counts as one more listen on the card.
+// is due, and the report counts as one more listen on the card while the
+// card still shows that work.
 void NowPlayingSongViewController::countPlayLogSecond() {
     if (!m_pPlayer || !m_opusInfo)
         return;
@@ -252,12 +260,13 @@ void NowPlayingSongViewController::countPlayLogSecond() {
     if (!m_playLog.shouldSendPlayLogWithDuration(m_pPlayer->GetDuration()))
         return;
     m_playLog.updateWithWid(0);
+    const int64_t wid = m_opusInfo->kid;
     std::weak_ptr<UIResponder> weak = weak_from_this();
     VLHTTPFactory::defaultWorkModel().uploadPlaybackLogToServer(
-        m_opusInfo->kid,
-        [weak](const std::optional<nlohmann::json>&) {
+        wid,
+        [weak, wid](const std::optional<nlohmann::json>&) {
             auto self = actionTarget(weak);
-            if (self && self->m_userInfoCell)
+            if (self && self->m_userInfoCell && self->m_opusInfo && self->m_opusInfo->kid == wid)
                 self->m_userInfoCell->increaseLabelCountWithType(VLUserInfoTableViewCell::kListen);
         },
         [](const NSErrorPtr&) {});

@@ -22,8 +22,6 @@ namespace {
 
 // The panel's setting for gifts to a work.
 constexpr uint64_t kWorkGifts = 1;
-constexpr double kGiftSlideSeconds = 0.5;
-constexpr double kDimmedAlpha = 0.3;
 
 double screenHeight() {
     return UIScreen::mainScreen().bounds().size.height;
@@ -73,17 +71,7 @@ void NowPlayingSongViewController::sendGiftBtnClick() {
             m_isSendGiftFansListNeedReloading = false;
         }
     }
-    auto panelView = m_sendGiftViewCtrl->view();
-    view()->addSubview(m_modelessView);
-    view()->addSubview(panelView);
-    m_modelessView->setAlpha(0);
-    const CGRect shown = panelView->frame();
-    panelView->setFrame(CGRectOffset(shown, 0, screenHeight()));
-    auto dimmed = m_modelessView;
-    UIView::animateWithDuration(kGiftSlideSeconds, [dimmed, panelView, shown] {
-        dimmed->setAlpha(kDimmedAlpha);
-        panelView->setFrame(shown);
-    });
+    m_modelessView->presentPanel(m_sendGiftViewCtrl->view(), view(), screenHeight());
 }
 
 // The panel slides away first; what was sent is then counted on the card and
@@ -91,30 +79,17 @@ void NowPlayingSongViewController::sendGiftBtnClick() {
 void NowPlayingSongViewController::touchBackground(VLModelessView&) {
     if (!m_sendGiftViewCtrl || !m_modelessView)
         return;
-    auto panelView = m_sendGiftViewCtrl->view();
-    if (panelView->superview() == view()) {
-        const CGRect shown = panelView->frame();
-        std::weak_ptr<UIResponder> weak = weak_from_this();
-        UIView::animateWithDuration(
-            kGiftSlideSeconds,
-            [panelView, shown, height = screenHeight()] {
-                panelView->setFrame(CGRectOffset(shown, 0, height));
-            },
-            [weak, panelView, shown](bool) {
-                panelView->removeFromSuperview();
-                panelView->setFrame(shown);
-                if (auto self = actionTarget(weak))
-                    self->giftPanelClosed();
-            });
-    }
-    auto dimmed = m_modelessView;
-    UIView::animateWithDuration(
-        kGiftSlideSeconds, [dimmed] { dimmed->setAlpha(0); },
-        [dimmed](bool) { dimmed->removeFromSuperview(); });
+    std::weak_ptr<UIResponder> weak = weak_from_this();
+    m_modelessView->dismissPanel(m_sendGiftViewCtrl->view(), view(), screenHeight(), [weak] {
+        if (auto self = actionTarget(weak))
+            self->giftPanelClosed();
+    });
 }
 
 // The detail answers for the work it was asked for: a work that changed
-// meanwhile keeps its own.
+// meanwhile keeps its own. An answer that is no record says so; a record
+// short of keys leaves the ones it lacks as they were (the media address
+// that collecting and sharing need, for one).
 void NowPlayingSongViewController::giftPanelClosed() {
     auto panel = giftPanel();
     const int64_t sent = panel ? panel->sendToUserGiftCount() : 0;
@@ -128,9 +103,13 @@ void NowPlayingSongViewController::giftPanelClosed() {
         m_opusInfo->kid,
         [weak, generation](const std::optional<nlohmann::json>& reply) {
             auto self = actionTarget(weak);
-            if (!self || self->m_generation != generation || !reply || !reply->is_object())
+            if (!self || self->m_generation != generation)
                 return;
-            self->m_opusDetailInfo = *reply;
+            if (!reply || !reply->is_object()) {
+                VLAlertView::showTextHUD("数据获取失败");
+                return;
+            }
+            self->m_opusDetailInfo.update(*reply);
             if (self->m_tableView)
                 self->m_tableView->reloadSections({kVipTitleSection, kVipSeatSection},
                                                   UITableViewRowAnimation::Fade);

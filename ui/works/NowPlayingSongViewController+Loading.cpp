@@ -409,6 +409,10 @@ void NowPlayingSongViewController::mediaPlaybackFinishedCallback(const NSNotific
         return;
     VLLOG("接收到播放视频结束通知!");
     VLLOG("%@ %@", now(), m_pPlayer->GetDuration());
+    // The once-a-second count can miss the work's last second, which ends
+    // between two ticks: the end completes it, so a work heard through is due.
+    if (m_workPlayed && !m_progressBar->bSeeking())
+        countPlayLogSecond();
     stopAutoRefreshSliderTimer();
     if (m_progressBar)
         m_progressBar->setProgress(0);

@@ -153,6 +153,8 @@ public:
     void moreBtnClick() override;
     void reportBtnClick();
     const std::shared_ptr<PopupMenu>& moreMenu() const { return m_moreMenu; }
+    // The seconds heard of the work on show, as the play log counts them.
+    const VLPlayOpusLog& playLog() const { return m_playLog; }
     // The bottom bar's "送礼物": the gift panel over the dimmed screen, for the work on show.
     void sendGiftBtnClick();
     // A tap on the dimmed screen closes the gift panel.

@@ -238,7 +238,7 @@ TEST_F(PlayCenterSingTest, singingPausesThePlayingWorkAndReturningResumesIt) {
     touch.wait(0.5);
     ASSERT_EQ(sung.size(), 1u);
     EXPECT_EQ(sung[0]->rid, work.rid);
-    EXPECT_EQ(sung[0]->name, stringDecode(work.title.value_or("")));
+    EXPECT_EQ(sung[0]->name, work.title);
     EXPECT_EQ(sung[0]->artist, work.artist);
     auto shown = std::dynamic_pointer_cast<UINavigationController>(nav->presentedViewController());
     ASSERT_TRUE(shown);
@@ -299,8 +299,8 @@ TEST_F(PlayCenterCollectTest, collectingDownloadsAndUncollectingAsksFirst) {
     EXPECT_TRUE(collectButton()->isSelected());
     ASSERT_TRUE(store().isCollected(wid));
     const auto& entry = *store().collectionArray()->front();
-    EXPECT_EQ(entry.title, playCenter()->opusInfo()->title);
-    EXPECT_EQ(entry.artist, playCenter()->opusInfo()->uname);
+    EXPECT_EQ(stringDecode(entry.title.value_or("")), playCenter()->opusInfo()->title);
+    EXPECT_EQ(stringDecode(entry.artist.value_or("")), playCenter()->opusInfo()->uname);
     EXPECT_EQ(entry.imageUrl, playCenter()->opusInfo()->userpic);
     ASSERT_TRUE(runUntil([&] {
         return std::filesystem::exists(downloadedFile(kLrcWork)) &&
@@ -319,6 +319,55 @@ TEST_F(PlayCenterCollectTest, collectingDownloadsAndUncollectingAsksFirst) {
     EXPECT_FALSE(store().isCollected(wid));
     EXPECT_FALSE(collectButton()->isSelected());
     EXPECT_FALSE(std::filesystem::exists(downloadedFile(kLrcWork)));
+}
+
+// Titles and names with characters that mean something in an address
+// reach the sing screen, the collections, the chat and the home page as the
+// singer wrote them.
+TEST_F(PlayCenterCollectTest, theWorksTextsReachEachActionAsWritten) {
+    const std::string title = "1+1=2 A&B";
+    const std::string singer = "Bo+Cai";
+    auto standIn = devservice::CommunityStore(service().state());
+    standIn.execute("UPDATE community_works SET title = ? WHERE id = ?", {title, std::to_string(kLrcWork)});
+    standIn.execute("UPDATE profiles SET nickname = ? WHERE uid = '10002'", {singer});
+    std::shared_ptr<HomePageStandIn> homePage;
+    VLNeighbours::shared().setPersonHomePageViewControllerMaker([&] {
+        homePage = std::make_shared<HomePageStandIn>();
+        return homePage;
+    });
+    std::vector<std::shared_ptr<MySongInfo>> sung;
+    VLNeighbours::shared().setSingViewControllerMaker([&](std::shared_ptr<MySongInfo> song, int64_t) {
+        sung.push_back(song);
+        return std::make_shared<UIViewController>();
+    });
+    openWork(kLrcWork);
+    ASSERT_EQ(playCenter()->opusInfo()->title, title);
+
+    tapAndSettle(*card()->singBtn());
+    touch.wait(0.5);
+    ASSERT_EQ(sung.size(), 1u);
+    EXPECT_EQ(sung[0]->name, title);
+    nav->dismissViewControllerAnimated(false);
+    touch.wait(0.5);
+
+    tapCollect();
+    ASSERT_TRUE(store().isCollected(std::to_string(kLrcWork)));
+    const auto& entry = *store().collectionArray()->front();
+    EXPECT_EQ(stringDecode(entry.title.value_or("")), title);
+    EXPECT_EQ(stringDecode(entry.artist.value_or("")), singer);
+
+    tapAndSettle(*card()->sendMsgBtn());
+    touch.wait(0.5);
+    auto chat = std::dynamic_pointer_cast<VLPlaceholderSendMessageScreen>(nav->topViewController());
+    ASSERT_TRUE(chat && chat->userInfo());
+    EXPECT_EQ(chat->userInfo()->nickName, singer);
+    nav->popViewControllerAnimated(false);
+    touch.wait(0.3);
+
+    tapAndSettle(*card()->userPhotoBtn());
+    touch.wait(0.5);
+    ASSERT_TRUE(homePage);
+    EXPECT_EQ(homePage->nick, singer);
 }
 
 class PlayCenterGiftTest : public PlayCenterActionsTest {
@@ -420,4 +469,102 @@ TEST_F(PlayCenterGiftTest, aGiftToOnesOwnWorkRefetchesTheBalance) {
     openPanel();
     panel()->delegate()->didSendGiftSuccess(1);
     EXPECT_EQ(fetched, 1);
+}
+
+// Answers the actions cannot use: each action says it failed and keeps what
+// the screen showed, the card's counters and the work's detail included.
+TEST_F(PlayCenterGiftTest, unusableAnswersSayTheActionFailedAndKeepTheScreen) {
+    struct Reply {
+        const char* name;
+        devservice::ScriptedReply reply;
+    };
+    const Reply replies[] = {
+        {"a server error page", devservice::ScriptedReply(502, "<html>Bad Gateway</html>", "text/html")},
+        {"a page that is no JSON", devservice::ScriptedReply(200, "<html>busy</html>", "text/html")},
+        {"JSON cut off", devservice::ScriptedReply(200, R"({"status":0,"msg":)")},
+    };
+    openWork(kUnfollowedWork);
+    const std::string singer = std::to_string(playCenter()->opusInfo()->uid);
+    const nlohmann::json detail = playCenter()->opusDetailInfo();
+    const int64_t gifts = giftCounter();
+    struct Action {
+        const char* name;
+        const char* path;
+        std::function<void()> act;
+        const char* message;
+    };
+    const Action actions[] = {
+        {"follow", "/nvl/mobile/payatt", [&] { tapAndSettle(*card()->followBtn()); }, "text:关注失败!"},
+        {"report", "/nvl/mobile/Report",
+         [&] {
+             auto sheet = openReportSheet();
+             ASSERT_TRUE(sheet);
+             tapAndSettle(*sheet->buttonAtIndex(2));
+         },
+         "text:举报失败"},
+        {"gifts", kDetail,
+         [&] {
+             openPanel();
+             panel()->setSendToUserGiftCount(2);
+             closePanel();
+         },
+         "text:数据获取失败"},
+    };
+    int64_t sent = 0;
+    for (const Reply& reply : replies)
+        for (const Action& action : actions) {
+            SCOPED_TRACE(std::string(action.name) + " answered with " + reply.name);
+            hud->calls.clear();
+            scriptApi(action.path, reply.reply);
+            action.act();
+            EXPECT_TRUE(waitForHud(action.message));
+            sent += std::string(action.name) == "gifts" ? 2 : 0;
+            EXPECT_FALSE(card()->alreadyPayattion());
+            EXPECT_EQ(card()->followBtn()->titleForState(UIControlStateNormal), "关注");
+            EXPECT_EQ(giftCounter(), gifts + sent) << "the gifts sent count whatever the detail answered";
+            EXPECT_EQ(playCenter()->opusDetailInfo(), detail);
+        }
+    EXPECT_EQ(store().count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?",
+                            {devservice::ServiceState::kSeededUid, singer}),
+              0);
+    EXPECT_EQ(store().count("SELECT COUNT(*) FROM work_reports"), 0);
+}
+
+// A detail that parses but is no record says so; a record short of keys
+// keeps the ones it lacks, so the work can still be collected and shared.
+TEST_F(PlayCenterGiftTest, aDetailShortOfKeysAfterGiftsKeepsWhatItLacks) {
+    openWork(kLrcWork);
+    const nlohmann::json detail = playCenter()->opusDetailInfo();
+    ASSERT_TRUE(detail.contains("url"));
+    openPanel();
+    panel()->setSendToUserGiftCount(1);
+    scriptApi(kDetail, devservice::ScriptedReply(200, "[1, 2]"));
+    closePanel();
+    EXPECT_TRUE(waitForHud("text:数据获取失败"));
+    EXPECT_EQ(playCenter()->opusDetailInfo(), detail);
+
+    openPanel();
+    panel()->setSendToUserGiftCount(1);
+    scriptApi(kDetail, devservice::ScriptedReply(200, R"({"status":0,"mycost":"40","hotfans":"none"})"));
+    closePanel();
+    ASSERT_TRUE(runUntil([&] { return playCenter()->opusDetailInfo().value("mycost", nlohmann::json()) == "40"; }));
+    frame();
+    EXPECT_EQ(playCenter()->opusDetailInfo()["url"], detail["url"]);
+    EXPECT_EQ(playCenter()->opusDetailInfo()["kid"], detail["kid"]);
+}
+
+// An answer that comes after the work changed leaves the next work's card alone.
+TEST_F(PlayCenterActionsTest, aFollowAnsweredAfterTheWorkChangedLeavesTheNextCard) {
+    openAndAppear({kUnfollowedWork, kOwnWork}, 0);
+    ASSERT_TRUE(waitUntilPlaying(kUnfollowedWork));
+    ASSERT_TRUE(runUntil([&] { return playCenter()->opusInfo() && !card()->userNameLabel()->text().empty(); }));
+    scriptApi("/nvl/mobile/payatt", devservice::ScriptedReply::late(1.5));
+    tapAndSettle(*card()->followBtn());
+    playCenter()->showPlayerMenuWithAnimated(false);
+    tapAndSettle(*bottomBar()->fastForwardBtn());
+    ASSERT_TRUE(waitUntilPlaying(kOwnWork));
+    ASSERT_TRUE(waitForHud("text:关注成功"));
+    frame();
+    EXPECT_FALSE(card()->alreadyPayattion()) << "one's own work: nobody to follow";
+    EXPECT_EQ(card()->followBtn()->titleForState(UIControlStateNormal), "关注");
 }
