@@ -8,7 +8,9 @@
 #include "platform/net/WebImageCoder.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UISlider.h"
+#include "platform/ui/UIScrollView.h"
 #include "ui/Common/Views/VLActionSheet.h"
+#include "ui/Common/Views/VLActionSheetCell.h"
 #include "ui/Common/Views/VLErrorView.h"
 #include "ui/sing/ShareViewController.h"
 #include "ui/sing/TextHudLog.h"
@@ -158,12 +160,18 @@ protected:
         EXPECT_TRUE(navigation->isNavigationBarHidden());
         return std::dynamic_pointer_cast<ShareViewController>(navigation->topViewController());
     }
-    // The item chosen in the open share sheet, which then slides away.
+    // A tap on an item of the open share sheet, which then slides away.
     void chooseShareItem(long item) {
         auto sheet = screen->shareSheet();
         ASSERT_TRUE(sheet);
-        screen->didSelectItem(*sheet, item);
-        sheet->removeView();
+        std::vector<std::shared_ptr<VLActionSheetCell>> cells;
+        for (const auto& view : sheet->scrollView()->subviews())
+            if (auto cell = std::dynamic_pointer_cast<VLActionSheetCell>(view))
+                cells.push_back(cell);
+        ASSERT_LT(item, static_cast<long>(cells.size()));
+        touch.wait(VLActionSheet::kSlideSeconds + VLActionSheet::kDimSeconds + 0.1);
+        frame();
+        touch.tap(*cells[item]->iconBtnView());
         touch.wait(0.7);
     }
     std::vector<std::string> ids() {

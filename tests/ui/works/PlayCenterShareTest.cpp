@@ -331,13 +331,8 @@ TEST_F(PlayCenterShareTest, aMissingOrOldAppIsToldAndNothingIsShared) {
         c.app->uninstall();
         if (c.version > 0)
             c.app->install(c.version);
-        // Chosen through the sheet's delegate: an alert that opens inside a
-        // tap's dispatch leaves the window tree unreleased at the end of the run.
-        auto sheet = openSheet();
-        ASSERT_TRUE(sheet);
-        playCenter()->didSelectItem(*sheet, c.item);
-        sheet->removeView();
-        touch.wait(VLActionSheet::kSlideSeconds + 0.1);
+        ASSERT_TRUE(openSheet());
+        choose(c.item);
         ASSERT_TRUE(shownAlert());
         EXPECT_EQ(shownAlert()->title(), "提示");
         EXPECT_EQ(shownAlert()->message(), c.alert);

@@ -5,6 +5,8 @@
 #include "ui/Common/Views/VLActionSheetEx.h"
 
 #include "platform/graphics/NSAttributedString.h"
+#include "platform/ui/AlertStack.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
@@ -25,6 +27,16 @@ public:
 };
 
 class Bystander : public VLActionSheetDelegate {};
+
+// A choice that asks something before it acts, from inside the tap.
+class AskingChooser : public VLActionSheetDelegate, public VLActionSheetItemDelegate {
+public:
+    void didSelectItem(VLActionSheet&, long) override {
+        alert = std::make_shared<UIAlertView>("提示", "您还未安装微信", std::weak_ptr<UIAlertViewDelegate>(), "确定");
+        alert->show();
+    }
+    std::shared_ptr<UIAlertView> alert;
+};
 
 // The default screen: 375 × 667 points at scale 2.
 class VLActionSheetTest : public UiTest {
@@ -104,6 +116,27 @@ TEST_F(VLActionSheetTest, anItemGoesToADelegateThatTakesItAndClosesTheSheet) {
     touch.tap(*cells(*open)[1]->iconBtnView());
     advance(1);
     EXPECT_EQ(open->superview(), window) << "a delegate that takes no item leaves the sheet open";
+}
+
+// An alert opened by the choice takes over while the sheet slides away; once
+// both are gone nothing of them is held (the run's leak check sees to that).
+TEST_F(VLActionSheetTest, anAlertOpenedByTheChoiceShowsAndBothGoAway) {
+    auto chooser = std::make_shared<AskingChooser>();
+    std::weak_ptr<VLActionSheet> weakSheet;
+    {
+        auto sheet = shownSheet();
+        sheet->setDelegate(chooser);
+        weakSheet = sheet;
+        touch.tap(*cells(*sheet)[0]->iconBtnView());
+    }
+    ASSERT_TRUE(chooser->alert);
+    EXPECT_TRUE(chooser->alert->isVisible());
+    advance(1);
+    EXPECT_TRUE(weakSheet.expired()) << "the sheet slid away and was let go";
+    touch.tap(*chooser->alert->buttonAtIndex(0));
+    advance(1);
+    EXPECT_FALSE(chooser->alert->isVisible());
+    EXPECT_EQ(platform::AlertStack::shared().count(), 0u);
 }
 
 TEST_F(VLActionSheetTest, cancelOrATapOutsideTheButtonsClosesWithoutAChoice) {
