@@ -1,5 +1,6 @@
 #include "ui/Common/Lyric/VLFullScreenLyricView.h"
 
+#include "ui/Common/Lyric/LyricTextPreparer.h"
 #include "ui/Common/Lyric/VLLyricLabel.h"
 
 #include "base/Core/LyricParser/CLyricInfo.h"
@@ -43,8 +44,10 @@ VLFullScreenLyricView::RollFlags& VLFullScreenLyricView::flags(bool wordMode) {
 
 void VLFullScreenLyricView::SetLyricInfo(std::weak_ptr<CLyricInfo> lyric) {
     m_pLyricInfo = std::move(lyric);
-    if (auto store = m_pLyricInfo.lock())
+    if (auto store = m_pLyricInfo.lock()) {
         m_isWordByWorkLyric = store->GetLyricType() == 2;
+        LyricTextPreparer::prepare(*store, {{NSFontAttributeName, VLLyricLabel::lineFont()}});
+    }
 }
 
 void VLFullScreenLyricView::SetMedia(std::weak_ptr<CMediaInterface> media) {

@@ -10,11 +10,15 @@ const UIColor kSungColor = UIColor::colorWithRed(255 / 255.0, 239 / 255.0, 38 / 
 
 std::shared_ptr<CTLine> georgiaLine(const std::string& text, double size, const UIColor& color) {
     return CTLine::createWithAttributedString(
-        NSAttributedString(text, {{NSFontAttributeName, UIFont::fontWithName("Georgia", size)},
+        NSAttributedString(text, {{NSFontAttributeName, VLLyricLabel::lineFont(size)},
                                   {NSForegroundColorAttributeName, color}}));
 }
 
 } // namespace
+
+UIFont VLLyricLabel::lineFont(double size) {
+    return UIFont::fontWithName("Georgia", size);
+}
 
 VLLyricLabel::VLLyricLabel(CGRect frame) : UIView(frame) {
     setBackgroundColor(UIColor::clearColor());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/UIFont.h"
 #include "platform/ui/UIView.h"
 
 #include <cstdint>
@@ -16,6 +17,9 @@ public:
     enum LineType { kCountDown = 0, kNormal = 1, kHighlight = 2, kScroll = 3 };
 
     explicit VLLyricLabel(CGRect frame = CGRectZero);
+
+    // The face the lines are drawn in.
+    static UIFont lineFont(double size = 20);
 
     void setLyricString(std::optional<std::string> text, int32_t lineNum);
     bool isLyricStringEmpty() const { return !m_lyricString || m_lyricString->empty(); }

@@ -1,6 +1,7 @@
 #include "ui/Common/Lyric/VLTwoLineLyricView.h"
 
 #include "ui/Common/Category/RectFunctions.h"
+#include "ui/Common/Lyric/LyricTextPreparer.h"
 
 #include "base/Core/LyricParser/CLyricInfo.h"
 #include "media/Core/MediaInterface/CMediaInterface.h"
@@ -35,6 +36,8 @@ VLTwoLineLyricView::~VLTwoLineLyricView() {
 void VLTwoLineLyricView::SetLyricInfo(std::weak_ptr<CLyricInfo> lyric) {
     m_pLyricInfo = std::move(lyric);
     clearLineMap();
+    if (auto store = m_pLyricInfo.lock())
+        LyricTextPreparer::prepare(*store, {});
 }
 
 void VLTwoLineLyricView::SetMedia(std::weak_ptr<CMediaInterface> media) {
