@@ -271,11 +271,14 @@ void VLFinishSingViewController::fetchDefeatPoint() {
             // claiming a share it did not give.
             const auto* total = platform::Json::find(*reply, "total");
             const auto* lower = platform::Json::find(*reply, "lower");
-            const auto totalValue = total ? platform::Json::int64Value(*total) : std::nullopt;
-            const auto lowerValue = lower ? platform::Json::int64Value(*lower) : std::nullopt;
-            if (!totalValue || !lowerValue)
+            if (!total || !lower)
                 return;
-            const int64_t percent = *totalValue < 1 ? 100 : *lowerValue * 100 / *totalValue;
+            const auto totalValue = platform::Json::int64Value(*total);
+            const auto lowerValue = platform::Json::int64Value(*lower);
+            if (!totalValue.has_value() || !lowerValue.has_value())
+                return;
+            const int64_t totalCount = totalValue.value(), lowerCount = lowerValue.value();
+            const int64_t percent = totalCount < 1 ? 100 : lowerCount * 100 / totalCount;
             screen->m_pRecoSongInfo->uiDefeat = percent;
             screen->showDefeat(percent);
             screen->m_showScoreView->updateDefeatPercent(percent);
