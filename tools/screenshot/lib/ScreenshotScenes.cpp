@@ -19,6 +19,7 @@
 #include "NoticeScenes.h"
 #include "OwnWorksScenes.h"
 #include "PictureKitScenes.h"
+#include "PlayCentreActionScenes.h"
 #include "PlayCentreCommentScenes.h"
 #include "PlayCentreScenes.h"
 #include "PlayCentreShareScenes.h"
@@ -348,6 +349,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : ownWorksScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : playCentreShareScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : playCentreActionScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : worksScenes())
             list.push_back(std::move(scene));
