@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_set>
 
 const char* const kCAGravityResize = "resize";
 const char* const kCAGravityResizeAspect = "resizeAspect";
@@ -364,6 +366,34 @@ void CALayer::drawInContext(CGContext&) {
     m_drawsNothing = true;
 }
 
+namespace {
+
+// Kinds of delegate whose last layer drew nothing. A new layer of such a kind
+// is first asked to draw into a one-pixel surface and gets a surface of its
+// size only when it draws after all, so the plain views of an alert or a
+// list row cost no full-size surface made, zeroed and thrown away.
+std::unordered_set<std::type_index>& blankDelegateKinds() {
+    static std::unordered_set<std::type_index> kinds;
+    return kinds;
+}
+
+// Whether the layer's delegate draws anything, asked on a one-pixel surface.
+bool delegateDrawsSomething(CALayer& layer, double scale) {
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    bool drew;
+    {
+        CGContext context(probe, scale);
+        context.translateCTM(-layer.bounds().origin.x, -layer.bounds().origin.y);
+        UIGraphicsPushContext(&context);
+        drew = layer.delegate()->drawLayer(layer, context, layer.bounds());
+        UIGraphicsPopContext();
+    }
+    cairo_surface_destroy(probe);
+    return drew;
+}
+
+} // namespace
+
 void CALayer::displayIfNeeded() {
     if (!m_needsDisplay || m_drawsNothing)
         return;
@@ -376,6 +406,11 @@ void CALayer::displayIfNeeded() {
         if (m_backing)
             cairo_surface_destroy(m_backing);
         m_backing = nullptr;
+        return;
+    }
+    if (!m_backing && m_delegate && blankDelegateKinds().count(typeid(*m_delegate)) &&
+        !delegateDrawsSomething(*this, scale)) {
+        m_drawsNothing = true;
         return;
     }
     CGRect dirty = CGRectIntersection(m_dirtyRect, m_model.bounds);
@@ -403,6 +438,10 @@ void CALayer::displayIfNeeded() {
         UIGraphicsPushContext(&context);
         drew = m_delegate->drawLayer(*this, context, dirty);
         UIGraphicsPopContext();
+        if (drew)
+            blankDelegateKinds().erase(typeid(*m_delegate));
+        else
+            blankDelegateKinds().insert(typeid(*m_delegate));
     } else {
         drawInContext(context);
         drew = !m_drawsNothing;

@@ -166,6 +166,37 @@ TEST_F(ViewDrawingTest, setNeedsDisplayInRectRedrawsOnlyThatRegion) {
     expectColor(at(85, 85), kGreen);
 }
 
+// Draws red when told to, and otherwise leaves drawing to the plain view.
+class SometimesRedView : public UIView {
+public:
+    SometimesRedView(CGRect frame, bool red) : UIView(frame), m_red(red) {}
+    void drawRect(CGRect rect) override {
+        if (!m_red) {
+            UIView::drawRect(rect);
+            return;
+        }
+        UIGraphicsGetCurrentContext()->setFillColor(UIColor::redColor());
+        UIGraphicsGetCurrentContext()->fillRect(bounds());
+    }
+
+private:
+    bool m_red;
+};
+
+TEST_F(ViewDrawingTest, aViewIsDrawnWhateverTheLastViewOfItsKindDrew) {
+    // The blank one teaches the layers that this kind draws nothing; the next still draws.
+    window->addSubview(std::make_shared<SometimesRedView>(CGRectMake(0, 0, 50, 50), false));
+    frame();
+    expectColor(at(25, 25), kWhite);
+    window->addSubview(std::make_shared<SometimesRedView>(CGRectMake(60, 0, 50, 50), true));
+    window->addSubview(std::make_shared<SometimesRedView>(CGRectMake(120, 0, 50, 50), false));
+    window->addSubview(std::make_shared<SometimesRedView>(CGRectMake(180, 0, 50, 50), true));
+    frame();
+    expectColor(at(85, 25), kRed);
+    expectColor(at(145, 25), kWhite);
+    expectColor(at(205, 25), kRed);
+}
+
 TEST_F(ViewDrawingTest, framesComeFromTheClockWhileSomethingChanged) {
     auto view = coloredView(CGRectMake(0, 0, 10, 10), UIColor::redColor());
     window->addSubview(view);
