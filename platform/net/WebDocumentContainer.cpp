@@ -6,6 +6,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/net/WebTextMeasures.h"
 
 #include <litehtml/url.h>
 #include <pango/pangocairo.h>
@@ -14,14 +15,13 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 
 namespace platform {
 
 struct WebDocumentContainer::Font {
     PangoFontDescription* description = nullptr;
-    // Pages repeat their words; measuring each once keeps long pages quick to lay out.
-    std::unordered_map<std::string, int> widths;
+    // Names the description for the measures kept across pages.
+    std::string key;
     unsigned decoration = 0;
     int ascent = 0;
     int descent = 0;
@@ -73,8 +73,8 @@ std::string familyFor(const std::string& list) {
     while (std::getline(names, name, ',')) {
         name = trimmed(name);
         std::string key = lower(name);
-        if (key == "serif" || key == "宋体" || key == "simsun" || key == "times new roman" || key == "times" ||
-            key == "georgia")
+        if (key == "serif" || key == "宋体" || key == "simsun" || key == "times new roman" ||
+            key == "times" || key == "georgia")
             return "Noto Serif CJK SC";
         if (key == "monospace" || key == "courier" || key == "courier new")
             return "Noto Sans Mono CJK SC";
@@ -88,7 +88,8 @@ std::string familyFor(const std::string& list) {
 }
 
 UIColor colorOf(const litehtml::web_color& color) {
-    return UIColor::colorWithRed(color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+    return UIColor::colorWithRed(color.red / 255.0, color.green / 255.0, color.blue / 255.0,
+                                 color.alpha / 255.0);
 }
 
 CGContext& contextOf(litehtml::uint_ptr hdc) {
@@ -187,8 +188,8 @@ std::string WebDocumentContainer::resolve(const std::string& reference) const {
     if (ref.has_scheme())
         return reference;
     litehtml::url joined = litehtml::resolve(litehtml::url(m_baseUrl), ref);
-    return litehtml::url(joined.scheme(), joined.authority(), withoutDotSegments(joined.path()), joined.query(),
-                         joined.fragment())
+    return litehtml::url(joined.scheme(), joined.authority(), withoutDotSegments(joined.path()),
+                         joined.query(), joined.fragment())
         .string();
 }
 
@@ -196,19 +197,21 @@ litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* fa
                                                      litehtml::font_style italic, unsigned int decoration,
                                                      litehtml::font_metrics* fm) {
     auto* font = new Font;
+    const std::string family = familyFor(faceName ? faceName : "");
+    const int clampedWeight = std::clamp(weight, 100, 900), clampedSize = std::max(size, 1);
+    const bool isItalic = italic == litehtml::fontStyleItalic;
     font->description = pango_font_description_new();
-    pango_font_description_set_family(font->description, familyFor(faceName ? faceName : "").c_str());
-    pango_font_description_set_weight(font->description, static_cast<PangoWeight>(std::clamp(weight, 100, 900)));
-    pango_font_description_set_style(font->description,
-                                     italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(font->description, std::max(size, 1) * PANGO_SCALE);
+    pango_font_description_set_family(font->description, family.c_str());
+    pango_font_description_set_weight(font->description, static_cast<PangoWeight>(clampedWeight));
+    pango_font_description_set_style(font->description, isItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(font->description, clampedSize * PANGO_SCALE);
+    font->key = family + '/' + std::to_string(clampedWeight) + (isItalic ? "/i/" : "/n/") +
+                std::to_string(clampedSize);
     font->decoration = decoration;
 
-    PangoContext* pango = TextSystem::current().context();
-    PangoFontMetrics* metrics = pango_context_get_metrics(pango, font->description, nullptr);
-    font->ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
-    font->descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
-    pango_font_metrics_unref(metrics);
+    const auto metrics = WebTextMeasures::current().metrics(font->key, font->description);
+    font->ascent = metrics.ascent;
+    font->descent = metrics.descent;
     if (fm) {
         fm->ascent = font->ascent;
         fm->descent = font->descent;
@@ -231,17 +234,7 @@ int WebDocumentContainer::text_width(const litehtml::tchar_t* text, litehtml::ui
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!font || !text)
         return 0;
-    auto [cached, isNew] = font->widths.try_emplace(text, 0);
-    if (!isNew)
-        return cached->second;
-    PangoLayout* layout = pango_layout_new(TextSystem::current().context());
-    pango_layout_set_font_description(layout, font->description);
-    pango_layout_set_text(layout, text, -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
-    cached->second = static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
-    return cached->second;
+    return WebTextMeasures::current().width(font->key, font->description, text);
 }
 
 void WebDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text,
@@ -261,7 +254,8 @@ void WebDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tch
     double top = baseline - pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     // Pango paints with the cairo source, which a fill colour alone does not set.
     context.setFillColor(colorOf(color));
-    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0,
+                          color.alpha / 255.0);
     cairo_move_to(cr, pos.x, top);
     pango_cairo_show_layout(cr, layout);
     if (font->decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) {
@@ -294,7 +288,8 @@ void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const liteht
         context.restoreGState();
         return;
     }
-    CGRect box{double(marker.pos.x), double(marker.pos.y), double(marker.pos.width), double(marker.pos.height)};
+    CGRect box{double(marker.pos.x), double(marker.pos.y), double(marker.pos.width),
+               double(marker.pos.height)};
     context.setFillColor(colorOf(marker.color));
     context.setStrokeColor(colorOf(marker.color));
     context.setLineWidth(1);
@@ -317,12 +312,14 @@ void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const liteht
 void WebDocumentContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {
     if (!src || !*src)
         return;
-    std::string url = (baseurl && *baseurl) ? WebDocumentContainer(baseurl, 0, {}).resolve(src) : resolve(src);
+    std::string url =
+        (baseurl && *baseurl) ? WebDocumentContainer(baseurl, 0, {}).resolve(src) : resolve(src);
     std::lock_guard lock(m_imageMutex);
     m_requestedImages.insert(url);
 }
 
-std::shared_ptr<UIImage> WebDocumentContainer::imageFor(const std::string& src, const std::string& baseurl) const {
+std::shared_ptr<UIImage> WebDocumentContainer::imageFor(const std::string& src,
+                                                        const std::string& baseurl) const {
     std::string url = baseurl.empty() ? resolve(src) : WebDocumentContainer(baseurl, 0, {}).resolve(src);
     std::lock_guard lock(m_imageMutex);
     auto found = m_images.find(url);
@@ -358,8 +355,10 @@ void WebDocumentContainer::drawImageTiles(CGContext& context, const UIImage& ima
     if (w <= 0 || h <= 0)
         return;
     const litehtml::position& clip = bg.clip_box;
-    bool repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
-    bool repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+    bool repeatX =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    bool repeatY =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
     double startX = bg.position_x, startY = bg.position_y;
     if (repeatX)
         startX -= std::ceil((startX - clip.x) / w) * w;
@@ -400,7 +399,8 @@ void WebDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::
     context.saveGState();
     applyClips(context);
     auto visible = [](const litehtml::border& b) {
-        return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
+        return b.width > 0 && b.style != litehtml::border_style_none &&
+               b.style != litehtml::border_style_hidden;
     };
     auto dash = [cr](const litehtml::border& b) {
         double on = b.style == litehtml::border_style_dotted ? b.width : b.width * 3.0;
@@ -459,7 +459,8 @@ void WebDocumentContainer::set_base_url(const litehtml::tchar_t* base_url) {
         m_baseUrl = resolve(base_url);
 }
 
-void WebDocumentContainer::link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) {
+void WebDocumentContainer::link(const std::shared_ptr<litehtml::document>& doc,
+                                const litehtml::element::ptr& el) {
     if (!el || !m_fetch)
         return;
     std::string rel = lower(el->get_attr("rel", ""));
@@ -478,7 +479,8 @@ void WebDocumentContainer::on_anchor_click(const litehtml::tchar_t* url, const l
 
 void WebDocumentContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
     if (tt == litehtml::text_transform_uppercase)
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
     else if (tt == litehtml::text_transform_lowercase)
         text = lower(text);
     else if (tt == litehtml::text_transform_capitalize && !text.empty())
@@ -499,8 +501,8 @@ void WebDocumentContainer::import_css(litehtml::tstring& text, const litehtml::t
     --m_importDepth;
 }
 
-void WebDocumentContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius,
-                                    bool, bool) {
+void WebDocumentContainer::set_clip(const litehtml::position& pos,
+                                    const litehtml::border_radiuses& bdr_radius, bool, bool) {
     m_clips.push_back({pos, bdr_radius});
 }
 
@@ -522,9 +524,10 @@ void WebDocumentContainer::get_client_rect(litehtml::position& client) const {
     client = litehtml::position(0, 0, m_viewportWidth, 0);
 }
 
-std::shared_ptr<litehtml::element> WebDocumentContainer::create_element(const litehtml::tchar_t* tag_name,
-                                                                        const litehtml::string_map& attributes,
-                                                                        const std::shared_ptr<litehtml::document>& doc) {
+std::shared_ptr<litehtml::element>
+WebDocumentContainer::create_element(const litehtml::tchar_t* tag_name,
+                                     const litehtml::string_map& attributes,
+                                     const std::shared_ptr<litehtml::document>& doc) {
     if (!tag_name || litehtml::t_strcasecmp(tag_name, "script") != 0)
         return nullptr;
     WebScriptSource source;
