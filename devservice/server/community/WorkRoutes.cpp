@@ -25,6 +25,12 @@ std::optional<CommunityStore::Row> liveWork(CommunityStore& store, const std::st
     return rows.empty() ? std::nullopt : std::optional(rows[0]);
 }
 
+// Pictures are named by their whole address on the picture host, as every
+// other answer names them; a work or user without one keeps "".
+std::string pictureAddress(const DevService& service, const std::string& path) {
+    return path.empty() ? path : service.baseUrl("image") + path;
+}
+
 nlohmann::json counts(CommunityStore& store, const std::string& wid) {
     return {{"playCnt", store.count("SELECT COUNT(*) FROM plays WHERE wid = ?", {wid})},
             {"giftCnt", store.count("SELECT COUNT(*) FROM gifts WHERE wid = ?", {wid})},
@@ -52,7 +58,8 @@ void addMedia(const DevService& service, CommunityStore& store, const std::strin
     const int count = std::clamp(std::atoi(extras[0][3].c_str()), 1, 4);
     for (int n = 0; n < count; ++n)
         pictures.push_back(
-            {{"path", WireSigning::escapeAll("/pic/w" + wid + (n ? "_" + std::to_string(n) : "") + ".jpg")}});
+            {{"path", WireSigning::escapeAll(pictureAddress(
+                          service, "/pic/w" + wid + (n ? "_" + std::to_string(n) : "") + ".jpg"))}});
     body["piclist"] = pictures;
 }
 
@@ -82,8 +89,9 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
                  {"tm", std::stoll((*work)[6])},
                  {"type", std::stoll((*work)[7])},
                  {"uname", WireSigning::escapeAll(author[0][0])},
-                 {"userpic", WireSigning::escapeAll(author[0][1])},
-                 {"piclist", nlohmann::json::array({{{"path", WireSigning::escapeAll((*work)[5])}}})}});
+                 {"userpic", WireSigning::escapeAll(pictureAddress(service, author[0][1]))},
+                 {"piclist", nlohmann::json::array(
+                                 {{{"path", WireSigning::escapeAll(pictureAddress(service, (*work)[5]))}}})}});
     addMedia(service, store, wid, body);
     return body;
 }
