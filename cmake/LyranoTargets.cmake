@@ -2,6 +2,12 @@
 # (and its subfolders) form one library, warnings on in our own code.
 
 set(LYRANO_WARNINGS -Wall -Wextra)
+# GCC 12's optimiser takes std::string's own copies in its library headers
+# for overlapping ones (a false -Wrestrict, gone in GCC 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  list(APPEND LYRANO_WARNINGS -Wno-restrict)
+endif()
 if(LYRANO_WERROR)
   list(APPEND LYRANO_WARNINGS -Werror)
 endif()
