@@ -219,7 +219,12 @@ TEST_F(RoomListsTest, aNewLineFollowsTheListOnlyWhileItWasAtItsBottom) {
     auto orin = member("20001");
     fillPublicChat(*orin, 14);
     ASSERT_TRUE(atBottom());
-    ASSERT_TRUE(orin->say("at the bottom"));
+    // A line comes over the room's socket in real time: wait for it in the list, then for the scroll.
+    auto hear = [&](const std::string& text) {
+        const size_t before = screen->publicMsgList().size();
+        return orin->say(text) && runUntil([&] { return screen->publicMsgList().size() > before; });
+    };
+    ASSERT_TRUE(hear("at the bottom"));
     touch.wait(0.5);
     EXPECT_TRUE(atBottom()) << "followed";
 
@@ -229,14 +234,14 @@ TEST_F(RoomListsTest, aNewLineFollowsTheListOnlyWhileItWasAtItsBottom) {
     touch.wait(2);
     const double kept = table().contentOffset().y;
     ASSERT_FALSE(atBottom());
-    ASSERT_TRUE(orin->say("while away"));
+    ASSERT_TRUE(hear("while away"));
     touch.wait(0.5);
     EXPECT_EQ(table().contentOffset().y, kept);
 
     touch.pan(middle, CGPointMake(160, middle.y - 400), 0.3, 8);
     touch.wait(2);
     ASSERT_TRUE(atBottom());
-    ASSERT_TRUE(orin->say("back again"));
+    ASSERT_TRUE(hear("back again"));
     touch.wait(0.5);
     EXPECT_TRUE(atBottom());
     EXPECT_EQ(rowTitle(rows() - 1), "Orin  说:");

@@ -106,6 +106,8 @@ void ProgressHUD::resetForTesting() {
     m_backgroundView.reset();
     m_window.reset();
     m_hudNum = 0;
+    m_fadingOut = false;
+    ++m_fadeGeneration;
     setAlpha(0);
 }
 
@@ -248,8 +250,10 @@ void ProgressHUD::hudShow() {
         center.y -= kRaise;
         m_hud->setCenter(center);
     }
-    if (alpha() != 0)
+    if (alpha() != 0 && !m_fadingOut)
         return;
+    m_fadingOut = false;
+    ++m_fadeGeneration;
     setAlpha(1);
     m_hud->setAlpha(0);
     m_hud->setTransform(CGAffineTransformScale(m_hud->transform(), kPopScale, kPopScale));
@@ -293,9 +297,12 @@ void ProgressHUD::hudHideWithAnimated(bool animated) {
         if (dimming)
             dimming->setAlpha(0);
     };
+    m_fadingOut = true;
     std::weak_ptr<UIResponder> self = weak_from_this();
-    auto finish = [self](bool) {
-        if (auto hud = std::static_pointer_cast<ProgressHUD>(self.lock())) {
+    auto finish = [self, generation = m_fadeGeneration](bool) {
+        auto hud = std::static_pointer_cast<ProgressHUD>(self.lock());
+        if (hud && hud->m_fadeGeneration == generation) {
+            hud->m_fadingOut = false;
             hud->hudDestroy();
             hud->setAlpha(0);
         }

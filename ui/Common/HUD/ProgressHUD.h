@@ -79,4 +79,8 @@ private:
     std::shared_ptr<UILabel> m_label;
     std::shared_ptr<UIView> m_backgroundView;
     int32_t m_hudNum = 0;
+    // A message shown while the last one fades out takes the panel back; the
+    // fade's end then leaves it up.
+    bool m_fadingOut = false;
+    uint32_t m_fadeGeneration = 0;
 };

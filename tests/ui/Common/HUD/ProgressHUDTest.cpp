@@ -44,6 +44,23 @@ TEST_F(ProgressHUDTest, aLaterTextMessageIsNotCutShortByAnEarlierTimer) {
     EXPECT_EQ(hud->hudNum(), 0);
 }
 
+TEST_F(ProgressHUDTest, aMessageShownWhileTheLastFadesOutStaysUp) {
+    // A request's answer often comes while the loading message is going away.
+    ProgressHUD::show(std::string("举报中"));
+    advance(0.3);
+    ProgressHUD::dismiss();
+    advance(0.05);
+    ProgressHUD::showNormal(std::string("举报成功")); // 1.0 s
+    advance(0.3); // past the fade's end
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(hud->label()->text(), "举报成功");
+    EXPECT_DOUBLE_EQ(hud->hud()->alpha(), 1);
+    EXPECT_FALSE(hud->spinner()->isAnimating());
+    advance(0.8);
+    advance(0.2);
+    EXPECT_FALSE(shown()) << "and it goes on its own timer";
+}
+
 TEST_F(ProgressHUDTest, dismissHidesALoadingMessageAndCountsBelowZeroWhenNothingIsShown) {
     ProgressHUD::show(std::string("加载中"));
     EXPECT_TRUE(hud->spinner()->isAnimating());
