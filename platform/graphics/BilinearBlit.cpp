@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -109,45 +114,245 @@ void compositeRowOnPixels(const Picture& picture, uint32_t* row, int x0, int x1,
     }
 }
 
+// The blend of one sample whose neighbours may lie outside the picture,
+// which counts as transparent there. Zero where nothing shows.
+uint32_t sampleAtEdge(const Picture& picture, int64_t u, int64_t v) {
+    const int64_t sx = u >> 16, sy = v >> 16;
+    const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xff, fy = static_cast<uint32_t>(v >> 8) & 0xff;
+    return bilinear(tap(picture, sx, sy), tap(picture, sx + 1, sy), tap(picture, sx, sy + 1),
+                    tap(picture, sx + 1, sy + 1), fx, fy);
+}
+
+void compositeEdge(const Picture& picture, uint32_t* row, int x0, int x1, int64_t u, int64_t v, int64_t stepU,
+                   int64_t stepV) {
+    for (int x = x0; x < x1; ++x, u += stepU, v += stepV)
+        if (const uint32_t p = sampleAtEdge(picture, u, v))
+            row[x] = over(p, row[x]);
+}
+
+// Samples whose four neighbours all lie inside the picture, one at a time.
+void compositeInsideOneByOne(const Picture& picture, uint32_t* row, int x0, int x1, int64_t u, int64_t v,
+                             int64_t stepU, int64_t stepV) {
+    for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
+        const uint32_t* top = picture.pixels + (v >> 16) * picture.stride + (u >> 16);
+        const uint32_t* bottom = top + picture.stride;
+        // Most of a screen is flat colour, where the blend gives the colour back.
+        uint32_t p = top[0];
+        if (top[1] != p || bottom[0] != p || bottom[1] != p)
+            p = bilinear(p, top[1], bottom[0], bottom[1], static_cast<uint32_t>(u >> 8) & 0xff,
+                         static_cast<uint32_t>(v >> 8) & 0xff);
+        if (p)
+            row[x] = over(p, row[x]);
+    }
+}
+
+#if defined(__SSE2__)
+// The same blend and composite, four samples at a time: the weights of four
+// samples come from one set of 16-bit products, each sample's two pairs of
+// neighbours are weighed with one multiply-add each, and four results go
+// over the target at once. Every step is exact integer arithmetic on the
+// same values as the one-by-one path, so the bytes are the same.
+class InsideFourAtOnce {
+public:
+    InsideFourAtOnce(int64_t u, int64_t v, int64_t stepU, int64_t stepV) {
+        // Inside the picture a position is below 2^31, so its low 32 bits are
+        // it exactly, and they advance exactly by the low 32 bits of a step.
+        m_u = _mm_setr_epi32(lowBits(u), lowBits(u + stepU), lowBits(u + 2 * stepU), lowBits(u + 3 * stepU));
+        m_v = _mm_setr_epi32(lowBits(v), lowBits(v + stepV), lowBits(v + 2 * stepV), lowBits(v + 3 * stepV));
+        m_stepU = _mm_set1_epi32(lowBits(4 * stepU));
+        m_stepV = _mm_set1_epi32(lowBits(4 * stepV));
+    }
+
+    // Four samples, whose top-left neighbours are at tops[0..3], onto row[0..3].
+    void composite(const uint32_t* const tops[4], int stride, uint32_t* row) {
+        const __m128i pairs[8] = {load(tops[0]),          load(tops[0] + stride), load(tops[1]),
+                                  load(tops[1] + stride), load(tops[2]),          load(tops[2] + stride),
+                                  load(tops[3]),          load(tops[3] + stride)};
+        __m128i colour;
+        if (flat(pairs, colour)) {
+            putOver(colour, row);
+        } else {
+            __m128i topWeights, bottomWeights;
+            weights(topWeights, bottomWeights);
+            const __m128i first =
+                _mm_packs_epi32(blendLane<0>(pairs[0], pairs[1], topWeights, bottomWeights),
+                                blendLane<1>(pairs[2], pairs[3], topWeights, bottomWeights));
+            const __m128i second =
+                _mm_packs_epi32(blendLane<2>(pairs[4], pairs[5], topWeights, bottomWeights),
+                                blendLane<3>(pairs[6], pairs[7], topWeights, bottomWeights));
+            putOver(_mm_packus_epi16(first, second), row);
+        }
+        m_u = _mm_add_epi32(m_u, m_stepU);
+        m_v = _mm_add_epi32(m_v, m_stepV);
+    }
+
+private:
+    static int lowBits(int64_t value) { return static_cast<int>(static_cast<uint32_t>(value)); }
+
+    // Interleaved (top-left, top-right) and (bottom-left, bottom-right)
+    // weights of the four samples, as bilinear() makes them: a product of two
+    // factors up to 256, shifted right by 8, is the high half of
+    // (a << 7) * (b << 1), which stays within 16 bits.
+    void weights(__m128i& top, __m128i& bottom) const {
+        const __m128i byte = _mm_set1_epi32(0xff);
+        const __m128i fractions = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(m_u, 8), byte),
+                                                  _mm_and_si128(_mm_srli_epi32(m_v, 8), byte)); // fx, fy
+        const __m128i rests = _mm_sub_epi16(_mm_set1_epi16(256), fractions);               // 256-fx, 256-fy
+        const __m128i upper = _mm_slli_epi16(_mm_unpackhi_epi64(rests, rests), 1);         // 256-fy
+        const __m128i lower = _mm_slli_epi16(_mm_unpackhi_epi64(fractions, fractions), 1); // fy
+        const __m128i across = _mm_slli_epi16(_mm_unpacklo_epi64(rests, fractions), 7);    // 256-fx, fx
+        const __m128i topPair = _mm_mulhi_epu16(across, upper);                            // tl, tr
+        const __m128i bottomLeft = _mm_mulhi_epu16(across, lower);                         // bl, -
+        const __m128i bottomRight = _mm_sub_epi16(
+            _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(256), topPair), _mm_srli_si128(topPair, 8)),
+            bottomLeft);
+        top = _mm_unpacklo_epi16(topPair, _mm_srli_si128(topPair, 8));
+        bottom = _mm_unpacklo_epi16(bottomLeft, bottomRight);
+    }
+
+    static __m128i load(const uint32_t* left) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
+    }
+
+    // Most of a screen is flat colour, where the blend gives the colour back:
+    // when all sixteen neighbours are one colour, that colour four times.
+    static bool flat(const __m128i pairs[8], __m128i& colour) {
+        colour = _mm_shuffle_epi32(pairs[0], 0);
+        __m128i same = _mm_cmpeq_epi32(_mm_unpacklo_epi64(pairs[0], pairs[1]), colour);
+        for (int i = 2; i < 8; i += 2)
+            same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_unpacklo_epi64(pairs[i], pairs[i + 1]), colour));
+        return _mm_movemask_epi8(same) == 0xffff;
+    }
+
+    // Two neighbours side by side, as (left, right) pairs of 16-bit channels.
+    static __m128i pairOf(__m128i pair) {
+        const __m128i wide = _mm_unpacklo_epi8(pair, _mm_setzero_si128());
+        return _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
+    }
+
+    // Sample `Lane` of the four, as four 32-bit channels.
+    template <int Lane> static __m128i blendLane(__m128i top, __m128i bottom, __m128i tops, __m128i bottoms) {
+        constexpr int kLane = Lane * 0x55;
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairOf(top), _mm_shuffle_epi32(tops, kLane)),
+                                          _mm_madd_epi16(pairOf(bottom), _mm_shuffle_epi32(bottoms, kLane)));
+        return _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x80)), 8);
+    }
+
+    // Premultiplied source over the target, as over() does per pixel:
+    // opaque samples are stored, the rest keep (255 - alpha) / 255 of the
+    // target, rounded the same way, plus the source, saturated.
+    static void putOver(__m128i source, uint32_t* row) {
+        const __m128i opaque = _mm_cmpeq_epi8(source, _mm_set1_epi8(static_cast<char>(0xff)));
+        if ((_mm_movemask_epi8(opaque) & 0x8888) == 0x8888) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), source);
+            return;
+        }
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i kept =
+            _mm_packus_epi16(scaled(_mm_unpacklo_epi8(target, zero), _mm_unpacklo_epi8(source, zero)),
+                             scaled(_mm_unpackhi_epi8(target, zero), _mm_unpackhi_epi8(source, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_adds_epu8(kept, source));
+    }
+
+    // Two target pixels' channels times (255 - the source's alpha) / 255.
+    static __m128i scaled(__m128i target, __m128i source) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xff), 0xff);
+        const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(target, keep), _mm_set1_epi16(0x80));
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    }
+
+    __m128i m_u, m_v, m_stepU, m_stepV;
+};
+#endif
+
+void compositeInside(const Picture& picture, uint32_t* row, int x0, int x1, int64_t u, int64_t v,
+                     int64_t stepU, int64_t stepV) {
+#if defined(__SSE2__)
+    // Positions inside a picture of at most this size fit in 31 bits.
+    constexpr int kLargest = 32767;
+    if (x1 - x0 >= 4 && picture.width <= kLargest && picture.height <= kLargest) {
+        InsideFourAtOnce four(u, v, stepU, stepV);
+        for (; x0 + 4 <= x1; x0 += 4) {
+            const uint32_t* tops[4];
+            for (const uint32_t*& top : tops) {
+                top = picture.pixels + (v >> 16) * picture.stride + (u >> 16);
+                u += stepU;
+                v += stepV;
+            }
+            four.composite(tops, picture.stride, row + x0);
+        }
+    }
+#endif
+    compositeInsideOneByOne(picture, row, x0, x1, u, v, stepU, stepV);
+}
+
+// Device pixels [x0, x1) of a row.
+struct Span {
+    int x0 = 0, x1 = 0;
+    bool empty() const { return x1 <= x0; }
+    Span cut(const Span& other) const { return {std::max(x0, other.x0), std::min(x1, other.x1)}; }
+};
+
+int64_t floorDivide(int64_t a, int64_t b) { // b > 0
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// The pixels of `within` whose position start + x * step lies in [low, high).
+// Exact, so each pixel takes the same path it would testing its own position.
+Span spanWhere(int64_t start, int64_t step, int64_t low, int64_t high, Span within) {
+    int64_t first = within.x0, end = within.x1;
+    if (step == 0) {
+        if (start < low || start >= high)
+            end = first;
+    } else if (step > 0) {
+        first = std::max(first, floorDivide(low - start + step - 1, step));
+        end = std::min(end, floorDivide(high - start + step - 1, step));
+    } else {
+        first = std::max(first, floorDivide(start - high, -step) + 1);
+        end = std::min(end, floorDivide(start - low, -step) + 1);
+    }
+    first = std::clamp<int64_t>(first, within.x0, within.x1);
+    return {static_cast<int>(first), static_cast<int>(std::clamp<int64_t>(end, first, within.x1))};
+}
+
 // Each device pixel's centre, mapped back into the picture, less half a
 // pixel, is where its four neighbours are read. The fixed-point start of a
 // row depends only on the row, so the same pixel samples the same place
-// whatever box it is drawn in.
+// whatever box it is drawn in. A row splits into the pixels that read only
+// inside the picture, those at its edges, and those that reach nothing.
 void compositeBox(const Picture& picture, const Target& target, const Box& box, const cairo_matrix_t& back) {
     const int64_t stepU = fixedPoint(back.xx), stepV = fixedPoint(back.yx);
     constexpr int64_t kFraction = 0xffff, kWeightBits = 0xff00;
     const bool wholeSteps = (stepU & kFraction) == 0 && (stepV & kFraction) == 0;
+    const int64_t width = static_cast<int64_t>(picture.width) << 16,
+                  height = static_cast<int64_t>(picture.height) << 16;
     for (int y = box.y0; y < box.y1; ++y) {
-        int64_t u = fixedPoint(back.xx * 0.5 + back.xy * (y + 0.5) + back.x0 - 0.5) + box.x0 * stepU;
-        int64_t v = fixedPoint(back.yx * 0.5 + back.yy * (y + 0.5) + back.y0 - 0.5) + box.x0 * stepV;
+        const int64_t u0 = fixedPoint(back.xx * 0.5 + back.xy * (y + 0.5) + back.x0 - 0.5);
+        const int64_t v0 = fixedPoint(back.yx * 0.5 + back.yy * (y + 0.5) + back.y0 - 0.5);
         uint32_t* row =
             target.pixels + static_cast<int64_t>(y + target.offsetY) * target.stride + target.offsetX;
+        int64_t u = u0 + box.x0 * stepU, v = v0 + box.x0 * stepV;
         if (wholeSteps && (u & kWeightBits) == 0 && (v & kWeightBits) == 0) {
             compositeRowOnPixels(picture, row, box.x0, box.x1, u, v, stepU, stepV);
             continue;
         }
-        for (int x = box.x0; x < box.x1; ++x, u += stepU, v += stepV) {
-            const int64_t sx = u >> 16, sy = v >> 16;
-            const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xff,
-                           fy = static_cast<uint32_t>(v >> 8) & 0xff;
-            uint32_t p;
-            if (static_cast<uint64_t>(sx) < static_cast<uint64_t>(picture.width - 1) &&
-                static_cast<uint64_t>(sy) < static_cast<uint64_t>(picture.height - 1)) {
-                const uint32_t* top = picture.pixels + sy * picture.stride + sx;
-                const uint32_t* bottom = top + picture.stride;
-                // Most of a screen is flat colour, where the blend gives the colour back.
-                p = top[0];
-                if (top[1] != p || bottom[0] != p || bottom[1] != p)
-                    p = bilinear(p, top[1], bottom[0], bottom[1], fx, fy);
-            } else if (sx >= -1 && sy >= -1 && sx < picture.width && sy < picture.height) {
-                p = bilinear(tap(picture, sx, sy), tap(picture, sx + 1, sy), tap(picture, sx, sy + 1),
-                             tap(picture, sx + 1, sy + 1), fx, fy);
-            } else {
-                continue;
-            }
-            if (p)
-                row[x] = over(p, row[x]);
-        }
+        const Span reached = spanWhere(u0, stepU, -kOne, width, {box.x0, box.x1})
+                                 .cut(spanWhere(v0, stepV, -kOne, height, {box.x0, box.x1}));
+        if (reached.empty())
+            continue;
+        Span inside = spanWhere(u0, stepU, 0, width - kOne, reached)
+                          .cut(spanWhere(v0, stepV, 0, height - kOne, reached));
+        if (inside.empty())
+            inside = {reached.x1, reached.x1};
+        const auto at = [&](int x) { return std::pair{u0 + x * stepU, v0 + x * stepV}; };
+        auto [u1, v1] = at(reached.x0);
+        compositeEdge(picture, row, reached.x0, inside.x0, u1, v1, stepU, stepV);
+        auto [u2, v2] = at(inside.x0);
+        compositeInside(picture, row, inside.x0, inside.x1, u2, v2, stepU, stepV);
+        auto [u3, v3] = at(inside.x1);
+        compositeEdge(picture, row, inside.x1, reached.x1, u3, v3, stepU, stepV);
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/graphics/BilinearBlit.h"
 
+#include "platform/graphics/CGAffineTransform.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -222,6 +225,153 @@ TEST(BilinearBlitTest, aGroupGetsThePictureWhereTheTargetWould) {
     for (int y = 6; y < 58; ++y)
         for (int x = 9; x < 59; ++x)
             EXPECT_EQ(pixelAt(grouped.get(), x, y), pixelAt(straight.get(), x, y)) << x << "," << y;
+}
+
+// The blend one device pixel at a time, with every neighbour read through a
+// bounds check: the plain form of the sampling, which the blit's faster
+// paths must match byte for byte.
+namespace reference {
+
+uint64_t spread(uint32_t p) {
+    return (p & 0x00ff00ffu) | (uint64_t(p & 0xff00ff00u) << 24);
+}
+
+uint32_t gather(uint64_t lanes) {
+    return uint32_t(lanes & 0x00ff00ffu) | uint32_t((lanes >> 24) & 0xff00ff00u);
+}
+
+uint32_t bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy) {
+    const uint32_t wtl = ((256 - fx) * (256 - fy)) >> 8;
+    const uint32_t wtr = (fx * (256 - fy)) >> 8;
+    const uint32_t wbl = ((256 - fx) * fy) >> 8;
+    const uint32_t wbr = 256 - wtl - wtr - wbl;
+    const uint64_t sum = spread(tl) * wtl + spread(tr) * wtr + spread(bl) * wbl + spread(br) * wbr;
+    return gather((sum + 0x0080008000800080ull) >> 8);
+}
+
+// A channel times a / 255, rounded to nearest.
+uint32_t scaled(uint32_t channel, uint32_t a) {
+    const uint32_t t = channel * a + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+uint32_t over(uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16, 24}) {
+        const uint32_t c =
+            std::min<uint32_t>(255, ((s >> shift) & 0xff) + scaled((d >> shift) & 0xff, 255 - (s >> 24)));
+        out |= c << shift;
+    }
+    return out;
+}
+
+void composite(cairo_surface_t* target, cairo_surface_t* source, const cairo_matrix_t& toDevice) {
+    const uint32_t* picture = pixels(source);
+    const int width = cairo_image_surface_get_width(source), height = cairo_image_surface_get_height(source);
+    const int stride = cairo_image_surface_get_stride(source) / 4;
+    const auto tap = [&](int64_t x, int64_t y) {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0u : picture[y * stride + x];
+    };
+    cairo_matrix_t back = toDevice;
+    cairo_matrix_invert(&back);
+    const CGRect reach =
+        CGRectApplyAffineTransform(CGRectMake(0, 0, width, height), {toDevice.xx, toDevice.yx, toDevice.xy,
+                                                                     toDevice.yy, toDevice.x0, toDevice.y0});
+    uint32_t* out = pixels(target);
+    const int outStride = cairo_image_surface_get_stride(target) / 4;
+    const int x0 = std::max(0, static_cast<int>(std::floor(CGRectGetMinX(reach))) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(CGRectGetMinY(reach))) - 1);
+    const int x1 = std::min(cairo_image_surface_get_width(target),
+                            static_cast<int>(std::ceil(CGRectGetMaxX(reach))) + 1);
+    const int y1 = std::min(cairo_image_surface_get_height(target),
+                            static_cast<int>(std::ceil(CGRectGetMaxY(reach))) + 1);
+    const auto fixed = [](double v) { return std::llround(v * 65536); };
+    for (int y = y0; y < y1; ++y) {
+        int64_t u = fixed(back.xx * 0.5 + back.xy * (y + 0.5) + back.x0 - 0.5) + x0 * fixed(back.xx);
+        int64_t v = fixed(back.yx * 0.5 + back.yy * (y + 0.5) + back.y0 - 0.5) + x0 * fixed(back.yx);
+        for (int x = x0; x < x1; ++x, u += fixed(back.xx), v += fixed(back.yx)) {
+            const int64_t sx = u >> 16, sy = v >> 16;
+            const uint32_t p =
+                bilinear(tap(sx, sy), tap(sx + 1, sy), tap(sx, sy + 1), tap(sx + 1, sy + 1),
+                         static_cast<uint32_t>(u >> 8) & 0xff, static_cast<uint32_t>(v >> 8) & 0xff);
+            if (p)
+                out[y * outStride + x] = over(p, out[y * outStride + x]);
+        }
+    }
+    cairo_surface_mark_dirty(target);
+}
+
+} // namespace reference
+
+Surface filled(int width, int height, double alpha) {
+    Surface target = makeSurface(width, height);
+    if (alpha > 0) {
+        cairo_t* cr = cairo_create(target.get());
+        cairo_set_source_rgba(cr, 0.7, 0.3, 0.9, alpha);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    return target;
+}
+
+// Turns, scales and mirrors that land between pixels, over see-through,
+// clear and opaque targets: every pixel, at the picture's edges, inside it
+// and in rows too short for several samples at once, is the plain blend's.
+TEST(BilinearBlitTest, aTurnedPictureLandsByteForByteAsBlendedOneByOne) {
+    struct Case {
+        const char* name;
+        int width, height;
+        double angle, scale, tx, ty;
+        bool mirrored;
+        double targetAlpha;
+    };
+    const Case cases[] = {
+        {"swipe's slight turn", 61, 47, 0.05, 1, 9.3, 6.1, false, 0.6},
+        {"turn the other way, reduced", 90, 70, -0.3, 0.6, 4.7, 30.2, false, 0.6},
+        {"strong turn, enlarged", 23, 19, 0.7, 2.7, 40.5, -3.2, false, 1},
+        {"quarter turn, enlarged by a fraction", 30, 20, M_PI / 2, 1.5, 45.25, 3.6, false, 0},
+        {"upright, moved by a fraction", 40, 30, 0, 1, 7.4, 11.8, false, 0.6},
+        {"whole pixels across, a fraction down", 40, 30, 0, 1, 7, 11.8, false, 0.6},
+        {"mirrored on whole pixels across, a fraction down", 40, 30, 0, 1, 50, 11.8, true, 0.6},
+        {"mirrored and turned", 50, 40, 0.2, 1.1, 70.1, 8.8, true, 0.6},
+        {"reaching past the target", 120, 90, 0.1, 1, -20.6, -15.3, false, 0},
+        {"one pixel wide", 1, 25, 0.15, 1.3, 30.2, 10.7, false, 0.6},
+        {"one row high", 25, 1, -0.15, 1.7, 20.2, 35.3, false, 0.6},
+        {"two by two", 2, 2, 0.4, 9, 25.3, 20.1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface picture = randomPicture(c.width, c.height, 17);
+        cairo_matrix_t m = turned(c.angle, c.scale, c.tx, c.ty);
+        if (c.mirrored)
+            cairo_matrix_scale(&m, -1, 1);
+        Surface ours = filled(83, 71, c.targetAlpha), plain = filled(83, 71, c.targetAlpha);
+        blit(ours.get(), picture.get(), m);
+        reference::composite(plain.get(), picture.get(), m);
+        EXPECT_TRUE(samePixels(ours.get(), plain.get()));
+    }
+}
+
+// A clip of narrow strips starts and ends rows anywhere: each of their
+// pixels is still the plain blend's, and nothing outside them changes.
+TEST(BilinearBlitTest, narrowStripsOfAClipBlendAsTheWholeDoes) {
+    Surface picture = randomPicture(70, 60, 19);
+    const cairo_matrix_t m = turned(0.12, 1.05, 6.3, -2.2);
+    Surface whole = backdrop(83, 71);
+    reference::composite(whole.get(), picture.get(), m);
+    Surface strips = backdrop(83, 71), untouched = backdrop(83, 71);
+    blit(strips.get(), picture.get(), m, [](cairo_t* cr) {
+        for (int x = 1; x < 83; x += 9)
+            cairo_rectangle(cr, x, 0, 1 + x % 6, 71);
+        cairo_clip(cr);
+    });
+    for (int y = 0; y < 71; ++y)
+        for (int x = 0; x < 83; ++x) {
+            const int start = x - (x - 1) % 9;
+            const bool inStrip = x >= 1 && x < start + 1 + start % 6;
+            EXPECT_EQ(pixelAt(strips.get(), x, y), pixelAt(inStrip ? whole.get() : untouched.get(), x, y))
+                << x << "," << y;
+        }
 }
 
 TEST(BilinearBlitTest, aMapThatSqueezesThePictureAwayDrawsNothing) {
