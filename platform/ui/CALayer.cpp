@@ -7,6 +7,7 @@
 #include "platform/ui/CAAnimation.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/LayerExtent.h"
+#include "platform/ui/LayerOcclusion.h"
 #include "platform/ui/LayerRasterCopy.h"
 #include "platform/ui/TurnedLayerDraw.h"
 
@@ -578,7 +579,7 @@ void CALayer::renderInContext(CGContext& context) {
 }
 
 void CALayer::renderAsSublayer(CGContext& context) {
-    if (m_hidden)
+    if (m_hidden || platform::LayerOcclusion::skipsTree(*this, context))
         return;
     platform::LayerState state = presentationState();
     if (state.opacity <= 0)
@@ -686,7 +687,9 @@ void CALayer::renderAsSublayer(CGContext& context) {
 
 void CALayer::renderBody(CGContext& context, const platform::LayerState& state) {
     CGRect box = CGRectMake(0, 0, state.bounds.size.width, state.bounds.size.height);
-    if (state.backgroundColor && state.backgroundColor->alpha() > 0) {
+    // Sublayers and the border may still show over a body painted over.
+    const bool body = !platform::LayerOcclusion::skipsBody(*this, context);
+    if (body && state.backgroundColor && state.backgroundColor->alpha() > 0) {
         context.setFillColor(*state.backgroundColor);
         context.beginPath();
         context.addRoundedRect(box, state.cornerRadius);
@@ -698,9 +701,11 @@ void CALayer::renderBody(CGContext& context, const platform::LayerState& state) 
         context.addRoundedRect(box, state.cornerRadius);
         context.clip();
     }
-    drawContents(context, state);
-    drawBacking(context);
-    drawOwnContent(context, state);
+    if (body) {
+        drawContents(context, state);
+        drawBacking(context);
+        drawOwnContent(context, state);
+    }
     if (!m_sublayers.empty()) {
         context.translateCTM(-state.bounds.origin.x, -state.bounds.origin.y);
         std::vector<std::shared_ptr<CALayer>> order = m_sublayers;

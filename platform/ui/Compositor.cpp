@@ -4,6 +4,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/LayerExtent.h"
+#include "platform/ui/LayerOcclusion.h"
 #include "platform/ui/OffscreenWindowHost.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/UIWindow.h"
@@ -289,7 +290,13 @@ void Compositor::render(bool partial) {
             }
             context.clip();
         }
-        if (list.empty() || !coversScreen(*list.front())) {
+        std::vector<CALayer*> roots;
+        for (auto& window : list)
+            roots.push_back(window->layer());
+        const LayerOcclusion occlusion(
+            roots, damage.empty() ? std::vector<CGRect>{UIScreen::mainScreen().bounds()} : damage, profile.scale);
+        const LayerOcclusion::Drawing drawing(occlusion, m_screen);
+        if ((list.empty() || !coversScreen(*list.front())) && !occlusion.coversRegion()) {
             cairo_set_operator(context.cairo(), CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgb(context.cairo(), 0, 0, 0);
             cairo_paint(context.cairo());

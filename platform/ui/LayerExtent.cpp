@@ -8,9 +8,7 @@
 
 namespace platform {
 
-namespace {
-
-CGRect boundingBox(const LayerState& state, CGRect r) {
+CGRect LayerExtent::inSuperlayer(const LayerState& state, CGRect r) {
     CGPoint corners[] = {state.toSuperlayer(r.origin), state.toSuperlayer({CGRectGetMaxX(r), r.origin.y}),
                          state.toSuperlayer({r.origin.x, CGRectGetMaxY(r)}),
                          state.toSuperlayer({CGRectGetMaxX(r), CGRectGetMaxY(r)})};
@@ -24,10 +22,14 @@ CGRect boundingBox(const LayerState& state, CGRect r) {
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);
 }
 
-} // namespace
-
 CGRect LayerExtent::ofSubtree(const CALayer& layer) {
-    LayerState state = layer.presentationState();
+    return ofSubtree(layer, layer.presentationState(), [](const CALayer& sub) {
+        return inSuperlayer(sub.presentationState(), ofSubtree(sub));
+    });
+}
+
+CGRect LayerExtent::ofSubtree(const CALayer& layer, const LayerState& state,
+                              const std::function<CGRect(const CALayer&)>& sublayerExtent) {
     CGRect extent = state.bounds;
     double border = state.borderWidth;
     extent = CGRectInset(extent, -border, -border);
@@ -48,7 +50,7 @@ CGRect LayerExtent::ofSubtree(const CALayer& layer) {
         extent = CGRectUnion(extent, CGRectInset(state.bounds, -dx, -dy));
     }
     for (const auto& sub : layer.sublayers())
-        extent = CGRectUnion(extent, boundingBox(sub->presentationState(), ofSubtree(*sub)));
+        extent = CGRectUnion(extent, sublayerExtent(*sub));
     return extent;
 }
 
@@ -58,7 +60,7 @@ std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer&
     for (; l; l = l->superlayer()) {
         if (l->isHidden())
             return std::nullopt;
-        r = boundingBox(l->presentationState(), r);
+        r = inSuperlayer(l->presentationState(), r);
         const CALayer* parent = l->superlayer();
         if (!parent)
             break;

@@ -2,11 +2,14 @@
 
 #include "platform/graphics/CGGeometry.h"
 
+#include <functional>
 #include <optional>
 
 class CALayer;
 
 namespace platform {
+
+struct LayerState;
 
 // Where a layer paints on the screen, as drawn now (presentation values): its
 // rectangle with border and shadow, with its sublayers unless it masks them,
@@ -17,6 +20,13 @@ public:
     static std::optional<CGRect> onScreen(const CALayer& layer, const CALayer& screenRoot);
     // In the layer's own bounds coordinates.
     static CGRect ofSubtree(const CALayer& layer);
+    // The same from the layer's presentation state, with each sublayer's
+    // extent in the layer's bounds coordinates given by sublayerExtent (a
+    // caller that asks for every layer of a tree works each out once).
+    static CGRect ofSubtree(const CALayer& layer, const LayerState& state,
+                            const std::function<CGRect(const CALayer&)>& sublayerExtent);
+    // The box around rect, given in a layer's bounds, in its superlayer.
+    static CGRect inSuperlayer(const LayerState& state, CGRect rect);
 };
 
 } // namespace platform
