@@ -4,7 +4,6 @@
 #include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLColorConfig.h"
-#include "base/category/NSStringExtended.h"
 #include "base/model/VLFamilyInfo.h"
 #include "http/family/VLHTTPFamilyModel.h"
 #include "platform/graphics/UIFont.h"
@@ -145,9 +144,9 @@ double VLFamilySearchViewController::heightForRowAtIndexPath(UITableView&, NSInd
     const auto& list = shownList();
     if (path.row < 0 || path.row >= static_cast<long>(list.size()))
         return 0;
-    const std::string intro = list[static_cast<size_t>(path.row)]->intro.value_or("");
-    return VLFamilySearchTableViewCell::heightWithIntro(stringDecode(intro).value_or(intro),
-                                                        m_isListArrayEmpty);
+    // The record holds the introduction decoded, as the row shows it.
+    return VLFamilySearchTableViewCell::heightWithIntro(
+        list[static_cast<size_t>(path.row)]->intro.value_or(""), m_isListArrayEmpty);
 }
 
 double VLFamilySearchViewController::heightForHeaderInSection(UITableView&, long) {

@@ -5,7 +5,6 @@
 #include "ui/works/NowPlayingSongViewController.h"
 
 #include "base/VLColorConfig.h"
-#include "base/category/NSStringExtended.h"
 #include "base/model/OpusInfo.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/NSTimer.h"
@@ -38,10 +37,6 @@ constexpr long kUserInfoSection = 1;
 
 double screenWidth() {
     return UIScreen::mainScreen().bounds().size.width;
-}
-
-std::string decoded(const std::optional<std::string>& text) {
-    return text ? stringDecode(*text).value_or(*text) : std::string();
 }
 
 } // namespace
@@ -81,7 +76,8 @@ double NowPlayingSongViewController::heightForRowAtIndexPath(UITableView&, NSInd
     if (path.section == kPlayerSection)
         return screenWidth();
     if (path.section == kUserInfoSection)
-        return VLUserInfoTableViewCell::heightForIntro(m_opusInfo ? decoded(m_opusInfo->intro) : std::string());
+        return VLUserInfoTableViewCell::heightForIntro(m_opusInfo ? m_opusInfo->intro.value_or("")
+                                                                  : std::string());
     return heightForCommentRow(path);
 }
 
@@ -285,8 +281,9 @@ void NowPlayingSongViewController::fetchOpusInfoCallbackUI() {
     if (!m_opusInfo->intro || m_opusInfo->intro->empty())
         m_opusInfo->intro = kLazyIntro;
     m_playBottomMenuBar->iwantSingBtn()->setSelected(isCollectedWork());
-    const std::string title = decoded(m_opusInfo->title);
-    const std::string singer = decoded(m_opusInfo->uname);
+    // The record holds its texts decoded already.
+    const std::string title = m_opusInfo->title.value_or("");
+    const std::string singer = m_opusInfo->uname.value_or("");
     VLPictureList pictures(m_opusInfo->piclist.begin(), m_opusInfo->piclist.end());
     // More than two pictures of an audio work make a slide show with its title; the rest a plain banner.
     if (pictures.size() > 2 && !m_opusInfo->isVideo)

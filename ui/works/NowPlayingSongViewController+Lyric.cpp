@@ -8,7 +8,6 @@
 #include "base/Tools/VLFileManager.h"
 #include "base/Tools/VLLog.h"
 #include "base/alert/VLAlertView.h"
-#include "base/category/NSStringExtended.h"
 #include "base/model/MySongInfo.h"
 #include "base/model/OpusInfo.h"
 #include "base/model/SongInfo.h"
@@ -45,10 +44,6 @@ constexpr double kLyricMoveSeconds = 0.5;
 std::string minutesAndSeconds(int ms) {
     return platform::FormatString("%02d:%02d", VLAudioLength::convertDurationToMin(ms),
                                   VLAudioLength::convertDurationToSec(ms));
-}
-
-std::string decodedOrEmpty(const std::optional<std::string>& text) {
-    return text ? stringDecode(*text).value_or(*text) : std::string();
 }
 
 } // namespace
@@ -297,13 +292,13 @@ void NowPlayingSongViewController::configNowPlayingInfoCenter() {
     if (!m_pPlayer || !m_opusInfo)
         return;
     platform::NowPlayingInfoCenter::Info info;
-    info[platform::NowPlayingInfoCenter::kTitle] = decodedOrEmpty(m_opusInfo->title);
-    info[platform::NowPlayingInfoCenter::kArtist] = decodedOrEmpty(m_opusInfo->uname);
-    info[platform::NowPlayingInfoCenter::kAlbumTitle] = decodedOrEmpty(m_opusInfo->artist);
+    info[platform::NowPlayingInfoCenter::kTitle] = m_opusInfo->title.value_or("");
+    info[platform::NowPlayingInfoCenter::kArtist] = m_opusInfo->uname.value_or("");
+    info[platform::NowPlayingInfoCenter::kAlbumTitle] = m_opusInfo->artist.value_or("");
     info[platform::NowPlayingInfoCenter::kPlaybackDuration] =
         static_cast<int64_t>(m_pPlayer->GetDuration() / 1000);
     auto picture =
-        platform::WebImageCache::sharedImageCache().imageFromMemoryCache(decodedOrEmpty(m_opusInfo->userpic));
+        platform::WebImageCache::sharedImageCache().imageFromMemoryCache(m_opusInfo->userpic.value_or(""));
     info[platform::NowPlayingInfoCenter::kArtwork] = picture ? picture : UIImage::imageNamed("defaultImage");
     platform::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::move(info));
 }

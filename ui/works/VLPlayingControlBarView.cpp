@@ -3,7 +3,6 @@
 #include "app/VLShellNotifications.h"
 #include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/VLNeighbours.h"
-#include "base/category/NSStringExtended.h"
 #include "base/model/OpusInfo.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
@@ -28,10 +27,6 @@ constexpr const char* kLoading = "作品正在加载中...";
 
 CGSize screenSize() {
     return UIScreen::mainScreen().bounds().size;
-}
-
-std::string decoded(const std::optional<std::string>& text) {
-    return stringDecode(text.value_or("")).value_or(text.value_or(""));
 }
 
 std::shared_ptr<INowPlayingSongViewController> playCenter() {
@@ -145,10 +140,10 @@ void VLPlayingControlBarView::updateWithOpusInfo(const std::shared_ptr<OpusInfo>
         return;
     }
     m_opusInfo = opusInfo;
-    m_workPicImageView->sd_setImageWithURL(decoded(opusInfo->firstOpusCover()),
+    m_workPicImageView->sd_setImageWithURL(opusInfo->firstOpusCover().value_or(""),
                                            UIImage::imageNamed(kPlaceholder), {}, nullptr, nullptr);
-    m_workNameLabel->setText(decoded(opusInfo->title));
-    m_workAuthorLabel->setText(decoded(opusInfo->uname));
+    m_workNameLabel->setText(opusInfo->title.value_or(""));
+    m_workAuthorLabel->setText(opusInfo->uname.value_or(""));
     changeUIStyleWithPlayState(true);
 }
 
@@ -161,8 +156,8 @@ void VLPlayingControlBarView::changeUIStyleWithPlayState(bool playing) {
     m_isPlaying = playing;
     const double width = screenSize().width;
     if (playing) {
-        m_workNameLabel->setText(m_opusInfo ? decoded(m_opusInfo->title) : "");
-        m_workAuthorLabel->setText(m_opusInfo ? decoded(m_opusInfo->uname) : "");
+        m_workNameLabel->setText(m_opusInfo ? m_opusInfo->title.value_or("") : "");
+        m_workAuthorLabel->setText(m_opusInfo ? m_opusInfo->uname.value_or("") : "");
         m_workNameLabel->setFrame(CGRectMake(80, 10, width - 170, 30));
         m_workNameLabel->setTextAlignment(NSTextAlignment::Left);
     } else {

@@ -36,10 +36,6 @@ double screenWidth() {
     return UIScreen::mainScreen().bounds().size.width;
 }
 
-std::string decoded(const std::optional<std::string>& text) {
-    return text ? stringDecode(*text).value_or(*text) : std::string();
-}
-
 double introWidth() {
     return screenWidth() - 2 * kMargin;
 }
@@ -165,13 +161,13 @@ void VLUserInfoTableViewCell::updateUIWithOpusInfo(const std::shared_ptr<OpusInf
         return;
     }
     m_userHotLevelView->setHidden(false);
-    m_userNameLabel->setText(decoded(opus->uname));
-    showFamilyBadge(decoded(opus->fbadge), opus->fid);
+    m_userNameLabel->setText(opus->uname.value_or(""));
+    showFamilyBadge(opus->fbadge.value_or(""), opus->fid);
     m_userHotLevelView->setImage(VLGlobalFunc::getImageWithHotlevel(static_cast<long>(opus->hotlevel)),
                                  CGSizeMake(15, 15));
-    sd_setImageWithURL(m_userPhotoBtn, decoded(opus->userpic), UIControlStateNormal,
+    sd_setImageWithURL(m_userPhotoBtn, opus->userpic.value_or(""), UIControlStateNormal,
                        UIImage::imageNamed("defaultImage"));
-    m_introInfoLabel->setText(decoded(opus->intro));
+    m_introInfoLabel->setText(opus->intro.value_or(""));
     adjustsIntroLabelSize();
 }
 

@@ -119,6 +119,27 @@ TEST_F(FamilySearchTest, aHitThenAMissShowsTheNothingFoundHeaderOverTheNewRecomm
               VLFamilySearchTableViewCell::heightWithIntro("暂无简介", true));
 }
 
+// The record holds the introduction decoded: a "%41" the leader wrote stays
+// three characters in the row and in the row's height.
+TEST_F(FamilySearchTest, theRowIsAsHighAsTheIntroductionItShows) {
+    std::string written;
+    for (int i = 0; i < 40; ++i)
+        written += "%41";
+    std::string escaped;
+    for (int i = 0; i < 40; ++i)
+        escaped += "%2541";
+    scriptJson("/SearchFm",
+               reply(nlohmann::json::array(), {{{"fid", 3}, {"fname", "山海"}, {"intro", escaped}}}));
+    auto screen = openSearch();
+    ASSERT_EQ(rows(*screen), 1);
+    auto rec = std::dynamic_pointer_cast<VLFamilySearchTableViewCell>(
+        screen->tableView()->cellForRowAtIndexPath(NSIndexPath{0, 0}));
+    ASSERT_TRUE(rec && rec->introLabel());
+    EXPECT_EQ(rec->introLabel()->text(), written);
+    EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableView(), NSIndexPath{0, 0}),
+              VLFamilySearchTableViewCell::heightWithIntro(written, true));
+}
+
 TEST_F(FamilySearchTest, aFailedSearchKeepsTheRowsAndBadListsCountAsEmpty) {
     auto screen = openSearch();
     scriptApi("/SearchFm", 500, "down");

@@ -275,7 +275,7 @@ TEST_F(PlayCenterLyricTest, theLockScreenShowsTheWorkItsLengthAndTheOwnersPictur
         auto artwork = std::any_cast<std::shared_ptr<UIImage>>(info[Center::kArtwork]);
         EXPECT_EQ(artwork, c.cached ? owners : UIImage::imageNamed("defaultImage"));
         ASSERT_TRUE(playCenter()->opusInfo()->userpic);
-        userpic = stringDecode(*playCenter()->opusInfo()->userpic).value_or("");
+        userpic = *playCenter()->opusInfo()->userpic;
         playCenter()->stopPlay();
     }
 }

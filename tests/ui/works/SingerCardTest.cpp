@@ -55,7 +55,7 @@ protected:
     }
     static std::shared_ptr<OpusInfo> work(int64_t fid, const std::string& intro = "hello") {
         auto opus = std::make_shared<OpusInfo>();
-        opus->uname = "%E5%B0%8F%E6%98%8E";
+        opus->uname = "小明";
         opus->fid = fid;
         opus->fbadge = "Harbour";
         opus->hotlevel = 3;

@@ -47,7 +47,7 @@ protected:
     static std::shared_ptr<OpusInfo> work() {
         auto opus = std::make_shared<OpusInfo>();
         opus->kid = 5001;
-        opus->title = "Moon%20River";
+        opus->title = "Moon River";
         opus->uname = "Bo";
         return opus;
     }
