@@ -4,7 +4,6 @@
 
 #include "base/VLConfig.h"
 #include "base/account/LoginManager.h"
-#include "devservice/server/LocalStandIn.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIWindow.h"
@@ -38,11 +37,8 @@ void buildGiftPanel(UIWindow& window) {
     if (!center)
         return;
     GiftsNeighbours::install();
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = playCentreStandIn().service().state().openSession("10001");
-    info.nickName = "Lyra";
-    info.qcValueNumber = 1280;
+    logInPlayCentreListener();
+    LoginManager::defaultManager().loginDataInfo().qcValueNumber = 1280;
     playPlayCentre(*device, 1);
     center->sendGiftBtnClick();
     auto panel = std::dynamic_pointer_cast<VLSendGiftViewController>(center->sendGiftViewCtrl());

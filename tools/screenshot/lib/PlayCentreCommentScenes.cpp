@@ -4,10 +4,9 @@
 #include "SceneRenderer.h"
 
 #include "base/ServiceProfile.h"
-#include "base/account/LoginManager.h"
-#include "media/Core/Video/COnlineVideoPlayer.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "media/Core/Video/COnlineVideoPlayer.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -32,13 +31,6 @@ constexpr const char* kSceneComments = R"(INSERT OR IGNORE INTO comments (id, wi
   (7005, 5006, '10006', 7003, '同意楼上 [惊讶]', strftime('%s', 'now') - 600, 4),
   (7006, 5006, '10001', 0, '我也来听听', strftime('%s', 'now') - 60, 5))";
 
-void logInAsLyra() {
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = playCentreStandIn().service().state().openSession("10001");
-    info.nickName = "Lyra";
-}
-
 // The play centre on a work, its comments in and scrolled up under the top.
 std::shared_ptr<NowPlayingSongViewController> openComments(UIWindow& window, int64_t work) {
     if (!playCentreStandIn().started())
@@ -51,7 +43,7 @@ std::shared_ptr<NowPlayingSongViewController> openComments(UIWindow& window, int
     platform::HttpClient::shared().setResolveMap(ServiceProfile::current()->resolveMap());
     // The start-up forgot any login: the listener logs in and the work loads
     // again, so that the detail tells what she spent.
-    logInAsLyra();
+    logInPlayCentreListener();
     center->fastForwardBtnClick();
     platform::RunLoop::main().runUntil(
         [&] {

@@ -8,6 +8,7 @@
 #include "app/VLAppDelegate.h"
 #include "base/ServiceProfile.h"
 #include "base/VLConfig.h"
+#include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/model/OpusInfo.h"
@@ -65,6 +66,13 @@ void playPlayCentre(platform::VirtualAudioDevice& device, double seconds) {
             device.step(kPeriod);
         platform::RunLoop::main().runPending();
     }
+}
+
+void logInPlayCentreListener() {
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = playCentreStandIn().service().state().openSession("10001");
+    info.nickName = "Lyra";
 }
 
 // The play centre playing a work, its first-use guides already seen; the

@@ -27,3 +27,5 @@ devservice::LocalStandIn& playCentreStandIn();
 std::shared_ptr<NowPlayingSongViewController>
 openPlayCentre(UIWindow& window, int64_t work, std::shared_ptr<platform::VirtualAudioDevice>& device);
 void playPlayCentre(platform::VirtualAudioDevice& device, double seconds);
+// The listener Lyra (10001) logged in with a session the stand-in knows.
+void logInPlayCentreListener();

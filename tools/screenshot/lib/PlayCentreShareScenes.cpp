@@ -3,7 +3,6 @@
 #include "PlayCentreScenes.h"
 
 #include "base/VLConfig.h"
-#include "base/account/LoginManager.h"
 #include "platform/audio/VirtualAudioDevice.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Views/VLActionSheet.h"
@@ -21,9 +20,7 @@ void buildShareSheet(UIWindow& window) {
     auto center = openPlayCentre(window, kSlideShowWork, device);
     if (!center)
         return;
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = "scene-session";
+    logInPlayCentreListener();
     playPlayCentre(*device, 1);
     center->shareBtnClick();
     playPlayCentre(*device, VLActionSheet::kSlideSeconds + VLActionSheet::kDimSeconds + 0.3);
