@@ -118,4 +118,8 @@ int64_t CommunityStore::now() {
         .count();
 }
 
+std::string CommunityStore::pictureAddress(const DevService& service, const std::string& path) {
+    return path.empty() ? path : service.baseUrl("image") + path;
+}
+
 } // namespace devservice

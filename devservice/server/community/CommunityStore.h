@@ -52,6 +52,9 @@ public:
                                            const char* uidKey = "uid");
     // Seconds since 1970.
     static int64_t now();
+    // A stored picture path as the whole address on the picture host, as
+    // every answer names pictures; a row without a picture keeps "".
+    static std::string pictureAddress(const DevService& service, const std::string& path);
 
 private:
     ServiceState& m_state;

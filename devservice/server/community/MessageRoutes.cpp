@@ -56,7 +56,7 @@ void send(Store& store, const httplib::Request& request, httplib::Response& resp
     Store::reply(response, {{"status", 0}, {"tm", now}});
 }
 
-void list(Store& store, httplib::Response& response, const std::string& uid) {
+void list(Store& store, httplib::Response& response, const std::string& uid, const std::string& imageBase) {
     auto rows = store.query(
         "SELECT m.id, m.from_uid, m.nick, m.content, m.created, p.headpic FROM private_messages m "
         "LEFT JOIN profiles p ON p.uid = m.from_uid WHERE m.to_uid = ? AND m.fetched = 0 "
@@ -75,7 +75,8 @@ void list(Store& store, httplib::Response& response, const std::string& uid) {
         if (seen.insert(row[1]).second)
             senders.push_back(
                 {{row[1],
-                  {{"nick", WireSigning::escapeAll(row[2])}, {"pic", WireSigning::escapeAll(row[5])}}}});
+                  {{"nick", WireSigning::escapeAll(row[2])},
+                   {"pic", WireSigning::escapeAll(row[5].empty() ? "" : imageBase + row[5])}}}});
     }
     store.execute("UPDATE private_messages SET fetched = 1 WHERE to_uid = ?", {uid});
     Store::reply(response, {{"status", 0}, {"msglist", messages}, {"userlist", senders}});
@@ -126,7 +127,7 @@ void message(Store& store, const httplib::Request& request, httplib::Response& r
     if (act == "send")
         return send(store, request, response, *uid);
     if (act == "list")
-        return list(store, response, *uid);
+        return list(store, response, *uid, imageBase);
     if (act == "check") {
         int refusal = writeRefusal(store, *uid, Store::param(request, "tid"));
         return refusal ? Store::refuse(response, refusal, "may not write")

@@ -231,7 +231,8 @@ void locate(Store& store, const httplib::Request& request, httplib::Response& re
 
 // Each user at their last position, without the one asking; attType tells
 // whether the one asking follows that user, hotlevel counts the user's fans.
-void userLbs(Store& store, const httplib::Request& request, httplib::Response& response) {
+void userLbs(const DevService& service, Store& store, const httplib::Request& request,
+             httplib::Response& response) {
     if (Store::param(request, "act") == "locate")
         return locate(store, request, response);
     Place place = placeOf(request);
@@ -247,7 +248,7 @@ void userLbs(Store& store, const httplib::Request& request, httplib::Response& r
         entries.push_back({metres,
                            {{"uid", std::stoll(row[0])},
                             {"nick", WireSigning::escapeAll(row[1])},
-                            {"pic", row[2]},
+                            {"pic", WireSigning::escapeAll(Store::pictureAddress(service, row[2]))},
                             {"gender", std::stoll(row[3])},
                             {"richlevel", std::stoll(row[4])},
                             {"hotlevel", std::stoll(row[7])},
@@ -257,7 +258,8 @@ void userLbs(Store& store, const httplib::Request& request, httplib::Response& r
     Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
 }
 
-void workLbs(Store& store, const httplib::Request& request, httplib::Response& response) {
+void workLbs(const DevService& service, Store& store, const httplib::Request& request,
+             httplib::Response& response) {
     Place place = placeOf(request);
     std::vector<std::pair<int64_t, nlohmann::json>> entries;
     for (const auto& row : store.query(
@@ -272,7 +274,7 @@ void workLbs(Store& store, const httplib::Request& request, httplib::Response& r
                            {{"wid", std::stoll(row[0])},
                             {"uid", std::stoll(row[1])},
                             {"wname", WireSigning::escapeAll(row[2])},
-                            {"wpic", WireSigning::escapeAll(row[3])},
+                            {"wpic", WireSigning::escapeAll(Store::pictureAddress(service, row[3]))},
                             {"uname", WireSigning::escapeAll(row[4])},
                             {"gender", std::stoll(row[5])},
                             {"play", std::stoll(row[8])},
@@ -309,7 +311,7 @@ void superStars(Store& store, const httplib::Request&, httplib::Response& respon
 void SquareRoutes::nearbyWorks(DevService& service, const httplib::Request& request,
                                httplib::Response& response) {
     Store store(service.state());
-    workLbs(store, request, response);
+    workLbs(service, store, request, response);
 }
 
 void SquareRoutes::install(DevService& service) {
@@ -344,7 +346,11 @@ void SquareRoutes::install(DevService& service) {
                                            "ORDER BY w.created DESC")}}}});
         });
     CommunityStore::apiRoute(service, "/ActEvent", actEvent);
-    CommunityStore::apiRoute(service, "/UserLbs", userLbs);
+    CommunityStore::apiRoute(
+        service, "/UserLbs",
+        [&service](Store& store, const httplib::Request& request, httplib::Response& response) {
+            userLbs(service, store, request, response);
+        });
     Store::route(service, "pay", "/beltopay/ranking/superstar/1/100.htm", superStars);
 }
 

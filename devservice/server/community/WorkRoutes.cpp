@@ -25,12 +25,6 @@ std::optional<CommunityStore::Row> liveWork(CommunityStore& store, const std::st
     return rows.empty() ? std::nullopt : std::optional(rows[0]);
 }
 
-// Pictures are named by their whole address on the picture host, as every
-// other answer names them; a work or user without one keeps "".
-std::string pictureAddress(const DevService& service, const std::string& path) {
-    return path.empty() ? path : service.baseUrl("image") + path;
-}
-
 nlohmann::json counts(CommunityStore& store, const std::string& wid) {
     return {{"playCnt", store.count("SELECT COUNT(*) FROM plays WHERE wid = ?", {wid})},
             {"giftCnt", store.count("SELECT COUNT(*) FROM gifts WHERE wid = ?", {wid})},
@@ -58,7 +52,7 @@ void addMedia(const DevService& service, CommunityStore& store, const std::strin
     const int count = std::clamp(std::atoi(extras[0][3].c_str()), 1, 4);
     for (int n = 0; n < count; ++n)
         pictures.push_back(
-            {{"path", WireSigning::escapeAll(pictureAddress(
+            {{"path", WireSigning::escapeAll(CommunityStore::pictureAddress(
                           service, "/pic/w" + wid + (n ? "_" + std::to_string(n) : "") + ".jpg"))}});
     body["piclist"] = pictures;
 }
@@ -81,17 +75,19 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
         return std::nullopt;
     }
     nlohmann::json body = counts(store, wid);
-    body.update({{"kid", std::stoll((*work)[0])},
-                 {"uid", std::stoll((*work)[1])},
-                 {"title", WireSigning::escapeAll((*work)[2])},
-                 {"intro", WireSigning::escapeAll((*work)[3])},
-                 {"url", WireSigning::escapeAll((*work)[4])},
-                 {"tm", std::stoll((*work)[6])},
-                 {"type", std::stoll((*work)[7])},
-                 {"uname", WireSigning::escapeAll(author[0][0])},
-                 {"userpic", WireSigning::escapeAll(pictureAddress(service, author[0][1]))},
-                 {"piclist", nlohmann::json::array(
-                                 {{{"path", WireSigning::escapeAll(pictureAddress(service, (*work)[5]))}}})}});
+    body.update(
+        {{"kid", std::stoll((*work)[0])},
+         {"uid", std::stoll((*work)[1])},
+         {"title", WireSigning::escapeAll((*work)[2])},
+         {"intro", WireSigning::escapeAll((*work)[3])},
+         {"url", WireSigning::escapeAll((*work)[4])},
+         {"tm", std::stoll((*work)[6])},
+         {"type", std::stoll((*work)[7])},
+         {"uname", WireSigning::escapeAll(author[0][0])},
+         {"userpic", WireSigning::escapeAll(CommunityStore::pictureAddress(service, author[0][1]))},
+         {"piclist",
+          nlohmann::json::array(
+              {{{"path", WireSigning::escapeAll(CommunityStore::pictureAddress(service, (*work)[5]))}}})}});
     addMedia(service, store, wid, body);
     return body;
 }

@@ -1,6 +1,7 @@
 #include "MessageScreensFixture.h"
 
 #include "base/Tools/GlobalFunctions.h"
+#include "base/category/UIImage+Extended.h"
 
 #include "platform/ui/EmojiLabel.h"
 #include "platform/ui/PullRefreshHeaderView.h"
@@ -278,8 +279,15 @@ TEST_F(MessageListScreenTest, theSessionPullEndsAfterOneSecondWhateverTheReply) 
     settle(0.6);
     EXPECT_FALSE(list->reloading());
     EXPECT_EQ(list->refreshHeaderView()->state(), PullRefreshView::State::Normal);
-    // The stand-in's messages reach the rows through the arrival notices.
+    // The stand-in's messages reach the rows through the arrival notices,
+    // each with its sender's picture.
     ASSERT_TRUE(until([&] { return list->sessions()->size() == 2; }));
+    const auto placeholder = imageFromCacheWithName("defaultImage");
+    for (long i = 0; i < 2; ++i) {
+        auto cell = row(list, i);
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(until([&] { return cell->iconImageView()->image() != placeholder; })) << "row " << i;
+    }
 }
 
 TEST_F(MessageListScreenTest, aNoticeListWithoutAUserEndsItsRefreshAndKeepsItsRows) {

@@ -10,6 +10,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISegmentedControl.h"
+#include "ui/Common/Views/VLWebImageView.h"
 #include "ui/square/VLNearbyFriendsTableViewCell.h"
 #include "ui/square/VLNearbyTableViewHeaderView.h"
 #include "ui/square/VLNearbyWorkTableViewCell.h"
@@ -134,6 +135,24 @@ TEST_F(NearbyRowsTest, followAndUnfollowOutliveScrollingAndReachTheGraph) {
     settle(1.0);
     EXPECT_EQ(screen->friendsArray()[0]->attType, 0) << "a refused follow changes nothing";
     EXPECT_EQ(row->followBtn()->titleForState(UIControlStateNormal), "关注");
+}
+
+// The stand-in names pictures by their whole address, as the rows load them.
+TEST_F(NearbyRowsTest, workAndPersonRowsShowTheirPictures) {
+    auto screen = open();
+    frame();
+    auto work = std::dynamic_pointer_cast<VLNearbyWorkTableViewCell>(
+        screen->tableView()->cellForRowAtIndexPath(NSIndexPath{0, 0}));
+    ASSERT_TRUE(work);
+    EXPECT_TRUE(until([&] { return work->headImageView()->imageView()->image() != nullptr; }))
+        << "the work's picture";
+
+    switchTo(screen, 1);
+    ASSERT_FALSE(screen->friendsArray().empty());
+    auto person = personRow(screen, 0);
+    ASSERT_TRUE(person);
+    EXPECT_TRUE(until([&] { return person->headImageView()->imageView()->image() != nullptr; }))
+        << "the person's picture";
 }
 
 TEST_F(NearbyRowsTest, anUnknownGenderKeepsTheIconTheRowShowed) {
