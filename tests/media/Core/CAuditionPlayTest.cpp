@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ protected:
     void SetUp() override {
         AudioTest::SetUp();
         AudioHelper::getInstance().resetForTesting();
+        // The takes live in the app's caches, shared by the tests of a run.
+        std::filesystem::remove_all(VLRecordTempPath::getRecordTempPath());
         take().SetSongPaths(m_accompany, "");
         take().SetAccompanyVolume(1);
         take().SetSingVolume(1);

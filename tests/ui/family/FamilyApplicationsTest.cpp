@@ -16,8 +16,7 @@ protected:
         auto page = std::make_shared<VLFamilyHomeManageApplyViewController>();
         page->setFamilyId(kStarRiver);
         nav->pushViewController(page, false);
-        const size_t asked = requestsTo("/GetFamilyApply").size();
-        EXPECT_TRUE(until([&] { return asked >= 1 && settledList(*page); }));
+        EXPECT_TRUE(until([&] { return !requestsTo("/GetFamilyApply").empty() && settledList(*page); }));
         settle();
         page->tableView()->layoutIfNeeded();
         return page;
