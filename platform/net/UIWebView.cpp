@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using platform::WebPage;
 
@@ -68,6 +69,9 @@ UIWebView::~UIWebView() {
 
 void UIWebView::layoutSubviews() {
     m_scrollView->setFrame(bounds());
+    // The pictures that arrived since the last frame are laid out together.
+    if (std::exchange(m_picturesArrived, false) && m_page)
+        m_page->layout(m_page->layoutWidth);
     relayout();
 }
 
@@ -316,8 +320,8 @@ void UIWebView::loadImages() {
                 if (!self || self->m_page != page || !image)
                     return;
                 page->container->setImage(url, image);
-                page->layout(page->layoutWidth);
-                self->relayout();
+                self->m_picturesArrived = true;
+                self->setNeedsLayout();
             }));
     }
     relayout();

@@ -135,6 +135,7 @@ private:
     std::deque<PendingNavigation> m_navigations;
     bool m_draining = false;
     bool m_installing = false;
+    bool m_picturesArrived = false; // and not laid out yet
     bool m_scalesPageToFit = false;
     double m_pageScale = 1;
     bool m_inlineMedia = false;
