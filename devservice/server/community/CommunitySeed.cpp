@@ -53,8 +53,8 @@ INSERT OR IGNORE INTO community_works VALUES
 CREATE TABLE IF NOT EXISTS work_media (wid INTEGER PRIMARY KEY, rid INTEGER, video INTEGER, seconds INTEGER,
   hotlevel INTEGER, fid INTEGER, fbadge TEXT, pics INTEGER);
 INSERT OR IGNORE INTO work_media VALUES
-  (5001, 1001, 0, 24, 3, 0, '', 4), (5002, 0, 0, 20, 1, 0, '', 1), (5003, 1004, 1, 20, 2, 1, 'Harbour', 1),
-  (5004, 1005, 0, 30, 5, 1, 'Harbour', 2), (5005, 1001, 0, 20, 0, 0, '', 1),
+  (5001, 1001, 0, 24, 3, 0, '', 4), (5002, 0, 0, 20, 1, 0, '', 1), (5003, 1004, 1, 20, 2, 1, '星', 1),
+  (5004, 1005, 0, 30, 5, 1, '星', 2), (5005, 1001, 0, 20, 0, 0, '', 1),
   (5006, 0, 0, 70, 1, 0, '', 1), (5007, 0, 0, 40, 1, 0, '', 1),
   (5011, 0, 0, 20, 1, 0, '', 1), (5012, 0, 1, 20, 1, 0, '', 1), (5013, 0, 0, 20, 1, 0, '', 1),
   (5014, 0, 0, 20, 1, 0, '', 1), (5015, 0, 1, 20, 1, 0, '', 1), (5016, 0, 0, 20, 1, 0, '', 1),

@@ -183,7 +183,12 @@ public:
 
 private:
     std::vector<nlohmann::json> m_seats = {
-        {{"name", "Dee"}, {"badge", "Harbour"}, {"fid", 1}, {"richlevel", 9}, {"gid", 11}, {"gnum", 1500},
+        {{"name", "Dee"},
+         {"badge", "%E6%98%9F"},
+         {"fid", 1},
+         {"richlevel", 9},
+         {"gid", 11},
+         {"gnum", 1500},
          {"cost", 300}},
         {{"name", "%E5%B0%8F%E6%98%8E"}, {"richlevel", 4}, {"gid", 0}, {"cost", 120}},
         {{"name", "Lyra"}, {"richlevel", 2}, {"gid", 0}, {"cost", 5}}};
@@ -204,14 +209,18 @@ void buildVipSeats(UIWindow& window) {
 std::shared_ptr<OpusInfo> sceneWork() {
     auto opus = std::make_shared<OpusInfo>();
     opus->kid = 5001;
-    opus->title = "Moon%20River%20%E6%9C%88%E5%85%89%E6%B2%B3";
-    opus->uname = "Bo%20%E6%B3%A2";
+    opus->title = "Moon River 月光河";
+    opus->uname = "Bo 波";
     return opus;
 }
 
 // The tab screen with its floating bar open over it.
 void buildBar(UIWindow& window, const std::function<void(VLPlayingControlBarView&)>& fill) {
-    auto main = buildSceneShell(window, NowPlayingSongViewController::installInNeighbours);
+    // The square is the tab screen under the bar.
+    auto main = buildSceneShell(window, [] {
+        NowPlayingSongViewController::installInNeighbours();
+        SquareNeighbours::install();
+    });
     main->view();
     auto bar = std::dynamic_pointer_cast<VLPlayingControlBarView>(main->playingCtrlBar());
     if (!bar)
