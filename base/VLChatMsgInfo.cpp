@@ -39,7 +39,7 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithDict(const Json& dict) {
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithDict(const Json& dict, int64_t type) {
     auto info = std::make_shared<VLChatMsgInfo>();
-    info->m_channel = textOf(respOf(dict), "c");
+    info->setTextFrom(Text::Channel, respOf(dict), "c");
     if (type == 1 || type == 2)
         info->readChatLine(dict, type);
     else if (type == 0)
@@ -49,56 +49,62 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithDict(const Json& dict, int
 
 void VLChatMsgInfo::readChatLine(const Json& dict, int64_t type) {
     const Json& resp = respOf(dict);
-    m_fchatid = textOf(resp, "f");
-    m_fnickName = textOf(resp, "n");
-    const std::string message = textOf(dict, "msg");
+    setTextFrom(Text::Fchatid, resp, "f");
+    setTextFrom(Text::FnickName, resp, "n");
+    // The message is read in place: only its parts are kept.
+    std::string copied;
+    const Json* value = ModelReader::find(dict, "msg");
+    if (!value || !value->is_string())
+        copied = textOf(dict, "msg");
+    const std::string_view message = value && value->is_string() ? value->get_ref<const std::string&>() : copied;
     const size_t bar = message.find('|');
-    if (type == 2 || bar == std::string::npos) {
-        m_chatContent = message;
+    if (type == 2 || bar == std::string_view::npos) {
+        setText(Text::ChatContent, message);
         m_type = VLChatMsgKindPrivate;
         return;
     }
-    const std::string prefix = message.substr(0, bar);
-    m_chatContent = message.substr(bar + 1);
+    const std::string_view prefix = message.substr(0, bar);
     if (prefix == "#") {
+        setText(Text::ChatContent, message.substr(bar + 1));
         m_type = VLChatMsgKindPublicToAll;
         return;
     }
     // "uid_nickname|text"; a prefix without "_" names only the addressee's uid.
     m_type = VLChatMsgKindPublicToOne;
     const size_t underscore = prefix.find('_');
-    m_uid = prefix.substr(0, underscore);
-    if (underscore != std::string::npos)
-        m_nickName = prefix.substr(underscore + 1);
+    setText(Text::Uid, prefix.substr(0, underscore));
+    if (underscore != std::string_view::npos)
+        setText(Text::NickName, prefix.substr(underscore + 1));
+    setText(Text::ChatContent, message.substr(bar + 1));
 }
 
 void VLChatMsgInfo::readSystemCommand(const Json& cdata) {
     // The record's own reading ignores the command's "type": notifyop and notifyrole give 0 here.
     m_type = parseTypeWithCommand(textOf(cdata, "cmd"), -1);
     if (m_type == VLChatMsgKindEnter) {
-        m_uid = textOf(cdata, "id");
-        m_nickName = textOf(cdata, "nickname");
-        m_chatid = textOf(cdata, "chatid");
+        setTextFrom(Text::Uid, cdata, "id");
+        setTextFrom(Text::NickName, cdata, "nickname");
+        setTextFrom(Text::Chatid, cdata, "chatid");
         m_hotlevel = ModelReader::integer(cdata, "hotlevel");
         m_richlevel = ModelReader::integer(cdata, "richlevel");
-        m_photo = textOf(cdata, "photo");
+        setTextFrom(Text::Photo, cdata, "photo");
         m_role = ModelReader::integer(cdata, "role");
     } else if (m_type == VLChatMsgKindExit) {
-        m_uid = textOf(cdata, "id");
+        setTextFrom(Text::Uid, cdata, "id");
     } else if (m_type == VLChatMsgKindMicOff) {
-        m_fUid = textOf(cdata, "fid");
-        m_uid = textOf(cdata, "tid");
+        setTextFrom(Text::FUid, cdata, "fid");
+        setTextFrom(Text::Uid, cdata, "tid");
     }
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithUserDict(const Json& dict) {
     auto info = std::make_shared<VLChatMsgInfo>();
-    info->m_photo = textOf(dict, "photo");
-    info->m_nickName = textOf(dict, "nickname");
-    info->m_uid = idOf(dict, "uid");
+    info->setTextFrom(Text::Photo, dict, "photo");
+    info->setTextFrom(Text::NickName, dict, "nickname");
+    info->setText(Text::Uid, idOf(dict, "uid"));
     info->m_hotlevel = ModelReader::integer(dict, "hotlevel");
     info->m_richlevel = ModelReader::integer(dict, "richlevel");
-    info->m_chatid = textOf(dict, "chatid");
+    info->setTextFrom(Text::Chatid, dict, "chatid");
     info->m_role = ModelReader::integer(dict, "role");
     return info;
 }
@@ -106,8 +112,8 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithUserDict(const Json& dict)
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithMicDict(const Json& cdata) {
     auto info = std::make_shared<VLChatMsgInfo>();
     info->readOperation(cdata);
-    info->m_photo = textOf(cdata, "tphoto");
-    info->m_chatContent = textOf(cdata, "songname");
+    info->setTextFrom(Text::Photo, cdata, "tphoto");
+    info->setTextFrom(Text::ChatContent, cdata, "songname");
     const int64_t operation = ModelReader::integer(cdata, "type");
     if (operation >= 1 && operation <= 4)
         info->m_type = VLChatMsgKindMicQueued + operation - 1;
@@ -115,10 +121,10 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithMicDict(const Json& cdata)
 }
 
 void VLChatMsgInfo::readOperation(const Json& cdata) {
-    m_fUid = idOf(cdata, "fid");
-    m_fnickName = textOf(cdata, "fnickname");
-    m_uid = idOf(cdata, "tid");
-    m_nickName = textOf(cdata, "tnickname");
+    setText(Text::FUid, idOf(cdata, "fid"));
+    setTextFrom(Text::FnickName, cdata, "fnickname");
+    setText(Text::Uid, idOf(cdata, "tid"));
+    setTextFrom(Text::NickName, cdata, "tnickname");
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithOpDict(const Json& cdata) {
@@ -145,8 +151,8 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithRoleDict(const Json& cdata
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithGiftDict(const Json& cdata) {
     auto info = std::make_shared<VLChatMsgInfo>();
-    info->m_fUid = idOf(cdata, "fid");
-    info->m_uid = idOf(cdata, "tid");
+    info->setText(Text::FUid, idOf(cdata, "fid"));
+    info->setText(Text::Uid, idOf(cdata, "tid"));
     info->m_gid = ModelReader::integer(cdata, "gid");
     info->m_gcnt = ModelReader::integer(cdata, "cnt");
     info->m_type = VLChatMsgKindGift;
@@ -155,7 +161,7 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithGiftDict(const Json& cdata
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithTotalGiftDict(const Json& cdata) {
     auto info = std::make_shared<VLChatMsgInfo>();
-    info->m_uid = idOf(cdata, "uid");
+    info->setText(Text::Uid, idOf(cdata, "uid"));
     info->m_gfreecnt = ModelReader::integer(cdata, "freecnt");
     info->m_gnoFreecnt = ModelReader::integer(cdata, "nofreecnt");
     info->m_totalbi = ModelReader::integer(cdata, "totalbi");
@@ -226,12 +232,12 @@ int64_t VLChatMsgInfo::parseTypeWithDict(const Json& dict) {
 void VLChatMsgInfo::copyUserInfo(const VLChatMsgInfo* other) {
     if (!other)
         return;
-    m_uid = other->m_uid;
-    m_nickName = other->m_nickName;
+    setUid(other->uid());
+    setNickName(other->nickName());
     m_hotlevel = other->m_hotlevel;
     m_richlevel = other->m_richlevel;
-    m_photo = other->m_photo;
-    m_chatid = other->m_chatid;
+    setPhoto(other->photo());
+    setChatid(other->chatid());
 }
 
 int64_t VLChatMsgInfo::weight() const {
@@ -239,5 +245,35 @@ int64_t VLChatMsgInfo::weight() const {
 }
 
 bool VLChatMsgInfo::isAnonyUser() const {
-    return ModelReader::integerOf(Json(m_uid)) > kLastRegisteredUid;
+    return ModelReader::integerOf(Json(uid())) > kLastRegisteredUid;
+}
+
+std::string_view VLChatMsgInfo::text(Text which) const {
+    const size_t index = static_cast<size_t>(which);
+    const size_t start = index == 0 ? 0 : m_textEnds[index - 1];
+    return std::string_view(m_texts).substr(start, m_textEnds[index] - start);
+}
+
+void VLChatMsgInfo::setText(Text which, std::string_view value) {
+    // A view into this record's own texts is copied first: the splice below moves them.
+    if (!m_texts.empty() && value.data() >= m_texts.data() && value.data() < m_texts.data() + m_texts.size()) {
+        const std::string copy(value);
+        setText(which, copy);
+        return;
+    }
+    const size_t index = static_cast<size_t>(which);
+    const size_t start = index == 0 ? 0 : m_textEnds[index - 1];
+    const size_t oldLength = m_textEnds[index] - start;
+    m_texts.replace(start, oldLength, value);
+    const auto shift = static_cast<uint32_t>(value.size() - oldLength);
+    for (size_t later = index; later < m_textEnds.size(); ++later)
+        m_textEnds[later] += shift; // unsigned: a shorter text wraps back exactly
+}
+
+void VLChatMsgInfo::setTextFrom(Text which, const Json& dict, const char* key) {
+    const Json* value = ModelReader::find(dict, key);
+    if (value && value->is_string())
+        setText(which, value->get_ref<const std::string&>());
+    else
+        setText(which, textOf(dict, key));
 }

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // What a line of a live room tells; the record's type.
 enum VLChatMsgKind : int64_t {
@@ -37,7 +39,8 @@ enum VLChatMsgKind : int64_t {
 
 // The live room's one message record: a chat or notice line, a member of the
 // audience and the user a card shows. Texts are kept as the service sent
-// them (URL-encoded); whoever shows them decodes them.
+// them (URL-encoded); whoever shows them decodes them. A text's view lasts
+// until the record is changed.
 //
 // An element dictionary is what VLXMLParser's whole-document mode makes of a
 // resp element: "resp" with its attributes, "result", "msg" for chat text and
@@ -71,28 +74,28 @@ public:
 
     int64_t type() const { return m_type; }
     void setType(int64_t type) { m_type = type; }
-    const std::string& channel() const { return m_channel; }
-    void setChannel(std::string channel) { m_channel = std::move(channel); }
-    const std::string& fUid() const { return m_fUid; }
-    void setFUid(std::string uid) { m_fUid = std::move(uid); }
-    const std::string& fnickName() const { return m_fnickName; }
-    void setFnickName(std::string nickName) { m_fnickName = std::move(nickName); }
-    const std::string& fphoto() const { return m_fphoto; }
-    void setFphoto(std::string photo) { m_fphoto = std::move(photo); }
-    const std::string& fchatid() const { return m_fchatid; }
-    void setFchatid(std::string chatid) { m_fchatid = std::move(chatid); }
-    const std::string& uid() const { return m_uid; }
-    void setUid(std::string uid) { m_uid = std::move(uid); }
-    const std::string& nickName() const { return m_nickName; }
-    void setNickName(std::string nickName) { m_nickName = std::move(nickName); }
-    const std::string& chatid() const { return m_chatid; }
-    void setChatid(std::string chatid) { m_chatid = std::move(chatid); }
+    std::string_view channel() const { return text(Text::Channel); }
+    void setChannel(std::string_view channel) { setText(Text::Channel, channel); }
+    std::string_view fUid() const { return text(Text::FUid); }
+    void setFUid(std::string_view uid) { setText(Text::FUid, uid); }
+    std::string_view fnickName() const { return text(Text::FnickName); }
+    void setFnickName(std::string_view nickName) { setText(Text::FnickName, nickName); }
+    std::string_view fphoto() const { return text(Text::Fphoto); }
+    void setFphoto(std::string_view photo) { setText(Text::Fphoto, photo); }
+    std::string_view fchatid() const { return text(Text::Fchatid); }
+    void setFchatid(std::string_view chatid) { setText(Text::Fchatid, chatid); }
+    std::string_view uid() const { return text(Text::Uid); }
+    void setUid(std::string_view uid) { setText(Text::Uid, uid); }
+    std::string_view nickName() const { return text(Text::NickName); }
+    void setNickName(std::string_view nickName) { setText(Text::NickName, nickName); }
+    std::string_view chatid() const { return text(Text::Chatid); }
+    void setChatid(std::string_view chatid) { setText(Text::Chatid, chatid); }
     int64_t hotlevel() const { return m_hotlevel; }
     void setHotlevel(int64_t level) { m_hotlevel = level; }
     int64_t richlevel() const { return m_richlevel; }
     void setRichlevel(int64_t level) { m_richlevel = level; }
-    const std::string& photo() const { return m_photo; }
-    void setPhoto(std::string photo) { m_photo = std::move(photo); }
+    std::string_view photo() const { return text(Text::Photo); }
+    void setPhoto(std::string_view photo) { setText(Text::Photo, photo); }
     int64_t role() const { return m_role; }
     void setRole(int64_t role) { m_role = role; }
     int64_t gid() const { return m_gid; }
@@ -105,8 +108,8 @@ public:
     void setGnoFreecnt(int64_t count) { m_gnoFreecnt = count; }
     int64_t totalbi() const { return m_totalbi; }
     void setTotalbi(int64_t coins) { m_totalbi = coins; }
-    const std::string& chatContent() const { return m_chatContent; }
-    void setChatContent(std::string content) { m_chatContent = std::move(content); }
+    std::string_view chatContent() const { return text(Text::ChatContent); }
+    void setChatContent(std::string_view content) { setText(Text::ChatContent, content); }
     bool hasAlreadyPayattion() const { return m_hasAlreadyPayattion; }
     void setHasAlreadyPayattion(bool on) { m_hasAlreadyPayattion = on; }
     bool hasMuted() const { return m_hasMuted; }
@@ -117,25 +120,38 @@ private:
     void readSystemCommand(const nlohmann::json& cdata);
     void readOperation(const nlohmann::json& cdata);
 
+    // The record's texts, one after another in m_texts; each ends where m_textEnds says. A room keeps
+    // thousands of records, so one buffer (often short enough to need no block of its own) takes the
+    // place of ten strings. A view a getter gives lasts until a setter of the same record runs.
+    enum class Text : uint8_t {
+        Channel,
+        FUid,
+        FnickName,
+        Fphoto,
+        Fchatid,
+        Uid,
+        NickName,
+        Chatid,
+        Photo,
+        ChatContent,
+        Count,
+    };
+    std::string_view text(Text which) const;
+    void setText(Text which, std::string_view value);
+    // Sets a text from dict[key], read as every record reads a text.
+    void setTextFrom(Text which, const nlohmann::json& dict, const char* key);
+
+    std::string m_texts;
+    std::array<uint32_t, static_cast<size_t>(Text::Count)> m_textEnds{};
     int64_t m_type = 0;
-    std::string m_channel;
-    std::string m_fUid;
-    std::string m_fnickName;
-    std::string m_fphoto;
-    std::string m_fchatid;
-    std::string m_uid;
-    std::string m_nickName;
-    std::string m_chatid;
     int64_t m_hotlevel = 0;
     int64_t m_richlevel = 0;
-    std::string m_photo;
     int64_t m_role = 0;
     int64_t m_gid = 0;
     int64_t m_gcnt = 0;
     int64_t m_gfreecnt = 0;
     int64_t m_gnoFreecnt = 0;
     int64_t m_totalbi = 0;
-    std::string m_chatContent;
     bool m_hasAlreadyPayattion = false;
     bool m_hasMuted = false;
 };

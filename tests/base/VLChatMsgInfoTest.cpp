@@ -186,4 +186,38 @@ TEST(VLChatMsgInfoTest, copyUserInfoTakesTheUserAndLeavesTheRest) {
     EXPECT_EQ(notice.chatContent(), "keep");
 }
 
+// Every text may change at any time, longer or shorter, also to another text of the same record,
+// and the other texts stay as they were.
+TEST(VLChatMsgInfoTest, changingOneTextLeavesTheOthers) {
+    VLChatMsgInfo info;
+    info.setChatContent("a fairly long line of chat text that needs a block of its own");
+    info.setChannel("8866");
+    info.setNickName("%E5%A4%8F%E5%A4%9C");
+    info.setUid("20001");
+    info.setFphoto("http://img/1.png");
+    info.setChannel("");           // shorter, at the front
+    info.setNickName("Bo");        // shorter, in the middle
+    info.setUid("2000100000");     // longer, in the middle
+    info.setChatContent("short");  // shorter, at the back
+    info.setFUid(info.uid());      // from a text of its own, which moves as it is set
+    info.setChatid(info.fphoto()); // from a text after it
+    info.setFphoto(info.fphoto().substr(7, 3));
+    EXPECT_EQ(info.channel(), "");
+    EXPECT_EQ(info.fUid(), "2000100000");
+    EXPECT_EQ(info.fnickName(), "");
+    EXPECT_EQ(info.fphoto(), "img");
+    EXPECT_EQ(info.fchatid(), "");
+    EXPECT_EQ(info.uid(), "2000100000");
+    EXPECT_EQ(info.nickName(), "Bo");
+    EXPECT_EQ(info.chatid(), "http://img/1.png");
+    EXPECT_EQ(info.photo(), "");
+    EXPECT_EQ(info.chatContent(), "short");
+
+    // A copy keeps its own texts.
+    VLChatMsgInfo copy = info;
+    info.setUid("1");
+    EXPECT_EQ(copy.uid(), "2000100000");
+    EXPECT_EQ(copy.chatid(), "http://img/1.png");
+}
+
 } // namespace

@@ -34,7 +34,7 @@ double VLChatRowHeights::heightOf(const std::shared_ptr<VLChatMsgInfo>& line) {
 
 // What the rows' texts are made of.
 size_t VLChatRowHeights::fingerprintOf(const VLChatMsgInfo& line) {
-    std::hash<std::string> text;
+    std::hash<std::string_view> text;
     std::hash<int64_t> number;
     size_t seed = number(line.type());
     mix(seed, text(line.nickName()));

@@ -51,11 +51,11 @@ UIFont titleFont() {
 }
 
 // A text of the service as it may stand in mark-up: decoded, then escaped.
-std::string shown(const std::string& encoded) {
+std::string shown(std::string_view encoded) {
     return RichTextLabel::escape(stringDecode(encoded).value_or(""));
 }
 
-std::string decoded(const std::string& encoded) {
+std::string decoded(std::string_view encoded) {
     return stringDecode(encoded).value_or("");
 }
 

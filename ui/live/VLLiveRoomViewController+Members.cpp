@@ -37,19 +37,19 @@ int64_t nowSeconds() {
 
 } // namespace
 
-std::shared_ptr<VLChatMsgInfo> VLLiveRoomViewController::findUserInfoWithUID(const std::string& uid) const {
+std::shared_ptr<VLChatMsgInfo> VLLiveRoomViewController::findUserInfoWithUID(std::string_view uid) const {
     for (const auto& member : m_memberList)
         if (member->uid() == uid)
             return member;
     return nullptr;
 }
 
-std::string VLLiveRoomViewController::findUserNameWithUID(const std::string& uid) const {
+std::string VLLiveRoomViewController::findUserNameWithUID(std::string_view uid) const {
     if (auto member = findUserInfoWithUID(uid))
-        return member->nickName();
+        return std::string(member->nickName());
     for (const auto& line : m_publicMsgList)
         if (line->uid() == uid)
-            return line->nickName();
+            return std::string(line->nickName());
     return "未知";
 }
 
@@ -82,7 +82,7 @@ void VLLiveRoomViewController::removeMember(const std::shared_ptr<VLChatMsgInfo>
         removeMemberWithUID(member->uid());
 }
 
-void VLLiveRoomViewController::removeMemberWithUID(const std::string& uid) {
+void VLLiveRoomViewController::removeMemberWithUID(std::string_view uid) {
     auto found = findUserInfoWithUID(uid);
     if (found)
         m_memberList.erase(std::find(m_memberList.begin(), m_memberList.end(), found));

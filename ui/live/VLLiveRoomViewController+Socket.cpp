@@ -410,7 +410,7 @@ void VLLiveRoomViewController::newSinger(const nlohmann::json& cdata) {
         return;
     auto self = strongSelf();
     VLHTTPFactory::defaultLiveRoomModel().fetchNewLiveInfoWithRid(
-        m_rid, singer->uid(), static_cast<int64_t>(nowSeconds()),
+        m_rid, std::string(singer->uid()), static_cast<int64_t>(nowSeconds()),
         [self](const nlohmann::json& reply) {
             if (self->m_destroyed || !self->m_rtmpRoomInfo)
                 return;

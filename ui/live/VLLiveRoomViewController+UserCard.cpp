@@ -65,7 +65,7 @@ void VLLiveRoomViewController::audiencePhotoBtnClick(VLChatToUserView& card) {
     if (!member || member->uid().empty())
         return;
     auto user = std::make_shared<UserInfo>();
-    user->uid = std::strtoll(member->uid().c_str(), nullptr, 10);
+    user->uid = std::strtoll(std::string(member->uid()).c_str(), nullptr, 10);
     user->nickName = stringDecode(member->nickName()).value_or("");
     auto album = VLNeighbours::shared().makeAlbumViewController(user, true);
     if (auto* navigation = navigationController(); navigation && album)
@@ -76,7 +76,7 @@ void VLLiveRoomViewController::followBtnClick(VLChatToUserView& card) {
     const auto member = card.chatMsgInfo();
     if (!member)
         return;
-    const std::string uid = member->uid();
+    const std::string uid(member->uid());
     if (uid == LoginManager::defaultManager().getUID()) {
         VLAlertView::showTextHUD("不能关注自己");
         return;
@@ -155,7 +155,7 @@ void VLLiveRoomViewController::kickOutOfRoomBtnClick(VLChatToUserView& card) {
         return;
     auto self = strongSelf();
     auto shown = cardOf(card);
-    const std::string uid = member->uid();
+    const std::string uid(member->uid());
     VLHTTPFactory::defaultLiveRoomModel().fetchKickOutOfRoomWithRID(
         m_rid, uid,
         [self, shown, uid](const nlohmann::json&) {
@@ -175,7 +175,7 @@ void VLLiveRoomViewController::setAsAdminBtnClick(VLChatToUserView& card) {
     const bool add = member->role() == 0;
     auto shown = cardOf(card);
     VLHTTPFactory::defaultLiveRoomModel().fetchChangeRoomManagerWithRid(
-        m_rid, member->uid(), add,
+        m_rid, std::string(member->uid()), add,
         [shown, add](const nlohmann::json&) {
             VLAlertView::showTextHUD(add ? "设置管理员成功!" : "取消管理员成功!");
             shown->updateSetAsAdminBtnState(add);
@@ -190,6 +190,6 @@ void VLLiveRoomViewController::muteBtnClick(VLChatToUserView& card) {
     auto shown = cardOf(card);
     const bool mute = !member->hasMuted();
     VLHTTPFactory::defaultLiveRoomModel().fetchMuteWithRID(
-        m_rid, member->uid(), mute, [shown, mute](const nlohmann::json&) { shown->changeMuteBtnState(mute); },
+        m_rid, std::string(member->uid()), mute, [shown, mute](const nlohmann::json&) { shown->changeMuteBtnState(mute); },
         [](const NSErrorPtr&) { VLAlertView::showErrorHUD("禁言操作失败!"); });
 }

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CLyricInfo;
@@ -167,12 +168,12 @@ public:
     void textFieldDone(IVLChatInputView& input) override;
 
     // Members and the microphone queue (VLLiveRoomViewController+Members.cpp).
-    std::shared_ptr<VLChatMsgInfo> findUserInfoWithUID(const std::string& uid) const;
-    std::string findUserNameWithUID(const std::string& uid) const;
+    std::shared_ptr<VLChatMsgInfo> findUserInfoWithUID(std::string_view uid) const;
+    std::string findUserNameWithUID(std::string_view uid) const;
     void completeOtherParams(VLChatMsgInfo& message) const;
     void addMember(const std::shared_ptr<VLChatMsgInfo>& member);
     void removeMember(const std::shared_ptr<VLChatMsgInfo>& member);
-    void removeMemberWithUID(const std::string& uid);
+    void removeMemberWithUID(std::string_view uid);
     void setPayattionState(bool on, const std::string& uid);
     void fetchRoomUserList();
     void fetchMicOrderList();

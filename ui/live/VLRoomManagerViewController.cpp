@@ -99,7 +99,7 @@ void VLRoomManagerViewController::removeManager(const std::shared_ptr<VLChatMsgI
     VLAlertView::showLoadingHUD("正在操作...");
     std::weak_ptr<VLRoomManagerViewController> weak = self();
     VLHTTPLiveRoomModel::defaultModel().fetchChangeRoomManagerWithRid(
-        m_rid, admin->uid(), false,
+        m_rid, std::string(admin->uid()), false,
         [weak, admin](const nlohmann::json&) {
             VLAlertView::showSuccessHUD("操作成功");
             auto screen = weak.lock();

@@ -40,7 +40,7 @@ TEST_F(MicQueueTest, membersAreKeptOnceInFallingWeightAndArrivalOrder) {
     settle();
     std::vector<std::string> uids;
     for (const auto& member : screen->memberList())
-        uids.push_back(member->uid());
+        uids.emplace_back(member->uid());
     EXPECT_EQ(uids, (std::vector<std::string>{"10001", "504", "501", "502", "503"}));
 }
 

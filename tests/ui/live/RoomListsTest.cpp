@@ -121,11 +121,11 @@ TEST_F(RoomListsTest, theAudienceShowsEveryMemberInOrderThenTheGuestCount) {
     std::vector<std::string> expected, shown;
     for (const auto& member : screen->memberList())
         if (!member->isAnonyUser())
-            expected.push_back(member->uid());
+            expected.emplace_back(member->uid());
     for (long row = 0; row < 7; ++row) {
         auto cell = std::dynamic_pointer_cast<VLLiveRoomAudienceCell>(shownRow(row));
         ASSERT_TRUE(cell && cell->chatMsgInfo());
-        shown.push_back(cell->chatMsgInfo()->uid());
+        shown.emplace_back(cell->chatMsgInfo()->uid());
         EXPECT_TRUE(cell->manageBtn()->isHidden());
         EXPECT_EQ(table().rectForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)).size.height, 80);
     }

@@ -16,7 +16,7 @@ protected:
     std::vector<std::string> memberUids() {
         std::vector<std::string> uids;
         for (const auto& member : screen->memberList())
-            uids.push_back(member->uid());
+            uids.emplace_back(member->uid());
         return uids;
     }
 };
