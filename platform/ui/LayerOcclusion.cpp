@@ -54,9 +54,7 @@ LayerOcclusion::LayerOcclusion(const std::vector<CALayer*>& roots, const std::ve
 }
 
 bool LayerOcclusion::coversRegion() const {
-    return std::all_of(m_region.begin(), m_region.end(), [&](const Pixels& r) {
-        return std::any_of(m_covers.begin(), m_covers.end(), [&](const Pixels& c) { return c.contains(r); });
-    });
+    return std::all_of(m_region.begin(), m_region.end(), [&](const Pixels& r) { return coveredTogether(r); });
 }
 
 // Front to back: what a layer's tree draws is checked against the covers
@@ -133,13 +131,39 @@ bool LayerOcclusion::coveredOnScreen(CGRect rect, CGRect clip) const {
         return true;
     Pixels pixels = pixelsAround(shown);
     pixels = {pixels.x0 - 1, pixels.y0 - 1, pixels.x1 + 1, pixels.y1 + 1};
-    for (const Pixels& part : m_region) {
-        Pixels piece = pixels.cut(part);
-        if (!piece.empty() && std::none_of(m_covers.begin(), m_covers.end(),
-                                           [&](const Pixels& cover) { return cover.contains(piece); }))
+    for (const Pixels& part : m_region)
+        if (Pixels piece = pixels.cut(part); !piece.empty() && !coveredTogether(piece))
             return false;
-    }
     return true;
+}
+
+// Whether the covers together hold all of piece: what each leaves of it
+// goes on to the next (covers side by side hide a layer none holds alone).
+bool LayerOcclusion::coveredTogether(const Pixels& piece) const {
+    std::vector<Pixels> left{piece};
+    for (const Pixels& cover : m_covers) {
+        std::vector<Pixels> still;
+        for (const Pixels& p : left) {
+            if (p.cut(cover).empty()) {
+                still.push_back(p);
+                continue;
+            }
+            // What lies above, below, left and right of the cover.
+            const Pixels around[] = {{p.x0, p.y0, p.x1, std::min(p.y1, cover.y0)},
+                                     {p.x0, std::max(p.y0, cover.y1), p.x1, p.y1},
+                                     {p.x0, std::max(p.y0, cover.y0), std::min(p.x1, cover.x0),
+                                      std::min(p.y1, cover.y1)},
+                                     {std::max(p.x0, cover.x1), std::max(p.y0, cover.y0), p.x1,
+                                      std::min(p.y1, cover.y1)}};
+            for (const Pixels& a : around)
+                if (!a.empty())
+                    still.push_back(a);
+        }
+        left = std::move(still);
+        if (left.empty())
+            return true;
+    }
+    return false;
 }
 
 void LayerOcclusion::addCover(CGRect rect) {

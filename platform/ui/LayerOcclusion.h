@@ -69,6 +69,7 @@ private:
     bool isStraight(const CALayer& layer, const LayerState& state) const;
     bool fillsOpaquely(const LayerState& state) const;
     bool coveredOnScreen(CGRect rect, CGRect clip) const;
+    bool coveredTogether(const Pixels& piece) const;
     void addCover(CGRect rect);
     Known& known(const CALayer& layer);
     Known& knownWithExtent(const CALayer& layer);

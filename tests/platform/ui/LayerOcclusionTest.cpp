@@ -123,6 +123,17 @@ TEST_F(LayerOcclusionTest, aLayerUnderAnOpaqueCoverIsLeftOutAndEveryOtherCoverDr
              return std::vector{outer};
          },
          false},
+        {"covers side by side",
+         [this] {
+             return std::vector{cover(CGRectMake(40, 80, 260, 100)), cover(CGRectMake(40, 180, 120, 160)),
+                                cover(CGRectMake(160, 180, 140, 160), UIColor::greenColor())};
+         },
+         false},
+        {"covers side by side with a gap",
+         [this] {
+             return std::vector{cover(CGRectMake(40, 80, 260, 100)), cover(CGRectMake(40, 180.5, 260, 160))};
+         },
+         true},
         {"cover in a window above",
          [] {
              auto above = std::make_shared<UIWindow>();
