@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace platform {
@@ -15,6 +16,24 @@ namespace {
 
 bool isUpload(const HttpTransfer& transfer) {
     return transfer.body == HttpTransfer::Body::File || transfer.body == HttpTransfer::Body::Multipart;
+}
+
+// TLS sessions the transfers may resume. Every transfer still opens its own
+// connection, but one to a host it has met before skips the certificate
+// exchange and the server's signature. libcurl keys a session by host, port
+// and the whole TLS setting (the trusted CAs included), so a change of trust
+// is never bypassed. Made once and never freed: transfers may run until exit.
+CURLSH* tlsSessions() {
+    static CURLSH* const sessions = [] {
+        static std::mutex lock;
+        CURLSH* share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(
+            share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data, curl_lock_access, void*) { lock.lock(); });
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data, void*) { lock.unlock(); });
+        return share;
+    }();
+    return sessions;
 }
 
 std::string escaped(CURL* curl, const std::string& text) {
@@ -68,6 +87,7 @@ int CurlTransfer::configure() {
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(m_curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_SHARE, tlsSessions());
     curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, m_transfer.connectTimeoutSeconds);
     // An inactivity limit rather than a total one: uploads and song

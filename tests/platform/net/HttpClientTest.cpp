@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -328,6 +329,18 @@ TEST_F(HttpClientTest, tlsPeerIsVerifiedAgainstTheGivenBundle) {
     ASSERT_TRUE(untrusted.error);
     EXPECT_EQ(untrusted.error->domain, "HttpClient");
     EXPECT_EQ(untrusted.error->code, CURLE_PEER_FAILED_VERIFICATION);
+}
+
+TEST_F(HttpClientTest, aSecondTlsConnectionToAHostResumesTheFirstOnesSession) {
+    // The stand-in answers whether the connection resumed a session.
+    m_standIn.service().addRoute({"receipt", "/resumed", [](const httplib::Request& request,
+                                                            httplib::Response& response) {
+                                      const bool resumed = request.ssl && SSL_session_reused(request.ssl);
+                                      response.set_content(resumed ? "resumed" : "full", "text/plain");
+                                  }});
+    // Whatever an earlier test left, the second of two connections in a row resumes.
+    run(HttpTransfer(url("/resumed", "receipt")));
+    EXPECT_EQ(run(HttpTransfer(url("/resumed", "receipt"))).response.body, "resumed");
 }
 
 } // namespace
