@@ -31,8 +31,9 @@ function(lyrano_library target)
 endfunction()
 
 # lyrano_test(<target> DIR <dir> [TIMEOUT seconds] DEPS dep...)
-# One GoogleTest executable per test folder; every TEST becomes a ctest case,
-# given 300 s unless the folder's tests need longer.
+# One GoogleTest executable per test folder; every suite of it becomes a ctest
+# case, given 300 s a test unless the folder's tests need longer. The suites
+# listed in LYRANO_TESTS_APART become a case per test instead.
 function(lyrano_test target)
   cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -45,5 +46,14 @@ function(lyrano_test target)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${LYRANO_WARNINGS})
   target_link_libraries(${target} PRIVATE lyrano_test_main ${ARG_DEPS})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  string(REPLACE ";" "," apart "${LYRANO_TESTS_APART}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_PROGRAM=$<TARGET_FILE:${target}> -D SUITES_FILE=${suites}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${ARG_TIMEOUT} -D APART=${apart}
+            -P ${CMAKE_SOURCE_DIR}/cmake/LyranoTestSuites.cmake
+    BYPRODUCTS ${suites} VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include} "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
