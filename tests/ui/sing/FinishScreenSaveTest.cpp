@@ -1,5 +1,6 @@
 #include "FinishScreenFixture.h"
 
+#include "base/Tools/TimeDigits.h"
 #include "base/db/MySongDBManager.h"
 #include "media/Core/RecordTask/VLRecordTempPath.h"
 #include "platform/audio/AudioTestSupport.h"
@@ -10,7 +11,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -136,6 +139,9 @@ TEST_F(FinishScreenSaveTest, aFailedSaveListsNothingAndARetryASecondLaterMakesAN
     std::weak_ptr<CMediaSaveInterface> firstSaver = CMediaModelFactory::GetInstance().GetSave();
 
     passTime(1.0);
+    // A take is named by the second of the wall clock, which the test's clock does not move.
+    while (CurrentTimeDigits() + ".m4a" == std::filesystem::path(firstPath).filename().string())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::filesystem::copy_file(kept, voice);
     tapAlertButton("确定");
     closeScoreCard();
