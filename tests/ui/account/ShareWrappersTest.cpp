@@ -353,10 +353,12 @@ TEST_F(ShareWrappersTest, withoutTheWeiboAppLoginFailsAndAPostOpensTheInstallPag
     EXPECT_FALSE(loginResult);
     Calls post;
     SinaWeiboApiManager::defaultManager()->shareWeiBoInAPPWithText("t", std::nullopt, post.completion());
-    ASSERT_TRUE(settle([&] { return std::filesystem::exists(logPath + "/opened"); }));
-    std::ifstream log(logPath + "/opened");
+    // The shell makes the file before it writes the line: wait for the whole line.
     std::string line;
-    std::getline(log, line);
+    ASSERT_TRUE(settle([&] {
+        std::ifstream log(logPath + "/opened");
+        return std::getline(log, line) && !log.eof();
+    }));
     EXPECT_EQ(line, platform::WeiboSDK::kInstallPageUrl);
     EXPECT_TRUE(post.results.empty());
     std::filesystem::remove_all(logPath);
