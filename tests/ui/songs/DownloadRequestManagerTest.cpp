@@ -2,6 +2,10 @@
 
 #include "ui/songs/VLDownloadTask.h"
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 using devservice::ScriptedReply;
 
 namespace {
@@ -28,8 +32,14 @@ protected:
         platform::AlertStack::shared().reset();
         VLAlertView::resetForTesting();
         service().requests().clear();
-        std::filesystem::remove_all(VLFileManager::getPathWithType(6));
-        std::filesystem::remove_all(VLFileManager::getPathWithType(7));
+        removeFolder(VLFileManager::getPathWithType(6));
+        removeFolder(VLFileManager::getPathWithType(7));
+    }
+    // The last case's cancelled transfer may still be taking its part file away.
+    static void removeFolder(const std::string& path) {
+        std::error_code error;
+        for (int tries = 0; tries < 100 && (std::filesystem::remove_all(path, error), error); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     static int32_t statusOf(int64_t rid) {
         auto song = mySongs().getMySongInfoWithRid(rid);
