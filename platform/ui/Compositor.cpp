@@ -207,9 +207,14 @@ bool Compositor::coversScreen(const UIWindow& window) const {
 
 // A frame asked for at the moment the last one was made, with nothing laid
 // out, drawn, moved or damaged since, would draw the same pixels again: the
-// clock's frame and a frame taken at once often fall on one moment.
+// clock's frame and a frame taken at once often fall on one moment. The
+// clock's tick is due at a multiple of the frame interval while a clock
+// advanced by intervals sums them, so one moment may read a few units of the
+// last place apart: moments within a microsecond are one.
 bool Compositor::showsTheLastFrame(double now, const DeviceProfile& profile) const {
-    return m_screen && !m_damageAll && m_changed.empty() && m_damage.empty() && m_lastFrameAt == now &&
+    constexpr double kSameMoment = 1e-6;
+    return m_screen && !m_damageAll && m_changed.empty() && m_damage.empty() &&
+           std::abs(m_lastFrameAt - now) < kSameMoment &&
            m_lastFrameScale == profile.scale &&
            cairo_image_surface_get_width(m_screen) == std::lround(profile.pixelSize().width) &&
            cairo_image_surface_get_height(m_screen) == std::lround(profile.pixelSize().height);

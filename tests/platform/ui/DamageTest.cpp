@@ -136,6 +136,9 @@ TEST_F(DamageTest, aFrameTakenAtTheMomentOfTheLastDrawsOnlyWhenSomethingChanged)
         {"nothing", [] {}},
         {"text", [&] { label->setText("第三行"); }},
         {"a moment", [&] { advance(0.001); }},
+        // A tick due at a multiple of the interval and a clock advanced by
+        // summed intervals read one moment a few units of the last place apart.
+        {"the same moment summed otherwise", [&] { advance(1e-14); }},
     };
     for (auto& [name, change] : between) {
         SCOPED_TRACE(name);
@@ -144,7 +147,7 @@ TEST_F(DamageTest, aFrameTakenAtTheMomentOfTheLastDrawsOnlyWhenSomethingChanged)
         const uint64_t frames = compositor.frameCount();
         frame();
         EXPECT_EQ(compositor.frameCount(), frames + 1);
-        if (std::string(name) == "nothing") {
+        if (std::string(name) == "nothing" || std::string(name) == "the same moment summed otherwise") {
             ASSERT_TRUE(compositor.lastDamage());
             EXPECT_TRUE(CGRectIsEmpty(*compositor.lastDamage()));
         } else {
