@@ -119,7 +119,10 @@ int64_t CommunityStore::now() {
 }
 
 std::string CommunityStore::pictureAddress(const DevService& service, const std::string& path) {
-    return path.empty() ? path : service.baseUrl("image") + path;
+    // A picture the user uploaded is stored by its whole address already.
+    if (path.empty() || path.starts_with("http://") || path.starts_with("https://"))
+        return path;
+    return service.baseUrl("image") + path;
 }
 
 } // namespace devservice

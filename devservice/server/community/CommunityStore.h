@@ -53,7 +53,8 @@ public:
     // Seconds since 1970.
     static int64_t now();
     // A stored picture path as the whole address on the picture host, as
-    // every answer names pictures; a row without a picture keeps "".
+    // every answer names pictures; a row without a picture keeps "", and a
+    // stored whole address stays as it is.
     static std::string pictureAddress(const DevService& service, const std::string& path);
 
 private:

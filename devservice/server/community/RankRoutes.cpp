@@ -44,12 +44,13 @@ std::vector<Store::Row> userTotals(Store& store, bool wealth, int64_t seconds) {
                        {since(seconds)});
 }
 
-nlohmann::json userRow(const Store::Row& row, size_t index, bool wealth) {
+// The boards' readers load the pictures by the addresses as they come.
+nlohmann::json userRow(const DevService& service, const Store::Row& row, size_t index, bool wealth) {
     return {{"pm", static_cast<int64_t>(index + 1)},
             {"SORT", static_cast<int64_t>(index + 1)},
             {"USER_ID", std::stoll(row[0])},
             {"USER_NAME", WireSigning::escapeAll(row[2])},
-            {"HEAD_PIC_PATH", row[3]},
+            {"HEAD_PIC_PATH", Store::pictureAddress(service, row[3])},
             {wealth ? "RANK_NAME" : "HOT_NAME", std::stoll(row[4])},
             {"PH_TOTAL", std::stoll(row[1])}};
 }
@@ -62,8 +63,8 @@ std::pair<int64_t, int64_t> placeOf(const std::vector<Store::Row>& rows, const s
     return {0, 0};
 }
 
-void userBoard(Store& store, const std::string& path, const std::string& uid, httplib::Response& response,
-               bool wealth) {
+void userBoard(const DevService& service, Store& store, const std::string& path, const std::string& uid,
+               httplib::Response& response, bool wealth) {
     std::string word = path.substr(path.rfind('/') + 1);
     word = word.substr(0, word.find('.'));
     if (word == "index") {
@@ -72,7 +73,7 @@ void userBoard(Store& store, const std::string& path, const std::string& uid, ht
             nlohmann::json rows = nlohmann::json::array();
             auto totals = userTotals(store, wealth, period.seconds);
             for (size_t i = 0; i < totals.size() && static_cast<int64_t>(i) < kHomeRows; ++i)
-                rows.push_back(userRow(totals[i], i, wealth));
+                rows.push_back(userRow(service, totals[i], i, wealth));
             message[period.listKey] = rows;
         }
         return Store::reply(response, {{"status", 0}, {"msg", message}});
@@ -83,7 +84,7 @@ void userBoard(Store& store, const std::string& path, const std::string& uid, ht
         auto totals = userTotals(store, wealth, period.seconds);
         nlohmann::json rows = nlohmann::json::array();
         for (size_t i = 0; i < totals.size(); ++i)
-            rows.push_back(userRow(totals[i], i, wealth));
+            rows.push_back(userRow(service, totals[i], i, wealth));
         return Store::reply(
             response,
             {{"status", 0}, {"msg", {{"ph", rows}, {"myph", {{"ph", placeOf(totals, uid).first}}}}}});
@@ -117,7 +118,7 @@ void ownFigures(Store& store, const std::string& path, httplib::Response& respon
     Store::refuse(response, 404, "no such user");
 }
 
-nlohmann::json workBoard(Store& store, int64_t seconds) {
+nlohmann::json workBoard(const DevService& service, Store& store, int64_t seconds) {
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& row : store.query(
              "SELECT w.id, w.uid, w.title, w.pic, p.nickname, p.headpic, "
@@ -129,17 +130,17 @@ nlohmann::json workBoard(Store& store, int64_t seconds) {
         rows.push_back({{"wid", std::stoll(row[0])},
                         {"uid", std::stoll(row[1])},
                         {"wn", row[2]},
-                        {"wi", row[3]},
+                        {"wi", Store::pictureAddress(service, row[3])},
                         {"wa", row[4]},
-                        {"ai", row[5]},
+                        {"ai", Store::pictureAddress(service, row[5])},
                         {"tjz", std::stoll(row[6])}});
     return rows;
 }
 
-void workHome(Store& store, const httplib::Request&, httplib::Response& response) {
+void workHome(const DevService& service, Store& store, httplib::Response& response) {
     nlohmann::json message = nlohmann::json::object();
     for (const auto& period : kPeriods) {
-        nlohmann::json rows = workBoard(store, period.seconds);
+        nlohmann::json rows = workBoard(service, store, period.seconds);
         if (rows.size() > kHomeRows)
             rows.erase(rows.begin() + kHomeRows, rows.end());
         message[period.listKey] = rows;
@@ -147,10 +148,11 @@ void workHome(Store& store, const httplib::Request&, httplib::Response& response
     Store::reply(response, {{"status", 0}, {"msg", message}});
 }
 
-void workList(Store& store, const httplib::Request& request, httplib::Response& response) {
+void workList(const DevService& service, Store& store, const httplib::Request& request,
+              httplib::Response& response) {
     std::string type = Store::param(request, "datatype");
     int64_t seconds = type == "1" ? 86400 : type == "2" ? 7 * 86400 : type == "3" ? 30 * 86400 : 0;
-    Store::reply(response, {{"status", 0}, {"msg", {{"ph", workBoard(store, seconds)}}}});
+    Store::reply(response, {{"status", 0}, {"msg", {{"ph", workBoard(service, store, seconds)}}}});
 }
 
 } // namespace
@@ -158,8 +160,9 @@ void workList(Store& store, const httplib::Request& request, httplib::Response& 
 void RankRoutes::install(DevService& service) {
     for (bool wealth : {true, false})
         Store::route(service, "pay", wealth ? "/beltopay/ranking/wealth/" : "/beltopay/ranking/point/",
-                     [wealth](Store& store, const httplib::Request& request, httplib::Response& response) {
-                         userBoard(store, request.path, Store::param(request, "uid"), response, wealth);
+                     [&service, wealth](Store& store, const httplib::Request& request,
+                                        httplib::Response& response) {
+                         userBoard(service, store, request.path, Store::param(request, "uid"), response, wealth);
                      });
     for (const char* prefix :
          {"/beltopay/ranking/wealthpoint/", "/beltopay/acont/wvandpoint-", "/beltopay/ranking/totalranking/"})
@@ -167,8 +170,14 @@ void RankRoutes::install(DevService& service) {
                      [](Store& store, const httplib::Request& request, httplib::Response& response) {
                          ownFigures(store, request.path, response);
                      });
-    Store::apiRoute(service, "/RankingWorksOfIndex", workHome);
-    Store::apiRoute(service, "/RankingWorksOfLast", workList);
+    Store::apiRoute(service, "/RankingWorksOfIndex",
+                    [&service](Store& store, const httplib::Request&, httplib::Response& response) {
+                        workHome(service, store, response);
+                    });
+    Store::apiRoute(service, "/RankingWorksOfLast",
+                    [&service](Store& store, const httplib::Request& request, httplib::Response& response) {
+                        workList(service, store, request, response);
+                    });
 }
 
 } // namespace devservice

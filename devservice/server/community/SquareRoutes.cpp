@@ -25,13 +25,15 @@ const char* const kWorkColumns =
     "JOIN profiles p ON p.uid = w.uid LEFT JOIN work_media m ON m.wid = w.id "
     "LEFT JOIN work_badges b ON b.wid = w.id WHERE w.deleted = 0 ";
 
-nlohmann::json workEntry(const Store::Row& row) {
+// The list readers keep the texts as they come and load the pictures by
+// them, so the addresses go out whole and unescaped.
+nlohmann::json workEntry(const DevService& service, const Store::Row& row) {
     return {{"wid", std::stoll(row[0])},
             {"uid", std::stoll(row[1])},
             {"wn", row[2]},
-            {"wi", row[3]},
+            {"wi", Store::pictureAddress(service, row[3])},
             {"wa", row[4]},
-            {"ai", row[5]},
+            {"ai", Store::pictureAddress(service, row[5])},
             {"m", std::stoll(row[13])},
             {"PlayCnt", std::stoll(row[6])},
             {"VoteCnt", std::stoll(row[7])},
@@ -41,11 +43,12 @@ nlohmann::json workEntry(const Store::Row& row) {
             {"badge", row[14]}};
 }
 
-nlohmann::json works(Store& store, const std::string& where, const std::vector<std::string>& values = {},
+nlohmann::json works(const DevService& service, Store& store, const std::string& where,
+                     const std::vector<std::string>& values = {},
                      const std::string& order = "ORDER BY playCount DESC, w.id") {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : store.query(std::string(kWorkColumns) + where + " " + order, values))
-        list.push_back(workEntry(row));
+        list.push_back(workEntry(service, row));
     return list;
 }
 
@@ -53,24 +56,29 @@ void page(httplib::Response& response, nlohmann::json list, const std::string& c
     Store::reply(response, {{"status", 0}, {"msg", {{"list", std::move(list)}, {"content", content}}}});
 }
 
-void newWorks(Store& store, const httplib::Request& request, httplib::Response& response) {
+void newWorks(const DevService& service, Store& store, const httplib::Request& request,
+              httplib::Response& response) {
     int64_t number = std::max<int64_t>(1, std::atoll(Store::param(request, "page").c_str()));
     int64_t size = std::max<int64_t>(1, std::atoll(Store::param(request, "pagesize").c_str()));
     page(response,
-         works(store, "", {},
+         works(service, store, "", {},
                "ORDER BY w.created DESC LIMIT " + std::to_string(size) + " OFFSET " +
                    std::to_string((number - 1) * size)),
          "newest");
 }
 
-void newWorksHome(Store& store, const httplib::Request&, httplib::Response& response) {
+void newWorksHome(const DevService& service, Store& store, const httplib::Request&,
+                  httplib::Response& response) {
     nlohmann::json families = nlohmann::json::array();
-    families.push_back({{"id", 301}, {"name", "Harbour"}, {"pic", "/pic/f301.jpg"}, {"level", 3}});
+    families.push_back({{"id", 301},
+                        {"name", "Harbour"},
+                        {"pic", Store::pictureAddress(service, "/pic/f301.jpg")},
+                        {"level", 3}});
     Store::reply(response, {{"status", 0},
                             {"msg",
-                             {{"xk", works(store, "AND w.family = 0", {}, "ORDER BY w.created DESC")},
-                              {"fm", works(store, "AND w.family = 1")},
-                              {"hot", works(store, "")},
+                             {{"xk", works(service, store, "AND w.family = 0", {}, "ORDER BY w.created DESC")},
+                              {"fm", works(service, store, "AND w.family = 1")},
+                              {"hot", works(service, store, "")},
                               {"fmhot", families}}}});
 }
 
@@ -114,16 +122,20 @@ const char* const kFeedColumns =
 
 // A published item carries the work's introduction; a share the sharer's
 // comment, the work's author and the platform it went to (0 when the
-// service holds no share record for it).
-nlohmann::json feedItem(const Store::Row& row) {
+// service holds no share record for it). The feed's reader decodes texts
+// and pictures alike, so both go out escaped.
+nlohmann::json feedItem(const DevService& service, const Store::Row& row) {
+    auto picture = [&service](const std::string& path) {
+        return WireSigning::escapeAll(Store::pictureAddress(service, path));
+    };
     const bool published = row[kEventType] == "1";
     nlohmann::json user = {{"uid", std::stoll(row[kEventUid])},
                            {"nick", WireSigning::escapeAll(row[kNick])},
-                           {"avatar", row[kAvatar]},
+                           {"avatar", picture(row[kAvatar])},
                            {"richlevel", std::stoll(row[kLevel])}};
     nlohmann::json work = {{"id", std::stoll(row[kWid])},
                            {"name", WireSigning::escapeAll(row[kTitle])},
-                           {"pic", row[kPic]},
+                           {"pic", picture(row[kPic])},
                            {"ismv", std::stoll(row[kVideo])},
                            {"play", std::stoll(row[kPlays])},
                            {"vote", std::stoll(row[kGifts])},
@@ -139,13 +151,14 @@ nlohmann::json feedItem(const Store::Row& row) {
     if (!published)
         item["other"] = {{"uid", std::stoll(row[kAuthorUid])},
                          {"nick", WireSigning::escapeAll(row[kAuthorNick])},
-                         {"avatar", row[kAuthorAvatar]},
+                         {"avatar", picture(row[kAuthorAvatar])},
                          {"richlevel", std::stoll(row[kAuthorLevel])},
                          {"type", std::stoll(row[kPlatform])}};
     return item;
 }
 
-void feed(Store& store, const httplib::Request& request, httplib::Response& response) {
+void feed(const DevService& service, Store& store, const httplib::Request& request,
+          httplib::Response& response) {
     std::vector<Store::Row> rows;
     // -1 (or nothing) lists every gender; 0 the undisclosed, 1 men, 2 women.
     std::string gender = Store::param(request, "gender");
@@ -166,7 +179,7 @@ void feed(Store& store, const httplib::Request& request, httplib::Response& resp
     }
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : rows)
-        list.push_back(feedItem(row));
+        list.push_back(feedItem(service, row));
     Store::reply(response, {{"status", 0}, {"list", list}});
 }
 
@@ -183,10 +196,11 @@ void deleteFeedItem(Store& store, const httplib::Request& request, httplib::Resp
     Store::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
-void actEvent(Store& store, const httplib::Request& request, httplib::Response& response) {
+void actEvent(const DevService& service, Store& store, const httplib::Request& request,
+              httplib::Response& response) {
     if (Store::param(request, "act") == "del")
         return deleteFeedItem(store, request, response);
-    feed(store, request, response);
+    feed(service, store, request, response);
 }
 
 // Metres between two points on the globe, along its surface.
@@ -286,7 +300,8 @@ void workLbs(const DevService& service, Store& store, const httplib::Request& re
     Store::reply(response, {{"status", 0}, {"list", nearest(std::move(entries), place.page)}});
 }
 
-void superStars(Store& store, const httplib::Request&, httplib::Response& response) {
+void superStars(const DevService& service, Store& store, const httplib::Request&,
+                httplib::Response& response) {
     nlohmann::json ph = nlohmann::json::array();
     // A star's visits are the plays of the star's works.
     auto rows = store.query("SELECT p.uid, p.nickname, p.headpic, p.level, "
@@ -298,7 +313,7 @@ void superStars(Store& store, const httplib::Request&, httplib::Response& respon
         ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
                       {"uid", std::stoll(rows[i][0])},
                       {"USER_NAME", WireSigning::escapeAll(rows[i][1])},
-                      {"HEAD_PIC_PATH", rows[i][2]},
+                      {"HEAD_PIC_PATH", Store::pictureAddress(service, rows[i][2])},
                       {"RANK_NAME", std::stoll(rows[i][3])},
                       {"VS_COUNT", std::stoll(rows[i][6])},
                       {"fans", std::stoll(rows[i][4])},
@@ -315,43 +330,52 @@ void SquareRoutes::nearbyWorks(DevService& service, const httplib::Request& requ
 }
 
 void SquareRoutes::install(DevService& service) {
+    // Every handler here names pictures on the service's picture host.
+    auto withService = [&service](auto handler) {
+        return [&service, handler](Store& store, const httplib::Request& request, httplib::Response& response) {
+            handler(service, store, request, response);
+        };
+    };
     CommunityStore::apiRoute(service, "/IndexWorks",
-                             [](Store& store, const httplib::Request&, httplib::Response& response) {
-                                 Store::reply(response, {{"status", 0}, {"msg", works(store, "")}});
-                             });
-    CommunityStore::apiRoute(
-        service, "/IndexWorksXk", [](Store& store, const httplib::Request&, httplib::Response& response) {
-            page(response, works(store, "AND w.family = 0", {}, "ORDER BY w.created DESC"), "recommended");
-        });
+                             withService([](const DevService& service, Store& store, const httplib::Request&,
+                                            httplib::Response& response) {
+                                 Store::reply(response, {{"status", 0}, {"msg", works(service, store, "")}});
+                             }));
+    CommunityStore::apiRoute(service, "/IndexWorksXk",
+                             withService([](const DevService& service, Store& store, const httplib::Request&,
+                                            httplib::Response& response) {
+                                 page(response,
+                                      works(service, store, "AND w.family = 0", {}, "ORDER BY w.created DESC"),
+                                      "recommended");
+                             }));
     CommunityStore::apiRoute(service, "/IndexWorksFm",
-                             [](Store& store, const httplib::Request&, httplib::Response& response) {
-                                 page(response, works(store, "AND w.family = 1"), "families");
-                             });
+                             withService([](const DevService& service, Store& store, const httplib::Request&,
+                                            httplib::Response& response) {
+                                 page(response, works(service, store, "AND w.family = 1"), "families");
+                             }));
     CommunityStore::apiRoute(service, "/IndexWorksHot",
-                             [](Store& store, const httplib::Request&, httplib::Response& response) {
-                                 page(response, works(store, ""), "hot");
-                             });
-    CommunityStore::apiRoute(service, "/IndexWorksNew", newWorks);
-    CommunityStore::apiRoute(service, "/IndexWorksOfNew", newWorksHome);
+                             withService([](const DevService& service, Store& store, const httplib::Request&,
+                                            httplib::Response& response) {
+                                 page(response, works(service, store, ""), "hot");
+                             }));
+    CommunityStore::apiRoute(service, "/IndexWorksNew", withService(newWorks));
+    CommunityStore::apiRoute(service, "/IndexWorksOfNew", withService(newWorksHome));
     CommunityStore::apiRoute(
         service, "/IndexWorksOfNewByRegion",
-        [](Store& store, const httplib::Request& request, httplib::Response& response) {
+        withService([](const DevService& service, Store& store, const httplib::Request& request,
+                       httplib::Response& response) {
+            const std::string region = Store::param(request, "regionid");
             Store::reply(response,
                          {{"status", 0},
                           {"msg",
                            // Region 0 is the whole country.
-                           {{"list", works(store, "AND (? = '0' OR w.region = ?) AND w.type = ?",
-                                           {Store::param(request, "regionid"), Store::param(request, "regionid"),
-                                            Store::param(request, "type")},
+                           {{"list", works(service, store, "AND (? = '0' OR w.region = ?) AND w.type = ?",
+                                           {region, region, Store::param(request, "type")},
                                            "ORDER BY w.created DESC")}}}});
-        });
-    CommunityStore::apiRoute(service, "/ActEvent", actEvent);
-    CommunityStore::apiRoute(
-        service, "/UserLbs",
-        [&service](Store& store, const httplib::Request& request, httplib::Response& response) {
-            userLbs(service, store, request, response);
-        });
-    Store::route(service, "pay", "/beltopay/ranking/superstar/1/100.htm", superStars);
+        }));
+    CommunityStore::apiRoute(service, "/ActEvent", withService(actEvent));
+    CommunityStore::apiRoute(service, "/UserLbs", withService(userLbs));
+    Store::route(service, "pay", "/beltopay/ranking/superstar/1/100.htm", withService(superStars));
 }
 
 } // namespace devservice

@@ -108,7 +108,7 @@ nlohmann::json hotFans(const DevService& service, CommunityStore& store, const s
                                           {wid, row[0], row[5]});
         fans.push_back(
             {{"uid", std::stoll(row[0])},
-             {"avatar", WireSigning::escapeAll(row[3].empty() ? "" : service.baseUrl("image") + row[3])},
+             {"avatar", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[3]))},
              {"name", WireSigning::escapeAll(row[2])},
              {"badge", ""},
              {"fid", 0},
@@ -305,7 +305,7 @@ void listComments(const DevService& service, CommunityStore& store, const httpli
              {"tm", std::stoll(row[4])},
              {"level", std::stoll(row[5])},
              {"nick", WireSigning::escapeAll(row[6])},
-             {"avatar", WireSigning::escapeAll(row[7].empty() ? "" : service.baseUrl("image") + row[7])},
+             {"avatar", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[7]))},
              {"subcmt", std::stoll(row[8])},
              {"touid", std::stoll(row[9])},
              {"touname", WireSigning::escapeAll(row[10])}});

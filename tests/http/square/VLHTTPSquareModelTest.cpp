@@ -66,6 +66,49 @@ TEST_F(VLHTTPSquareModelTest, worksListsAndTheNewestHome) {
     EXPECT_EQ(marked.value[3]->badge, "");
 }
 
+// The readers load pictures by the addresses they hold: the works lists, the
+// stars and the families keep them as they come, the feed decodes them.
+TEST_F(VLHTTPSquareModelTest, everyListNamesItsPicturesByTheirWholeAddress) {
+    const std::string image = service().baseUrl("image");
+    // A picture the user uploaded is stored by its whole address.
+    const std::string uploaded = image + "/userpic/picture?id=77";
+    store().execute("UPDATE profiles SET headpic = ? WHERE uid = '10002'", {uploaded});
+
+    auto hot = run<VLHTTPSquareModel::OpusList>([&](auto s, auto f) { model().fetchHomeHotOpus(s, f); });
+    ASSERT_TRUE(hot.succeeded);
+    ASSERT_FALSE(hot.value.empty());
+    EXPECT_EQ(hot.value[0]->wid, 5001);
+    EXPECT_EQ(hot.value[0]->workImageUrl, image + "/pic/w5001.jpg");
+    EXPECT_EQ(hot.value[0]->userImageUrl, uploaded);
+
+    auto home = run<VLHTTPSquareModel::NewWorks>([&](auto s, auto f) { model().fetchIndexWorkOfNew(s, f); });
+    ASSERT_TRUE(home.succeeded && home.value.fmhot && !home.value.fmhot->empty());
+    EXPECT_EQ((*home.value.fmhot)[0]->fpic, image + "/pic/f301.jpg");
+
+    auto feed = run<std::vector<std::shared_ptr<FriendsDynamicInfo>>>(
+        [&](auto s, auto f) { model().fetchFriendsDynamicListWithGender(-1, s, f); });
+    ASSERT_TRUE(feed.succeeded);
+    ASSERT_FALSE(feed.value.empty());
+    bool sawShare = false;
+    for (const auto& item : feed.value) {
+        EXPECT_EQ(item->pic, image + "/pic/w" + std::to_string(item->wid) + ".jpg") << item->did;
+        EXPECT_EQ(item->avatar->rfind(image, 0), 0u) << *item->avatar;
+        if (item->type != 1) {
+            sawShare = true;
+            EXPECT_EQ(item->oavatar->rfind(image, 0), 0u) << *item->oavatar;
+        }
+    }
+    EXPECT_TRUE(sawShare) << "the feed holds a share with its author's picture";
+
+    auto stars = run<std::vector<std::shared_ptr<VLSuperStarInfo>>>(
+        [&](auto s, auto f) { model().fetchSuperStarListWithBlock(s, f); });
+    ASSERT_TRUE(stars.succeeded);
+    for (const auto& star : stars.value) {
+        const std::string id = std::to_string(star->userid);
+        EXPECT_EQ(star->userPic, star->userid == 10002 ? uploaded : image + "/pic/u" + id + "s.jpg") << id;
+    }
+}
+
 TEST_F(VLHTTPSquareModelTest, anEmptyDataReplyGivesTheEmptyShapes) {
     logIn();
     const ScriptedReply empty(200, R"({"status":1003})");

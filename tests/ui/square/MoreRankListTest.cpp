@@ -36,6 +36,14 @@ nlohmann::json boardEntries(size_t count) {
 // The full lists opened as the boards, the gifts screen and the family screens open them.
 class MoreRankListTest : public RankScreensFixture {
 protected:
+    // The requests for lists: the rows' pictures come from the picture host besides.
+    std::vector<devservice::RecordedRequest> listRequests() {
+        std::vector<devservice::RecordedRequest> found;
+        for (auto& request : service().requests().all())
+            if (request.role != "image")
+                found.push_back(request);
+        return found;
+    }
     std::shared_ptr<VLMoreRankViewController> open(std::shared_ptr<VLMoreRankViewController> screen,
                                                    bool waitForList = true) {
         nav->pushViewController(screen, false);
@@ -117,7 +125,7 @@ TEST_F(MoreRankListTest, eachKindSendsItsRequestAndShowsItsTitle) {
         service().requests().clear();
         auto screen = openKind(c.kind);
         EXPECT_EQ(screen->navItem()->title(), c.title) << c.kind;
-        const auto requests = service().requests().all();
+        const auto requests = listRequests();
         ASSERT_EQ(requests.size(), 1u) << c.kind;
         EXPECT_NE(requests[0].target.find(c.target), std::string::npos)
             << c.kind << ": " << requests[0].target;
@@ -129,7 +137,7 @@ TEST_F(MoreRankListTest, eachKindSendsItsRequestAndShowsItsTitle) {
     auto unknown = openKind(16, false);
     drain();
     EXPECT_EQ(unknown->navItem()->title(), "榜单");
-    EXPECT_TRUE(service().requests().all().empty());
+    EXPECT_TRUE(listRequests().empty());
     EXPECT_TRUE(unknown->tableView()->isHidden()) << "the loading view stays";
     auto error = existingErrorView(*unknown);
     EXPECT_TRUE(!error || error->isHidden());

@@ -3,12 +3,15 @@
 #include "app/Web/VLGameListWebViewController.h"
 #include "app/neighbours/VLPlaceholderScreen.h"
 #include "app/neighbours/VLWorkGridNeighbours.h"
+#include "base/category/UIImage+Extended.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIScrollView.h"
 #include "ui/Common/Views/VLImageLabel.h"
+#include "ui/Common/Views/VLWebImageView.h"
 #include "ui/songs/SongsNeighbours.h"
 #include "ui/songs/VLMusicResultViewController.h"
 #include "ui/square/VLFriendsViewController.h"
@@ -154,6 +157,23 @@ TEST_F(SquareScreenTest, theGridShowsTheKeptWorksAtOnceThenTheServicesAndKeepsTh
     EXPECT_EQ(hud->calls.back(), "dismiss");
     ASSERT_EQ(requestsTo(kRegionWorks).size(), 1u);
     EXPECT_NE(requestsTo(kRegionWorks)[0].target.find("regionid=11&type=5"), std::string::npos);
+}
+
+TEST_F(SquareScreenTest, theTilesShowTheirWorksPictures) {
+    DBManagerFactory::getConfigDBManager()->setUserRegionID(11);
+    auto square = open();
+    ASSERT_TRUE(until([&] { return square->workList().size() == 2; }));
+    auto row = std::dynamic_pointer_cast<VLHotWorkSpecialTableViewCell>(
+        square->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, Square::kWorksSection)));
+    ASSERT_TRUE(row);
+    const auto placeholder = imageFromCacheWithName("s_hotwork_threeItem_default");
+    for (const auto& tile : {row->leftHotWorkItem(), row->rightHotWorkItem()}) {
+        ASSERT_FALSE(tile->isHidden());
+        EXPECT_TRUE(until([&] {
+            auto shown = tile->workImageView()->imageView()->image();
+            return shown && shown != placeholder;
+        })) << "tile " << tile->hotWorkIndex();
+    }
 }
 
 TEST_F(SquareScreenTest, aFailedFetchKeepsTheGridAndSaysNothing) {
