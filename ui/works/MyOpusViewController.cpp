@@ -13,7 +13,6 @@
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
-#include "base/category/NSStringExtended.h"
 #include "base/category/UIImage+Extended.h"
 #include "http/urlutil/VLOtherUrlUtil.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
@@ -57,10 +56,6 @@ constexpr float kShortestFreeTake = 10;
 std::shared_ptr<INowPlayingSongViewController> playCenter() {
     return std::dynamic_pointer_cast<INowPlayingSongViewController>(
         VLNeighbours::shared().defaultPlayCenterViewCtrl());
-}
-
-std::string decoded(const std::optional<std::string>& text) {
-    return stringDecode(text.value_or("")).value_or(text.value_or(""));
 }
 
 } // namespace
@@ -307,7 +302,9 @@ void MyOpusViewController::didSelectItem(VLActionSheet&, long index) {
 }
 
 std::string MyOpusViewController::shareTitle() const {
-    return decoded(m_shareOpus->name);
+    // A take holds its name as written: the song's name from the library or
+    // the play centre, or the name the singer typed.
+    return m_shareOpus->name.value_or("");
 }
 
 std::string MyOpusViewController::shareLink(int64_t platform) const {

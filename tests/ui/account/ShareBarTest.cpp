@@ -115,12 +115,14 @@ TEST_F(ShareBarTest, closesThirtySecondsAfterItsFirstShowingAndOnALoginChange) {
 }
 
 TEST_F(ShareBarTest, eachButtonSharesTheWorkAsItsPlatformReceivesIt) {
-    postUpload(work("%E6%99%B4%E5%A4%A9+2", "", false));
+    // The take holds its name as written, and every platform receives it so.
+    const std::string name = "晴天+2 %2B";
+    postUpload(work(name, "", false));
     share(VLShareOpusBarView::kWeiXinTag);
     const auto& chat = lastRequest(m_wechat);
     EXPECT_EQ(chat.field("media"), "music") << "type 1: an audio work";
     EXPECT_EQ(chat.field("scene"), "0");
-    EXPECT_EQ(chat.field("title"), "晴天 2");
+    EXPECT_EQ(chat.field("title"), name);
     EXPECT_EQ(chat.field("description"), "lyra");
     EXPECT_NE(chat.field("url").find("/play/6001?source=WXSceneSession"), std::string::npos)
         << chat.field("url");
@@ -133,14 +135,14 @@ TEST_F(ShareBarTest, eachButtonSharesTheWorkAsItsPlatformReceivesIt) {
     EXPECT_EQ(qq.field("target"), "qq");
     EXPECT_EQ(qq.field("kind"), "audio") << "type 0: an audio work";
     EXPECT_NE(qq.field("url").find("/play/6001?source=qq"), std::string::npos) << qq.field("url");
-    EXPECT_EQ(qq.field("description"), "来听听我唱的歌《晴天 2》，请大家支持我呦！");
+    EXPECT_EQ(qq.field("description"), "来听听我唱的歌《" + name + "》，请大家支持我呦！");
     share(VLShareOpusBarView::kQZoneTag);
     EXPECT_EQ(lastRequest(m_qq).field("target"), "qzone");
     EXPECT_NE(lastRequest(m_qq).field("url").find("?source=qqzone"), std::string::npos);
 
     share(VLShareOpusBarView::kSinaTag);
     std::string text = lastRequest(m_weibo).field("text");
-    EXPECT_EQ(text.rfind("来听听我唱的歌《晴天 2》，请大家支持我呦！！试听地址>>>", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("来听听我唱的歌《" + name + "》，请大家支持我呦！！试听地址>>>", 0), 0u) << text;
     EXPECT_NE(text.find("/play/6001?source=sinaweibo（通过#澜韵#录制）"), std::string::npos) << text;
 
     // A video work with an introduction.

@@ -75,7 +75,7 @@ protected:
     std::shared_ptr<MyOpusInfo> addTake(const Take& take, double fileSeconds = 3) {
         auto opus = std::make_shared<MyOpusInfo>();
         opus->recodeID = take.id;
-        opus->name = "Take%20" + take.id;
+        opus->name = "Take " + take.id;
         opus->rid = take.rid;
         opus->acSongPath = "/songs/acc.mp3";
         opus->uiDuration = take.durationMs;
@@ -212,7 +212,7 @@ TEST_F(MyOpusScreenTest, theListIsNewestFirstAndLoggingInOrOutReadsItAtOnce) {
     EXPECT_TRUE(screen->errorView()->isHidden());
     EXPECT_EQ(ids(), (std::vector<std::string>{"new", "old"}));
     auto video = cellAt(0);
-    EXPECT_EQ(video->nameLabel()->text(), "Take%20new");
+    EXPECT_EQ(video->nameLabel()->text(), "Take new");
     EXPECT_FALSE(video->videoMarkView()->isHidden());
     EXPECT_EQ(video->dateLabel()->text(), "2014-12-19");
     EXPECT_TRUE(video->pointsLabel()->isHidden()) << "free singing has no score";
@@ -419,6 +419,9 @@ TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
                             {3, "qqzone", "qqzone"},
                             {4, "sinaweibo", "sinaweibo"}};
     auto take = addTake({"s", 1001, 60000, false, MyOpusInfo::kLocalStateUploaded, 77}, 0);
+    // A take holds its name as written; the share sends it so.
+    const std::string name = "1+1=2 %2B 晴天";
+    take->name = name;
     openScreen();
     for (bool video : {false, true})
         for (bool withIntro : {false, true})
@@ -443,7 +446,7 @@ TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
                     const auto& sent = apps.wechat.requests().at(0);
                     EXPECT_EQ(sent.field("media"), video ? "video" : "music");
                     EXPECT_EQ(sent.field("scene"), target.item == 0 ? "0" : "1");
-                    EXPECT_EQ(sent.field("title"), "Take s");
+                    EXPECT_EQ(sent.field("title"), name);
                     EXPECT_TRUE(sent.field("url").ends_with(link)) << sent.field("url");
                     EXPECT_EQ(sent.field("description"), "Fan");
                     EXPECT_EQ(ShareAppsOnMachine::pictureSize(sent, "thumb"), picture);
@@ -451,18 +454,17 @@ TEST_F(MyOpusScreenTest, sharesCarryTheTakesTitleLinkTextAndPicture) {
                     const auto& sent = apps.qq.requests().at(0);
                     EXPECT_EQ(sent.field("target"), target.item == 3 ? "qzone" : "qq");
                     EXPECT_EQ(sent.field("kind"), video ? "video" : "audio");
-                    EXPECT_EQ(sent.field("title"), "Take s");
+                    EXPECT_EQ(sent.field("title"), name);
                     EXPECT_TRUE(sent.field("url").ends_with(link)) << sent.field("url");
                     EXPECT_EQ(sent.field("preview_url"), userPic);
                     EXPECT_EQ(sent.field("description"),
-                              withIntro ? "my intro" : "来听听我唱的歌《Take s》，请大家支持我呦！");
+                              withIntro ? "my intro" : "来听听我唱的歌《" + name + "》，请大家支持我呦！");
                 } else {
                     const auto& sent = apps.weibo.requests().at(0);
                     const std::string text = sent.field("text");
                     EXPECT_TRUE(text.ends_with(link + "（通过#澜韵#录制）")) << text;
-                    EXPECT_EQ(text.rfind(withIntro
-                                             ? "my intro 试听地址>>>"
-                                             : "来听听我唱的歌《Take s》，请大家支持我呦！！试听地址>>>",
+                    EXPECT_EQ(text.rfind(withIntro ? "my intro 试听地址>>>"
+                                                   : "来听听我唱的歌《" + name + "》，请大家支持我呦！！试听地址>>>",
                                          0),
                               0u)
                         << text;

@@ -4,7 +4,6 @@
 #include "base/Tools/BeltoLog.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
-#include "base/category/NSStringExtended.h"
 #include "base/category/UIImage+Extended.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
@@ -243,9 +242,9 @@ void VLShareOpusBarView::didSelectItemWithindex(UIButton& sender) {
     }
 }
 
+// The take holds its name as written, as the message line shows it.
 std::string VLShareOpusBarView::opusTitle() const {
-    std::string name = m_curOpusInfo ? m_curOpusInfo->name.value_or("") : std::string();
-    return stringDecode(name).value_or(name);
+    return m_curOpusInfo ? m_curOpusInfo->name.value_or("") : std::string();
 }
 
 std::string VLShareOpusBarView::shareUrl(int target) const {
