@@ -187,6 +187,22 @@ TEST_F(RoomMessagesTest, roomInfoGiftsAndTimeUpdateTheRoom) {
     EXPECT_EQ(total->totalbi(), 50);
 }
 
+// The service escapes the new name once; the room holds it decoded and the
+// top bar shows it as the owner wrote it.
+TEST_F(RoomMessagesTest, aRenamedRoomShowsItsNameAsWritten) {
+    enterAndJoin();
+    int64_t seconds = 70;
+    for (const std::string name : {"a+b", "%2B", "100% 满", "夜曲 2"}) {
+        SCOPED_TRACE(name);
+        announce({{"cmd", "notifyroominfo"}, {"name", LiveRoomRoutes::formEscape(name)}});
+        // A later message marks when the rename has been handled.
+        announce({{"cmd", "notifylastmic"}, {"lastmic", std::to_string(++seconds)}});
+        ASSERT_TRUE(runUntil([&] { return screen->onMicTime() == seconds; }));
+        EXPECT_EQ(screen->roomBaseInfo()->rname, name);
+        EXPECT_EQ(screen->topBar()->roomNameLabel()->text(), name);
+    }
+}
+
 TEST_F(RoomMessagesTest, anUnknownKindIsLoggedWithItsElement) {
     VLLog::setShouldWriteLog(true);
     enterAndJoin();
