@@ -56,7 +56,7 @@ void send(Store& store, const httplib::Request& request, httplib::Response& resp
     Store::reply(response, {{"status", 0}, {"tm", now}});
 }
 
-void list(Store& store, httplib::Response& response, const std::string& uid, const std::string& imageBase) {
+void list(const DevService& service, Store& store, httplib::Response& response, const std::string& uid) {
     auto rows = store.query(
         "SELECT m.id, m.from_uid, m.nick, m.content, m.created, p.headpic FROM private_messages m "
         "LEFT JOIN profiles p ON p.uid = m.from_uid WHERE m.to_uid = ? AND m.fetched = 0 "
@@ -76,7 +76,7 @@ void list(Store& store, httplib::Response& response, const std::string& uid, con
             senders.push_back(
                 {{row[1],
                   {{"nick", WireSigning::escapeAll(row[2])},
-                   {"pic", WireSigning::escapeAll(row[5].empty() ? "" : imageBase + row[5])}}}});
+                   {"pic", WireSigning::escapeAll(Store::pictureAddress(service, row[5]))}}}});
     }
     store.execute("UPDATE private_messages SET fetched = 1 WHERE to_uid = ?", {uid});
     Store::reply(response, {{"status", 0}, {"msglist", messages}, {"userlist", senders}});
@@ -84,8 +84,7 @@ void list(Store& store, httplib::Response& response, const std::string& uid, con
 
 // The blocked users with their names as a form encodes them (a blank as "+") and
 // the full address of their head picture, both escaped.
-void blackList(Store& store, httplib::Response& response, const std::string& uid,
-               const std::string& imageBase) {
+void blackList(const DevService& service, Store& store, httplib::Response& response, const std::string& uid) {
     nlohmann::json users = nlohmann::json::array();
     for (const auto& row :
          store.query("SELECT b.tid, COALESCE(p.nickname, u.nickname, ''), "
@@ -98,7 +97,7 @@ void blackList(Store& store, httplib::Response& response, const std::string& uid
             name.replace(at, 3, "+");
         users.push_back({{"uid", std::stoll(row[0])},
                          {"name", name},
-                         {"pic", WireSigning::escapeAll(imageBase + row[2])}});
+                         {"pic", WireSigning::escapeAll(Store::pictureAddress(service, row[2]))}});
     }
     Store::reply(response, {{"status", 0}, {"list", users}});
 }
@@ -115,8 +114,8 @@ void blacklistChange(Store& store, const httplib::Request& request, httplib::Res
     Store::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
-void message(Store& store, const httplib::Request& request, httplib::Response& response,
-             const std::string& imageBase) {
+void message(const DevService& service, Store& store, const httplib::Request& request,
+             httplib::Response& response) {
     std::string act = Store::param(request, "act");
     if (act == "reg")
         return registerToken(store, request, response);
@@ -127,7 +126,7 @@ void message(Store& store, const httplib::Request& request, httplib::Response& r
     if (act == "send")
         return send(store, request, response, *uid);
     if (act == "list")
-        return list(store, response, *uid, imageBase);
+        return list(service, store, response, *uid);
     if (act == "check") {
         int refusal = writeRefusal(store, *uid, Store::param(request, "tid"));
         return refusal ? Store::refuse(response, refusal, "may not write")
@@ -136,7 +135,7 @@ void message(Store& store, const httplib::Request& request, httplib::Response& r
     if (act == "addblack" || act == "cancelblack")
         return blacklistChange(store, request, response, *uid, act == "addblack");
     if (act == "getblack")
-        return blackList(store, response, *uid, imageBase);
+        return blackList(service, store, response, *uid);
     if (act == "setpermission") {
         store.execute("UPDATE profiles SET restricted = 1 WHERE uid = ?", {*uid});
         return Store::reply(response, {{"status", 0}});
@@ -206,7 +205,7 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
 void MessageRoutes::install(DevService& service) {
     Store::apiRoute(service, "/message",
                     [&service](Store& store, const httplib::Request& request, httplib::Response& response) {
-                        message(store, request, response, service.baseUrl("image"));
+                        message(service, store, request, response);
                     });
     Store::apiRoute(service, "/NoticeNew", notices);
 }
