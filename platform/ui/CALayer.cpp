@@ -62,15 +62,6 @@ CGRect gravityRect(const std::string& gravity, CGSize size, CGRect rect) {
     return CGRectMake(x, y, size.width, size.height);
 }
 
-bool staysInExtentWithSublayers(const CALayer& layer) {
-    if (layer.isHidden())
-        return true;
-    if (!layer.staysInExtent())
-        return false;
-    return std::all_of(layer.sublayers().begin(), layer.sublayers().end(),
-                       [](auto& sub) { return staysInExtentWithSublayers(*sub); });
-}
-
 // Where the layer's tree draws, the origin at the top left of its bounds.
 CGRect subtreeExtent(const CALayer& layer, const platform::LayerState& state) {
     return CGRectOffset(platform::LayerExtent::ofSubtree(layer), -state.bounds.origin.x,
@@ -87,7 +78,7 @@ bool keepsRasterCopy(const CALayer& layer, const platform::LayerState& state) {
     const bool shadowed = state.shadowOpacity > 0 && state.shadowColor.alpha() > 0;
     if (!layer.shouldRasterize() && !rounded && !shadowed)
         return false;
-    return !layer.isAnimating() && (layer.masksToBounds() || staysInExtentWithSublayers(layer));
+    return !layer.isAnimating() && (layer.masksToBounds() || platform::LayerExtent::boundsDrawing(layer));
 }
 
 // A see-through layer that shows nothing but its background colour (a
@@ -106,9 +97,9 @@ void fillSeeThroughBackground(CGContext& context, const platform::LayerState& st
     context.restoreGState();
 }
 
-// Whether the layer's upright drawing changes with the clock: animations of
+// Whether the layer's own animations change its upright drawing: those of
 // its own place and turn (a screen turning in) only move it.
-bool drawingAnimates(const CALayer& layer) {
+bool ownDrawingAnimates(const CALayer& layer) {
     if (typeid(layer) != typeid(CALayer))
         return layer.isAnimating();
     for (const std::string& key : layer.animationKeys()) {
@@ -117,18 +108,22 @@ bool drawingAnimates(const CALayer& layer) {
             !(basic->keyPath().starts_with("position") || basic->keyPath().starts_with("transform")))
             return true;
     }
-    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
-                       [](auto& sub) { return sub->isAnimating(); });
+    return false;
+}
+
+// Whether the layer's upright drawing changes with the clock.
+bool drawingAnimates(const CALayer& layer) {
+    return ownDrawingAnimates(layer) || std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                                                    [](auto& sub) { return sub->isAnimating(); });
 }
 
 // A layer moved or turned within its parent draws the same pixels elsewhere:
 // the copies kept of its ancestors go stale, its own stays (a drag or a
 // swipe moves a kept layer without drawing it again).
 void placedElsewhere(CALayer& layer) {
-    if (CALayer* parent = layer.superlayer()) {
+    if (CALayer* parent = layer.superlayer())
         platform::LayerRasterCopy::treeChanged(*parent);
-        platform::TurnedLayerDraw::treeChanged(*parent);
-    }
+    platform::TurnedLayerDraw::placedElsewhere(layer);
     platform::Compositor::shared().layerChanged(layer);
 }
 
@@ -159,6 +154,7 @@ void CALayer::changed() {
 }
 
 void CALayer::willMove() {
+    platform::TurnedLayerDraw::willMove(*this);
     platform::Compositor::shared().damageLayer(*this);
 }
 
@@ -504,6 +500,8 @@ void CALayer::scheduleEnd(Entry& entry) {
 }
 
 void CALayer::removeEntry(size_t index, bool finished) {
+    // Where the animation shows the layer now is drawn again too.
+    willMove();
     Entry entry = std::move(m_animations[index]);
     m_animations.erase(m_animations.begin() + static_cast<long>(index));
     if (entry.endTimer)
@@ -618,7 +616,7 @@ void CALayer::renderAsSublayer(CGContext& context) {
         // drawn into a group as large as its limit: one that does not mask
         // holds the group to what its tree draws.
         if (!m_masksToBounds &&
-            (shadow || (state.opacity < 1 && !transition && staysInExtentWithSublayers(*this)))) {
+            (shadow || (state.opacity < 1 && !transition && platform::LayerExtent::boundsDrawing(*this)))) {
             limit = CGRectIntersection(limit, subtreeExtent(*this, state));
             if (CGRectIsEmpty(limit))
                 return;
@@ -674,12 +672,13 @@ void CALayer::renderAsSublayer(CGContext& context) {
     };
     // A turned layer is drawn upright and turned in one pass, when all it draws can be bounded.
     if (!platform::TurnedLayerDraw::isTurned(context) ||
-        !(m_masksToBounds || staysInExtentWithSublayers(*this))) {
+        !(m_masksToBounds || platform::LayerExtent::boundsDrawing(*this))) {
         platform::TurnedLayerDraw::forget(*this);
         draw(context);
     } else if (!platform::TurnedLayerDraw::of(*this).draw(
-                   context, subtreeExtent(*this, state),
-                   drawingAnimates(*this) ? std::optional(now()) : std::nullopt, draw)) {
+                   context, *this, subtreeExtent(*this, state),
+                   {drawingAnimates(*this) ? std::optional(now()) : std::nullopt, ownDrawingAnimates(*this)},
+                   draw)) {
         draw(context);
     }
     context.restoreGState();

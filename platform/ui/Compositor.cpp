@@ -16,6 +16,27 @@
 
 namespace platform {
 
+namespace {
+
+// A turned layer reaches the screen through a resampling of its upright
+// pixels, which carries each of them up to two device pixels past where it
+// lands: so far past its box is a layer under a turn drawn.
+std::optional<CGRect> extentOnScreen(const CALayer& layer, const CALayer& root) {
+    auto extent = LayerExtent::onScreen(layer, root);
+    if (!extent)
+        return std::nullopt;
+    for (const CALayer* l = &layer; l; l = l->superlayer()) {
+        const CGAffineTransform t = l->presentationState().transform;
+        if (t.b != 0 || t.c != 0) {
+            const double reach = 2 / UIScreen::mainScreen().scale();
+            return CGRectInset(*extent, -reach, -reach);
+        }
+    }
+    return extent;
+}
+
+} // namespace
+
 Compositor& Compositor::shared() {
     static Compositor* compositor = new Compositor();
     return *compositor;
@@ -92,7 +113,7 @@ bool Compositor::addAnimatedExtents(CALayer& layer, const CALayer& root, double 
     if (layer.tick(now)) {
         if (!layer.staysInExtent())
             return false;
-        if (auto extent = LayerExtent::onScreen(layer, root))
+        if (auto extent = extentOnScreen(layer, root))
             extents.push_back(*extent);
         return true;
     }
@@ -138,7 +159,7 @@ void Compositor::addDamage(const CALayer& layer) {
     const CALayer* root = screenRootOf(layer);
     if (!root)
         return;
-    if (auto extent = LayerExtent::onScreen(layer, *root))
+    if (auto extent = extentOnScreen(layer, *root))
         addDamageRect(*extent);
 }
 
@@ -149,7 +170,7 @@ void Compositor::addShadowedLayers(const CALayer& layer, const CALayer& root) {
     if (layer.isHidden())
         return;
     if (layer.presentationState().shadowOpacity > 0) {
-        if (auto extent = LayerExtent::onScreen(layer, root))
+        if (auto extent = extentOnScreen(layer, root))
             for (const CGRect& r : std::vector<CGRect>(m_damage))
                 if (CGRectIntersectsRect(r, *extent)) {
                     addDamageRect(*extent);

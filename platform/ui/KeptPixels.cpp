@@ -40,4 +40,31 @@ bool KeptPixels::redraw(int width, int height, double scale, const cairo_matrix_
     return true;
 }
 
+bool KeptPixels::redrawPart(const std::vector<Box>& boxes, double scale, const cairo_matrix_t& placed,
+                            const std::function<void(CGContext&)>& draw) {
+    if (!m_surface)
+        return false;
+    cairo_surface_flush(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(m_surface));
+    for (const Box& box : boxes)
+        for (int y = box.y; y < box.y + box.height; ++y)
+            std::memset(data + static_cast<size_t>(y) * stride + static_cast<size_t>(box.x) * 4, 0,
+                        static_cast<size_t>(box.width) * 4);
+    cairo_surface_mark_dirty(m_surface);
+    {
+        CGContext context(m_surface, scale);
+        cairo_t* cr = context.cairo();
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (const Box& box : boxes)
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &placed);
+        draw(context);
+    }
+    cairo_surface_flush(m_surface);
+    return true;
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class CGContext;
 typedef struct _cairo_surface cairo_surface_t;
@@ -25,6 +26,16 @@ public:
     // nothing, when no such surface can be made.
     bool redraw(int width, int height, double scale, const cairo_matrix_t& placed,
                 const std::function<void(CGContext&)>& draw);
+
+    // Whole pixels of the kept surface.
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Clears the boxes of the kept pixels and lets draw paint them again, as
+    // redraw does, clipped to them; the pixels outside stay. False when
+    // nothing is kept.
+    bool redrawPart(const std::vector<Box>& boxes, double scale, const cairo_matrix_t& placed,
+                    const std::function<void(CGContext&)>& draw);
 
 private:
     cairo_surface_t* m_surface = nullptr;

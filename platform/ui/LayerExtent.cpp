@@ -54,24 +54,37 @@ CGRect LayerExtent::ofSubtree(const CALayer& layer, const LayerState& state,
     return extent;
 }
 
-std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot) {
+std::optional<CGRect> LayerExtent::inAncestor(const CALayer& layer, const CALayer& ancestor) {
     CGRect r = ofSubtree(layer);
-    const CALayer* l = &layer;
-    for (; l; l = l->superlayer()) {
-        if (l->isHidden())
+    for (const CALayer* l = &layer; l != &ancestor; l = l->superlayer()) {
+        const CALayer* parent = l->superlayer();
+        if (!parent || l->isHidden())
             return std::nullopt;
         r = inSuperlayer(l->presentationState(), r);
-        const CALayer* parent = l->superlayer();
-        if (!parent)
-            break;
         if (parent->masksToBounds())
             r = CGRectIntersection(r, parent->presentationState().bounds);
         if (CGRectIsEmpty(r))
             return std::nullopt;
     }
-    if (l != &screenRoot)
-        return std::nullopt;
     return r;
+}
+
+bool LayerExtent::boundsDrawing(const CALayer& layer) {
+    if (layer.isHidden())
+        return true;
+    if (!layer.staysInExtent())
+        return false;
+    return std::all_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [](auto& sub) { return boundsDrawing(*sub); });
+}
+
+std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot) {
+    if (screenRoot.superlayer() || screenRoot.isHidden())
+        return std::nullopt;
+    auto r = inAncestor(layer, screenRoot);
+    if (!r)
+        return std::nullopt;
+    return inSuperlayer(screenRoot.presentationState(), *r);
 }
 
 } // namespace platform

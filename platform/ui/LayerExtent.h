@@ -18,6 +18,12 @@ struct LayerState;
 class LayerExtent {
 public:
     static std::optional<CGRect> onScreen(const CALayer& layer, const CALayer& screenRoot);
+    // The same in the bounds coordinates of an ancestor; none when the layer
+    // is hidden, cut away or not below it.
+    static std::optional<CGRect> inAncestor(const CALayer& layer, const CALayer& ancestor);
+    // Whether all the layer's tree draws lies within its extent: no shown
+    // layer of it draws on its own past its rectangle (particles).
+    static bool boundsDrawing(const CALayer& layer);
     // In the layer's own bounds coordinates.
     static CGRect ofSubtree(const CALayer& layer);
     // The same from the layer's presentation state, with each sublayer's

@@ -35,6 +35,16 @@ public:
                 visit(*found->second);
     }
 
+    // The same with each such layer: visit(layer, kept).
+    template <typename Visit> static void forEachLayerUp(const CALayer& layer, Visit&& visit) {
+        auto& all = table();
+        if (all.empty())
+            return;
+        for (const CALayer* l = &layer; l; l = l->superlayer())
+            if (auto found = all.find(l); found != all.end())
+                visit(*l, *found->second);
+    }
+
 private:
     static std::unordered_map<const CALayer*, std::unique_ptr<Kept>>& table() {
         // Never destroyed: layers may go away during the program's exit.

@@ -75,7 +75,26 @@ void TurnedLayerDraw::forget(const CALayer& layer) {
 }
 
 void TurnedLayerDraw::treeChanged(const CALayer& layer) {
-    LayerTable<TurnedLayerDraw>::forEachUp(layer, [](TurnedLayerDraw& turned) { turned.m_stale = true; });
+    LayerTable<TurnedLayerDraw>::forEachLayerUp(layer, [&](const CALayer& root, TurnedLayerDraw& turned) {
+        if (&root == &layer)
+            turned.m_damage.all();
+        else
+            turned.m_damage.changed(layer);
+    });
+}
+
+void TurnedLayerDraw::placedElsewhere(const CALayer& layer) {
+    LayerTable<TurnedLayerDraw>::forEachLayerUp(layer, [&](const CALayer& root, TurnedLayerDraw& turned) {
+        if (&root != &layer)
+            turned.m_damage.changed(layer);
+    });
+}
+
+void TurnedLayerDraw::willMove(const CALayer& layer) {
+    LayerTable<TurnedLayerDraw>::forEachLayerUp(layer, [&](const CALayer& root, TurnedLayerDraw& turned) {
+        if (&root != &layer)
+            turned.m_damage.willMove(layer, root);
+    });
 }
 
 // The part of the extent that lands on the target, on a pixel grid fixed to the
@@ -107,14 +126,30 @@ std::optional<TurnedLayerDraw::Placement> TurnedLayerDraw::placementFor(CGContex
     return placement;
 }
 
+TurnedLayerDraw::Placement TurnedLayerDraw::Placement::joinedWith(const Placement& other) const {
+    if (scale != other.scale)
+        return *this;
+    Placement joined;
+    joined.scale = scale;
+    joined.left = std::min(left, other.left);
+    joined.top = std::min(top, other.top);
+    const double right = std::max(left + width, other.left + other.width),
+                 bottom = std::max(top + height, other.top + other.height);
+    if ((right - joined.left) * (bottom - joined.top) > kMostPixels)
+        return *this;
+    joined.width = static_cast<int>(right - joined.left);
+    joined.height = static_cast<int>(bottom - joined.top);
+    return joined;
+}
+
 bool TurnedLayerDraw::Placement::holds(const Placement& other) const {
     return scale == other.scale && left <= other.left && top <= other.top &&
            left + width >= other.left + other.width && top + height >= other.top + other.height;
 }
 
 // A screen swiped away shows less of itself on each frame: the pixels kept
-// of the larger part serve while its tree stays the same.
-bool TurnedLayerDraw::draw(CGContext& context, CGRect extent, std::optional<double> moment,
+// of the larger part serve, brought up to date where its tree changed.
+bool TurnedLayerDraw::draw(CGContext& context, const CALayer& layer, CGRect extent, Moment moment,
                            const std::function<void(CGContext&)>& draw) {
     if (!isTurned(context) || CGRectIsEmpty(extent))
         return false;
@@ -123,11 +158,23 @@ bool TurnedLayerDraw::draw(CGContext& context, CGRect extent, std::optional<doub
         return false;
     if (placement->width == 0)
         return true;
-    if (m_stale || !m_kept || !m_kept->holds(*placement) || !sameMoment(m_moment, moment)) {
-        if (!render(*placement, draw))
-            return false;
-        m_moment = moment;
+    // A part coming into view while another goes out of it (the screen's
+    // corners as it turns) adds to the pixels kept rather than replacing them.
+    if (m_kept && !m_kept->holds(*placement))
+        placement = placement->joinedWith(*m_kept);
+    const bool clockMoved = !sameMoment(m_moment, moment.at);
+    if (!m_kept || !m_kept->holds(*placement) || (clockMoved && moment.ownDrawing))
+        m_damage.all();
+    auto animated = moment.at ? UprightDamage::animatedBelow(layer) : std::vector<CGRect>{};
+    // A change made while the tree draws is left for the next draw.
+    auto region = m_damage.take(layer, clockMoved, animated);
+    const bool drawn = region ? renderPart(*region, draw) : render(*placement, draw);
+    if (!drawn) {
+        m_damage.all();
+        return false;
     }
+    m_damage.drawn(std::move(animated));
+    m_moment = moment.at;
     const Placement& kept = *m_kept;
     cairo_matrix_t toUser;
     cairo_matrix_init(&toUser, 1 / kept.scale, 0, 0, 1 / kept.scale, kept.left / kept.scale,
@@ -137,15 +184,50 @@ bool TurnedLayerDraw::draw(CGContext& context, CGRect extent, std::optional<doub
 }
 
 bool TurnedLayerDraw::render(const Placement& placement, const std::function<void(CGContext&)>& draw) {
-    // A change made while the tree draws leaves the new pixels stale.
-    m_stale = false;
     cairo_matrix_t placed;
     cairo_matrix_init(&placed, placement.scale, 0, 0, placement.scale, -placement.left, -placement.top);
     if (m_pixels.redraw(placement.width, placement.height, placement.scale, placed, draw))
         m_kept = placement;
     else
         m_kept.reset();
+    m_pixelsLastDrawn = m_kept ? int64_t{placement.width} * placement.height : 0;
     return m_kept.has_value();
+}
+
+// The kept pixels under the region (in the layer's user space), in whole
+// pixels: the union of its rectangles, not their bounding box, as things
+// moving side by side (bubbles in lanes) would span most of the drawing.
+bool TurnedLayerDraw::renderPart(const std::vector<CGRect>& region,
+                                 const std::function<void(CGContext&)>& draw) {
+    const Placement& kept = *m_kept;
+    auto pixel = [&](double points, double origin, int size, double (*round)(double)) {
+        return static_cast<int>(std::clamp(round(points * kept.scale - origin), 0.0, static_cast<double>(size)));
+    };
+    cairo_region_t* pixels = cairo_region_create();
+    for (const CGRect& r : region) {
+        const int x0 = pixel(r.origin.x, kept.left, kept.width, std::floor);
+        const int y0 = pixel(r.origin.y, kept.top, kept.height, std::floor);
+        const int x1 = pixel(CGRectGetMaxX(r), kept.left, kept.width, std::ceil);
+        const int y1 = pixel(CGRectGetMaxY(r), kept.top, kept.height, std::ceil);
+        if (x1 > x0 && y1 > y0) {
+            const cairo_rectangle_int_t box{x0, y0, x1 - x0, y1 - y0};
+            cairo_region_union_rectangle(pixels, &box);
+        }
+    }
+    std::vector<KeptPixels::Box> boxes(static_cast<size_t>(cairo_region_num_rectangles(pixels)));
+    m_pixelsLastDrawn = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        cairo_rectangle_int_t box;
+        cairo_region_get_rectangle(pixels, static_cast<int>(i), &box);
+        boxes[i] = {box.x, box.y, box.width, box.height};
+        m_pixelsLastDrawn += int64_t{box.width} * box.height;
+    }
+    cairo_region_destroy(pixels);
+    if (boxes.empty())
+        return true;
+    cairo_matrix_t placed;
+    cairo_matrix_init(&placed, kept.scale, 0, 0, kept.scale, -kept.left, -kept.top);
+    return m_pixels.redrawPart(boxes, kept.scale, placed, draw);
 }
 
 } // namespace platform

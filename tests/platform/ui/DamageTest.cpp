@@ -37,27 +37,13 @@ protected:
         advance(seconds);
         auto partial = host->frame();
         ASSERT_TRUE(partial);
-        std::vector<RGBA8> shown;
-        for (int y = 0; y < partial->pixelHeight(); ++y)
-            for (int x = 0; x < partial->pixelWidth(); ++x)
-                shown.push_back(partial->pixelAt(x, y));
+        std::vector<RGBA8> shown = pixelsOf(*partial);
         // A frame at the same moment with nothing changed would show the
         // partial frame again: damage everything to draw the screen anew.
         platform::Compositor::shared().damageAll();
         auto full = frame();
         EXPECT_FALSE(platform::Compositor::shared().lastDamage());
-        int differing = 0;
-        for (int y = 0; y < full->pixelHeight(); ++y)
-            for (int x = 0; x < full->pixelWidth(); ++x) {
-                RGBA8 a = shown[static_cast<size_t>(y * full->pixelWidth() + x)], b = full->pixelAt(x, y);
-                if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) {
-                    if (differing++ == 0)
-                        ADD_FAILURE() << "first differing pixel at " << x << "," << y << ": " << int(a.r)
-                                      << "," << int(a.g) << "," << int(a.b) << "," << int(a.a) << " against "
-                                      << int(b.r) << "," << int(b.g) << "," << int(b.b) << "," << int(b.a);
-                }
-            }
-        EXPECT_EQ(differing, 0);
+        expectSamePixels(shown, *full);
     }
 
     std::shared_ptr<UIView> box;

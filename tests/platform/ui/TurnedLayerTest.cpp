@@ -1,5 +1,9 @@
 #include "UiTest.h"
 
+#include "platform/ui/TurnedLayerDraw.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -121,6 +125,94 @@ TEST_F(TurnedLayerTest, aTurnedViewPartlyOffTheScreenShowsItsVisiblePart) {
     wide->setTransform(CGAffineTransformMakeRotation(-0.05));
     expectColor(shownAt(mark, {10, 10}), kGreen);
     expectColor(shownAt(wide, {450, 80}), kBlue);
+}
+
+// While a turned view's tree changes or runs animations, each frame draws
+// again only where things stood and stand in its upright pixels; every such
+// frame shows exactly what a whole redraw of the same moment shows.
+TEST_F(TurnedLayerTest, redrawingPartOfATurnedViewShowsWhatAWholeRedrawShows) {
+    auto card = coloredView(CGRectMake(30, 120, 300, 440), UIColor::blueColor());
+    auto box = coloredView(CGRectMake(20, 20, 60, 60), UIColor::redColor());
+    auto shadowed = coloredView(CGRectMake(160, 40, 100, 50), UIColor::whiteColor());
+    shadowed->layer()->setShadowOpacity(0.8);
+    shadowed->layer()->setShadowRadius(4);
+    shadowed->layer()->setShadowOffset({0, 5});
+    // Past the shadowed view's corner, fading with the flight: the shadow is cut from all of the view.
+    auto dot = coloredView(CGRectMake(90, 40, 16, 16), UIColor::redColor());
+    shadowed->addSubview(dot);
+    auto label = std::make_shared<UILabel>(CGRectMake(20, 120, 260, 30));
+    label->setText("第一行");
+    auto seeThrough = coloredView(CGRectMake(40, 170, 200, 40), UIColor::greenColor());
+    seeThrough->setAlpha(0.5);
+    auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 240, 300, 200));
+    scroll->setContentSize(CGSizeMake(300, 600));
+    for (int i = 0; i < 6; ++i)
+        scroll->addSubview(
+            coloredView(CGRectMake(10, i * 100, 200, 90), UIColor::colorWithHue(i / 6.0, 0.6, 0.9, 1)));
+    auto bubble = coloredView(CGRectMake(210, 212, 80, 24), UIColor::blackColor());
+    for (auto& v : {box, shadowed, std::static_pointer_cast<UIView>(label), seeThrough,
+                    std::static_pointer_cast<UIView>(scroll), bubble})
+        card->addSubview(v);
+    window->addSubview(card);
+    card->setTransform(CGAffineTransformMakeRotation(0.15));
+    frame();
+    const int64_t whole = platform::TurnedLayerDraw::of(*card->layer()).pixelsLastDrawn();
+    ASSERT_GT(whole, 0);
+
+    enum Drawn { Nothing, Part, Whole };
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        Drawn drawn;
+        bool clockMoves = true; // else the frame is taken at the last one's moment
+    };
+    std::vector<Step> steps = {
+        {"a colour", [&] { box->setBackgroundColor(UIColor::greenColor()); }, Part},
+        {"a move", [&] { box->setFrame(CGRectMake(200, 300, 60, 60)); }, Part},
+        {"a move beside a shadow", [&] { box->setFrame(CGRectMake(150, 95, 60, 60)); }, Part},
+        {"a text", [&] { label->setText("第二行 longer text"); }, Part},
+        {"a fade", [&] { seeThrough->setAlpha(0.3); }, Part},
+        {"a scroll inside", [&] { scroll->setContentOffset(CGPointMake(0, 130)); }, Part},
+        {"hidden", [&] { box->setHidden(true); }, Part},
+        {"added", [&] { card->addSubview(coloredView(CGRectMake(30, 400, 40, 30), UIColor::redColor())); },
+         Whole},
+        {"removed", [&] { shadowed->removeFromSuperview(); }, Whole},
+        {"turned further", [&] { card->setTransform(CGAffineTransformMakeRotation(0.2)); }, Nothing},
+        {"a flight starts",
+         [&] {
+             UIView::animateWithDuration(0.3, [&] { bubble->setFrame(CGRectMake(10, 212, 80, 24)); });
+             UIView::animateWithDuration(0.6, [&] { label->setAlpha(0.4); });
+             UIView::animateWithDuration(0.6, [&] { dot->setAlpha(0.2); });
+         },
+         Part},
+    };
+    for (int i = 1; i <= 5; ++i)
+        steps.push_back({"in flight " + std::to_string(i), [] {}, Part});
+    steps.push_back({"a flight cut short", [&] { bubble->layer()->removeAllAnimations(); }, Part, false});
+    steps.push_back({"landed", [&] { advance(0.6); }, Part});
+    steps.push_back({"the view itself", [&] { card->setBackgroundColor(UIColor::grayColor()); }, Whole});
+    // Each step ends a hair past a frame's tick, so that the frame shown is
+    // the state the whole redraw draws.
+    const double tick = platform::Compositor::kFrameInterval;
+    for (const auto& [what, change, drawn, clockMoves] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        if (clockMoves)
+            advance((std::round(clock->now() / tick) + 2) * tick + 1e-12 - clock->now());
+        auto partial = clockMoves ? host->frame() : frame();
+        ASSERT_TRUE(partial);
+        const int64_t pixels = platform::TurnedLayerDraw::of(*card->layer()).pixelsLastDrawn();
+        if (drawn == Nothing)
+            EXPECT_EQ(pixels, 0);
+        else if (drawn == Part)
+            EXPECT_TRUE(pixels > 0 && pixels < whole / 2) << pixels << " of " << whole;
+        else
+            EXPECT_EQ(pixels, whole);
+        std::vector<RGBA8> shown = pixelsOf(*partial);
+        platform::TurnedLayerDraw::forget(*card->layer());
+        platform::Compositor::shared().damageAll();
+        expectSamePixels(shown, *frame());
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // A fresh screen for each test: the default profile, a virtual clock, an
 // offscreen host and one key window filling the screen with white.
 class UiTest : public ::testing::Test {
@@ -76,4 +78,31 @@ inline std::shared_ptr<UIView> coloredView(CGRect frame, UIColor color) {
     auto view = std::make_shared<UIView>(frame);
     view->setBackgroundColor(color);
     return view;
+}
+
+// Every pixel of a frame, row by row.
+inline std::vector<RGBA8> pixelsOf(const UIImage& image) {
+    std::vector<RGBA8> pixels;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            pixels.push_back(image.pixelAt(x, y));
+    return pixels;
+}
+
+// Two frames of one screen are the same byte for byte; the first differing
+// pixel is named.
+inline void expectSamePixels(const std::vector<RGBA8>& shown, const UIImage& expected) {
+    ASSERT_EQ(shown.size(), static_cast<size_t>(expected.pixelWidth() * expected.pixelHeight()));
+    int differing = 0;
+    for (int y = 0; y < expected.pixelHeight(); ++y)
+        for (int x = 0; x < expected.pixelWidth(); ++x) {
+            RGBA8 a = shown[static_cast<size_t>(y * expected.pixelWidth() + x)], b = expected.pixelAt(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) {
+                if (differing++ == 0)
+                    ADD_FAILURE() << "first differing pixel at " << x << "," << y << ": " << int(a.r) << ","
+                                  << int(a.g) << "," << int(a.b) << "," << int(a.a) << " against " << int(b.r)
+                                  << "," << int(b.g) << "," << int(b.b) << "," << int(b.a);
+            }
+        }
+    EXPECT_EQ(differing, 0);
 }
