@@ -18,8 +18,8 @@ int64_t number(const httplib::Request& request, const char* name, int64_t fallba
 }
 
 // One page of users joined through the follows table: whose fans (or follows) they are.
-void followList(CommunityStore& store, const httplib::Request& request, httplib::Response& response,
-                bool fans) {
+void followList(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                httplib::Response& response, bool fans) {
     int64_t page = std::max<int64_t>(1, number(request, "page", 1));
     int64_t size = std::max<int64_t>(1, number(request, "pagesize", 20));
     std::string sql =
@@ -32,13 +32,13 @@ void followList(CommunityStore& store, const httplib::Request& request, httplib:
                                              std::to_string((page - 1) * size)}))
         list.push_back({{"uid", std::stoll(row[0])},
                         {"nickname", WireSigning::escapeAll(row[1])},
-                        {"pic", row[2]},
+                        {"pic", CommunityStore::pictureAddress(service, row[2])},
                         {"gender", std::stoll(row[3])},
                         {"signature", WireSigning::escapeAll(row[4])},
                         // The row form of the home page's lists: tid is the user the row shows.
                         {"tid", std::stoll(row[0])},
                         {"USER_NAME", WireSigning::escapeAll(row[1])},
-                        {"HEAD_PIC_PATH", WireSigning::escapeAll(row[2])},
+                        {"HEAD_PIC_PATH", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[2]))},
                         {"RANK_NAME", std::stoll(row[5])},
                         {"HOT_NAME", std::stoll(row[5])}});
     CommunityStore::reply(response, {{"status", 0}, {"msg", list}});
@@ -85,7 +85,8 @@ void unfollow(CommunityStore& store, const httplib::Request& request, httplib::R
 
 // The viewer's own entry of a board: who they are and their place, -1 when
 // they gave nothing there or stand outside the first hundred.
-nlohmann::json ownEntry(CommunityStore& store, const std::string& viewer, int64_t place, int64_t cost) {
+nlohmann::json ownEntry(const DevService& service, CommunityStore& store, const std::string& viewer, int64_t place,
+                        int64_t cost) {
     constexpr int64_t kPlacesShown = 100;
     auto profile = store.query("SELECT nickname, headpic, level FROM profiles WHERE uid = ?", {viewer});
     nlohmann::json mine = {{"uid", StateSql::toInteger(viewer)},
@@ -93,14 +94,14 @@ nlohmann::json ownEntry(CommunityStore& store, const std::string& viewer, int64_
                            {"cost", cost}};
     if (!profile.empty()) {
         mine["USER_NAME"] = WireSigning::escapeAll(profile[0][0]);
-        mine["HEAD_PIC_PATH"] = profile[0][1];
+        mine["HEAD_PIC_PATH"] = CommunityStore::pictureAddress(service, profile[0][1]);
         mine["RANK_NAME"] = StateSql::toInteger(profile[0][2]);
     }
     return mine;
 }
 
 // Givers ranked by what they spent, from the gifts that match where.
-nlohmann::json giverBoard(CommunityStore& store, const std::string& where,
+nlohmann::json giverBoard(const DevService& service, CommunityStore& store, const std::string& where,
                           const std::vector<std::string>& values, const std::string& viewer, int64_t first,
                           int64_t count) {
     auto rows =
@@ -124,31 +125,32 @@ nlohmann::json giverBoard(CommunityStore& store, const std::string& where,
                       {"USER_ID", std::stoll(row[0])},
                       {"cost", std::stoll(row[1])},
                       {"USER_NAME", WireSigning::escapeAll(row[2])},
-                      {"HEAD_PIC_PATH", row[3]},
+                      {"HEAD_PIC_PATH", CommunityStore::pictureAddress(service, row[3])},
                       {"RANK_NAME", std::stoll(row[4])}});
     }
-    return {{"ph", ph}, {"myph", ownEntry(store, viewer, place, spent)}};
+    return {{"ph", ph}, {"myph", ownEntry(service, store, viewer, place, spent)}};
 }
 
-void workFans(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void workFans(const DevService& service, CommunityStore& store, const httplib::Request& request,
+              httplib::Response& response) {
     int64_t first = number(request, "indexstart", 0);
     int64_t last = number(request, "indexend", 100);
     CommunityStore::reply(response,
                           {{"status", 0},
-                           {"msg", giverBoard(store, "g.wid = ?", {CommunityStore::param(request, "wid")},
+                           {"msg", giverBoard(service, store, "g.wid = ?", {CommunityStore::param(request, "wid")},
                                               CommunityStore::param(request, "userid"), first,
                                               std::max<int64_t>(0, last - first))}});
 }
 
-void periodFans(CommunityStore& store, const httplib::Request& request, httplib::Response& response,
-                int64_t seconds) {
+void periodFans(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                httplib::Response& response, int64_t seconds) {
     int64_t page = std::max<int64_t>(0, number(request, "page", 0));
     int64_t size = std::max<int64_t>(1, number(request, "pagesize", 20));
     // The screens count pages from 0 and from 1 alike: both ask the first page.
     int64_t first = (page > 0 ? page - 1 : 0) * size;
     CommunityStore::reply(response,
                           {{"status", 0},
-                           {"msg", giverBoard(store, "g.to_uid = ? AND g.created >= ?",
+                           {"msg", giverBoard(service, store, "g.to_uid = ? AND g.created >= ?",
                                               {CommunityStore::param(request, "userid"),
                                                std::to_string(CommunityStore::now() - seconds)},
                                               CommunityStore::param(request, "muid"), first, size)}});
@@ -157,27 +159,33 @@ void periodFans(CommunityStore& store, const httplib::Request& request, httplib:
 } // namespace
 
 void FansRoutes::install(DevService& service) {
-    CommunityStore::apiRoute(service, "/getfans",
-                             [](CommunityStore& store, const httplib::Request& request,
-                                httplib::Response& response) { followList(store, request, response, true); });
+    CommunityStore::apiRoute(
+        service, "/getfans",
+        [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            followList(service, store, request, response, true);
+        });
     CommunityStore::apiRoute(
         service, "/getatts",
-        [](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
-            followList(store, request, response, false);
+        [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            followList(service, store, request, response, false);
         });
     CommunityStore::apiRoute(service, "/payattisexits", followCheck);
     CommunityStore::apiRoute(service, "/payatt", follow);
     CommunityStore::apiRoute(service, "/cancelatt", unfollow);
-    CommunityStore::apiRoute(service, "/rankingvipfans", workFans);
+    CommunityStore::apiRoute(
+        service, "/rankingvipfans",
+        [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            workFans(service, store, request, response);
+        });
     CommunityStore::apiRoute(
         service, "/rankingfansweek",
-        [](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
-            periodFans(store, request, response, kWeekSeconds);
+        [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            periodFans(service, store, request, response, kWeekSeconds);
         });
     CommunityStore::apiRoute(
         service, "/rankingfansmonth",
-        [](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
-            periodFans(store, request, response, kMonthSeconds);
+        [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            periodFans(service, store, request, response, kMonthSeconds);
         });
 }
 

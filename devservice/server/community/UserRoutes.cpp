@@ -29,13 +29,14 @@ std::string thumbnailAddress(DevService& service, const std::string& id) {
 // A user of the search and recommendation lists: the escaped "nickname" of
 // the older screens beside the plain "nickName" the find-users screen shows
 // as sent, and whether the viewer follows the user as "isatt" and "isPayAtt".
-nlohmann::json userEntry(CommunityStore& store, const CommunityStore::Row& row, const std::string& viewer) {
+nlohmann::json userEntry(const DevService& service, CommunityStore& store, const CommunityStore::Row& row,
+                         const std::string& viewer) {
     const bool followed =
         store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?", {viewer, row[0]}) > 0;
     return {{"uid", std::stoll(row[0])},
             {"nickname", WireSigning::escapeAll(row[1])},
             {"nickName", row[1]},
-            {"pic", row[2]},
+            {"pic", CommunityStore::pictureAddress(service, row[2])},
             {"gender", std::stoll(row[3])},
             {"signature", WireSigning::escapeAll(row[4])},
             {"richlevel", std::stoll(row[5])},
@@ -59,20 +60,22 @@ std::vector<std::string> commaSeparated(const std::string& text) {
 
 const char* const kUserColumns = "SELECT uid, nickname, headpic, gender, signature, level FROM profiles ";
 
-void searchUsers(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void searchUsers(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                 httplib::Response& response) {
     std::string key = CommunityStore::param(request, "key");
     nlohmann::json list = nlohmann::json::array();
     if (!key.empty())
         for (const auto& row :
              store.query(std::string(kUserColumns) + "WHERE instr(nickname, ?) > 0 ORDER BY uid", {key}))
-            list.push_back(userEntry(store, row, CommunityStore::param(request, "uid")));
+            list.push_back(userEntry(service, store, row, CommunityStore::param(request, "uid")));
     // The service answers a search that finds no one with its own status.
     if (list.empty())
         return CommunityStore::refuse(response, kNoUserFound, "no user found");
     CommunityStore::reply(response, {{"status", 0}, {"list", list}, {"key", key}});
 }
 
-void recommendedUsers(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void recommendedUsers(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                      httplib::Response& response) {
     std::string viewer = CommunityStore::param(request, "uid");
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row :
@@ -80,7 +83,7 @@ void recommendedUsers(CommunityStore& store, const httplib::Request& request, ht
                          "WHERE uid <> ? AND uid NOT IN (SELECT attuid FROM follows WHERE uid = ?) "
                          "ORDER BY (SELECT COUNT(*) FROM follows f WHERE f.attuid = profiles.uid) DESC, uid",
                      {viewer, viewer}))
-        list.push_back(userEntry(store, row, viewer));
+        list.push_back(userEntry(service, store, row, viewer));
     CommunityStore::reply(response, {{"status", 0}, {"list", list}});
 }
 
@@ -271,7 +274,8 @@ void deletePictures(CommunityStore& store, const httplib::Request& request, http
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
-void userIndexInfo(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void userIndexInfo(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                   httplib::Response& response) {
     std::string uid = CommunityStore::param(request, "uid");
     auto rows =
         store.query("SELECT uid, nickname, headpic, gender, signature, address, birthday, constellation, "
@@ -286,7 +290,7 @@ void userIndexInfo(CommunityStore& store, const httplib::Request& request, httpl
          {"msg",
           {{"id", std::stoll(row[0])},
            {"nickname", WireSigning::escapeAll(row[1])},
-           {"pic", row[2]},
+           {"pic", CommunityStore::pictureAddress(service, row[2])},
            {"gender", std::stoll(row[3])},
            {"signature", WireSigning::escapeAll(row[4])},
            {"address", WireSigning::escapeAll(row[5])},
@@ -322,8 +326,13 @@ void changePassword(CommunityStore& store, const httplib::Request& request, http
 } // namespace
 
 void UserRoutes::install(DevService& service) {
-    CommunityStore::apiRoute(service, "/SearchUserInfo", searchUsers);
-    CommunityStore::apiRoute(service, "/GetRecUserList", recommendedUsers);
+    // These name pictures on the service's picture host.
+    auto withService = [&service](auto handler) {
+        return [&service, handler](CommunityStore& store, const httplib::Request& request,
+                                   httplib::Response& response) { handler(service, store, request, response); };
+    };
+    CommunityStore::apiRoute(service, "/SearchUserInfo", withService(searchUsers));
+    CommunityStore::apiRoute(service, "/GetRecUserList", withService(recommendedUsers));
     CommunityStore::apiRoute(service, "/PayAttentionMore", followMany);
     CommunityStore::apiRoute(service, "/UpdateUserInfo", updateUserInfo);
     CommunityStore::apiRoute(service, "/UpdateUserInfoOFRegion", updateRegion);
@@ -344,7 +353,7 @@ void UserRoutes::install(DevService& service) {
             listPictures(service, store, request, response);
         });
     CommunityStore::apiRoute(service, "/deleteuserpic", deletePictures);
-    CommunityStore::apiRoute(service, "/userindexinfo", userIndexInfo);
+    CommunityStore::apiRoute(service, "/userindexinfo", withService(userIndexInfo));
     CommunityStore::route(service, "account_zone", "/mlog/ChangePwdZuk", changePassword);
 }
 

@@ -163,11 +163,15 @@ void getWorkDetail(const DevService& service, CommunityStore& store, const httpl
     CommunityStore::reply(response, *body);
 }
 
-nlohmann::json workEntry(const CommunityStore::Row& row) {
-    return {{"id", std::stoll(row[0])}, {"title", row[2]}, {"pic", row[5]}, {"tm", std::stoll(row[6])}};
+nlohmann::json workEntry(const DevService& service, const CommunityStore::Row& row) {
+    return {{"id", std::stoll(row[0])},
+            {"title", row[2]},
+            {"pic", CommunityStore::pictureAddress(service, row[5])},
+            {"tm", std::stoll(row[6])}};
 }
 
-void listWorks(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void listWorks(const DevService& service, CommunityStore& store, const httplib::Request& request,
+               httplib::Response& response) {
     int64_t page = std::max<int64_t>(1, std::atoll(CommunityStore::param(request, "page").c_str()));
     // Ten a page, as the home pages count a full page.
     auto rows = store.query("SELECT id, uid, title, intro, url, pic, created FROM community_works "
@@ -175,7 +179,7 @@ void listWorks(CommunityStore& store, const httplib::Request& request, httplib::
                             {CommunityStore::param(request, "tid"), std::to_string((page - 1) * 10)});
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : rows)
-        list.push_back(workEntry(row));
+        list.push_back(workEntry(service, row));
     CommunityStore::reply(response, {{"status", 0}, {"list", list}});
 }
 
@@ -209,10 +213,11 @@ void shareWork(CommunityStore& store, const httplib::Request& request, httplib::
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
-void workOperate(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+void workOperate(const DevService& service, CommunityStore& store, const httplib::Request& request,
+                 httplib::Response& response) {
     std::string act = CommunityStore::param(request, "act");
     if (act == "list")
-        return listWorks(store, request, response);
+        return listWorks(service, store, request, response);
     if (act == "del")
         return deleteWork(store, request, response);
     if (act == "trans")
@@ -366,7 +371,11 @@ void WorkRoutes::install(DevService& service) {
     CommunityStore::apiRoute(service, "/getRadomWork",
                              [self](CommunityStore& store, const httplib::Request&,
                                     httplib::Response& response) { randomWork(*self, store, response); });
-    CommunityStore::apiRoute(service, "/workOperate", workOperate);
+    CommunityStore::apiRoute(
+        service, "/workOperate",
+        [self](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            workOperate(*self, store, request, response);
+        });
     CommunityStore::apiRoute(service, "/SendLog", sendLog);
     CommunityStore::apiRoute(service, "/Report", report);
     CommunityStore::apiRoute(

@@ -25,8 +25,10 @@ TEST_F(VLHTTPUserModelTest, searchAndRecommendedUsersCarryTheIdentityOnlyWhenLog
         runJson([&](auto success, auto failure) { model().searchUserWithText("Ca", success, failure); });
     ASSERT_TRUE(guest.succeeded && guest.value);
     ASSERT_EQ(VLHTTPBaseModel::arrayOf(*guest.value, "list").size(), 1u);
-    EXPECT_EQ(UserInfo::parseWithSearchDictionary(VLHTTPBaseModel::arrayOf(*guest.value, "list")[0])->uid,
-              10003);
+    auto cai = UserInfo::parseWithSearchDictionary(VLHTTPBaseModel::arrayOf(*guest.value, "list")[0]);
+    EXPECT_EQ(cai->uid, 10003);
+    // Pictures come by their whole address on the picture host, which the rows load as they stand.
+    EXPECT_EQ(cai->pic, service().baseUrl("image") + "/pic/u10003s.jpg");
     EXPECT_TRUE(requestsTo("/SearchUserInfo").back().target.find("uid=") == std::string::npos);
 
     logIn();
@@ -192,6 +194,7 @@ TEST_F(VLHTTPUserModelTest, albumListsAndDeletesOnlyOwnPictures) {
     ASSERT_TRUE(home.succeeded && home.value);
     auto user = UserInfo::parseWithUserDictionary(VLHTTPBaseModel::objectOf(*home.value, "msg"));
     EXPECT_EQ(user->uid, 10002);
+    EXPECT_EQ(user->pic, service().baseUrl("image") + "/pic/u10002s.jpg");
 }
 
 TEST_F(VLHTTPUserModelTest, passwordChangeIsCheckedAndTheNewPasswordHolds) {
