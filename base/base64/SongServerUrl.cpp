@@ -27,9 +27,11 @@ std::string BuildSongServerUrl(std::string_view query, const SongCipherParams& c
     if (query.empty())
         return {};
     const CAppInfo& info = CAppInfo::Instance();
-    std::string plain(query);
-    plain +=
-        "&user=" + info.GetDeviceUUID() + "&prod=" + info.GetClientVersion() + "&source=" + info.GetSource();
+    std::string plain;
+    plain.reserve(query.size() + 24 + info.GetDeviceUUID().size() + info.GetClientVersion().size() +
+                  info.GetSource().size());
+    plain.append(query).append("&user=").append(info.GetDeviceUUID());
+    plain.append("&prod=").append(info.GetClientVersion()).append("&source=").append(info.GetSource());
     std::string encrypted;
     if (des_encrypt_to_base64(encrypted, cipher, plain) <= 0)
         return {};
@@ -37,8 +39,18 @@ std::string BuildSongServerUrl(std::string_view query, const SongCipherParams& c
 }
 
 std::string BuildSongServerUrl(std::string_view query) {
+    // Every address to the song server asks the profile for the same five
+    // values: they are read once per profile (a profile never changes).
+    struct Read {
+        std::shared_ptr<const ServiceProfile> profile;
+        SongCipherParams cipher;
+        std::string base;
+    };
+    thread_local Read read;
     auto profile = ServiceProfile::current();
-    return BuildSongServerUrl(query, SongCipherParamsFromProfile(*profile), profile->baseUrl("song_server"));
+    if (profile != read.profile)
+        read = {profile, SongCipherParamsFromProfile(*profile), profile->baseUrl("song_server")};
+    return BuildSongServerUrl(query, read.cipher, read.base);
 }
 
 SongCipherParams SongCipherParamsFromProfile(const ServiceProfile& profile) {

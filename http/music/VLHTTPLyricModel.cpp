@@ -79,9 +79,13 @@ std::string VLHTTPLyricModel::lyricURLString(const SongInfo& song, bool isWordTo
     if (usePCServer)
         return FormatString("%@/wmv.dat?id=%ld&type=kdatx",
                             ServiceProfile::current()->baseUrl("lyric_server"), song.rid);
-    std::string query = "type=lyric&songname=" + stringEncode(song.name.value_or("")) +
-                        FormatString("&artist=%@", stringEncode(song.artist.value_or(""))) +
-                        FormatString("&rid=%ld", song.rid) + (isWordToWord ? "&req=2" : "&req=0");
+    const std::string_view name = song.name ? std::string_view(*song.name) : std::string_view();
+    const std::string_view artist = song.artist ? std::string_view(*song.artist) : std::string_view();
+    std::string query;
+    query.reserve(64 + 3 * (name.size() + artist.size()));
+    query.append("type=lyric&songname=").append(stringEncode(name));
+    query.append("&artist=").append(stringEncode(artist));
+    query.append("&rid=").append(std::to_string(song.rid)).append(isWordToWord ? "&req=2" : "&req=0");
     return BuildSongServerUrl(query);
 }
 

@@ -90,4 +90,15 @@ TEST_F(SongServerUrlTest, readsTheCipherAndHostFromTheServiceProfile) {
     ServiceProfile::setCurrent(profile);
     EXPECT_EQ(BuildSongServerUrl("m=1"),
               BuildSongServerUrl("m=1", testCipher(), "http://song.lyrano.test:18620"));
+    // Another profile put in force is read afresh, and so is the first again.
+    auto other = ServiceProfile::fromText(R"({
+        "roles": {"song_server": {"scheme": "https", "host": "other.lyrano.test"}},
+        "constants": {"song_cipher_key": "zxcvasdf", "song_cipher_step_mask_1": "0x10000001",
+                      "song_cipher_step_mask_2": "0x30000003", "song_cipher_expansion_entry": 1}})");
+    ServiceProfile::setCurrent(other);
+    EXPECT_EQ(BuildSongServerUrl("m=1"),
+              BuildSongServerUrl("m=1", SongCipherParamsFromProfile(*other), "https://other.lyrano.test"));
+    ServiceProfile::setCurrent(profile);
+    EXPECT_EQ(BuildSongServerUrl("m=1"),
+              BuildSongServerUrl("m=1", testCipher(), "http://song.lyrano.test:18620"));
 }
