@@ -33,10 +33,6 @@ constexpr double kReplaceDuration = 0.1;
 constexpr double kPlayingAnimationSeconds = 1.0;
 constexpr int kPlayingFrames = 4;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 } // namespace
 
 BaseViewController::BaseViewController()

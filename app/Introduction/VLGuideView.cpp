@@ -13,10 +13,6 @@ namespace {
 constexpr unsigned kDimAlpha = 153;
 constexpr double kFadeOut = 0.3;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 } // namespace
 
 VLGuideView::VLGuideView(CGRect frame) : UIView(frame) {

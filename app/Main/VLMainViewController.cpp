@@ -11,6 +11,7 @@
 #include "app/neighbours/IVLScrollToTop.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/BeltoLog.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLConfig.h"
 #include "base/alert/VLAlertView.h"
 #include "base/category/UIImage+Extended.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr uint64_t kMusicTabCountAction = 1006;
 constexpr const char* kLoginExpiredMessage = "登录已过期，请重新登录";
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 std::shared_ptr<IVLPlayingControlBarView> barInterface(const std::shared_ptr<UIView>& bar) {
     return std::dynamic_pointer_cast<IVLPlayingControlBarView>(bar);

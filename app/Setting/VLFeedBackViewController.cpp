@@ -3,6 +3,7 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "base/ServiceProfile.h"
 #include "base/Tools/CAppInfo.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
 #include "base/category/NSStringExtended.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr double kMargin = 10;
 constexpr double kHintLineSpacing = 3;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 // Borders and the hint are a light grey.
 UIColor lightGrey() {

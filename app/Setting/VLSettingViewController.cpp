@@ -43,10 +43,6 @@ constexpr double kFooterHeight = 70;
 constexpr const char* kCellIdentifiers[] = {
     "sTableViewSection1CellIdentify", "sTableViewSection2CellIdentify", "sTableViewSection3CellIdentify"};
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 bool isLogin() {
     return LoginManager::defaultManager().isLogin();
 }

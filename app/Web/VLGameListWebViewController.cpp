@@ -49,10 +49,6 @@ constexpr const char* kFormText = "为了方便比赛获奖结果公布时，我
 constexpr unsigned kFormGray = 0x898C8D;
 constexpr const char* kSourceTags[] = {"WXSceneSession", "WXSceneTimeline", "qq", "qqzone", "sinaweibo"};
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 std::shared_ptr<UILabel> formLabel(const std::string& text, const UIFont& font, UIColor color) {
     auto label = std::make_shared<UILabel>();
     label->setText(text);

@@ -6,6 +6,7 @@
 #include "app/neighbours/IShareManager.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/ServiceProfile.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/VLColorConfig.h"
@@ -50,10 +51,6 @@ std::string text(const nlohmann::json& object, const char* key) {
 std::string entry(const std::map<std::string, std::string>& map, const std::string& key) {
     auto found = map.find(key);
     return found == map.end() ? std::string() : found->second;
-}
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
 }
 
 double screenHeight() {

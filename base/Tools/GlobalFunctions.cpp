@@ -5,6 +5,7 @@
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIScreen.h"
 
 #include <cmath>
 
@@ -58,4 +59,12 @@ std::string TimeAgoStringFromDate(const NSDate& date) {
 
 std::string CurrentTimeString() {
     return NSDateFormatter("yyyy-MM-dd-HH-mm-ss").stringFromDate(NSDate::date());
+}
+
+CGSize screenSize() {
+    return UIScreen::mainScreen().bounds().size;
+}
+
+double screenWidth() {
+    return screenSize().width;
 }

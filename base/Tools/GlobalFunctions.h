@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/UIColor.h"
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 class NSDate;
 class UIImage;
 
-// Colours from hexadecimal values and the relative-time texts of lists.
+// Colours from hexadecimal values, the relative-time texts of lists and the
+// screen's size the screens lay themselves out by.
 
 // 0xRRGGBB as an opaque colour.
 UIColor HexColor(unsigned rgb);
@@ -27,3 +29,7 @@ std::string TimeAgoString(int64_t secondsSince1970);
 std::string TimeAgoStringFromDate(const NSDate& date);
 // Now as local "yyyy-MM-dd-HH-mm-ss", for picture and recording file names.
 std::string CurrentTimeString();
+
+// The main screen's size in points, and its width.
+CGSize screenSize();
+double screenWidth();

@@ -1,5 +1,6 @@
 #include "opensource/NSBubble/UIBubbleTableViewCell.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/category/UIImage+Extended.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr double kAvatarSize = 35;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 UIColor grey(double level) {
     return UIColor::colorWithRed(level / 255, level / 255, level / 255, 1);

@@ -39,10 +39,6 @@ constexpr const char* kDayFormat = "yyyy-MM-dd";
 constexpr const char* kTakePhoto = "拍照";
 constexpr const char* kLocalPicture = "选择本地图片";
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 double boxWidth() {
     return screenSize().width - 2 * kBoxX;
 }

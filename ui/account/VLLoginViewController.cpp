@@ -32,10 +32,6 @@ constexpr double kContentHeight = 504;
 constexpr double kAgreementRowWidth = 268;
 constexpr double kBoxBorder = 0.5;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 UIColor boxBorderColor() {
     return RGBColor(192, 187, 167);
 }

@@ -36,10 +36,6 @@ constexpr unsigned long kPhoneLength = 11;
 constexpr const char* kLoginTip =
     "已经注册过祖沃？点此<a href=''><font size='15' color='#000000'>登录</font></a>";
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 double cardWidth() {
     return screenSize().width - 2 * kCardX;
 }

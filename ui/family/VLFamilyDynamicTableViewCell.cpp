@@ -23,10 +23,6 @@ constexpr uint32_t kTitleColor = 0x8D8D8D;
 constexpr uint32_t kPromotionColor = 0xE13138;
 constexpr uint32_t kTimeColor = 0x929292;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 // What the title says after the family's name, by kind.
 std::string eventText(int64_t type) {
     switch (type) {

@@ -34,10 +34,6 @@ constexpr double kTextFontSize = 12;
 constexpr double kPostTextLeft = 70;
 constexpr double kCommentTextLeft = 80;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 // The side of a picture of the grid.
 double pictureSide(double W) {
     return (W - 110) / 3;

@@ -10,14 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
-} // namespace
-
 VLFamilyHomeDynamicTipMessageCell::VLFamilyHomeDynamicTipMessageCell(UITableViewCellStyle style,
                                                                      const std::string& reuseIdentifier)
     : VLBaseTableViewCell(style, reuseIdentifier) {

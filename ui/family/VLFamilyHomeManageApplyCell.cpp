@@ -21,10 +21,6 @@ constexpr double kNameX = 84;
 constexpr double kNameHeight = 23;
 constexpr double kLevelHeight = 20;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 } // namespace
 
 VLFamilyHomeManageApplyCell::VLFamilyHomeManageApplyCell(UITableViewCellStyle style,

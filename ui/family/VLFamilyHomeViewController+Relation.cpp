@@ -4,6 +4,7 @@
 
 #include "ui/family/VLFamilyHomeViewController.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
@@ -31,10 +32,6 @@ constexpr double kApplyingButton = 66;
 constexpr double kDotSide = 10;
 
 enum Relation : int64_t { None = 0, Applying = 1, Member = 2 };
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 } // namespace
 

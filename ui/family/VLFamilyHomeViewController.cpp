@@ -5,6 +5,7 @@
 #include "app/VLAppDelegate.h"
 #include "app/neighbours/IPersonHomePageViewController.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLGlobalFunc.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/VLColorConfig.h"
@@ -65,9 +66,6 @@ constexpr double kAdminWorkExtra = 20;
 
 const char* const kFilterLabels[] = {"圈子", "帖子", "作品", "动向"};
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 double screenHeight() {
     return UIScreen::mainScreen().bounds().size.height;
 }

@@ -11,10 +11,6 @@ namespace {
 
 constexpr unsigned kLineColor = 0xC0BBA7;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 // The side of a tile of the three-a-row grids.
 double thirdSide() {
     return (screenWidth() - 40) / 3;

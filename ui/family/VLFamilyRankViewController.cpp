@@ -39,10 +39,6 @@ constexpr double kButtonHeight = 30;
 constexpr double kButtonsCenterY = 32;
 constexpr uint32_t kButtonColor = 0xE13138;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 // The families of one list of the reply; missing or junk lists give none.
 std::vector<std::shared_ptr<VLFamilyInfo>> familiesAt(const std::optional<nlohmann::json>& reply,
                                                       std::string_view path) {

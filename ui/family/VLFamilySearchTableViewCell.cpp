@@ -27,10 +27,6 @@ constexpr double kIntroRowExtra = 165;
 constexpr uint32_t kNameColor = 0xF97157;
 constexpr uint32_t kTextColor = 0x7C786D;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 std::string introText(const std::string& intro) {
     return intro.empty() ? VLFamilySearchTableViewCell::kNoIntro : intro;
 }

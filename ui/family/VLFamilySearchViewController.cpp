@@ -21,10 +21,6 @@ constexpr uint32_t kHeaderBackground = 0xEDEAE2;
 constexpr uint32_t kHeaderText = 0x8D8D8D;
 constexpr const char* kRecommended = "为您推荐";
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 } // namespace
 
 void VLFamilySearchViewController::viewDidLoad() {

@@ -31,10 +31,6 @@ constexpr const char* kFansCellId = "sSection2Identifier";
 constexpr int32_t kMaxBadgeCount = 999999;
 constexpr double kBadgeSide = 15;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 } // namespace
 
 std::shared_ptr<GiftTableViewController> GiftTableViewController::self() {

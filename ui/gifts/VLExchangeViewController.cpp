@@ -1,5 +1,6 @@
 #include "ui/gifts/VLExchangeViewController.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
@@ -31,10 +32,6 @@ constexpr double kExchangeBoxHeight = 80;
 constexpr double kFieldWidth = 100;
 constexpr double kRowHeight = 30;
 constexpr double kWordWidth = 30;
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 // On a 4-inch or longer phone the exchange row spreads out by 20 points.
 bool isLongPhone() {

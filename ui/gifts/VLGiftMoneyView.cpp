@@ -36,10 +36,6 @@ constexpr double kCardDrop = 75;
 constexpr double kNoneDrop = 55;
 constexpr double kButtonCenterX = 200;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 CGSize sizeOf(const std::shared_ptr<UIImage>& image, CGSize fallback) {
     return image ? image->size() : fallback;
 }

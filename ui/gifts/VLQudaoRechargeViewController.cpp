@@ -24,10 +24,6 @@ constexpr double kAlipayPanelHeight = 74;
 constexpr double kCardPanelHeight = 148;
 constexpr double kPanelGap = 15;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 std::shared_ptr<UIView> whitePanel(double top, double height) {
     auto panel = std::make_shared<UIView>(CGRectMake(0, top, screenWidth(), height));
     panel->setBackgroundColor(UIColor::whiteColor());

@@ -1,5 +1,6 @@
 #include "ui/gifts/VLRechargeViewController.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLConfig.h"
 #include "base/account/LoginManager.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr double kSide = 20;
 constexpr double kBoxTop = 84;
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 CGSize itemSize() {
     const double width = screenSize().width - 40;

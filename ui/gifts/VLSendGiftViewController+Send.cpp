@@ -24,10 +24,6 @@ namespace {
 constexpr int64_t kFreeGiftUsedUpCode = 210;
 constexpr double kFadeSeconds = 0.3;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 CGPoint screenCentre() {
     const CGSize screen = screenSize();
     return CGPointMake(screen.width / 2, screen.height / 2);

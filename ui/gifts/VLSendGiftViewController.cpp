@@ -32,10 +32,6 @@ const UIColor kPanelRed = HexColor(0xE13138);
 // The tab last chosen on any panel of this run; a change of it reloads the table at once.
 long s_lastTabIndex = -1;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 // The panel's view tells the panel when a host adds it or takes it away.
 class PanelView : public UIView {
 public:

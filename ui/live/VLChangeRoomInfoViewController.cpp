@@ -1,5 +1,6 @@
 #include "ui/live/VLChangeRoomInfoViewController.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLChatMsgInfo.h"
 #include "base/VLColorConfig.h"
@@ -43,10 +44,6 @@ constexpr double kGap = 10;
 constexpr double kTitleHeight = 20;
 constexpr double kNoticeHeight = 100;
 constexpr double kPictureSide = 40;
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 double panelWidth() {
     return screenSize().width - 2 * kSide;

@@ -28,10 +28,6 @@ constexpr const char* kRecentCellId = "sSection1RecentCellReusableIdentifier";
 constexpr unsigned long kCancelFavourite = 1;
 constexpr unsigned kLoginGreen = 0x07D37F;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 bool isLogin() {
     return LoginManager::defaultManager().isLogin();
 }

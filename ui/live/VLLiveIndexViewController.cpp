@@ -4,6 +4,7 @@
 #include "app/VLAppDelegate.h"
 #include "app/VLShellNotifications.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
@@ -33,10 +34,6 @@ constexpr const char* kHeaderId = "VLTableViewCellHeaderIdentify";
 constexpr const char* kUserInfoChanged = "vlNotificationUserInfoChanged";
 constexpr int kHeaderStyle = 3;
 constexpr double kTableTop = 108;
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/live/VLLiveRoomAudienceCell.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLGlobalFunc.h"
 #include "base/VLChatMsgInfo.h"
 #include "base/VLColorConfig.h"
@@ -26,10 +27,6 @@ constexpr double kManageHeight = 30;
 constexpr double kBadgeWidth = 70;
 constexpr double kBadgeHeight = 20;
 constexpr double kSeparatorTop = 79;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 const char* roleMark(int64_t role) {
     switch (role) {

@@ -2,6 +2,7 @@
 
 #include "app/neighbours/IVLGiftManager.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLChatMsgInfo.h"
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
@@ -41,10 +42,6 @@ constexpr double kTipSize = 15;
 constexpr int32_t kMaxGiftCount = 9999;
 
 std::atomic<uint64_t> s_measured{0};
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 UIFont titleFont() {
     return UIFont::systemFontOfSize(kFontSize);

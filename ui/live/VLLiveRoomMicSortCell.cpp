@@ -1,5 +1,6 @@
 #include "ui/live/VLLiveRoomMicSortCell.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/category/NSStringExtended.h"
 #include "base/category/UIImage+Extended.h"
@@ -27,10 +28,6 @@ constexpr double kPhotoTop = 12;
 constexpr double kPhotoSize = 41;
 constexpr double kTextLeft = kPhotoLeft + kPhotoSize + 9;
 constexpr const char* kEveryoneMayQueue = "<font size=11 color='#848484>所有人都可以排麦</font>";
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 std::string decoded(const std::optional<std::string>& text) {
     return stringDecode(text.value_or("")).value_or("");

@@ -1,5 +1,6 @@
 #include "ui/live/VLRegisterRoomViewController.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLColorConfig.h"
 #include "base/alert/VLAlertView.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr const char* kTakePhoto = "立刻拍照";
 constexpr const char* kFromAlbum = "从相册中选择";
 constexpr double kLeft = 20;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 std::shared_ptr<UILabel> makeLabel(CGRect frame, const std::string& text, double fontSize) {
     auto label = std::make_shared<UILabel>(frame);

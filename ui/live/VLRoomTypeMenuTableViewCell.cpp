@@ -1,17 +1,10 @@
 #include "ui/live/VLRoomTypeMenuTableViewCell.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UIButton.h"
-
-namespace {
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
-} // namespace
 
 VLRoomTypeMenuTableViewCell::VLRoomTypeMenuTableViewCell(UITableViewCellStyle style,
                                                          const std::string& reuseIdentifier)

@@ -2,6 +2,7 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Core/LyricParser/CLyricInfo.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLFileManager.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLColorConfig.h"
@@ -55,10 +56,6 @@ constexpr int kPaused = 2;
 constexpr int kStopped = 3;
 constexpr double kEchoButtonWidth = 55;
 constexpr double kEchoButtonHeight = 80;
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 std::string clock(int ms) {
     return platform::FormatString("%02d:%02d", VLAudioLength::convertDurationToMin(ms),

@@ -32,10 +32,6 @@ constexpr int kPlatformWeibo = 2;
 constexpr int kPlatformQzone = 3;
 constexpr int kPlatformQQ = 4;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 std::shared_ptr<UILabel> centredLabel(double fontSize, const UIColor& colour) {
     auto label = std::make_shared<UILabel>();
     label->setFont(UIFont::systemFontOfSize(fontSize));

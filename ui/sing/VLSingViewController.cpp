@@ -64,10 +64,6 @@ constexpr int kStatusPaused = 2;
 constexpr int kStatusStopped = 3;
 constexpr int kStatusFailed = 5;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 std::shared_ptr<UIButton> pillButton(CGRect frame, const std::string& title) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(frame);

@@ -1,5 +1,6 @@
 #include "ui/sing/VLTurningAideView.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/category/UIImage+Extended.h"
 #include "media/Core/Audio/AudioHelper.h"
@@ -28,10 +29,6 @@ constexpr double kRowTitleWidth = 50;
 constexpr double kRowTitleHeight = 20;
 constexpr double kEchoWidth = 55;
 constexpr double kEchoHeight = 80;
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 std::shared_ptr<UILabel> smallWhiteLabel(CGRect frame, const std::string& text) {
     auto label = std::make_shared<UILabel>(frame);

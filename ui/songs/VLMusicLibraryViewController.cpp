@@ -7,6 +7,7 @@
 #include "app/Web/VLBannerLink.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/BeltoLog.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/VLColorConfig.h"
@@ -44,10 +45,6 @@ constexpr uint64_t kRankListAnswered = 1013;
 constexpr uint64_t kRankListCost = 3003;
 constexpr double kHeaderHeight = 30;
 constexpr int kPlaySourceBanner = 0;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 std::shared_ptr<MySongInfo> mySongWithRid(int64_t rid) {
     const auto& songs = MySongManager::defaultManager()->songDictionary();

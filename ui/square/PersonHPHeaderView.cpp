@@ -4,6 +4,7 @@
 #include "app/VLAppDelegate.h"
 #include "app/neighbours/IVLFamilyBadgeView.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLGlobalFunc.h"
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
@@ -29,10 +30,6 @@ constexpr double kAvatarSide = 64;
 constexpr double kLevelLabelWidth = 70;
 constexpr double kLevelTitleWidth = 30;
 constexpr double kLevelIconSide = 15;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 // Every text of the header stands out from the picture behind it the same
 // way. The text keeps to its own box, so the shadow is worked out over that

@@ -58,10 +58,6 @@ constexpr double kEmptyRowTop = 220;
 constexpr double kGiftRowRatio = 538.0 / 320.0;
 constexpr long kEmptyViewTag = 9001;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 double screenHeight() {
     return UIScreen::mainScreen().bounds().size.height;
 }

@@ -28,10 +28,6 @@ constexpr double kFixedHeight = 42;
 constexpr double kDetailFontSize = 13;
 constexpr unsigned kDetailColor = 0x848484;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 std::shared_ptr<UILabel> makeLabel(CGRect frame, double fontSize) {
     auto label = std::make_shared<UILabel>(frame);
     label->setFont(UIFont::systemFontOfSize(fontSize));

@@ -1,5 +1,6 @@
 #include "ui/square/VLClassifyCell.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UIButton.h"
@@ -7,14 +8,6 @@
 #include "platform/ui/UIScrollView.h"
 
 #include <cmath>
-
-namespace {
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
-} // namespace
 
 // The scroll view keeps its delegate weak; the cell owns this forwarder.
 class VLClassifyCell::ScrollDelegate : public UIScrollViewDelegate {

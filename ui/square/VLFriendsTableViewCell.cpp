@@ -29,10 +29,6 @@ constexpr double kContentInset = 40;
 constexpr double kGap = 10;
 constexpr double kTextHeightLimit = 999;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 const std::string& textOf(const FriendsDynamicInfo& info) {
     static const std::string none;
     const auto& text = info.type == VLFriendsTableViewCell::kTypePublished ? info.intro : info.comment;

@@ -33,10 +33,6 @@ constexpr unsigned kFocusButtonColor = 0x07D37F;
 constexpr double kFilterWidth = 120;
 constexpr double kFilterGap = 5;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 } // namespace
 
 const VLFriendsViewController::GenderEntry& VLFriendsViewController::genderEntry(int index) {

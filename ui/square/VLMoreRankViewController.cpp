@@ -57,10 +57,6 @@ int64_t periodCode(int32_t rankType) {
     }
 }
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 std::shared_ptr<UILabel> makeLabel(CGRect frame, double fontSize, const UIColor& color) {
     auto label = std::make_shared<UILabel>(frame);
     label->setFont(UIFont::systemFontOfSize(fontSize));

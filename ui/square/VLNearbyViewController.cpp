@@ -32,10 +32,6 @@ constexpr int64_t kPlaySourceNearbyWorks = 6;
 constexpr double kHeaderTop = 20;
 constexpr double kHeaderHeight = 40;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 } // namespace
 
 VLNearbyViewController::VLNearbyViewController() = default;

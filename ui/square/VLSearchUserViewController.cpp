@@ -5,6 +5,7 @@
 #include "app/neighbours/IShareManager.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/ServiceProfile.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLColorConfig.h"
 #include "base/VLConfig.h"
@@ -36,10 +37,6 @@ constexpr double kHeaderButtonTop = 25;
 constexpr double kHeaderButtonGap = 40;
 // A web page, as the share front names its content types.
 constexpr int kShareWebPage = 2;
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 std::vector<std::shared_ptr<UserInfo>> usersOf(const std::optional<nlohmann::json>& reply) {
     std::vector<std::shared_ptr<UserInfo>> users;

@@ -39,10 +39,6 @@ constexpr int64_t kSuperStarIndex = 4;
 constexpr int64_t kNearbyIndex = 6;
 constexpr int64_t kFriendsIndex = 7;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 } // namespace
 
 std::optional<VLSquareViewController::WorkCategory>

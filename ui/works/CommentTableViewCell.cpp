@@ -29,10 +29,6 @@ constexpr unsigned kOddRowColor = 0xF2F2F2;
 constexpr const char* kReplyMarkup = "%@<font color='#484848'> 回复 </font><font color='#83a2c1'>%@</font>"
                                      "<font color='#484848'>:</font>";
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 } // namespace
 
 CommentTableViewCell::CommentTableViewCell(const std::string& reuseIdentifier)

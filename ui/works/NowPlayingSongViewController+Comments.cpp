@@ -81,10 +81,6 @@ std::string idOf(const nlohmann::json& entry) {
     return platform::Json::getString(entry, "id");
 }
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 double screenHeight() {
     return UIScreen::mainScreen().bounds().size.height;
 }

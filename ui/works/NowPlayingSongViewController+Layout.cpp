@@ -4,6 +4,7 @@
 // filling of the screen for a work.
 #include "ui/works/NowPlayingSongViewController.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/model/OpusInfo.h"
 #include "platform/foundation/FormatString.h"
@@ -34,10 +35,6 @@ constexpr double kTabButtonsFromRight = 247;
 constexpr double kReviewTabButtonsFromRight = 168;
 constexpr long kPlayerSection = 0;
 constexpr long kUserInfoSection = 1;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 } // namespace
 

@@ -30,10 +30,6 @@ constexpr double kRightMargin = 10;
 constexpr double kLineExtra = 115;
 constexpr double kLineExtraWithoutDelete = 95;
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 } // namespace
 
 OpusTableViewCell::OpusTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)

@@ -1,17 +1,10 @@
 #include "ui/works/VLHotWorkTableViewCell.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "platform/graphics/UIScreen.h"
 #include "ui/works/VLHotWorkContentItem.h"
 
 #include <iterator>
-
-namespace {
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
-} // namespace
 
 VLHotWorkTableViewCell::VLHotWorkTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : VLBaseTableViewCell(style, reuseIdentifier) {

@@ -1,5 +1,6 @@
 #include "ui/works/VLInlineWorkPlayer.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "media/Core/Factory/CMediaModelFactory.h"
 #include "media/Core/MediaInterface/CMediaOnlinePlay.h"
 #include "platform/foundation/NSTimer.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr double kProgressInterval = 1.0;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 } // namespace
 

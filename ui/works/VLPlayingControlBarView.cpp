@@ -3,6 +3,7 @@
 #include "app/VLShellNotifications.h"
 #include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/model/OpusInfo.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
@@ -24,10 +25,6 @@ constexpr const char* kPlayImage = "main_playbarplay";
 constexpr const char* kPlaceholder = "s_hotwork_threeItem_default";
 constexpr const char* kNothingPlaying = "你当前没有播放任何作品哦～";
 constexpr const char* kLoading = "作品正在加载中...";
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 std::shared_ptr<INowPlayingSongViewController> playCenter() {
     return std::dynamic_pointer_cast<INowPlayingSongViewController>(

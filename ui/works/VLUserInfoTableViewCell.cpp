@@ -32,10 +32,6 @@ constexpr double kCountersHeight = 12;
 constexpr double kGap = 8;
 constexpr unsigned kIntroGrey = 0x8E8E8E;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 double introWidth() {
     return screenWidth() - 2 * kMargin;
 }

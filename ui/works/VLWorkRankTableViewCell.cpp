@@ -1,5 +1,6 @@
 #include "ui/works/VLWorkRankTableViewCell.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/category/NSStringExtended.h"
 #include "base/category/UIImage+Extended.h"
@@ -28,10 +29,6 @@ constexpr double kCountersHeight = 18;
 UIColor rgb(unsigned value) {
     return UIColor::colorWithRed(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
                                  (value & 0xFF) / 255.0, 1);
-}
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
 }
 
 } // namespace

@@ -36,10 +36,6 @@ UIColor lineGrey() {
     return RGBColor(198, 198, 198);
 }
 
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
-
 } // namespace
 
 VLCustomAlertView::VLCustomAlertView() : UIView(UIScreen::mainScreen().bounds()), m_buttonTitles{"确定"} {

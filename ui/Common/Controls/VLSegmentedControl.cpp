@@ -28,10 +28,6 @@ constexpr double kTipSide = 8;
 // sections any screen shows.
 constexpr double kTapColumns = 5;
 
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
-
 } // namespace
 
 VLSegmentedControl::VLSegmentedControl(CGRect frame, const std::vector<std::string>& items, int32_t style)

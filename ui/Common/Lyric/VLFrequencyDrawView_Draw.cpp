@@ -1,6 +1,7 @@
 #include "ui/Common/Lyric/VLFrequencyDrawView_Draw.h"
 
 #include "base/Core/LyricParser/CLyricInfo.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "media/Core/AudioScoreCalculate/Score/CScore.h"
 #include "media/Core/MediaInterface/CMediaInterface.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -25,10 +26,6 @@ constexpr int kSampleRate = 44100;
 // Pitches come as u32 from files; squaring anything larger than this would
 // overflow, and it lies far outside the band anyway.
 constexpr int64_t kPitchLimit = 1000000;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 std::shared_ptr<DispatchQueue> defaultScoringQueue() {
     static auto queue = DispatchQueue::createSerial(VLFrequencyDrawView_Draw::kScoringQueueLabel);

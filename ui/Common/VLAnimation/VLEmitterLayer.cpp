@@ -1,5 +1,6 @@
 #include "ui/Common/VLAnimation/VLEmitterLayer.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/category/UIImage+Extended.h"
 #include "platform/graphics/UIScreen.h"
 #include "ui/Common/VLAnimation/VLRandomSource.h"
@@ -16,10 +17,6 @@ Cell cellNamed(const std::string& name, const std::string& picture) {
     cell->name = name;
     cell->contents = imageFromCacheWithName(picture);
     return cell;
-}
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
 }
 
 } // namespace

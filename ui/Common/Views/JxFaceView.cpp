@@ -1,5 +1,6 @@
 #include "ui/Common/Views/JxFaceView.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/category/UIImage+Extended.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/CALayer.h"
@@ -29,10 +30,6 @@ namespace {
 
 UIColor rgb(int r, int g, int b) {
     return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1);
-}
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
 }
 
 } // namespace

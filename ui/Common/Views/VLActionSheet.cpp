@@ -1,5 +1,6 @@
 #include "ui/Common/Views/VLActionSheet.h"
 
+#include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/category/UIImage+Extended.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -20,10 +21,6 @@
 #include <limits>
 
 namespace {
-
-CGSize screenSize() {
-    return UIScreen::mainScreen().bounds().size;
-}
 
 std::shared_ptr<UIToolbar> backing(CGRect frame) {
     auto bar = std::make_shared<UIToolbar>(frame);

@@ -2,6 +2,7 @@
 
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/BeltoLog.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
 #include "base/category/UIImage+Extended.h"
@@ -38,10 +39,6 @@ constexpr int kPlatformTimeline = 1;
 constexpr int kPlatformSina = 2;
 constexpr int kPlatformQZone = 3;
 constexpr int kPlatformQQ = 4;
-
-double screenWidth() {
-    return UIScreen::mainScreen().bounds().size.width;
-}
 
 UILabel& whiteLabel(UILabel& label) {
     label.setFont(UIFont::systemFontOfSize(12));
