@@ -126,22 +126,6 @@ std::optional<TurnedLayerDraw::Placement> TurnedLayerDraw::placementFor(CGContex
     return placement;
 }
 
-TurnedLayerDraw::Placement TurnedLayerDraw::Placement::joinedWith(const Placement& other) const {
-    if (scale != other.scale)
-        return *this;
-    Placement joined;
-    joined.scale = scale;
-    joined.left = std::min(left, other.left);
-    joined.top = std::min(top, other.top);
-    const double right = std::max(left + width, other.left + other.width),
-                 bottom = std::max(top + height, other.top + other.height);
-    if ((right - joined.left) * (bottom - joined.top) > kMostPixels)
-        return *this;
-    joined.width = static_cast<int>(right - joined.left);
-    joined.height = static_cast<int>(bottom - joined.top);
-    return joined;
-}
-
 bool TurnedLayerDraw::Placement::holds(const Placement& other) const {
     return scale == other.scale && left <= other.left && top <= other.top &&
            left + width >= other.left + other.width && top + height >= other.top + other.height;
@@ -158,10 +142,6 @@ bool TurnedLayerDraw::draw(CGContext& context, const CALayer& layer, CGRect exte
         return false;
     if (placement->width == 0)
         return true;
-    // A part coming into view while another goes out of it (the screen's
-    // corners as it turns) adds to the pixels kept rather than replacing them.
-    if (m_kept && !m_kept->holds(*placement))
-        placement = placement->joinedWith(*m_kept);
     const bool clockMoved = !sameMoment(m_moment, moment.at);
     if (!m_kept || !m_kept->holds(*placement) || (clockMoved && moment.ownDrawing))
         m_damage.all();

@@ -81,8 +81,6 @@ private:
         int width = 0, height = 0;
         // Whether these pixels cover all of other's.
         bool holds(const Placement& other) const;
-        // These pixels and other's together, when at one scale and not too many.
-        Placement joinedWith(const Placement& other) const;
     };
 
     // None for a part too large; an empty one when no part shows.
