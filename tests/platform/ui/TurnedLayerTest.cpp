@@ -215,4 +215,32 @@ TEST_F(TurnedLayerTest, redrawingPartOfATurnedViewShowsWhatAWholeRedrawShows) {
     }
 }
 
+// A shadow is blurred from all its layer draws: a change touching the
+// shadow redraws the shadowed layer whole, not the part the change covers.
+TEST_F(TurnedLayerTest, aChangeBesideAShadowRedrawsTheWholeShadow) {
+    auto card = coloredView(CGRectMake(30, 120, 300, 300), UIColor::blueColor());
+    auto shadowed = coloredView(CGRectMake(60, 60, 160, 80), UIColor::whiteColor());
+    shadowed->layer()->setShadowOpacity(0.9);
+    shadowed->layer()->setShadowRadius(6);
+    shadowed->layer()->setShadowOffset({0, 8});
+    // Reaching past the shadowed view's corner; while it fades, the view keeps no copy of its drawing.
+    auto dot = coloredView(CGRectMake(150, 70, 20, 20), UIColor::redColor());
+    shadowed->addSubview(dot);
+    card->addSubview(shadowed);
+    window->addSubview(card);
+    card->setTransform(CGAffineTransformMakeRotation(-0.2));
+    frame();
+    UIView::animateWithDuration(1, [&] { dot->setAlpha(0.1); });
+    const double tick = platform::Compositor::kFrameInterval;
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE("frame " + std::to_string(step));
+        advance((std::round(clock->now() / tick) + 2) * tick + 1e-12 - clock->now());
+        std::vector<RGBA8> shown = pixelsOf(*host->frame());
+        EXPECT_GT(platform::TurnedLayerDraw::of(*card->layer()).pixelsLastDrawn(), 0);
+        platform::TurnedLayerDraw::forget(*card->layer());
+        platform::Compositor::shared().damageAll();
+        expectSamePixels(shown, *frame());
+    }
+}
+
 } // namespace
