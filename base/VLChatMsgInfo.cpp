@@ -1,6 +1,7 @@
 #include "base/VLChatMsgInfo.h"
 
 #include "base/model/ModelReader.h"
+#include "platform/foundation/ArenaAllocator.h"
 
 #include <string>
 
@@ -33,12 +34,16 @@ const Json& cdataOf(const Json& dict) {
 
 } // namespace
 
+std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::make() {
+    return std::allocate_shared<VLChatMsgInfo>(platform::ArenaAllocator<VLChatMsgInfo>());
+}
+
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithDict(const Json& dict) {
     return initWithDict(dict, ModelReader::integer(respOf(dict), "t"));
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithDict(const Json& dict, int64_t type) {
-    auto info = std::make_shared<VLChatMsgInfo>();
+    auto info = make();
     info->setTextFrom(Text::Channel, respOf(dict), "c");
     if (type == 1 || type == 2)
         info->readChatLine(dict, type);
@@ -98,7 +103,7 @@ void VLChatMsgInfo::readSystemCommand(const Json& cdata) {
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithUserDict(const Json& dict) {
-    auto info = std::make_shared<VLChatMsgInfo>();
+    auto info = make();
     info->setTextFrom(Text::Photo, dict, "photo");
     info->setTextFrom(Text::NickName, dict, "nickname");
     info->setText(Text::Uid, idOf(dict, "uid"));
@@ -110,7 +115,7 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithUserDict(const Json& dict)
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithMicDict(const Json& cdata) {
-    auto info = std::make_shared<VLChatMsgInfo>();
+    auto info = make();
     info->readOperation(cdata);
     info->setTextFrom(Text::Photo, cdata, "tphoto");
     info->setTextFrom(Text::ChatContent, cdata, "songname");
@@ -128,7 +133,7 @@ void VLChatMsgInfo::readOperation(const Json& cdata) {
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithOpDict(const Json& cdata) {
-    auto info = std::make_shared<VLChatMsgInfo>();
+    auto info = make();
     info->readOperation(cdata);
     const int64_t operation = ModelReader::integer(cdata, "type");
     if (operation == 2)
@@ -139,7 +144,7 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithOpDict(const Json& cdata) 
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithRoleDict(const Json& cdata) {
-    auto info = std::make_shared<VLChatMsgInfo>();
+    auto info = make();
     info->readOperation(cdata);
     const int64_t role = ModelReader::integer(cdata, "role");
     if (role == 0)
@@ -150,7 +155,7 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithRoleDict(const Json& cdata
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithGiftDict(const Json& cdata) {
-    auto info = std::make_shared<VLChatMsgInfo>();
+    auto info = make();
     info->setText(Text::FUid, idOf(cdata, "fid"));
     info->setText(Text::Uid, idOf(cdata, "tid"));
     info->m_gid = ModelReader::integer(cdata, "gid");
@@ -160,7 +165,7 @@ std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithGiftDict(const Json& cdata
 }
 
 std::shared_ptr<VLChatMsgInfo> VLChatMsgInfo::initWithTotalGiftDict(const Json& cdata) {
-    auto info = std::make_shared<VLChatMsgInfo>();
+    auto info = make();
     info->setText(Text::Uid, idOf(cdata, "uid"));
     info->m_gfreecnt = ModelReader::integer(cdata, "freecnt");
     info->m_gnoFreecnt = ModelReader::integer(cdata, "nofreecnt");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ArenaAllocator.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -51,6 +53,9 @@ public:
     // Users above this id are guests who never logged in.
     static constexpr int64_t kLastRegisteredUid = 600000000;
 
+    // An empty record. A room keeps a record for every line of its session, so records and their
+    // texts come from the shared block arena rather than from fresh heap pages one by one.
+    static std::shared_ptr<VLChatMsgInfo> make();
     static std::shared_ptr<VLChatMsgInfo> initWithDict(const nlohmann::json& dict);
     static std::shared_ptr<VLChatMsgInfo> initWithDict(const nlohmann::json& dict, int64_t type);
     // One user of the room's user list reply.
@@ -141,7 +146,7 @@ private:
     // Sets a text from dict[key], read as every record reads a text.
     void setTextFrom(Text which, const nlohmann::json& dict, const char* key);
 
-    std::string m_texts;
+    std::basic_string<char, std::char_traits<char>, platform::ArenaAllocator<char>> m_texts;
     std::array<uint32_t, static_cast<size_t>(Text::Count)> m_textEnds{};
     int64_t m_type = 0;
     int64_t m_hotlevel = 0;
