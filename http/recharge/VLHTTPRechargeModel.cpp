@@ -8,6 +8,7 @@
 #include "http/VLHTTPRedaction.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
 #include "platform/foundation/NSDate.h"
+#include "platform/net/HttpClient.h"
 
 #include <openssl/evp.h>
 
@@ -114,16 +115,21 @@ void VLHTTPRechargeModel::payFromAppStoreWithNum(const std::string& num, const s
 void VLHTTPRechargeModel::rechargeFeedbackWithCId(const std::string& cid, const VLParameters& params,
                                                   const std::string& status) {
     const std::string content = reportText(params);
-    VLHTTPFactory::defaultOtherModel().postErrorLogFeedbackWithCId(
-        cid, NSDate(), content, status, [](const std::string&) { VLLOG(" 充值反馈成功 "); },
-        [cid, content, status](const NSErrorPtr&) {
-            VLLOG("充值反馈失败");
-            VLErrorLogInfo log;
-            log.cid = cid;
-            log.content = content;
-            log.status = status;
-            log.isUploaded = 0;
-            log.dateTime = NSDate::now();
-            VLErrorLogDBManager::defaultManager()->addErrorLog(log);
-        });
+    const NSDate outcomeTime;
+    // The user waits for what the outcome's callers asked just now (the new
+    // balance after a credit); the report waits until those are answered.
+    platform::HttpClient::shared().afterRequestsUnderWay(kReportPatience, [cid, content, status, outcomeTime] {
+        VLHTTPFactory::defaultOtherModel().postErrorLogFeedbackWithCId(
+            cid, outcomeTime, content, status, [](const std::string&) { VLLOG(" 充值反馈成功 "); },
+            [cid, content, status](const NSErrorPtr&) {
+                VLLOG("充值反馈失败");
+                VLErrorLogInfo log;
+                log.cid = cid;
+                log.content = content;
+                log.status = status;
+                log.isUploaded = 0;
+                log.dateTime = NSDate::now();
+                VLErrorLogDBManager::defaultManager()->addErrorLog(log);
+            });
+    });
 }

@@ -26,6 +26,8 @@ public:
     void payFromAppStoreWithNum(const std::string& num, const std::string& receiptData,
                                 const std::string& transactionid, const std::string& customerid,
                                 TextSuccess success, Failure failure);
+    // A verification's report waits at most this long for the requests under way when it is made.
+    static constexpr double kReportPatience = 2.0;
     void rechargeFeedbackWithCId(const std::string& cid, const VLParameters& params, const std::string& status);
 
     // The receipt in Base64, in lines of 64 characters each ended by CR LF.

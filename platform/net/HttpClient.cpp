@@ -38,12 +38,13 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpTransfer transfer, Completion
                 forget(request);
                 // The flag is read again here: a cancel that came after the
                 // transfer ended still silences the request.
-                if (request->isCancelled())
-                    return;
-                if (auto target = request->progressDelegate(); target && reportEnd)
-                    target->setProgress(1.0f);
-                if (completion)
-                    completion(result);
+                if (!request->isCancelled()) {
+                    if (auto target = request->progressDelegate(); target && reportEnd)
+                        target->setProgress(1.0f);
+                    if (completion)
+                        completion(result);
+                }
+                answered(request);
             });
         request->markFinished();
     });
@@ -58,6 +59,46 @@ std::vector<std::shared_ptr<HttpRequest>> HttpClient::operations() const {
 void HttpClient::forget(const std::shared_ptr<HttpRequest>& request) {
     std::lock_guard lock(m_mutex);
     std::erase(m_operations, request);
+}
+
+void HttpClient::afterRequestsUnderWay(double patience, std::function<void()> work) {
+    auto waiter = std::make_shared<Waiter>();
+    // A transfer that has ended is answered within the main queue's next turns.
+    for (auto& request : operations())
+        if (!request->isFinished())
+            waiter->pending.push_back(std::move(request));
+    waiter->work = std::move(work);
+    if (waiter->pending.empty()) {
+        runWaiter(waiter);
+        return;
+    }
+    m_waiters.push_back(waiter);
+    // A long download under way must not hold the work back for good.
+    DispatchQueue::main()->after(patience, [this, weak = std::weak_ptr<Waiter>(waiter)] {
+        if (auto late = weak.lock(); late && std::erase(m_waiters, late))
+            runWaiter(late);
+    });
+}
+
+void HttpClient::answered(const std::shared_ptr<HttpRequest>& request) {
+    std::vector<std::shared_ptr<Waiter>> ready;
+    std::erase_if(m_waiters, [&](const std::shared_ptr<Waiter>& waiter) {
+        std::erase(waiter->pending, request);
+        if (!waiter->pending.empty())
+            return false;
+        ready.push_back(waiter);
+        return true;
+    });
+    // Run after the list is settled: work may start requests and wait again.
+    for (const auto& waiter : ready)
+        runWaiter(waiter);
+}
+
+void HttpClient::runWaiter(const std::shared_ptr<Waiter>& waiter) {
+    auto work = std::move(waiter->work);
+    waiter->pending.clear();
+    if (work)
+        work();
 }
 
 HttpResult HttpClient::perform(const HttpTransfer& transfer, const HttpRequest& request) {

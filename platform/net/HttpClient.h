@@ -30,6 +30,13 @@ public:
     // ones included until then), oldest first: what signing out cancels.
     std::vector<std::shared_ptr<HttpRequest>> operations() const;
 
+    // Runs work on the main queue once every transfer under way at this call
+    // has been answered (its completion run, or dropped when cancelled), and
+    // after patience seconds on the main run loop's clock at the latest, so
+    // that a report nobody waits for does not compete with the answers someone
+    // is waiting for. With nothing under way, work runs at once. Main thread.
+    void afterRequestsUnderWay(double patience, std::function<void()> work);
+
     // Runs the transfer on the calling thread and returns its result; the
     // progress delegate is not used. For workers that are already off the main thread.
     HttpResult perform(const HttpTransfer& transfer, const HttpRequest& request);
@@ -48,12 +55,22 @@ public:
 private:
     HttpClient();
     void forget(const std::shared_ptr<HttpRequest>& request);
+    // Work waiting for the requests that were under way when it was given.
+    struct Waiter {
+        std::vector<std::shared_ptr<HttpRequest>> pending;
+        std::function<void()> work;
+    };
+    // The request was answered: runs the waiters it was the last one of.
+    void answered(const std::shared_ptr<HttpRequest>& request);
+    void runWaiter(const std::shared_ptr<Waiter>& waiter);
 
     mutable std::mutex m_mutex;
     std::string m_caBundle;
     // Shared with the transfers under way; replaced, never changed in place.
     std::shared_ptr<const std::map<std::string, std::string>> m_resolve;
     std::vector<std::shared_ptr<HttpRequest>> m_operations;
+    // Main thread only.
+    std::vector<std::shared_ptr<Waiter>> m_waiters;
 };
 
 } // namespace platform

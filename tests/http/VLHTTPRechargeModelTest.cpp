@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 using devservice::ScriptedReply;
 
 namespace {
@@ -133,6 +135,25 @@ TEST_F(VLHTTPRechargeModelTest, aVerifiedReceiptCreditsTheCoinsOnceAndEveryAttem
     Outcome junk = pay("T-2", cid);
     ASSERT_TRUE(junk.error);
     EXPECT_EQ(reportedStatus(3), junk.error->domain.value_or("?"));
+}
+
+TEST_F(VLHTTPRechargeModelTest, theReportOfACreditWaitsForTheBalanceTheCreditAsksFor) {
+    const std::string cid = customerId();
+    const size_t reportsBefore = seenWith("/pay/upcid.htm");
+    // The balance answers late; the report must not compete with it.
+    service().scriptNext("pay", "/beltopay/acont/", ScriptedReply::late(0.5));
+    std::optional<size_t> reportsWhenTheBalanceCame;
+    model().payFromAppStoreWithNum(
+        "6", receiptOf("T-12", "lyrano_product_id_6").dump(), "T-12", cid,
+        [&](const std::string&) {
+            model().fetchRemainAsset(
+                [&](const nlohmann::json&) { reportsWhenTheBalanceCame = seenWith("/pay/upcid.htm"); },
+                [&](const NSErrorPtr&) { reportsWhenTheBalanceCame = seenWith("/pay/upcid.htm"); });
+        },
+        [](const NSErrorPtr& error) { ADD_FAILURE() << error->localizedDescription; });
+    ASSERT_TRUE(runUntil([&] { return reportsWhenTheBalanceCame.has_value(); }));
+    EXPECT_EQ(*reportsWhenTheBalanceCame, reportsBefore);
+    EXPECT_EQ(reportedStatus(reportsBefore + 1), "200") << "and it is sent once the balance is in";
 }
 
 TEST_F(VLHTTPRechargeModelTest, onlyASignedReceiptOfThisUsersStoreOrderAtItsOwnPriceIsCredited) {

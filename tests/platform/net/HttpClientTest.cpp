@@ -318,6 +318,48 @@ TEST_F(HttpClientTest, longTransfersNeverHoldUpAShortOne) {
         request->cancel();
 }
 
+TEST_F(HttpClientTest, workAfterTheRequestsUnderWayWaitsForEachOfThemAndNoLonger) {
+    // Earlier tests' transfers are ended first.
+    for (const auto& request : HttpClient::shared().operations())
+        request->cancel();
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [] {
+            auto running = HttpClient::shared().operations();
+            return std::all_of(running.begin(), running.end(), [](const auto& r) { return r->isFinished(); });
+        },
+        30));
+    bool ranAtOnce = false;
+    HttpClient::shared().afterRequestsUnderWay(30, [&] { ranAtOnce = true; });
+    EXPECT_TRUE(ranAtOnce) << "nothing was under way";
+
+    auto lateReply = [](double seconds) {
+        ScriptedReply reply(200, "late", "text/plain");
+        reply.delaySeconds = seconds;
+        return reply;
+    };
+    m_standIn.service().scriptNext(kRole, "/late", lateReply(0.3));
+    m_standIn.service().scriptNext(kRole, "/later", lateReply(1.5));
+    std::vector<std::string> order;
+    auto note = [&](const char* what) { return [&order, what](const HttpResult&) { order.push_back(what); }; };
+    HttpClient::shared().start(HttpTransfer(url("/late")), note("late"));
+    HttpClient::shared().start(HttpTransfer(url("/quick")), note("cancelled"))->cancel();
+    HttpClient::shared().afterRequestsUnderWay(30, [&] { order.push_back("work"); });
+    HttpClient::shared().start(HttpTransfer(url("/later")), note("later"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }, 30));
+    EXPECT_EQ(order, (std::vector<std::string>{"late", "work", "later"}))
+        << "after the last request under way, cancelled ones included; not after those started later";
+
+    m_standIn.service().scriptNext(kRole, "/stall", ScriptedReply::stalled(0, "zz"));
+    auto stalled = HttpClient::shared().start(HttpTransfer(url("/stall")), nullptr);
+    bool ranAfterPatience = false;
+    HttpClient::shared().afterRequestsUnderWay(0.3, [&] { ranAfterPatience = true; });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ranAfterPatience; }, 20));
+    auto running = HttpClient::shared().operations();
+    EXPECT_NE(std::find(running.begin(), running.end(), stalled), running.end())
+        << "a request that does not answer holds the work back no longer than its patience";
+    stalled->cancel();
+}
+
 TEST_F(HttpClientTest, tlsPeerIsVerifiedAgainstTheGivenBundle) {
     m_standIn.service().scriptNext("receipt", "/pay/belto/mobile", ScriptedReply(200, "{\"status\":0}"));
     HttpResult trusted = run(HttpTransfer(url("/pay/belto/mobile", "receipt")));
