@@ -25,6 +25,13 @@ public:
     BareCurlGet(const BareCurlGet&) = delete;
     BareCurlGet& operator=(const BareCurlGet&) = delete;
 
+    // Lets the transfer resume TLS sessions kept in share, for a benchmark
+    // whose client side shares its sessions the same way.
+    BareCurlGet& resumingTlsSessionsOf(CURLSH* share) {
+        m_share = share;
+        return *this;
+    }
+
     // The reply body; aborts when the transfer fails, since a benchmark
     // must never time a failure.
     std::string fetch() {
@@ -43,6 +50,8 @@ public:
         if (!m_caBundle.empty())
             curl_easy_setopt(curl, CURLOPT_CAINFO, m_caBundle.c_str());
         curl_easy_setopt(curl, CURLOPT_RESOLVE, m_resolve);
+        if (m_share)
+            curl_easy_setopt(curl, CURLOPT_SHARE, m_share);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &BareCurlGet::onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
@@ -67,5 +76,6 @@ private:
     std::string m_url;
     std::string m_caBundle;
     curl_slist* m_resolve = nullptr;
+    CURLSH* m_share = nullptr;
     std::atomic<bool> m_cancelled{false};
 };

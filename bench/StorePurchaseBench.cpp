@@ -3,9 +3,10 @@
 // (customer id, product, payment, the receipt verified over TLS, the balance
 // read again), against the same three requests (customer id, the receipt
 // post over TLS, the balance) made one after another with bare libcurl and
-// the app's transfer options, taken turn about. Both talk to the stand-in
-// started in-process; the first should stay within 1.3 times the second (the
-// "ratio" counter).
+// the app's transfer options, taken turn about. The app's transfers resume
+// the TLS sessions of hosts met before, so the bare requests share theirs
+// too. Both talk to the stand-in started in-process; the first should stay
+// within 1.3 times the second (the "ratio" counter).
 #include "app/Root/VLBaseNavigationController.h"
 #include "base/ServiceProfile.h"
 #include "base/VLConfig.h"
@@ -41,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -70,6 +72,20 @@ devservice::LocalStandIn& standIn() {
     return *service;
 }
 
+// The bare requests' TLS sessions, shared under a lock as the app's transfers share theirs.
+CURLSH* bareTlsSessions() {
+    static CURLSH* const sessions = [] {
+        static std::mutex lock;
+        CURLSH* share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(
+            share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data, curl_lock_access, void*) { lock.lock(); });
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data, void*) { lock.unlock(); });
+        return share;
+    }();
+    return sessions;
+}
+
 // A form POST straight through libcurl with the options of BareCurlGet.
 std::string bareFormPost(const std::string& url, const std::string& role, const VLParameters& fields) {
     auto profile = ServiceProfile::current();
@@ -97,6 +113,7 @@ std::string bareFormPost(const std::string& url, const std::string& role, const 
     if (!profile->caBundle().empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, profile->caBundle().c_str());
     curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+    curl_easy_setopt(curl, CURLOPT_SHARE, bareTlsSessions());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(
         curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
@@ -121,7 +138,8 @@ int64_t bareRequests(int serial) {
         http.finalUrl(urls.buildGetCustomerIDURLString(login.getUID(), login.getSID(), 420, 6, 112), "GET",
                       {}),
         "pay");
-    const std::string cid = nlohmann::json::parse(order.fetch()).value("msg", "");
+    const std::string cid =
+        nlohmann::json::parse(order.resumingTlsSessionsOf(bareTlsSessions()).fetch()).value("msg", "");
     if (cid.empty())
         fail("the bare order request gave no order");
     SKPaymentTransaction transaction;
@@ -136,7 +154,8 @@ int64_t bareRequests(int serial) {
         fail("the bare receipt was refused: " + verified);
     BareCurlGet balance(
         http.finalUrl(urls.buildGetRemainAssetURLString(login.getUID(), login.getSID()), "GET", {}), "pay");
-    const auto answer = nlohmann::json::parse(balance.fetch(), nullptr, false);
+    const auto answer =
+        nlohmann::json::parse(balance.resumingTlsSessionsOf(bareTlsSessions()).fetch(), nullptr, false);
     const auto* msg = answer.is_object() ? &answer["msg"] : nullptr;
     if (!msg || !msg->is_object() || !(*msg)["cuse"].is_number_integer())
         fail("the bare balance request gave no balance");
