@@ -7,6 +7,7 @@
 #include "platform/ui/CAAnimation.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/LayerExtent.h"
+#include "platform/ui/KeptBackdrop.h"
 #include "platform/ui/LayerOcclusion.h"
 #include "platform/ui/LayerRasterCopy.h"
 #include "platform/ui/TurnedLayerDraw.h"
@@ -577,7 +578,9 @@ void CALayer::renderInContext(CGContext& context) {
 }
 
 void CALayer::renderAsSublayer(CGContext& context) {
-    if (m_hidden || platform::LayerOcclusion::skipsTree(*this, context))
+    platform::KeptBackdrop::reached(*this, context);
+    if (m_hidden || platform::LayerOcclusion::skipsTree(*this, context) ||
+        platform::KeptBackdrop::skipsTree(*this, context))
         return;
     platform::LayerState state = presentationState();
     if (state.opacity <= 0)
@@ -687,7 +690,8 @@ void CALayer::renderAsSublayer(CGContext& context) {
 void CALayer::renderBody(CGContext& context, const platform::LayerState& state) {
     CGRect box = CGRectMake(0, 0, state.bounds.size.width, state.bounds.size.height);
     // Sublayers and the border may still show over a body painted over.
-    const bool body = !platform::LayerOcclusion::skipsBody(*this, context);
+    const bool body = !platform::LayerOcclusion::skipsBody(*this, context) &&
+                      !platform::KeptBackdrop::skipsBody(*this, context);
     if (body && state.backgroundColor && state.backgroundColor->alpha() > 0) {
         context.setFillColor(*state.backgroundColor);
         context.beginPath();

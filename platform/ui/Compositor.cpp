@@ -12,6 +12,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 
 namespace platform {
@@ -276,15 +277,26 @@ void Compositor::render(bool partial) {
     }
     int w = static_cast<int>(std::lround(profile.pixelSize().width));
     int h = static_cast<int>(std::lround(profile.pixelSize().height));
+    // What changed can be placed in the drawing order unless all was damaged.
+    bool known = !m_damageAll && m_lastFrameScale == profile.scale;
     if (!m_screen || cairo_image_surface_get_width(m_screen) != w ||
         cairo_image_surface_get_height(m_screen) != h) {
         if (m_screen)
             cairo_surface_destroy(m_screen);
         m_screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         full = true;
+        known = false;
     }
     std::vector<CGRect> damage = full ? std::vector<CGRect>{} : std::move(m_damage);
     m_damage.clear();
+    std::vector<CALayer*> roots;
+    for (auto& window : list)
+        roots.push_back(window->layer());
+    KeptBackdrop::Use backdrop = KeptBackdrop::Use::None;
+    if (full || !damage.empty())
+        backdrop = planBackdrop(roots, known, now, damage, w, h);
+    else if (!m_changed.empty())
+        m_backdrop.drop(); // a change that damaged nothing is still a change below
     m_changed.clear();
     m_damageAll = false;
     m_lastFrameAt = now;
@@ -316,18 +328,20 @@ void Compositor::render(bool partial) {
             }
             context.clip();
         }
-        std::vector<CALayer*> roots;
-        for (auto& window : list)
-            roots.push_back(window->layer());
+        // Pixels kept below the first changing layer hold what covers would
+        // hide there, so the frame that keeps them draws everything.
         const LayerOcclusion occlusion(
-            roots, damage.empty() ? std::vector<CGRect>{UIScreen::mainScreen().bounds()} : damage, profile.scale);
+            backdrop == KeptBackdrop::Use::Keep ? std::vector<CALayer*>{} : roots,
+            damage.empty() ? std::vector<CGRect>{UIScreen::mainScreen().bounds()} : damage, profile.scale);
         const LayerOcclusion::Drawing drawing(occlusion, m_screen);
-        if ((list.empty() || !coversScreen(*list.front())) && !occlusion.coversRegion()) {
+        if (backdrop != KeptBackdrop::Use::PutBack && (list.empty() || !coversScreen(*list.front())) &&
+            !occlusion.coversRegion()) {
             cairo_set_operator(context.cairo(), CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgb(context.cairo(), 0, 0, 0);
             cairo_paint(context.cairo());
             cairo_set_operator(context.cairo(), CAIRO_OPERATOR_OVER);
         }
+        const KeptBackdrop::Drawing kept(m_backdrop, m_screen);
         for (auto& window : list)
             window->layer()->renderAsSublayer(context);
     }
@@ -336,7 +350,35 @@ void Compositor::render(bool partial) {
     host()->present(m_screen);
 }
 
+// The changed layers (every one still there, or not known) and the region in
+// device pixels, as the frame's clip takes it, for the kept backdrop.
+KeptBackdrop::Use Compositor::planBackdrop(const std::vector<CALayer*>& roots, bool known, double now,
+                                           const std::vector<CGRect>& damage, int width, int height) {
+    std::unordered_set<const CALayer*> changed;
+    for (auto& weak : m_changed) {
+        if (auto layer = weak.lock())
+            changed.insert(layer.get());
+        else
+            known = false;
+    }
+    std::vector<CGRect> region;
+    const CGRect screen = CGRectMake(0, 0, width, height);
+    const double s = UIScreen::mainScreen().profile().scale;
+    for (const CGRect& r : damage) {
+        double x0 = std::floor(r.origin.x * s), y0 = std::floor(r.origin.y * s);
+        double x1 = std::ceil(CGRectGetMaxX(r) * s), y1 = std::ceil(CGRectGetMaxY(r) * s);
+        // Only the screen's own pixels: a layer sliding off it damages past its edge.
+        CGRect pixels = CGRectIntersection(CGRectMake(x0, y0, x1 - x0, y1 - y0), screen);
+        if (!CGRectIsEmpty(pixels))
+            region.push_back(pixels);
+    }
+    if (damage.empty())
+        region.push_back(screen);
+    return m_backdrop.plan(roots, changed, known, now, region);
+}
+
 void Compositor::reset() {
+    m_backdrop.release();
     m_windows.clear();
     m_timer = 0;
     m_frames = 0;

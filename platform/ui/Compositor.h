@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/CGGeometry.h"
+#include "platform/ui/KeptBackdrop.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +74,8 @@ private:
     bool anyWindowAnimating() const;
     bool showsTheLastFrame(double now, const DeviceProfile& profile) const;
     bool addAnimatedExtents(CALayer& layer, const CALayer& root, double now, std::vector<CGRect>& extents);
+    KeptBackdrop::Use planBackdrop(const std::vector<CALayer*>& roots, bool known, double now,
+                                   const std::vector<CGRect>& damage, int width, int height);
 
     std::shared_ptr<WindowHost> m_host;
     std::vector<std::weak_ptr<UIWindow>> m_windows;
@@ -91,6 +94,7 @@ private:
     std::vector<CGRect> m_damage;
     std::optional<CGRect> m_lastDamage;
     std::vector<std::weak_ptr<CALayer>> m_changed;
+    KeptBackdrop m_backdrop;
 };
 
 } // namespace platform

@@ -26,8 +26,9 @@ bool drawsOnScreen(const CGContext& context) {
     return cairo_get_group_target(context.cairo()) == g_screen;
 }
 
-// Sublayers in the order they are drawn.
-std::vector<const CALayer*> drawingOrder(const CALayer& layer) {
+} // namespace
+
+std::vector<const CALayer*> LayerOcclusion::drawingOrder(const CALayer& layer) {
     std::vector<const CALayer*> order;
     order.reserve(layer.sublayers().size());
     for (const auto& sub : layer.sublayers())
@@ -36,8 +37,6 @@ std::vector<const CALayer*> drawingOrder(const CALayer& layer) {
                      [](const CALayer* a, const CALayer* b) { return a->zPosition() < b->zPosition(); });
     return order;
 }
-
-} // namespace
 
 LayerOcclusion::Pixels LayerOcclusion::Pixels::cut(const Pixels& p) const {
     return {std::max(x0, p.x0), std::max(y0, p.y0), std::min(x1, p.x1), std::min(y1, p.y1)};
@@ -74,7 +73,7 @@ void LayerOcclusion::visit(const CALayer& layer, CGPoint origin, CGRect clip) {
             return;
         }
     }
-    if (!isStraight(layer, state))
+    if (!drawsStraight(layer, state))
         return;
     const CGSize size = state.bounds.size;
     const CGRect box = CGRectMake(origin.x + state.position.x + state.transform.tx - state.anchorPoint.x * size.width,
@@ -100,8 +99,7 @@ void LayerOcclusion::visit(const CALayer& layer, CGPoint origin, CGRect clip) {
         addCover(CGRectIntersection(box, clip));
 }
 
-// Drawn onto the screen's pixels as they are: no group, copy, turn or scale.
-bool LayerOcclusion::isStraight(const CALayer& layer, const LayerState& state) const {
+bool LayerOcclusion::drawsStraight(const CALayer& layer, const LayerState& state) {
     const CGAffineTransform& t = state.transform;
     if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1)
         return false;

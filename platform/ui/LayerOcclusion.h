@@ -50,6 +50,12 @@ public:
     static bool skipsTree(const CALayer& layer, const CGContext& context);
     static bool skipsBody(const CALayer& layer, const CGContext& context);
 
+    // Sublayers in the order they are drawn.
+    static std::vector<const CALayer*> drawingOrder(const CALayer& layer);
+    // The layer (state: as shown) is drawn onto the pixels below it as they
+    // are: no group, copy, turn or scale.
+    static bool drawsStraight(const CALayer& layer, const LayerState& state);
+
 private:
     // A rectangle of whole device pixels.
     struct Pixels {
@@ -66,7 +72,6 @@ private:
     };
 
     void visit(const CALayer& layer, CGPoint origin, CGRect clip);
-    bool isStraight(const CALayer& layer, const LayerState& state) const;
     bool fillsOpaquely(const LayerState& state) const;
     bool coveredOnScreen(CGRect rect, CGRect clip) const;
     bool coveredTogether(const Pixels& piece) const;

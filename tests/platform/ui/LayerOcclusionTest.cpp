@@ -1,4 +1,5 @@
 #include "UiTest.h"
+#include "WholeDraw.h"
 
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/CALayer.h"
@@ -48,34 +49,6 @@ protected:
         advance(0.1);
     }
 
-    // Every layer of the visible windows drawn onto pixels of their own.
-    std::vector<uint32_t> drawnWhole() {
-        const auto& profile = UIScreen::mainScreen().profile();
-        const int w = static_cast<int>(std::lround(profile.pixelSize().width));
-        const int h = static_cast<int>(std::lround(profile.pixelSize().height));
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        {
-            CGContext context(surface, profile.scale);
-            cairo_set_source_rgb(context.cairo(), 0, 0, 0);
-            cairo_paint(context.cairo());
-            for (auto& shown : platform::Compositor::shared().windows())
-                shown->layer()->renderAsSublayer(context);
-        }
-        return pixelsOf(*UIImage::imageWithSurface(surface, profile.scale));
-    }
-    static std::vector<uint32_t> pixelsOf(const UIImage& image) {
-        cairo_surface_t* surface = image.surface();
-        cairo_surface_flush(surface);
-        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        std::vector<uint32_t> pixels;
-        pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
-            pixels.insert(pixels.end(), row, row + w);
-        }
-        return pixels;
-    }
     // The frame makeFrame shows against every layer drawn; whether it drew the counted layer.
     bool drawsCountedLayerAsAWholeDrawShows(const std::function<void()>& makeFrame) {
         const int before = counted->draws;
@@ -83,11 +56,6 @@ protected:
         const bool drew = counted->draws > before;
         expectSamePixels(pixelsOf(*host->frame()), drawnWhole());
         return drew;
-    }
-    static void expectSamePixels(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& whole) {
-        ASSERT_EQ(shown.size(), whole.size());
-        auto differs = std::mismatch(shown.begin(), shown.end(), whole.begin());
-        EXPECT_TRUE(differs.first == shown.end()) << "first differing pixel " << (differs.first - shown.begin());
     }
     std::shared_ptr<UIView> cover(CGRect frame, UIColor color = UIColor::blueColor()) {
         auto view = coloredView(frame, color);
