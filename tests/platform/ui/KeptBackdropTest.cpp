@@ -71,7 +71,7 @@ protected:
             // Just past the clock's next frame.
             const double tick = platform::Compositor::kFrameInterval;
             advance((std::floor(clock->now() / tick + 1e-9) + 1) * tick + 1e-9 - clock->now());
-            const auto shown = pixelsOf(*host->frame());
+            const auto shown = screenWordsOf(*host->frame());
             const int draws = counted->draws;
             expectSamePixels(shown, drawnWhole());
             counted->draws = draws;

@@ -54,7 +54,7 @@ protected:
         const int before = counted->draws;
         makeFrame();
         const bool drew = counted->draws > before;
-        expectSamePixels(pixelsOf(*host->frame()), drawnWhole());
+        expectSamePixels(screenWordsOf(*host->frame()), drawnWhole());
         return drew;
     }
     std::shared_ptr<UIView> cover(CGRect frame, UIColor color = UIColor::blueColor()) {

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-inline std::vector<uint32_t> pixelsOf(const UIImage& image) {
+inline std::vector<uint32_t> screenWordsOf(const UIImage& image) {
     cairo_surface_t* surface = image.surface();
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -44,7 +44,7 @@ inline std::vector<uint32_t> drawnWhole() {
         for (auto& shown : platform::Compositor::shared().windows())
             shown->layer()->renderAsSublayer(context);
     }
-    return pixelsOf(*UIImage::imageWithSurface(surface, profile.scale));
+    return screenWordsOf(*UIImage::imageWithSurface(surface, profile.scale));
 }
 
 inline void expectSamePixels(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& whole) {
