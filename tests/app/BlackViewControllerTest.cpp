@@ -14,9 +14,6 @@ using devservice::ScriptedReply;
 
 namespace {
 
-constexpr const char* kLyra = "10001";
-constexpr const char* kMessagePath = "/nvl/mobile/message";
-
 class BlackViewControllerTest : public SettingScreensFixture {
 protected:
     bool loadingPageShown(const std::shared_ptr<VLBlackViewController>& screen) {

@@ -39,6 +39,11 @@
 #include <string>
 #include <vector>
 
+// The stand-in's first user, whom the settings screens log in as, and the
+// API path of the message requests (blacklist, restriction).
+inline constexpr const char* kLyra = "10001";
+inline constexpr const char* kMessagePath = "/nvl/mobile/message";
+
 // Keeps every HUD call in order ("loading:text", "text:text", "dismiss")
 // and shows the real HUD as the app does.
 class SettingHudRecorder : public VLAlertView::Presenter {

@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLyra = "10001";
-constexpr const char* kMessagePath = "/nvl/mobile/message";
 constexpr const char* kLoginAsk = "您还没有登录，请先登录！";
 
 class SettingViewControllerTest : public SettingScreensFixture {

@@ -18,7 +18,7 @@
 namespace {
 
 // Writes down every share the screen asks for.
-class RecordingShares : public IShareManager {
+class WebShareRecorder : public IShareManager {
 public:
     void shareWeiXinInAPP(int type, const std::string& title, const std::string& url,
                           const std::string& dataUrl, const std::string& description,
@@ -54,7 +54,7 @@ protected:
         ShellFixture::SetUp();
         ASSERT_TRUE(web.setUp());
         platform::WebImageDownloader::sharedDownloader().resetForTesting();
-        shares = std::make_shared<RecordingShares>();
+        shares = std::make_shared<WebShareRecorder>();
         VLNeighbours::shared().setShareManager(shares);
         buildShell();
     }
@@ -95,7 +95,7 @@ protected:
     }
 
     WebViewStandIn web;
-    std::shared_ptr<RecordingShares> shares;
+    std::shared_ptr<WebShareRecorder> shares;
 };
 
 TEST_F(VLWebViewControllerTest, barButtonsFollowTheHistoryInBothLayouts) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kOk = R"({"status":0})";
 
-struct Outcome {
+struct RequestOutcome {
     bool done = false;
     bool onMain = false;
     std::optional<std::string> reply;
@@ -41,26 +41,26 @@ protected:
 
     VLHTTPManager& manager() { return VLHTTPManager::defaultManager(); }
 
-    VLHTTPManager::Success succeed(Outcome& outcome) {
+    VLHTTPManager::Success succeed(RequestOutcome& outcome) {
         return [&outcome](const std::string& reply) {
             outcome.onMain = platform::RunLoop::main().isMainThread();
             outcome.reply = reply;
             outcome.done = true;
         };
     }
-    VLHTTPManager::Failure fail(Outcome& outcome) {
+    VLHTTPManager::Failure fail(RequestOutcome& outcome) {
         return [&outcome](const NSErrorPtr& error) {
             outcome.onMain = platform::RunLoop::main().isMainThread();
             outcome.error = error;
             outcome.done = true;
         };
     }
-    void wait(Outcome& outcome) {
+    void wait(RequestOutcome& outcome) {
         ASSERT_TRUE(runUntil([&] { return outcome.done; }));
     }
 
     std::string get(const std::string& url, const VLParameters& parameters = {}) {
-        Outcome outcome;
+        RequestOutcome outcome;
         manager().GetRequest(url, parameters, succeed(outcome), fail(outcome));
         wait(outcome);
         return outcome.reply.value_or("(failed)");
@@ -94,7 +94,7 @@ TEST_F(VLHTTPManagerTest, productionApiAndPayRequestsAreSignedAndAccepted) {
     EXPECT_EQ(get(api + "/Banner"), kOk);
     EXPECT_EQ(seen().back().query().rfind("time=1700000000&device_type=", 0), 0u) << seen().back().target;
 
-    Outcome post;
+    RequestOutcome post;
     service().scriptNext("pay", "/beltopay/pay/upcid.htm", ScriptedReply(200, kOk));
     manager().PostRequest(pay + "/pay/upcid.htm", {{"cid", "1"}}, succeed(post), fail(post));
     wait(post);
@@ -105,7 +105,7 @@ TEST_F(VLHTTPManagerTest, productionApiAndPayRequestsAreSignedAndAccepted) {
               std::string::npos)
         << logText();
 
-    Outcome postWithQuery;
+    RequestOutcome postWithQuery;
     service().scriptNext("pay", "/beltopay/gift", ScriptedReply(200, kOk));
     manager().PostRequest(pay + "/gift?id=3", {{"n", "1"}}, succeed(postWithQuery), fail(postWithQuery));
     wait(postWithQuery);
@@ -114,7 +114,7 @@ TEST_F(VLHTTPManagerTest, productionApiAndPayRequestsAreSignedAndAccepted) {
 }
 
 TEST_F(VLHTTPManagerTest, requestsThatCannotBeSentFailOnMainWithoutReachingTheService) {
-    Outcome empty;
+    RequestOutcome empty;
     EXPECT_EQ(manager().GetRequest("", succeed(empty), fail(empty)), nullptr);
     EXPECT_FALSE(empty.done);
     wait(empty);
@@ -123,14 +123,14 @@ TEST_F(VLHTTPManagerTest, requestsThatCannotBeSentFailOnMainWithoutReachingTheSe
     EXPECT_EQ((*empty.error)->code, 999);
     EXPECT_EQ((*empty.error)->domain, "url cannot is nil");
 
-    Outcome noDot;
+    RequestOutcome noDot;
     manager().GetRequestUploadFile(VLBaseUrlUtil().getOrvuSpaceHostURL(), "/tmp/nodothere", {},
                                    succeed(noDot), fail(noDot));
     wait(noDot);
     ASSERT_TRUE(noDot.error.has_value());
     EXPECT_FALSE(noDot.error->has_value());
 
-    Outcome unopenable;
+    RequestOutcome unopenable;
     manager().GetRequestUploadFile(VLBaseUrlUtil().getOrvuSpaceHostURL(), "/nonexistent/take.m4a", {},
                                    succeed(unopenable), fail(unopenable));
     wait(unopenable);
@@ -156,7 +156,7 @@ TEST_F(VLHTTPManagerTest, statusesOtherThan200AndHtmlDownloadsFailWith1402) {
     };
     for (const auto& c : cases) {
         service().scriptNext("space", "/song.mp3", c.reply);
-        Outcome outcome;
+        RequestOutcome outcome;
         std::string url = ServiceProfile::current()->baseUrl("space") + "/song.mp3";
         if (c.download)
             manager().GetRequestDownloadFile(url, target, {}, succeed(outcome), fail(outcome));
@@ -176,7 +176,7 @@ TEST_F(VLHTTPManagerTest, downloadSucceedsWithEmptyBytesAndTheFileInPlace) {
     std::string target = std::string(std::getenv("LYRANO_HOME")) + "/acc.mp3";
     std::string bytes(100000, '\x7f');
     service().scriptNext("space", "/acc.mp3", ScriptedReply(200, bytes, "audio/mpeg"));
-    Outcome outcome;
+    RequestOutcome outcome;
     manager().GetRequestDownloadFile(ServiceProfile::current()->baseUrl("space") + "/acc.mp3", target, {},
                                      succeed(outcome), fail(outcome));
     wait(outcome);
@@ -195,7 +195,7 @@ TEST_F(VLHTTPManagerTest, cancelledDownloadLeavesTheEarlierFileAsItWas) {
     std::ofstream(target) << "earlier";
     service().scriptNext("space", "/kept.mp3", ScriptedReply::trickle(100, 0.02, std::string(20000, 'n')));
     auto progress = std::make_shared<Progress>();
-    Outcome outcome;
+    RequestOutcome outcome;
     auto request = manager().GetRequestDownloadFile(ServiceProfile::current()->baseUrl("space") + "/kept.mp3",
                                                     target, progress, succeed(outcome), fail(outcome));
     // Part of the body is on disk when the cancel comes.
@@ -215,9 +215,9 @@ TEST_F(VLHTTPManagerTest, heartbeatTimesOutWhileOtherRequestsToTheSameRouteKeepW
     const std::string room = VLBaseUrlUtil::getLiveRoomHostURL();
     service().scriptNext("live_room", "/servlet", ScriptedReply::stalled(0, "x"));
     service().scriptNext("live_room", "/servlet", ScriptedReply::stalled(0, "x"));
-    Outcome other;
+    RequestOutcome other;
     auto otherRequest = manager().GetRequest(room + "/servlet?cmd=enter", succeed(other), fail(other));
-    Outcome heartbeat;
+    RequestOutcome heartbeat;
     manager().GetRequest(room + "/servlet?cmd=heartbeat", succeed(heartbeat), fail(heartbeat));
     wait(heartbeat);
     ASSERT_TRUE(heartbeat.error && *heartbeat.error);
@@ -230,7 +230,7 @@ TEST_F(VLHTTPManagerTest, base64RoadDeliversOnMainAndSucceedsEvenOnAServerError)
     std::string data;
     for (int i = 0; i < 1000; ++i)
         data += static_cast<char>(i * 7);
-    Outcome outcome;
+    RequestOutcome outcome;
     EXPECT_TRUE(manager().GetRequestUploadFile(ServiceProfile::current()->baseUrl("space") + "/echo-file",
                                                data, succeed(outcome), fail(outcome)));
     wait(outcome);
@@ -253,13 +253,13 @@ TEST_F(VLHTTPManagerTest, logHoldsNoSecretOfLoginPasswordChangeOrReceiptRequests
                          ScriptedReply(200, R"({"result":"succ","uid":"10001","sid":"s3ssi0nValue"})"));
     get(VLBaseUrlUtil().getBeltoLoginURL() + "/login_zv_2014.jsp",
         {{"username", "lyra"}, {"password", "pa55wordValue"}, {"dev_name", "x"}});
-    Outcome change;
+    RequestOutcome change;
     service().scriptNext("account_zone", "/pwd", ScriptedReply(200, kOk));
     manager().PostRequest(ServiceProfile::current()->baseUrl("account_zone") + "/pwd?uid=10001&sid=" + sid,
                           {{"oldpwd", "0ldPwdValue"}, {"newpwd", "n3wPwdValue"}}, succeed(change),
                           fail(change));
     wait(change);
-    Outcome receipt;
+    RequestOutcome receipt;
     service().scriptNext("receipt", "/pay/belto/mobile", ScriptedReply(200, kOk));
     manager().PostRequest(VLBaseUrlUtil().getAppStorePayHostURL() + "?key=k3yValue&token=t0kenValue",
                           {{"receipt-data", "r3ceiptValue"}, {"sessionId", "s3ssionIdValue"}},
@@ -303,7 +303,7 @@ TEST_F(VLHTTPManagerTest, brokenTransfersEndInATransportError) {
     };
     for (const auto& c : cases) {
         service().scriptNext("space", "/x", c.reply);
-        Outcome outcome;
+        RequestOutcome outcome;
         manager().GetRequest(ServiceProfile::current()->baseUrl("space") + "/x", succeed(outcome),
                              fail(outcome));
         wait(outcome);

@@ -16,7 +16,7 @@ using devservice::ScriptedReply;
 
 namespace {
 
-struct Outcome {
+struct OtherModelOutcome {
     bool done = false;
     bool succeeded = false;
     std::optional<nlohmann::json> value;
@@ -73,13 +73,13 @@ protected:
         ServiceProfile::setCurrent(ServiceProfile::fromText(json.dump()));
     }
 
-    void await(Outcome& outcome) {
+    void await(OtherModelOutcome& outcome) {
         ASSERT_TRUE(runUntil([&] { return outcome.done; }));
     }
 
     // Proves that a call sent nothing: a later request is the first to arrive.
     void expectNothingSent(size_t before) {
-        Outcome probe;
+        OtherModelOutcome probe;
         model().fetchRadomWork(probe.json(), probe.failed());
         await(probe);
         auto all = seen();
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(VLHTTPOtherModelTest, plainRequestsReachTheirRoutes) {
-    Outcome image, work, share;
+    OtherModelOutcome image, work, share;
     model().fetchLoadImageWithType(2, image.json(), image.failed());
     model().fetchRadomWork(work.json(), work.failed());
     model().fetchShareDoc(share.json(), share.failed());
@@ -117,7 +117,7 @@ TEST_F(VLHTTPOtherModelTest, oneRedEnvelopePerUserADayAndNoneWhileLoggedOut) {
     EXPECT_FALSE(called);
 
     logIn();
-    Outcome check, first, second, again;
+    OtherModelOutcome check, first, second, again;
     model().fetchCheckNewYearReward(check.json(), check.failed());
     await(check);
     EXPECT_EQ(VLHTTPBaseModel::integerOf(*check.value, "iscj", -1), 0);
@@ -139,20 +139,20 @@ TEST_F(VLHTTPOtherModelTest, keysHoldOnlyWithTheServicesSalts) {
     logIn();
     struct Case {
         const char* salt;
-        std::function<void(Outcome&)> send;
+        std::function<void(OtherModelOutcome&)> send;
     };
     const std::vector<Case> cases = {
-        {"reward_salt", [&](Outcome& o) { model().fetchCheckNewYearReward(o.json(), o.failed()); }},
+        {"reward_salt", [&](OtherModelOutcome& o) { model().fetchCheckNewYearReward(o.json(), o.failed()); }},
         {"report_salt",
-         [&](Outcome& o) { model().fetchFeedBackNewWithID("50001", 2, 1, o.json(), o.failed()); }},
+         [&](OtherModelOutcome& o) { model().fetchFeedBackNewWithID("50001", 2, 1, o.json(), o.failed()); }},
         {"error_log_salt",
-         [&](Outcome& o) {
+         [&](OtherModelOutcome& o) {
              model().fetchErrorLogFeedbackWithCId("cid-1", NSDate::dateWithTimeIntervalSince1970(1.5),
                                                   "http://pay/x?a=1&b=2", "fail", o.json(), o.failed());
          }},
     };
     for (const auto& c : cases) {
-        Outcome good, bad;
+        OtherModelOutcome good, bad;
         c.send(good);
         await(good);
         EXPECT_TRUE(good.succeeded) << c.salt;
@@ -187,7 +187,7 @@ TEST_F(VLHTTPOtherModelTest, errorLogsNeedEveryFieldAndThePostIsNotJudged) {
     expectNothingSent(before);
     EXPECT_EQ(calls, 0);
 
-    Outcome posted;
+    OtherModelOutcome posted;
     model().postErrorLogFeedbackWithCId("订单 7", when, "http://pay/r?o=1&m=2", "支付失败", posted.plain(),
                                         posted.failed());
     await(posted);
@@ -198,14 +198,14 @@ TEST_F(VLHTTPOtherModelTest, errorLogsNeedEveryFieldAndThePostIsNotJudged) {
                   {"订单 7", "1765000000250", "http://pay/r?o=1&m=2", "支付失败"}}));
 
     useClientConstant("error_log_salt", "another-salt");
-    Outcome refused;
+    OtherModelOutcome refused;
     model().postErrorLogFeedbackWithCId("cid", when, "c", "s", refused.plain(), refused.failed());
     await(refused);
     EXPECT_TRUE(refused.succeeded) << "a refusal inside the reply reaches success as text";
     EXPECT_EQ(refused.text, "key error");
 
     service().scriptNext("pay", "/beltopay/pay/upcid.htm", ScriptedReply(500, "down"));
-    Outcome broken;
+    OtherModelOutcome broken;
     model().postErrorLogFeedbackWithCId("cid", when, "c", "s", broken.plain(), broken.failed());
     await(broken);
     ASSERT_TRUE(broken.error);
@@ -213,7 +213,7 @@ TEST_F(VLHTTPOtherModelTest, errorLogsNeedEveryFieldAndThePostIsNotJudged) {
 }
 
 TEST_F(VLHTTPOtherModelTest, feedbackFormIsStoredAndItsReplyIsText) {
-    Outcome sent;
+    OtherModelOutcome sent;
     model().fetchFeedBackWithDictionary({{"content", "歌词 & 伴奏不同步"}, {"contact", "a@b.c"}},
                                         sent.plain(), sent.failed());
     await(sent);
@@ -228,7 +228,7 @@ TEST_F(VLHTTPOtherModelTest, configurationSwitchesTheTestHostsAndAnEmptyReplyCal
     VLConfig::resetForTesting();
     VLBaseUrlUtil::installConfigurationHooks();
     devservice::OtherRoutes::setConfigurationText(service(), "EnableShare=YES\nEnableTestMode=YES");
-    Outcome fetched;
+    OtherModelOutcome fetched;
     model().fetchConfigInfo(fetched.plain(), fetched.failed());
     await(fetched);
     ASSERT_TRUE(fetched.succeeded);
@@ -249,7 +249,7 @@ TEST_F(VLHTTPOtherModelTest, configurationSwitchesTheTestHostsAndAnEmptyReplyCal
 TEST_F(VLHTTPOtherModelTest, scoreShareCountsTheStoredScores) {
     logIn();
     devservice::OtherRoutes::addScore(service(), 1001, "10009", 80);
-    Outcome share;
+    OtherModelOutcome share;
     auto& login = LoginManager::defaultManager();
     model().fetchJsonDataWithURL(VLUrlUtilFactory::defaultOtherUrlUtil().buildDefeatPointURLString(
                                      1001, 85, login.getUID(), login.getSID()),

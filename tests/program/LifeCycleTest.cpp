@@ -11,15 +11,15 @@
 
 namespace {
 
-struct PostCounter {
-    explicit PostCounter(const std::string& name) {
+struct PostWatcher {
+    explicit PostWatcher(const std::string& name) {
         NSNotificationCenter::defaultCenter().addObserver(this, name,
                                                           [this](const NSNotification& notification) {
                                                               ++posts;
                                                               object = notification.object;
                                                           });
     }
-    ~PostCounter() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+    ~PostWatcher() { NSNotificationCenter::defaultCenter().removeObserver(this); }
     int posts = 0;
     std::shared_ptr<void> object;
 };
@@ -57,7 +57,7 @@ TEST_F(LifeCycleTest, backgroundAndForegroundReportAndRefetch) {
     EXPECT_EQ(VLAppDelegate::backgroundTaskIdentifier(), UIBackgroundTaskInvalid);
 
     standIn.service().requests().clear();
-    PostCounter updated(VLShellNotifications::kConfigInfoUpdated);
+    PostWatcher updated(VLShellNotifications::kConfigInfoUpdated);
     app.windowRestored();
     EXPECT_EQ(events("VL_START"), starts + 1);
     ASSERT_TRUE(waitFor([&] { return updated.posts == 1; }));
@@ -77,7 +77,7 @@ TEST_F(LifeCycleTest, refusedBackgroundTaskIsLogged) {
 
 TEST_F(LifeCycleTest, mediaKeyIsPostedWithItsEvent) {
     start();
-    PostCounter keys("vlNotificationReceiveLineControlEvent");
+    PostWatcher keys("vlNotificationReceiveLineControlEvent");
     auto& app = UIApplication::sharedApplication();
     app.beginReceivingRemoteControlEvents();
     ASSERT_TRUE(app.sendRemoteControlEvent(UIEventSubtype::RemoteControlTogglePlayPause));
@@ -89,7 +89,7 @@ TEST_F(LifeCycleTest, mediaKeyIsPostedWithItsEvent) {
 
 TEST_F(LifeCycleTest, callEventsFromTheTelephonyThreadArePostedOnTheMainThread) {
     start();
-    PostCounter calls("vlNotificationCallStatusChanged");
+    PostWatcher calls("vlNotificationCallStatusChanged");
     bool onMain = true;
     NSNotificationCenter::defaultCenter().addObserver(
         this, "vlNotificationCallStatusChanged",

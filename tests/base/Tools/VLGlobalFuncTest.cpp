@@ -15,7 +15,7 @@ std::vector<uint8_t> scramble(const std::string& plain, const std::string& key) 
     return bytes;
 }
 
-const std::string kKey = "Xq3Ln8Tz0Wb5Vk2Jd7Fs1Hc"; // 23 letters and digits, as the pay server's
+const std::string kPayKey = "Xq3Ln8Tz0Wb5Vk2Jd7Fs1Hc"; // 23 letters and digits, as the pay server's
 
 } // namespace
 
@@ -32,14 +32,14 @@ TEST(VLGlobalFuncPayment, descramblesCutsAtZeroDecodesGb18030AndEndsAtTheLastBra
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VLGlobalFunc::decryptAlipayString(scramble(c.plain, kKey), kKey), c.text) << c.plain;
-    EXPECT_EQ(VLGlobalFunc::decryptAlipayString(scramble("{}", kKey), ""), "");
+        EXPECT_EQ(VLGlobalFunc::decryptAlipayString(scramble(c.plain, kPayKey), kPayKey), c.text) << c.plain;
+    EXPECT_EQ(VLGlobalFunc::decryptAlipayString(scramble("{}", kPayKey), ""), "");
 }
 
 TEST(VLGlobalFuncPayment, takesItsKeyFromTheServiceProfile) {
-    ServiceProfile::setCurrent(ServiceProfile::fromText(R"({"constants": {"payment_order_key": ")" + kKey +
+    ServiceProfile::setCurrent(ServiceProfile::fromText(R"({"constants": {"payment_order_key": ")" + kPayKey +
                                                         R"(", "media_cdn_base": "http://media.test"}})"));
-    EXPECT_EQ(VLGlobalFunc::decryptAlipayString(scramble("{\"ok\":1}", kKey)), "{\"ok\":1}");
+    EXPECT_EQ(VLGlobalFunc::decryptAlipayString(scramble("{\"ok\":1}", kPayKey)), "{\"ok\":1}");
     EXPECT_EQ(VLGlobalFunc::trimSafetyChainWithOriUrl("http://media.test/x/resource/a.m4a?k=1"),
               "http://media.test/resource/a.m4a?k=1");
     ServiceProfile::setCurrent(nullptr);

@@ -27,7 +27,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readFile(const std::string& path) {
+std::string uploadedFileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
@@ -113,7 +113,7 @@ TEST_F(VLHTTPMusicUploadTest, withoutAPackOneMediaStepMakesTheWork) {
     EXPECT_NE(sent[0].target.find("&kid=&"), std::string::npos);
     std::string wid = outcome.result->at("rid");
     EXPECT_EQ(WorkUploadRoute::worksOf(service(), "10001"), std::vector<std::string>{wid});
-    EXPECT_EQ(readFile(WorkUploadRoute::workFolder(service(), wid) + "/media.aac"), m_media);
+    EXPECT_EQ(uploadedFileText(WorkUploadRoute::workFolder(service(), wid) + "/media.aac"), m_media);
     EXPECT_FALSE(outcome.result->contains("title"));
     ASSERT_FALSE(progress->values.empty());
     EXPECT_EQ(progress->values.back(), 1.0f);
@@ -156,8 +156,8 @@ TEST_F(VLHTTPMusicUploadTest, aPackGoesFirstAsAFlatZipOfItsJpegs) {
     EXPECT_FALSE(std::filesystem::exists(platform::Sandbox::caches() + "/TempPicPack/picpack.zip"));
     std::string folder = WorkUploadRoute::workFolder(service(), kid);
     for (const auto& name : names)
-        EXPECT_EQ(readFile(folder + "/pictures/" + name), "jpeg bytes of " + name);
-    EXPECT_EQ(readFile(folder + "/media.aac"), m_media);
+        EXPECT_EQ(uploadedFileText(folder + "/pictures/" + name), "jpeg bytes of " + name);
+    EXPECT_EQ(uploadedFileText(folder + "/media.aac"), m_media);
     EXPECT_EQ(std::count(progress->values.begin(), progress->values.end(), 1.0f), 2) << "each step runs to 1";
 }
 

@@ -26,10 +26,10 @@ using namespace audio_test;
 namespace {
 
 constexpr int64_t kRate = 44100;
-constexpr int kPeriod = 1024;
+constexpr int kAuditionPeriod = 1024;
 
 // A screen that notes the play messages it hears.
-class PlayScreen : public IAudioStateObserverTarget {
+class AuditionScreen : public IAudioStateObserverTarget {
 public:
     void IAudioStateObserver_PlayStatusPlaying() override { heard.push_back("playing"); }
     void IAudioStateObserver_PlayStatusPaused() override { heard.push_back("paused"); }
@@ -49,7 +49,7 @@ protected:
         take().SetAccompanyVolume(1);
         take().SetSingVolume(1);
         take().SetVoiceOffset(0);
-        m_device = useSteppedDevice(kPeriod, {}, path("out.wav"));
+        m_device = useSteppedDevice(kAuditionPeriod, {}, path("out.wav"));
         // A silent source keeps the device, and so the output file, running throughout.
         m_keepRunning = platform::AudioOutputEngine::shared().addSource([](const int16_t*, int16_t*, int) {});
         CMessageManager::GetInstance().AttachMessage(kMessageTypeAudioState,
@@ -92,7 +92,7 @@ protected:
     std::string m_accompany = path("song.wav");
     std::shared_ptr<platform::VirtualAudioDevice> m_device;
     platform::AudioOutputEngine::SourceId m_keepRunning = 0;
-    std::shared_ptr<PlayScreen> m_screen = std::make_shared<PlayScreen>();
+    std::shared_ptr<AuditionScreen> m_screen = std::make_shared<AuditionScreen>();
     std::unique_ptr<CAuditionPlay> m_player;
 };
 

@@ -1,3 +1,5 @@
+#include "MessageBus.h"
+
 #include "media/Core/Audio/CAudioRecord.h"
 #include "media/Core/Factory/CMediaModelFactory.h"
 #include "media/Core/MediaInterface/CMediaOnlinePlay.h"
@@ -27,10 +29,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 Log g_log;
-
-CMessageManager& bus() {
-    return CMessageManager::GetInstance();
-}
 
 // A recorder that subscribes as the engine's recorders do and notes its life.
 class TestRecorder : public CMediaRecord, public IObserverApp, public IAudioStateObserver {

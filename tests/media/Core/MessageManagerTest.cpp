@@ -1,3 +1,5 @@
+#include "MessageBus.h"
+
 #include "media/Core/Observer/IAudioStateObserver.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "media/Core/Observer/IObserverApp.h"
@@ -47,10 +49,6 @@ private:
     std::string m_name;
     Log& m_log;
 };
-
-CMessageManager& bus() {
-    return CMessageManager::GetInstance();
-}
 
 void sendFinish() {
     bus().SendMessage(kMessageTypeAudioState, IAudioStateObserver::kRecordStatusFinish, nullptr);

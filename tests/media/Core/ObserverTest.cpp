@@ -1,3 +1,5 @@
+#include "MessageBus.h"
+
 #include "media/Core/Observer/IAudioStateObserver.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "media/Core/Observer/IMediaSaveProcessObserver.h"
@@ -14,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-CMessageManager& bus() {
-    return CMessageManager::GetInstance();
-}
 
 // A screen that answers only the end of a recording.
 class FinishOnlyScreen : public IAudioStateObserverTarget {
@@ -60,7 +58,7 @@ public:
     }
 };
 
-class SaveScreen : public IMediaSaveProcessObserverTarget {
+class ObservedSaveScreen : public IMediaSaveProcessObserverTarget {
 public:
     void IMediaSaveProcessObserver_SaveProgressChanged(float value) override { progress.push_back(value); }
     void IMediaSaveProcessObserver_SaveStatusFinish(EFileSaveStatus status, int elapsed) override {
@@ -129,7 +127,7 @@ TEST(Observers, eventsOutsideATypesTableDoNothing) {
 }
 
 TEST(Observers, parametersArriveConverted) {
-    auto screen = std::make_shared<SaveScreen>();
+    auto screen = std::make_shared<ObservedSaveScreen>();
     SaveWatcher saver;
     AppWatcher app;
     bus().AttachMessage(kMessageTypeSaveProcess, &saver);
@@ -175,7 +173,7 @@ TEST(Observers, theDefaultAdaptersAreSharedAndDoNothingThemselves) {
 }
 
 TEST(ObserversDeathTest, aMissingParameterAssertsContent) {
-    auto screen = std::make_shared<SaveScreen>();
+    auto screen = std::make_shared<ObservedSaveScreen>();
     const MessageParams empty = params({ZvTools::Variant()});
     EXPECT_DEATH(IMediaSaveProcessObserver::GetDefault()->OnMessage(
                      IMediaSaveProcessObserver::kSaveStatusFinish, &empty, screen),

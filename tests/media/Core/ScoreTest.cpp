@@ -17,11 +17,11 @@ namespace {
 
 using namespace content;
 
-constexpr int kRate = 44100;
+constexpr int kScoreRate = 44100;
 constexpr int kSlice = 1024; // frames the audio graph renders at a time
 
 size_t frameAt(uint32_t ms) {
-    return size_t(ms) * kRate / 1000;
+    return size_t(ms) * kScoreRate / 1000;
 }
 
 // Feeds the take's frames from..to in render-sized slices.
@@ -57,7 +57,7 @@ class Score : public ::testing::Test {
 protected:
     void SetUp() override {
         CScore::GetInstance().Reset();
-        CScore::GetInstance().Init(kRate, 9.0);
+        CScore::GetInstance().Init(kScoreRate, 9.0);
     }
     void TearDown() override { CScore::GetInstance().Reset(); }
 
@@ -75,7 +75,7 @@ TEST_F(Score, theFixtureTakeScoresExactlyAsWritten) {
     ASSERT_TRUE(lyric.LoadFromFile(folder.path() + "/" + FixtureSet::kScoringLyric));
     auto reader = platform::AudioFileReader::open(folder.path() + "/" + FixtureSet::kScoringTake, error);
     ASSERT_TRUE(reader) << error;
-    reader->setClientFormat(kRate, 2);
+    reader->setClientFormat(kScoreRate, 2);
     std::vector<int16_t> take(static_cast<size_t>(reader->clientLengthFrames()) * 2);
     ASSERT_EQ(reader->read(take.data(), reader->clientLengthFrames()), reader->clientLengthFrames());
 
@@ -83,7 +83,7 @@ TEST_F(Score, theFixtureTakeScoresExactlyAsWritten) {
     for (uint32_t i = 0; i < lyric.GetSentenceCount(); ++i) {
         SentencePitchData data;
         ASSERT_TRUE(lyric.GetSentenceInfo(i, &data));
-        CScore::GetInstance().Init(kRate, data.referenceScale);
+        CScore::GetInstance().Init(kScoreRate, data.referenceScale);
         CScore::GetInstance().SentenceStart(data);
         const SentenceInfo* sentence = lyric.GetSentence(i);
         feed(take, frameAt(sentence->start), frameAt(sentence->end + ScoringFixture::kTailMs));

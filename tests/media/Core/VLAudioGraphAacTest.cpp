@@ -33,7 +33,7 @@ namespace {
 using content::AccompanimentWriter;
 
 // Keeps a copy of every frame the graph's encoder hands out.
-class FrameCollector : public VLAACEncodeDelegate {
+class AacFrameCollector : public VLAACEncodeDelegate {
 public:
     void aacEncode(VLAACEncode*, const uint8_t* data, int32_t length) override {
         std::lock_guard lock(m_mutex);
@@ -45,7 +45,7 @@ private:
     std::mutex m_mutex;
 };
 
-std::vector<float> decodeLeft(const std::vector<std::vector<uint8_t>>& frames) {
+std::vector<float> decodeLeftChannel(const std::vector<std::vector<uint8_t>>& frames) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
     EXPECT_GE(avcodec_open2(ctx, codec, nullptr), 0);
@@ -128,7 +128,7 @@ protected:
     }
 
     testing_support::TempHome m_home;
-    std::shared_ptr<FrameCollector> m_collector = std::make_shared<FrameCollector>();
+    std::shared_ptr<AacFrameCollector> m_collector = std::make_shared<AacFrameCollector>();
     std::unique_ptr<VLAudioGraph> m_graph;
 };
 
@@ -140,7 +140,7 @@ TEST_F(AudioGraphAacTest, theStreamCarriesTheAccompanimentOnlyWithAHeadset) {
         SCOPED_TRACE(headset ? "headset" : "speaker");
         m_collector->frames.clear();
         record(headset, 1024, 40, mic);
-        std::vector<float> left = decodeLeft(m_collector->frames);
+        std::vector<float> left = decodeLeftChannel(m_collector->frames);
         ASSERT_GT(left.size(), 30000u);
         EXPECT_NEAR(amplitudeAt(left, 8192, 16384, 500), 0.3, 0.05);
         EXPECT_NEAR(amplitudeAt(left, 8192, 16384, 3000), headset ? 0.3 : 0.0, 0.05);
@@ -155,7 +155,7 @@ TEST_F(AudioGraphAacTest, longSlicesAreFedInBlocksAndTheAccompanimentsEndIsSilen
     // Four blocks a slice, less the encoder's look-ahead, plus what the stop flushed.
     EXPECT_GE(m_collector->frames.size(), 12u * 4 - 2);
     EXPECT_LE(m_collector->frames.size(), 12u * 4 + 2);
-    std::vector<float> left = decodeLeft(m_collector->frames);
+    std::vector<float> left = decodeLeftChannel(m_collector->frames);
     ASSERT_GT(left.size(), 40000u);
     EXPECT_GT(amplitudeAt(left, 4096, 8192, 3000), 0.3);
     // Past the half second of accompaniment only silence is fed, never the last block again.
@@ -199,7 +199,7 @@ std::vector<int16_t> streamFile(const std::string& path) {
 std::vector<std::vector<uint8_t>> inlineStream(const std::vector<int16_t>& mic,
                                                const std::vector<int16_t>& accompaniment, bool headset,
                                                int periodFrames, int periods) {
-    auto collector = std::make_shared<FrameCollector>();
+    auto collector = std::make_shared<AacFrameCollector>();
     VLAACEncode encoder;
     encoder.setDelegate(collector);
     encoder.setupAACEncode();

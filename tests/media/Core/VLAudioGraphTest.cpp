@@ -27,9 +27,9 @@ namespace {
 using Pcm = std::vector<int16_t>;
 using platform::AudioStreamFormat;
 
-constexpr int kPeriod = 1024;
+constexpr int kGraphPeriod = 1024;
 
-void writeWav(const std::string& path, const Pcm& frames) {
+void writeGraphWav(const std::string& path, const Pcm& frames) {
     std::string error;
     auto writer = platform::AudioFileWriter::create(path, error);
     ASSERT_NE(writer, nullptr) << error;
@@ -37,7 +37,7 @@ void writeWav(const std::string& path, const Pcm& frames) {
     ASSERT_TRUE(writer->close());
 }
 
-Pcm readWav(const std::string& path) {
+Pcm readGraphWav(const std::string& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
@@ -58,7 +58,7 @@ Pcm ramp(size_t frames, int16_t offset) {
     return pcm;
 }
 
-Pcm square(size_t frames, int16_t amplitude, size_t half = 50) {
+Pcm squarePcm(size_t frames, int16_t amplitude, size_t half = 50) {
     Pcm pcm(frames * 2);
     for (size_t i = 0; i < frames; ++i)
         pcm[2 * i] = pcm[2 * i + 1] = (i / half) % 2 ? amplitude : static_cast<int16_t>(-amplitude);
@@ -100,10 +100,10 @@ protected:
     static CRecordTask& take() { return CRecordTask::GetInstance(); }
 
     void useDevice(const Pcm& microphone) {
-        writeWav(m_mic, microphone);
+        writeGraphWav(m_mic, microphone);
         platform::VirtualAudioDevice::Options options;
         options.mode = platform::VirtualAudioDevice::Mode::Step;
-        options.periodFrames = kPeriod;
+        options.periodFrames = kGraphPeriod;
         options.micWavPath = m_mic;
         options.speakerWavPath = m_speaker;
         m_device = std::make_shared<platform::VirtualAudioDevice>(options);
@@ -115,7 +115,7 @@ protected:
         ASSERT_TRUE(m_graph->initAudioGraphWithFaacEncodeState(aacMode));
     }
 
-    void step(int periods) { ASSERT_TRUE(m_device->step(int64_t(periods) * kPeriod)); }
+    void step(int periods) { ASSERT_TRUE(m_device->step(int64_t(periods) * kGraphPeriod)); }
 
     // Stops the graph and the device, which finishes both files.
     void finish() {
@@ -132,9 +132,9 @@ protected:
 };
 
 TEST_F(AudioGraphTest, theVoiceFileIsTheDryMicrophoneAndTheOutputTheMixerRule) {
-    const Pcm microphone = ramp(30 * kPeriod, 300);
-    const Pcm accompaniment = ramp(60 * kPeriod, -7000);
-    writeWav(m_accompany, accompaniment);
+    const Pcm microphone = ramp(30 * kGraphPeriod, 300);
+    const Pcm accompaniment = ramp(60 * kGraphPeriod, -7000);
+    writeGraphWav(m_accompany, accompaniment);
     for (int echoType : {0, 3}) {
         SCOPED_TRACE(echoType);
         useDevice(microphone);
@@ -147,18 +147,18 @@ TEST_F(AudioGraphTest, theVoiceFileIsTheDryMicrophoneAndTheOutputTheMixerRule) {
         step(20);
         std::string voicePath = m_graph->voiceFilePath();
         finish();
-        Pcm voice = readWav(voicePath);
-        ASSERT_EQ(voice.size(), size_t(20 * kPeriod * 2));
+        Pcm voice = readGraphWav(voicePath);
+        ASSERT_EQ(voice.size(), size_t(20 * kGraphPeriod * 2));
         EXPECT_TRUE(std::equal(voice.begin(), voice.end(), microphone.begin()));
 
         // What the singer hears: the voice (with its echo) at its volume over the accompaniment.
-        Pcm monitored(microphone.begin(), microphone.begin() + 20 * kPeriod * 2);
+        Pcm monitored(microphone.begin(), microphone.begin() + 20 * kGraphPeriod * 2);
         freeverb echo(EchoPresets::ForType(1));
         echo.SetSettings(EchoPresets::ForType(echoType), EchoPresets::IsEchoOn(echoType));
         if (EchoPresets::IsEchoOn(echoType))
             for (int p = 0; p < 20; ++p)
-                echo.Process(monitored.data() + p * kPeriod * 2, kPeriod * 2, 2);
-        Pcm heard = readWav(m_speaker);
+                echo.Process(monitored.data() + p * kGraphPeriod * 2, kGraphPeriod * 2, 2);
+        Pcm heard = readGraphWav(m_speaker);
         ASSERT_GE(heard.size(), monitored.size());
         size_t mismatches = 0;
         for (size_t i = 0; i < monitored.size(); ++i) {
@@ -171,36 +171,36 @@ TEST_F(AudioGraphTest, theVoiceFileIsTheDryMicrophoneAndTheOutputTheMixerRule) {
 }
 
 TEST_F(AudioGraphTest, aPauseKeepsTheTimeStillAndTheAccompanimentResumesAtTheKeptFrame) {
-    const Pcm accompaniment = ramp(80 * kPeriod, 100);
-    writeWav(m_accompany, accompaniment);
-    useDevice(Pcm(80 * kPeriod * 2, 0));
+    const Pcm accompaniment = ramp(80 * kGraphPeriod, 100);
+    writeGraphWav(m_accompany, accompaniment);
+    useDevice(Pcm(80 * kGraphPeriod * 2, 0));
     build();
     m_graph->setSingVolume(0);
     ASSERT_TRUE(m_graph->startAUGraph());
     step(10);
     unsigned before = m_graph->currentTime();
-    EXPECT_EQ(before, 10u * kPeriod * 1000 / 44100);
+    EXPECT_EQ(before, 10u * kGraphPeriod * 1000 / 44100);
     m_graph->pauseAUGraph();
     m_clock->advance(10);
     EXPECT_EQ(m_graph->currentTime(), before);
     m_graph->resumeAUGraph();
     step(5);
-    EXPECT_EQ(VLAudioGraph::byteCounter(), uint64_t(15 * kPeriod * 4));
+    EXPECT_EQ(VLAudioGraph::byteCounter(), uint64_t(15 * kGraphPeriod * 4));
     finish();
     // The device started anew at the resume; what it played goes on from the kept frame.
-    Pcm heard = readWav(m_speaker);
-    ASSERT_GE(heard.size(), size_t(5 * kPeriod * 2));
+    Pcm heard = readGraphWav(m_speaker);
+    ASSERT_GE(heard.size(), size_t(5 * kGraphPeriod * 2));
     EXPECT_TRUE(
-        std::equal(heard.begin(), heard.begin() + 5 * kPeriod * 2, accompaniment.begin() + 10 * kPeriod * 2));
+        std::equal(heard.begin(), heard.begin() + 5 * kGraphPeriod * 2, accompaniment.begin() + 10 * kGraphPeriod * 2));
 }
 
 TEST_F(AudioGraphTest, theAccompanimentsEndIsReportedOnceAndAStopWhilePausedReportsNothing) {
-    writeWav(m_accompany, ramp(6 * kPeriod, 100));
+    writeGraphWav(m_accompany, ramp(6 * kGraphPeriod, 100));
     {
         StatusLog log;
-        useDevice(Pcm(40 * kPeriod * 2, 0));
+        useDevice(Pcm(40 * kGraphPeriod * 2, 0));
         build();
-        EXPECT_EQ(m_graph->getDuration(), int(6 * kPeriod * 1000.0 / 44100));
+        EXPECT_EQ(m_graph->getDuration(), int(6 * kGraphPeriod * 1000.0 / 44100));
         ASSERT_TRUE(m_graph->startAUGraph());
         step(12);
         platform::RunLoop::main().runUntil([&] { return !log.heard.empty(); });
@@ -211,7 +211,7 @@ TEST_F(AudioGraphTest, theAccompanimentsEndIsReportedOnceAndAStopWhilePausedRepo
     }
     {
         StatusLog log;
-        useDevice(Pcm(40 * kPeriod * 2, 0));
+        useDevice(Pcm(40 * kGraphPeriod * 2, 0));
         build();
         ASSERT_TRUE(m_graph->startAUGraph());
         step(3);
@@ -239,22 +239,22 @@ TEST_F(AudioGraphTest, freeSingingStopsTakingSoundAtItsExactLimitWithItsMessage)
         StatusLog log;
         take().Init(nullptr);
         take().m_video = c.video;
-        useDevice(square(20 * kPeriod, 8000));
+        useDevice(squarePcm(20 * kGraphPeriod, 8000));
         build();
         EXPECT_EQ(m_graph->getDuration(), c.video ? 300000 : 900000);
         ASSERT_TRUE(m_graph->startAUGraph());
         // One byte short of the limit after two periods.
-        VLAudioGraph::setByteCounterForTesting(c.limit - 2 * kPeriod * 4 - 1);
+        VLAudioGraph::setByteCounterForTesting(c.limit - 2 * kGraphPeriod * 4 - 1);
         step(2);
         platform::RunLoop::main().runPending();
         EXPECT_TRUE(log.heard.empty());
         step(1);
         platform::RunLoop::main().runPending();
-        EXPECT_EQ(VLAudioGraph::byteCounter(), c.limit - 1 + kPeriod * 4);
+        EXPECT_EQ(VLAudioGraph::byteCounter(), c.limit - 1 + kGraphPeriod * 4);
         step(3);
         platform::RunLoop::main().runPending();
         EXPECT_EQ(log.heard, std::vector<std::string>{c.message});
-        EXPECT_EQ(VLAudioGraph::byteCounter(), c.limit - 1 + kPeriod * 4);
+        EXPECT_EQ(VLAudioGraph::byteCounter(), c.limit - 1 + kGraphPeriod * 4);
         finish();
         m_graph.reset();
     }
@@ -262,20 +262,20 @@ TEST_F(AudioGraphTest, freeSingingStopsTakingSoundAtItsExactLimitWithItsMessage)
 
 TEST_F(AudioGraphTest, aSongTakeNeverStopsByTheCounter) {
     StatusLog log;
-    writeWav(m_accompany, ramp(40 * kPeriod, 100));
-    useDevice(Pcm(20 * kPeriod * 2, 0));
+    writeGraphWav(m_accompany, ramp(40 * kGraphPeriod, 100));
+    useDevice(Pcm(20 * kGraphPeriod * 2, 0));
     build();
     ASSERT_TRUE(m_graph->startAUGraph());
     VLAudioGraph::setByteCounterForTesting(VLAudioGraph::kAudioFreeSingLimitBytes);
     step(3);
     platform::RunLoop::main().runPending();
     EXPECT_TRUE(log.heard.empty());
-    EXPECT_EQ(VLAudioGraph::byteCounter(), VLAudioGraph::kAudioFreeSingLimitBytes + 3 * kPeriod * 4);
+    EXPECT_EQ(VLAudioGraph::byteCounter(), VLAudioGraph::kAudioFreeSingLimitBytes + 3 * kGraphPeriod * 4);
 }
 
 TEST_F(AudioGraphTest, theLevelIsZeroForSilenceAndNearOneForAFullScaleSquare) {
-    writeWav(m_accompany, ramp(40 * kPeriod, 100));
-    useDevice(Pcm(2 * kPeriod * 2, 0));
+    writeGraphWav(m_accompany, ramp(40 * kGraphPeriod, 100));
+    useDevice(Pcm(2 * kGraphPeriod * 2, 0));
     build();
     ASSERT_TRUE(m_graph->startAUGraph());
     step(2);
@@ -283,7 +283,7 @@ TEST_F(AudioGraphTest, theLevelIsZeroForSilenceAndNearOneForAFullScaleSquare) {
     EXPECT_EQ(m_graph->getSingVolume(), 0.0f);
     finish();
     m_graph.reset();
-    useDevice(square(4 * kPeriod, 32767));
+    useDevice(squarePcm(4 * kGraphPeriod, 32767));
     build();
     ASSERT_TRUE(m_graph->startAUGraph());
     step(2);
@@ -292,16 +292,16 @@ TEST_F(AudioGraphTest, theLevelIsZeroForSilenceAndNearOneForAFullScaleSquare) {
 }
 
 TEST_F(AudioGraphTest, theOriginalVocalIsHeardFromTheAccompanimentsPosition) {
-    const Pcm accompaniment = ramp(40 * kPeriod, 100);
-    const Pcm original = ramp(40 * kPeriod, -9000);
+    const Pcm accompaniment = ramp(40 * kGraphPeriod, 100);
+    const Pcm original = ramp(40 * kGraphPeriod, -9000);
     const std::string originalPath = m_home.path() + "/vocal.wav";
-    writeWav(m_accompany, accompaniment);
-    writeWav(originalPath, original);
+    writeGraphWav(m_accompany, accompaniment);
+    writeGraphWav(originalPath, original);
     for (bool arrivesLate : {false, true}) {
         SCOPED_TRACE(arrivesLate ? "original arrives during the take" : "original there at the build");
         take().SetSongPaths(m_accompany, arrivesLate ? "" : originalPath);
         take().m_accompanySelected = true;
-        useDevice(Pcm(40 * kPeriod * 2, 0));
+        useDevice(Pcm(40 * kGraphPeriod * 2, 0));
         build();
         m_graph->setSingVolume(0);
         m_graph->setAcomVolume(1);
@@ -315,11 +315,11 @@ TEST_F(AudioGraphTest, theOriginalVocalIsHeardFromTheAccompanimentsPosition) {
         EXPECT_FALSE(take().m_accompanySelected);
         step(5);
         finish();
-        Pcm heard = readWav(m_speaker);
-        ASSERT_GE(heard.size(), size_t(10 * kPeriod * 2));
-        EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 5 * kPeriod * 2, accompaniment.begin()));
-        EXPECT_TRUE(std::equal(heard.begin() + 5 * kPeriod * 2, heard.begin() + 10 * kPeriod * 2,
-                               original.begin() + 5 * kPeriod * 2));
+        Pcm heard = readGraphWav(m_speaker);
+        ASSERT_GE(heard.size(), size_t(10 * kGraphPeriod * 2));
+        EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 5 * kGraphPeriod * 2, accompaniment.begin()));
+        EXPECT_TRUE(std::equal(heard.begin() + 5 * kGraphPeriod * 2, heard.begin() + 10 * kGraphPeriod * 2,
+                               original.begin() + 5 * kGraphPeriod * 2));
         m_graph.reset();
     }
 }

@@ -31,7 +31,7 @@ size_t bytesFor(double seconds) {
 }
 
 // A screen that notes the play messages of both families.
-class PlayScreen : public IAudioStateObserverTarget {
+class WorkPlayScreen : public IAudioStateObserverTarget {
 public:
     void IAudioStateObserver_PlayStatusPlaying() override { heard.push_back("playing"); }
     void IAudioStateObserver_PlayStatusPaused() override { heard.push_back("paused"); }
@@ -85,7 +85,7 @@ protected:
 
     std::shared_ptr<platform::VirtualAudioDevice> m_device;
     platform::AudioOutputEngine::SourceId m_keepRunning = 0;
-    std::shared_ptr<PlayScreen> m_screen = std::make_shared<PlayScreen>();
+    std::shared_ptr<WorkPlayScreen> m_screen = std::make_shared<WorkPlayScreen>();
 };
 
 TEST_F(WorkPlayerTest, aSavedWorkPlaysToItsEndAndRewinds) {

@@ -1,17 +1,11 @@
+#include "DrawnImage.h"
+
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::shared_ptr<UIImage> render(CGSize size, double scale, const std::function<void(CGContext&)>& block) {
-    UIGraphicsBeginImageContextWithOptions(size, false, scale);
-    block(*UIGraphicsGetCurrentContext());
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
-}
 
 TEST(CGContextDrawing, imageContextsNestAndUseTheirScale) {
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);

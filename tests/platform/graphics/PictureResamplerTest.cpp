@@ -37,7 +37,7 @@ Surface noisyPicture(int width, int height, cairo_format_t format) {
     return surface;
 }
 
-uint32_t pixelAt(cairo_surface_t* surface, int x, int y) {
+uint32_t surfacePixel(cairo_surface_t* surface, int x, int y) {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
@@ -70,7 +70,7 @@ TEST(PictureResamplerTest, aPartHoldsExactlyThePixelsOfTheWholeCopy) {
         int differing = 0;
         for (int y = c.part.y0; y < c.part.y1; ++y)
             for (int x = c.part.x0; x < c.part.x1; ++x)
-                differing += pixelAt(part.get(), x - c.part.x0, y - c.part.y0) != pixelAt(whole.get(), x, y);
+                differing += surfacePixel(part.get(), x - c.part.x0, y - c.part.y0) != surfacePixel(whole.get(), x, y);
         EXPECT_EQ(differing, 0);
     }
 }
@@ -142,7 +142,7 @@ TEST(PictureResamplerTest, aZoomedPictureKeepsOnlyThePartThatShows) {
     int differing = 0;
     for (int row = 0; row < 300; row += 7)
         for (int column = 0; column < 300; column += 3)
-            differing += pixelAt(moved.get(), column, row) != pixelAt(whole.get(), column + 500, row + 300);
+            differing += surfacePixel(moved.get(), column, row) != surfacePixel(whole.get(), column + 500, row + 300);
     EXPECT_EQ(differing, 0);
 }
 

@@ -1,3 +1,5 @@
+#include "DrawnImage.h"
+
 #include "platform/graphics/CTLine.h"
 #include "platform/graphics/NSMutableAttributedString.h"
 #include "platform/graphics/TextLayout.h"
@@ -11,14 +13,6 @@
 #include <cmath>
 
 namespace {
-
-std::shared_ptr<UIImage> render(CGSize size, double scale, const std::function<void(CGContext&)>& block) {
-    UIGraphicsBeginImageContextWithOptions(size, false, scale);
-    block(*UIGraphicsGetCurrentContext());
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
-}
 
 // The pixel box of everything with alpha in the image.
 CGRect inkedPixels(const UIImage& image) {

@@ -1,3 +1,4 @@
+#include "DrawnImage.h"
 #include "ImageFixtures.h"
 
 #include "platform/graphics/GraphicsLog.h"
@@ -15,14 +16,6 @@
 namespace {
 
 // Draws with block into a new image of size points at scale.
-std::shared_ptr<UIImage> render(CGSize size, double scale, const std::function<void(CGContext&)>& block) {
-    UIGraphicsBeginImageContextWithOptions(size, false, scale);
-    block(*UIGraphicsGetCurrentContext());
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
-}
-
 std::shared_ptr<UIImage> solid(CGSize size, double scale, UIColor color) {
     return render(size, scale, [&](CGContext& c) {
         c.setFillColor(color);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::shared_ptr<UIImage> solidImage(UIColor color, CGSize size = {40, 40}) {
+std::shared_ptr<UIImage> filledImage(UIColor color, CGSize size = {40, 40}) {
     UIGraphicsBeginImageContextWithOptions(size, false, 2);
     auto* context = UIGraphicsGetCurrentContext();
     context->setFillColor(color);
@@ -44,8 +44,8 @@ class ControlTest : public UiTest {
 protected:
     std::shared_ptr<UIButton> addButton() {
         auto button = std::make_shared<UIButton>(CGRectMake(100, 100, 40, 40));
-        button->setBackgroundImage(solidImage(UIColor::blueColor()), UIControlStateNormal);
-        button->setBackgroundImage(solidImage(UIColor::redColor()), UIControlStateHighlighted);
+        button->setBackgroundImage(filledImage(UIColor::blueColor()), UIControlStateNormal);
+        button->setBackgroundImage(filledImage(UIColor::redColor()), UIControlStateHighlighted);
         window->addSubview(button);
         return button;
     }
@@ -86,7 +86,7 @@ TEST_F(ControlTest, buttonShowsPressedPictureAndFiresByWhereFingerLifts) {
 
 TEST_F(ControlTest, disabledControlIgnoresTouchesAndFades) {
     auto button = addButton();
-    button->setImage(solidImage(UIColor::greenColor(), {20, 20}), UIControlStateNormal);
+    button->setImage(filledImage(UIColor::greenColor(), {20, 20}), UIControlStateNormal);
     EventLog log;
     log.watch(*button);
     button->setEnabled(false);
@@ -131,7 +131,7 @@ TEST_F(ControlTest, stateLookupFallsBackToNormal) {
 
 TEST_F(ControlTest, titleAndImageFollowAlignmentAndInsets) {
     auto button = std::make_shared<UIButton>(CGRectMake(0, 0, 100, 40));
-    button->setImage(solidImage(UIColor::greenColor(), {20, 20}), UIControlStateNormal);
+    button->setImage(filledImage(UIColor::greenColor(), {20, 20}), UIControlStateNormal);
     button->setContentEdgeInsets(UIEdgeInsetsMake(0, 10, 0, 10));
     struct Case {
         UIControlContentHorizontalAlignment alignment;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/UIImage.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,10 @@ inline bool isYellowish(RGBA8 p) {
 }
 inline bool isWhitish(RGBA8 p) {
     return p.r > 200 && p.g > 200 && p.b > 200;
+}
+// The fill of a song's download progress, colorWithDownloadSongProgressTracking (0xF35A5C).
+inline bool isProgressFill(RGBA8 p) {
+    return std::abs(p.r - 0xF3) < 6 && std::abs(p.g - 0x5A) < 6 && std::abs(p.b - 0x5C) < 6;
 }
 
 struct Extent {

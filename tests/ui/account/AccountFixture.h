@@ -27,6 +27,9 @@
 #include <sstream>
 #include <string>
 
+// The page of the stand-in's own account login.
+inline constexpr const char* kOwnPage = "/login_zv_2014.jsp";
+
 // The account roads as the app runs them: the stand-in with its platform
 // sides, the three platform apps on this machine, the SDKs registered with
 // the profile's keys, the app's callback schemes routed to them, the login

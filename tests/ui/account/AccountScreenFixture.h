@@ -93,6 +93,13 @@ public:
     std::vector<std::shared_ptr<void>> objects;
 };
 
+// The phone number the registration and binding screens are filled with.
+inline constexpr const char* kPhone = "13912345678";
+
+// A screen of another kind than the stack's root, pushed below the screen under
+// test as the list a person came from (the push rule would replace the root).
+class ListScreen : public BaseViewController {};
+
 // The account screens as a person meets them: the stand-in and the platform
 // apps of AccountFixture, an offscreen window of the given screen with a
 // navigation stack whose root is a plain screen, the HUD recorded, the alerts

@@ -19,7 +19,6 @@ using devservice::PlatformRoutes;
 using devservice::ScriptedReply;
 using Decision = platform::PlatformAppSimulator::Decision;
 
-constexpr const char* kOwnPage = "/login_zv_2014.jsp";
 constexpr const char* kQQPage = "/login_by_qq.jsp";
 constexpr const char* kWeiboPage = "/login_by_weibo.jsp";
 const char* const kLoginRoles[] = {"login", "login_fallback_1", "login_fallback_2"};

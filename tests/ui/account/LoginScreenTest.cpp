@@ -17,11 +17,6 @@ using devservice::LoginRoutes;
 using devservice::PlatformRoutes;
 using devservice::ScriptedReply;
 
-constexpr const char* kOwnPage = "/login_zv_2014.jsp";
-
-// A screen of another kind than the stack's root, which the push rule would replace.
-class ListScreen : public BaseViewController {};
-
 class LoginScreenTest : public AccountScreenFixture {
 protected:
     // A channel build unless the test says otherwise.

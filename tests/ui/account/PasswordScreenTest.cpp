@@ -16,8 +16,6 @@ using devservice::ScriptedReply;
 
 constexpr const char* kChangePage = "/mlog/ChangePwdZuk";
 
-class ListScreen : public BaseViewController {};
-
 class PasswordScreenTest : public AccountScreenFixture {
 protected:
     // An own account of the stand-in, logged in through the login road.

@@ -22,8 +22,6 @@ namespace {
 
 constexpr const char* kSavePage = "/UpdateUserInfo?";
 
-class ListScreen : public BaseViewController {};
-
 // The shown button of a title below a view.
 std::shared_ptr<UIButton> buttonTitled(const std::shared_ptr<UIView>& view, const std::string& title) {
     auto button = std::dynamic_pointer_cast<UIButton>(view);

@@ -15,7 +15,6 @@ namespace {
 using devservice::LoginRoutes;
 using devservice::ScriptedReply;
 
-constexpr const char* kPhone = "13912345678";
 constexpr const char* kSmsPage = "/bind_send_sms.jsp";
 constexpr const char* kSmsRoute = "/US/2014/belto/bind_send_sms.jsp";
 constexpr const char* kBindRoute = "/nvl/mobile/UserBind";

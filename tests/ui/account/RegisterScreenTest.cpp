@@ -14,11 +14,8 @@ namespace {
 
 using devservice::LoginRoutes;
 
-constexpr const char* kPhone = "13912345678";
 constexpr const char* kCodePage = "/send_sms.jsp";
 constexpr const char* kRegisterPage = "/sign_mobile.jsp";
-
-class ListScreen : public BaseViewController {};
 
 class RegisterScreenTest : public AccountScreenFixture {
 protected:

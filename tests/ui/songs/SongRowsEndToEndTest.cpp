@@ -38,10 +38,6 @@ private:
     std::vector<std::shared_ptr<SongInfo>> m_songs;
 };
 
-bool isFill(RGBA8 p) {
-    return std::abs(p.r - 0xF3) < 6 && std::abs(p.g - 0x5A) < 6 && std::abs(p.b - 0x5C) < 6;
-}
-
 class SongRowsEndToEndTest : public SongDownloadFixture {
 protected:
     void SetUp() override {
@@ -80,7 +76,7 @@ protected:
     double fillWidth(long index) {
         UIButton* button = row(index)->doneButton();
         CGRect rect = button->convertRectToView(button->bounds(), window.get());
-        auto extent = pixel_probe::find(*frame(), CGRectInset(rect, 0, rect.size.height / 2 - 1), isFill);
+        auto extent = pixel_probe::find(*frame(), CGRectInset(rect, 0, rect.size.height / 2 - 1), pixel_probe::isProgressFill);
         return extent.count == 0 ? 0 : extent.maxX - rect.origin.x;
     }
 

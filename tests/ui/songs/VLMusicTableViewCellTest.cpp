@@ -18,11 +18,6 @@ public:
     std::vector<int64_t> rids;
 };
 
-bool isFill(RGBA8 p) {
-    // colorWithDownloadSongProgressTracking, 0xF35A5C.
-    return std::abs(p.r - 0xF3) < 6 && std::abs(p.g - 0x5A) < 6 && std::abs(p.b - 0x5C) < 6;
-}
-
 void post(const char* name, int64_t rid, std::optional<float> progress = std::nullopt) {
     NSUserInfo info{{DownloadRequestManager::kRidKey, rid}};
     if (progress)
@@ -56,7 +51,7 @@ protected:
     double fillShown() {
         auto image = frame();
         CGRect rect = buttonRect();
-        auto extent = pixel_probe::find(*image, CGRectInset(rect, 0, rect.size.height / 2 - 1), isFill);
+        auto extent = pixel_probe::find(*image, CGRectInset(rect, 0, rect.size.height / 2 - 1), pixel_probe::isProgressFill);
         return extent.count == 0 ? 0 : (extent.maxX - rect.origin.x) / rect.size.width;
     }
     void tapButton() {
@@ -117,7 +112,7 @@ TEST_F(VLMusicTableViewCellTest, eachStatusHasItsLook) {
             // The button's own background, away from its title and picture.
             CGRect rect = buttonRect();
             RGBA8 inside = at(rect.origin.x + 12, rect.origin.y + 6);
-            EXPECT_EQ(isFill(inside), c.filledButton);
+            EXPECT_EQ(pixel_probe::isProgressFill(inside), c.filledButton);
         }
     }
 }

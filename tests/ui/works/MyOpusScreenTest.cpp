@@ -25,8 +25,8 @@
 
 namespace {
 
-struct Take {
-    Take(std::string takeId, int64_t songId = 1001, float ms = 60000, bool isVideo = false,
+struct SavedTake {
+    SavedTake(std::string takeId, int64_t songId = 1001, float ms = 60000, bool isVideo = false,
          int32_t localState = MyOpusInfo::kLocalStateSaved, int64_t serverId = 0, double date = 1418000000,
          std::string text = "")
         : id(std::move(takeId)), rid(songId), durationMs(ms), video(isVideo), state(localState),
@@ -72,7 +72,7 @@ protected:
     }
 
     static std::string folder() { return VLFileManager::getPathWithType(10); }
-    std::shared_ptr<MyOpusInfo> addTake(const Take& take, double fileSeconds = 3) {
+    std::shared_ptr<MyOpusInfo> addTake(const SavedTake& take, double fileSeconds = 3) {
         auto opus = std::make_shared<MyOpusInfo>();
         opus->recodeID = take.id;
         opus->name = "Take " + take.id;
@@ -340,7 +340,7 @@ TEST_F(MyOpusScreenTest, aCallPausesAndMissingOrBrokenFilesMakeNoPlayer) {
 TEST_F(MyOpusScreenTest, theUploadRulesByLengthStateAndServerId) {
     struct Case {
         const char* name;
-        Take take;
+        SavedTake take;
         const char* tip;     // the alert, or "" for none
         const char* outcome; // "upload", "sheet" or "nothing"
         bool loggedIn = true;

@@ -15,7 +15,7 @@ std::string home() {
     return std::getenv("LYRANO_HOME");
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
+std::vector<uint8_t> lyricFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -42,7 +42,7 @@ TEST(CLyricInfo, savesTheLoadedBlobByteForByte) {
     std::string path = home() + "/song.lrc";
     std::ofstream(path) << "an older, longer file that must be replaced entirely" << std::string(5000, '.');
     ASSERT_TRUE(lyric.SaveToFile(path));
-    EXPECT_EQ(readFile(path), loaded);
+    EXPECT_EQ(lyricFileBytes(path), loaded);
 
     auto header = LyricContainerHeader::read(blob.data(), blob.size());
     ASSERT_TRUE(header);

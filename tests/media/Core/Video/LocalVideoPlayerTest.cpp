@@ -31,14 +31,14 @@ using platform::VideoFrame;
 
 namespace {
 
-constexpr int64_t kRate = 44100;
+constexpr int64_t kLocalVideoRate = 44100;
 // One picture's worth of sound, so that picture and sound step together.
-constexpr int kPeriod = 44100 / 30;
+constexpr int kLocalVideoPeriod = 44100 / 30;
 // The camera movie is red for its first second and blue after it.
 constexpr std::array<uint8_t, 4> kRedBgra{0, 0, 255, 255};
 constexpr std::array<uint8_t, 4> kBlueBgra{255, 0, 0, 255};
 
-class PlayScreen : public IAudioStateObserverTarget {
+class LocalVideoScreen : public IAudioStateObserverTarget {
 public:
     void IAudioStateObserver_PlayStatusPlaying() override { heard.push_back("playing"); }
     void IAudioStateObserver_PlayStatusPaused() override { heard.push_back("paused"); }
@@ -77,7 +77,7 @@ protected:
         config->setAudioEffectAccompanyVolume(100);
         platform::VirtualAudioDevice::Options options;
         options.mode = platform::VirtualAudioDevice::Mode::Step;
-        options.periodFrames = kPeriod;
+        options.periodFrames = kLocalVideoPeriod;
         options.speakerWavPath = m_out;
         m_device = std::make_shared<platform::VirtualAudioDevice>(options);
         platform::AudioOutputEngine::shared().setDevice(m_device);
@@ -111,8 +111,8 @@ protected:
         if (accompanySeconds == 0)
             accompanySeconds = voiceSeconds;
         writeWav(VLRecordTempPath::voiceFilePath(m_accompany, false),
-                 positionSignal(int64_t(voiceSeconds * kRate), 0));
-        writeWav(m_accompany, positionSignal(int64_t(accompanySeconds * kRate), 1));
+                 positionSignal(int64_t(voiceSeconds * kLocalVideoRate), 0));
+        writeWav(m_accompany, positionSignal(int64_t(accompanySeconds * kLocalVideoRate), 1));
         writeCameraMovie(VLRecordTempPath::cameraFilePath(m_accompany, false), 60);
     }
     void makePlayer() {
@@ -128,7 +128,7 @@ protected:
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 30); ++i) {
             advance(1.0 / 30);
-            m_device->step(kPeriod);
+            m_device->step(kLocalVideoPeriod);
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
         platform::RunLoop::main().runPending();
@@ -152,7 +152,7 @@ protected:
     std::string m_accompany = m_home.path() + "/song.wav";
     std::string m_out = m_home.path() + "/out.wav";
     std::shared_ptr<platform::VirtualAudioDevice> m_device;
-    std::shared_ptr<PlayScreen> m_screen = std::make_shared<PlayScreen>();
+    std::shared_ptr<LocalVideoScreen> m_screen = std::make_shared<LocalVideoScreen>();
     std::shared_ptr<UIView> m_view;
     std::unique_ptr<CLocalVideoPlayer> m_player;
     std::vector<int> m_stoppedTags;
@@ -188,7 +188,7 @@ TEST_F(LocalVideoPlayerTest, initShowsTheFirstPictureAndPlayStartsAllThreeAfterI
     Frames out = output();
     EXPECT_FALSE(platform::IdleTimer::isDisabled());
     // The stored volumes apply: the voice whole, the accompaniment at half.
-    for (int64_t k = 0; k < kRate; ++k) {
+    for (int64_t k = 0; k < kLocalVideoRate; ++k) {
         ASSERT_EQ(out[2 * (started + k)], positionValue(k)) << "voice frame " << k;
         ASSERT_EQ(out[2 * (started + k) + 1], platform::AudioStreamFormat::scale(positionValue(k), 0.5f))
             << "accompaniment frame " << k;
@@ -210,8 +210,8 @@ TEST_F(LocalVideoPlayerTest, seeksOnlyWhilePlayingAndOnlyWithinTheMovie) {
     ASSERT_TRUE(m_player->Pause());
     EXPECT_FALSE(m_player->Seek(0));
     Frames out = output();
-    EXPECT_EQ(out[2 * sought], positionValue(kRate));
-    EXPECT_EQ(out[2 * sought + 1], positionValue(kRate));
+    EXPECT_EQ(out[2 * sought], positionValue(kLocalVideoRate));
+    EXPECT_EQ(out[2 * sought + 1], positionValue(kLocalVideoRate));
 }
 
 TEST_F(LocalVideoPlayerTest, anEchoChosenBeforePlayIsLostAndOneChosenAfterItIsHeard) {
@@ -227,11 +227,11 @@ TEST_F(LocalVideoPlayerTest, anEchoChosenBeforePlayIsLostAndOneChosenAfterItIsHe
     run(0.5);
     Frames out = output();
     int differing = 0;
-    for (int64_t k = 0; k < kRate / 2 - kRate / 30; ++k) {
+    for (int64_t k = 0; k < kLocalVideoRate / 2 - kLocalVideoRate / 30; ++k) {
         ASSERT_EQ(out[2 * (dry + k)], positionValue(k)) << "frame " << k << " before the echo was chosen";
-        differing += out[2 * (wet + k)] != positionValue(kRate + k);
+        differing += out[2 * (wet + k)] != positionValue(kLocalVideoRate + k);
     }
-    EXPECT_GT(differing, kRate / 4);
+    EXPECT_GT(differing, kLocalVideoRate / 4);
 }
 
 TEST_F(LocalVideoPlayerTest, theEndOfTheVoiceStopsEverythingAndTheScreenHearsItTwice) {
@@ -248,7 +248,7 @@ TEST_F(LocalVideoPlayerTest, theEndOfTheVoiceStopsEverythingAndTheScreenHearsItT
     const int64_t ended = now();
     run(0.3);
     Frames out = output();
-    for (int64_t f = ended; f < ended + kRate / 4; ++f)
+    for (int64_t f = ended; f < ended + kLocalVideoRate / 4; ++f)
         ASSERT_EQ(out[2 * f + 1], 0) << "the accompaniment plays on at frame " << f;
 }
 

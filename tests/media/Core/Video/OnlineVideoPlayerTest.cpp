@@ -33,7 +33,7 @@ extern "C" {
 namespace {
 
 // The play messages of the screen and the loading reports of the movie, in one list.
-class PlayScreen : public IAudioStateObserverTarget {
+class OnlineVideoScreen : public IAudioStateObserverTarget {
 public:
     void IAudioStateObserver_OnlinePlayStatusPlaying() override { heard.push_back("playing"); }
     void IAudioStateObserver_OnlinePlayStatusPaused() override { heard.push_back("paused"); }
@@ -120,7 +120,7 @@ protected:
     }
 
     testing_support::TempHome m_home;
-    std::shared_ptr<PlayScreen> m_screen = std::make_shared<PlayScreen>();
+    std::shared_ptr<OnlineVideoScreen> m_screen = std::make_shared<OnlineVideoScreen>();
     LoadEvents m_loadEvents{m_screen->heard};
     std::vector<int> m_stoppedTags;
     std::vector<int> m_finishReasons;

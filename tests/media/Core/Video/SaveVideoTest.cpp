@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kMovieFrames = 60;
 
-class SaveScreen : public IMediaSaveProcessObserverTarget {
+class VideoSaveScreen : public IMediaSaveProcessObserverTarget {
 public:
     void IMediaSaveProcessObserver_SaveProgressChanged(float progress) override { progress_.push_back(progress); }
     void IMediaSaveProcessObserver_SaveStatusFinish(EFileSaveStatus status, int elapsed) override {
@@ -116,7 +116,7 @@ protected:
     testing_support::TempHome m_home;
     std::string m_accompany = m_home.path() + "/song.m4a";
     std::string m_output = m_home.path() + "/work.mp4";
-    std::shared_ptr<SaveScreen> m_screen = std::make_shared<SaveScreen>();
+    std::shared_ptr<VideoSaveScreen> m_screen = std::make_shared<VideoSaveScreen>();
 };
 
 } // namespace

@@ -23,7 +23,7 @@ using platform::VideoFrame;
 
 namespace {
 
-class SaveScreen : public IMediaSaveProcessObserverTarget {
+class MergeSaveScreen : public IMediaSaveProcessObserverTarget {
 public:
     void IMediaSaveProcessObserver_SaveProgressChanged(float progress) override { progresses.push_back(progress); }
     void IMediaSaveProcessObserver_SaveStatusFinish(EFileSaveStatus status, int) override {
@@ -86,7 +86,7 @@ protected:
     std::string m_movie = m_home.path() + "/take.mp4";
     std::string m_sound = m_home.path() + "/take.m4a";
     std::string m_out = m_home.path() + "/work.mp4";
-    std::shared_ptr<SaveScreen> m_screen = std::make_shared<SaveScreen>();
+    std::shared_ptr<MergeSaveScreen> m_screen = std::make_shared<MergeSaveScreen>();
 };
 
 } // namespace

@@ -36,7 +36,7 @@ using platform::VideoFrame;
 namespace {
 
 // One camera frame's worth of sound, so that picture and voice step together.
-constexpr int kPeriod = 44100 / 30;
+constexpr int kRecorderPeriod = 44100 / 30;
 using Pcm = std::vector<int16_t>;
 using Colour = std::array<uint8_t, 4>; // BGRA
 
@@ -94,10 +94,10 @@ protected:
         take().SetSingVolume(0.7f);
         take().SetAccompanyVolume(0.9f);
         take().SetEchoType(3);
-        writeWav(m_mic, Pcm(400 * kPeriod * 2, 500));
+        writeWav(m_mic, Pcm(400 * kRecorderPeriod * 2, 500));
         platform::VirtualAudioDevice::Options options;
         options.mode = platform::VirtualAudioDevice::Mode::Step;
-        options.periodFrames = kPeriod;
+        options.periodFrames = kRecorderPeriod;
         options.micWavPath = m_mic;
         m_device = std::make_shared<platform::VirtualAudioDevice>(options);
         platform::AudioOutputEngine::shared().setDevice(m_device);
@@ -137,7 +137,7 @@ protected:
     void step(int frames) {
         for (int i = 0; i < frames; ++i) {
             m_camera->step(1);
-            m_device->step(kPeriod);
+            m_device->step(kRecorderPeriod);
             if (i % 16 == 15)
                 waitForWriter();
         }
@@ -202,7 +202,7 @@ TEST_F(VideoRecorderTest, aFreeSingingTakeLeavesAMovieAndAVoiceThatLeaveOutTheSa
 }
 
 TEST_F(VideoRecorderTest, aSongTakeIsNamedAfterTheAccompanimentAndEndsWithIt) {
-    writeWav(m_accompany, Pcm(20 * kPeriod * 2, 1000));
+    writeWav(m_accompany, Pcm(20 * kRecorderPeriod * 2, 1000));
     startAndSetUp();
     step(10);
     for (int i = 0; i < 20 && m_recorder->GetStatus() == 1; ++i)

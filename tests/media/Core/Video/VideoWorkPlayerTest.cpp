@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kPeriod = 44100 / 30;
+constexpr int kWorkVideoPeriod = 44100 / 30;
 
 class PlayerScreen : public IAudioStateObserverTarget {
 public:
@@ -53,7 +53,7 @@ protected:
         CRecordTask::GetInstance().SetVideoScalingMode(2);
         platform::VirtualAudioDevice::Options options;
         options.mode = platform::VirtualAudioDevice::Mode::Step;
-        options.periodFrames = kPeriod;
+        options.periodFrames = kWorkVideoPeriod;
         m_device = std::make_shared<platform::VirtualAudioDevice>(options);
         platform::AudioOutputEngine::shared().setDevice(m_device);
         auto& bus = CMessageManager::GetInstance();
@@ -106,9 +106,9 @@ TEST_F(VideoWorkPlayerTest, aSavedWorkPlaysWithPictureAndSoundToItsEnd) {
 
     ASSERT_TRUE(m_player->Play());
     EXPECT_EQ(m_player->GetPlayStatus(), 1);
-    m_device->step(15 * kPeriod);
+    m_device->step(15 * kWorkVideoPeriod);
     EXPECT_NEAR(m_player->GetCurrentTime(), 500, 40);
-    m_device->step(20 * kPeriod);
+    m_device->step(20 * kWorkVideoPeriod);
     ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return m_player->GetPlayStatus() == 3; }));
     platform::RunLoop::main().runPending();
     // The work player hears the movie's end first and stops the work.

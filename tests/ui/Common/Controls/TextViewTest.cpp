@@ -12,7 +12,7 @@ namespace {
 namespace Key = platform::Key;
 namespace Modifier = platform::Modifier;
 
-class Owner : public VLTextViewDelegate {
+class TextViewOwner : public VLTextViewDelegate {
 public:
     bool textViewShouldBeginEditing(UITextView&) override { return allowBegin; }
     bool shouldChangeTextInRange(UITextView&, NSRange, const std::string& text) override {
@@ -47,7 +47,7 @@ protected:
     std::string counter() const { return view->charCountLabel() ? view->charCountLabel()->text() : "none"; }
 
     platform::TouchDriver driver{host};
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<TextViewOwner> owner = std::make_shared<TextViewOwner>();
     std::shared_ptr<VLTextView> view;
 };
 

@@ -19,11 +19,11 @@ using pixel_probe::find;
 using pixel_probe::isWhitish;
 using pixel_probe::isYellowish;
 
-constexpr double kW = 375, kH = 97;
+constexpr double kLyricWidth = 375, kLyricHeight = 97;
 // The two lines of a 97-high view: the strip is its bottom 55 points.
-const CGRect kUpperBand = CGRectMake(0, 42, kW, 25);
-const CGRect kLowerBand = CGRectMake(0, 70, kW, 27);
-const CGRect kAll = CGRectMake(0, 0, kW, kH);
+const CGRect kUpperBand = CGRectMake(0, 42, kLyricWidth, 25);
+const CGRect kLowerBand = CGRectMake(0, 70, kLyricWidth, 27);
+const CGRect kAll = CGRectMake(0, 0, kLyricWidth, kLyricHeight);
 
 bool anyInk(RGBA8 p) {
     return p.r || p.g || p.b;
@@ -42,7 +42,7 @@ protected:
     }
 
     template <class View> std::shared_ptr<View> show(const std::shared_ptr<CLyricInfo>& lyric) {
-        auto view = std::make_shared<View>(CGRectMake(0, 0, kW, kH));
+        auto view = std::make_shared<View>(CGRectMake(0, 0, kLyricWidth, kLyricHeight));
         view->SetLyricInfo(lyric);
         view->SetMedia(media);
         window->addSubview(view);
@@ -123,12 +123,12 @@ TEST_F(TwoLineLyricViewTest, aPauseCountsDownWithTheComingSentenceOnTop) {
 }
 
 TEST_F(TwoLineLyricViewTest, aLongLineScrollsInMelnoAndShrinksInTheLineView) {
-    const double d = std::trunc((kW - 10) / 1.5);
+    const double d = std::trunc((kLyricWidth - 10) / 1.5);
     const int n = static_cast<int>(std::lround(1.5 * d / textWidth("M")));
     const std::string text(n, 'M');
     const double w = textWidth(text);
     ASSERT_GT(w, d);
-    ASSERT_LT(w, kW - 10);
+    ASSERT_LT(w, kLyricWidth - 10);
     auto lyric = kdtx({sentence(1000, 1000 + 100 * n, text), sentence(1000 + 100 * n, 2000 + 100 * n, "WW")});
     const uint32_t t = 1000 + 100 * n * 9 / 10 + 1;
     LyricPositionInfo position;

@@ -15,7 +15,7 @@
 
 namespace {
 
-class Owner : public JxFaceViewDelegate {
+class FaceViewOwner : public JxFaceViewDelegate {
 public:
     void selectedFace(const std::string& code) override { faces.push_back(code); }
     void deleteFace() override { ++deletes; }
@@ -57,7 +57,7 @@ protected:
     // A touch at a point of page 0, in the page's own coordinates.
     void touchPage(CGPoint point) { touch.tap(CGPointMake(10 + point.x, 300 + 15 + point.y)); }
 
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<FaceViewOwner> owner = std::make_shared<FaceViewOwner>();
     platform::TouchDriver touch{host};
 };
 

@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every call the owner hears, in order, naming the picture by its list index.
-class Owner : public VLImageSelectedDelegate {
+class PickerOwner : public VLImageSelectedDelegate {
 public:
-    explicit Owner(const std::vector<std::shared_ptr<UIImage>>& known) : m_known(known) {}
+    explicit PickerOwner(const std::vector<std::shared_ptr<UIImage>>& known) : m_known(known) {}
     void onImageSelected(const std::shared_ptr<UIImage>& image) override { note("selected", image); }
     void onAddImage(const std::shared_ptr<UIImage>& image) override { note("add", image); }
     void onDeleteImage(const std::shared_ptr<UIImage>& image) override { note("delete", image); }
@@ -118,7 +118,7 @@ protected:
     std::shared_ptr<VLPicturePickerView> picker;
     std::vector<std::shared_ptr<UIImage>> pictures;
     std::vector<std::shared_ptr<UIImage>> stored;
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>(stored);
+    std::shared_ptr<PickerOwner> owner = std::make_shared<PickerOwner>(stored);
     platform::TouchDriver touch{host};
 };
 
