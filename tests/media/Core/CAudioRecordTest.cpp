@@ -47,7 +47,7 @@ void stepQuietly(platform::VirtualAudioDevice& device, int periods) {
     device.step(int64_t(periods) * kPeriod);
 }
 
-void writeWav(const std::string& path, const Pcm& frames) {
+void writeInputWav(const std::string& path, const Pcm& frames) {
     std::string error;
     auto writer = platform::AudioFileWriter::create(path, error);
     ASSERT_NE(writer, nullptr) << error;
@@ -66,7 +66,7 @@ protected:
         CRecordTask::GetInstance().SetSingVolume(0.7f);
         CRecordTask::GetInstance().SetAccompanyVolume(0.9f);
         CRecordTask::GetInstance().SetEchoType(3);
-        writeWav(m_mic, Pcm(60 * kPeriod * 2, 500));
+        writeInputWav(m_mic, Pcm(60 * kPeriod * 2, 500));
         platform::VirtualAudioDevice::Options options;
         options.mode = platform::VirtualAudioDevice::Mode::Step;
         options.micWavPath = m_mic;
@@ -119,7 +119,7 @@ TEST_F(AudioRecorderTest, anUndecodableAccompanimentEndsTheStartWithAnError) {
 }
 
 TEST_F(AudioRecorderTest, theAccompanimentsEndFinishesTheTakeOnceForScreens) {
-    writeWav(m_accompany, Pcm(6 * kPeriod * 2, 1000));
+    writeInputWav(m_accompany, Pcm(6 * kPeriod * 2, 1000));
     startAndLand();
     EXPECT_EQ(m_recorder->GetStatus(), 1);
     EXPECT_TRUE(platform::IdleTimer::isDisabled());
@@ -142,7 +142,7 @@ TEST_F(AudioRecorderTest, theAccompanimentsEndFinishesTheTakeOnceForScreens) {
 
 TEST_F(AudioRecorderTest, withoutAHeadsetTheMonitorCarriesNoVoice) {
     // A silent accompaniment: whatever the device plays is the monitored voice.
-    writeWav(m_accompany, Pcm(60 * kPeriod * 2, 0));
+    writeInputWav(m_accompany, Pcm(60 * kPeriod * 2, 0));
     for (bool headset : {false, true}) {
         SCOPED_TRACE(headset ? "headset" : "speaker");
         platform::AudioSession::sharedInstance().setRoute(headset ? "Headphones" : "Speaker", true);
@@ -170,7 +170,7 @@ TEST_F(AudioRecorderTest, withoutAHeadsetTheMonitorCarriesNoVoice) {
 }
 
 TEST_F(AudioRecorderTest, aStopOrAReleaseRightAfterStartLeavesNoRunningGraph) {
-    writeWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
+    writeInputWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
     uint64_t landed = CAudioRecord::buildsLandedForTesting();
     ASSERT_TRUE(m_recorder->Start(false, nullptr));
     m_recorder->Stop();
@@ -193,7 +193,7 @@ TEST_F(AudioRecorderTest, aStopOrAReleaseRightAfterStartLeavesNoRunningGraph) {
 }
 
 TEST_F(AudioRecorderTest, pluggingHeadphonesTurnsTheMonitorOnWithTheTakesVolume) {
-    writeWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
+    writeInputWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
     startAndLand();
     EXPECT_EQ(m_recorder->graph()->singVolumeForTesting(), 0.0f);
     EXPECT_EQ(m_recorder->graph()->echoTypeForTesting(), 0);
@@ -223,7 +223,7 @@ TEST_F(AudioRecorderTest, aFreeSingingAudioTakeAtItsLimitFinishesOnce) {
 }
 
 TEST_F(AudioRecorderTest, aMissingOriginalOrAnUnwritableVoiceFileStillRecords) {
-    writeWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
+    writeInputWav(m_accompany, Pcm(60 * kPeriod * 2, 1000));
     const std::string brokenOriginal = m_home.path() + "/vocal.m4a";
     std::ofstream(brokenOriginal, std::ios::binary) << "no audio";
     for (const std::string& original : {m_home.path() + "/missing.mp3", brokenOriginal}) {
