@@ -17,7 +17,7 @@ constexpr double kPictureX = 50;
 constexpr double kPictureY = 94;
 constexpr double kPictureHeight = 100;
 constexpr double kGap = 20;
-constexpr double kRowHeight = 40;
+constexpr double kBoundPhoneRowHeight = 40;
 
 } // namespace
 
@@ -42,14 +42,14 @@ void VLAlreadyBingPhoneViewController::initSubViews() {
 
     double numberY = kPictureY + kPictureHeight + kGap;
     m_phoneLabel =
-        std::make_shared<UILabel>(CGRectMake(margin, numberY, screenWidth - 2 * margin, kRowHeight));
+        std::make_shared<UILabel>(CGRectMake(margin, numberY, screenWidth - 2 * margin, kBoundPhoneRowHeight));
     m_phoneLabel->setTextColor(HexColor(AccountLook::kHintColor));
     m_phoneLabel->setTextAlignment(NSTextAlignment::Center);
     m_phoneLabel->setText(platform::FormatString("您的手机号：%s", m_bindPhone.c_str()));
     view()->addSubview(m_phoneLabel);
 
     m_changeBindBtn = AccountLook::makePictureButton(
-        CGRectMake(margin, numberY + kRowHeight + kGap, screenWidth - 2 * margin, kRowHeight),
+        CGRectMake(margin, numberY + kBoundPhoneRowHeight + kGap, screenWidth - 2 * margin, kBoundPhoneRowHeight),
         "更换绑定手机号", "loginBtn");
     m_changeBindBtn->addTarget(
         this, [this](UIControl&, UIEvent*) { changeBindBtnClick(); }, UIControlEventTouchUpInside);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double kCardHeight = 40;
-constexpr double kGap = 10;
+constexpr double kBindPhoneGap = 10;
 constexpr double kHintHeight = 20;
 
 } // namespace
@@ -42,7 +42,7 @@ void VLBindPhoneViewController::initSubViews() {
     m_phoneNumField->addTarget(
         this, [this](UIControl&, UIEvent*) { textFieldDidChange(); }, UIControlEventEditingChanged);
 
-    double hintY = kContentTop + kCardHeight + kGap;
+    double hintY = kContentTop + kCardHeight + kBindPhoneGap;
     auto hint = std::make_shared<UILabel>(CGRectMake(kSideMargin, hintY, width, kHintHeight));
     hint->setFont(UIFont::systemFontOfSize(13));
     hint->setTextColor(HexColor(AccountLook::kHintColor));
@@ -51,7 +51,7 @@ void VLBindPhoneViewController::initSubViews() {
     view()->addSubview(hint);
 
     m_nextStepBtn = AccountLook::makePictureButton(
-        CGRectMake(kSideMargin, hintY + kHintHeight + kGap, width, kCardHeight), "下一步", "loginBtn");
+        CGRectMake(kSideMargin, hintY + kHintHeight + kBindPhoneGap, width, kCardHeight), "下一步", "loginBtn");
     m_nextStepBtn->setEnabled(false);
     m_nextStepBtn->addTarget(
         this, [this](UIControl&, UIEvent*) { nextStepBtnClick(); }, UIControlEventTouchUpInside);

@@ -27,7 +27,7 @@ constexpr double kBoxX = 20;
 constexpr double kBoxY = 20;
 constexpr double kBoxHeight = 228;
 constexpr double kPictureRowHeight = 52;
-constexpr double kRowHeight = 44;
+constexpr double kInfoRowHeight = 44;
 constexpr double kSignatureHeight = 160;
 constexpr double kSignatureLabelHeight = 30;
 constexpr double kSignatureOffset = 270;
@@ -142,16 +142,16 @@ void VLChangePersonalInfoViewController::initSubViews() {
     m_userBaseInfoBGView->addSubview(m_userPhotoBtn);
 
     double y = kPictureRowHeight;
-    addRow("昵称", y, kRowHeight, false);
-    m_nickNameField = std::make_shared<UITextField>(CGRectMake(half, y, half - 20, kRowHeight));
+    addRow("昵称", y, kInfoRowHeight, false);
+    m_nickNameField = std::make_shared<UITextField>(CGRectMake(half, y, half - 20, kInfoRowHeight));
     m_nickNameField->setPlaceholder("请输入昵称");
     m_nickNameField->setFont(UIFont::systemFontOfSize(13));
     m_nickNameField->setTextAlignment(NSTextAlignment::Right);
     m_nickNameField->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self()));
     m_userBaseInfoBGView->addSubview(m_nickNameField);
 
-    y += kRowHeight;
-    addRow("性别", y, kRowHeight, false);
+    y += kInfoRowHeight;
+    addRow("性别", y, kInfoRowHeight, false);
     m_sexRadioBtn = std::make_shared<VLRadioBtn>(
         CGRectMake(boxWidth() - 20 - 80, y + 12, 80, 20),
         std::vector<std::shared_ptr<UIImage>>{imageFromCacheWithName("sex_select"),
@@ -162,15 +162,15 @@ void VLChangePersonalInfoViewController::initSubViews() {
     m_sexRadioBtn->setSelectState(true);
     m_userBaseInfoBGView->addSubview(m_sexRadioBtn);
 
-    y += kRowHeight;
-    addRow("所在地区", y, kRowHeight, false);
-    m_addressButton = makeRowButton(y, kRowHeight, 15, UIColor::blackColor());
+    y += kInfoRowHeight;
+    addRow("所在地区", y, kInfoRowHeight, false);
+    m_addressButton = makeRowButton(y, kInfoRowHeight, 15, UIColor::blackColor());
     m_addressButton->addTarget(
         this, [this](UIControl&, UIEvent*) { addressButtonClick(); }, UIControlEventTouchUpInside);
 
-    y += kRowHeight;
-    addRow("生日", y, kRowHeight, true);
-    m_birthdayBtn = makeRowButton(y, kRowHeight, 13, UIColor::redColor());
+    y += kInfoRowHeight;
+    addRow("生日", y, kInfoRowHeight, true);
+    m_birthdayBtn = makeRowButton(y, kInfoRowHeight, 13, UIColor::redColor());
     m_birthdayBtn->setTitle("1990年01月01日", UIControlStateNormal);
     m_birthdayBtn->addTarget(
         this, [this](UIControl&, UIEvent*) { birthdayBtnClicked(); }, UIControlEventTouchUpInside);

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kCardHeight = 40;
-constexpr double kGap = 10;
-constexpr double kHintHeight = 50;
+constexpr double kCodeCardHeight = 40;
+constexpr double kCodeGap = 10;
+constexpr double kCodeHintHeight = 50;
 constexpr double kButtonGap = 5;
 constexpr double kBoundHandOverDelay = 1.0;
 
@@ -59,13 +59,13 @@ void VLGetValidateCodeViewController::initSubViews() {
         this, [this](UIControl&, UIEvent*) { touchBackground(); }, UIControlEventTouchUpInside);
     view()->insertSubview(m_backgroundControl, 0);
 
-    m_validateCodeField = AccountLook::addFieldCard(*view(), CGRectMake(margin, top, width, kCardHeight),
+    m_validateCodeField = AccountLook::addFieldCard(*view(), CGRectMake(margin, top, width, kCodeCardHeight),
                                                     "请输入收到的验证码", UIKeyboardType::NumberPad);
     m_validateCodeField->addTarget(
         this, [this](UIControl&, UIEvent*) { textFieldDidChange(); }, UIControlEventEditingChanged);
 
-    double hintY = top + kCardHeight + kGap;
-    m_hintLabel = std::make_shared<UILabel>(CGRectMake(margin, hintY, width, kHintHeight));
+    double hintY = top + kCodeCardHeight + kCodeGap;
+    m_hintLabel = std::make_shared<UILabel>(CGRectMake(margin, hintY, width, kCodeHintHeight));
     m_hintLabel->setFont(UIFont::systemFontOfSize(13));
     m_hintLabel->setTextColor(HexColor(AccountLook::kHintColor));
     m_hintLabel->setNumberOfLines(0);
@@ -73,9 +73,9 @@ void VLGetValidateCodeViewController::initSubViews() {
         platform::FormatString("验证码短信已发送到手机%s上，请输入短信中的验证码数字", m_phoneNum.c_str()));
     view()->addSubview(m_hintLabel);
 
-    double buttonY = hintY + kHintHeight + kGap;
+    double buttonY = hintY + kCodeHintHeight + kCodeGap;
     double buttonWidth = width / 2 - 2.5;
-    m_nextStepBtn = AccountLook::makePictureButton(CGRectMake(margin, buttonY, buttonWidth, kCardHeight),
+    m_nextStepBtn = AccountLook::makePictureButton(CGRectMake(margin, buttonY, buttonWidth, kCodeCardHeight),
                                                    "下一步", "loginBtn");
     m_nextStepBtn->setEnabled(false);
     m_nextStepBtn->addTarget(
@@ -83,7 +83,7 @@ void VLGetValidateCodeViewController::initSubViews() {
     view()->addSubview(m_nextStepBtn);
 
     m_reSendBtn = AccountLook::makePictureButton(
-        CGRectMake(margin + buttonWidth + kButtonGap, buttonY, buttonWidth, kCardHeight), kReSendTitle,
+        CGRectMake(margin + buttonWidth + kButtonGap, buttonY, buttonWidth, kCodeCardHeight), kReSendTitle,
         "register_validate");
     m_reSendBtn->setTitle(kReSendTitle, UIControlStateDisabled);
     m_reSendBtn->setEnabled(false);

@@ -18,9 +18,9 @@ namespace {
 
 constexpr double kHeaderHeight = 35;
 constexpr double kFooterHeight = 40;
-constexpr double kRowHeight = 50;
+constexpr double kPasswordRowHeight = 50;
 constexpr unsigned long kMinimumLength = 6;
-constexpr int64_t kOwnAccount = 3;
+constexpr int64_t kOwnAccountType = 3;
 const CGRect kFieldFrame = CGRectMake(100, 10, 200, 30);
 
 } // namespace
@@ -131,7 +131,7 @@ void VLPasswordViewController::changePassword(const std::string& newPassword,
         [screen, newPassword](const std::optional<nlohmann::json>&) {
             // The daily re-login uses the stored password: it follows the change.
             auto& manager = LoginManager::defaultManager();
-            if (manager.loginDataInfo().accountType == kOwnAccount) {
+            if (manager.loginDataInfo().accountType == kOwnAccountType) {
                 manager.loginDataInfo().password = newPassword;
                 manager.saveLoginInfoToDB();
             }

@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kCardX = 30;
 constexpr double kCardY = 20;
-constexpr double kRowHeight = 40;
+constexpr double kRegisterRowHeight = 40;
 constexpr double kLabelWidth = 80;
 constexpr unsigned long kPhoneLength = 11;
 constexpr const char* kLoginTip =
@@ -69,14 +69,14 @@ void VLRegisterViewController::viewDidLoad() {
 
 std::shared_ptr<UITextField> VLRegisterViewController::addRow(const std::string& title, double y,
                                                               const std::string& placeholder) {
-    auto label = std::make_shared<UILabel>(CGRectMake(kCardX, y, kLabelWidth, kRowHeight));
+    auto label = std::make_shared<UILabel>(CGRectMake(kCardX, y, kLabelWidth, kRegisterRowHeight));
     label->setText(title);
     label->setFont(UIFont::systemFontOfSize(16));
     label->setTextColor(HexColor(0x858585));
     label->setTextAlignment(NSTextAlignment::Center);
     m_bottomScrollView->addSubview(label);
     auto field = std::make_shared<UITextField>(
-        CGRectMake(kCardX + kLabelWidth, y, cardWidth() - kLabelWidth - 10, kRowHeight));
+        CGRectMake(kCardX + kLabelWidth, y, cardWidth() - kLabelWidth - 10, kRegisterRowHeight));
     field->setPlaceholder(placeholder);
     field->setFont(UIFont::systemFontOfSize(13));
     field->addTarget(
@@ -98,13 +98,13 @@ void VLRegisterViewController::setupSubviews() {
         this, [this](UIControl&, UIEvent*) { touchBackground(); }, UIControlEventTouchUpInside);
     m_bottomScrollView->addSubview(m_backgroundControl);
 
-    auto card = std::make_shared<UIView>(CGRectMake(kCardX, kCardY, cardWidth(), 3 * kRowHeight));
+    auto card = std::make_shared<UIView>(CGRectMake(kCardX, kCardY, cardWidth(), 3 * kRegisterRowHeight));
     card->setBackgroundColor(VLColorConfig::colorWithCellBackground());
     AccountLook::styleCardBorder(*card);
     m_bottomScrollView->addSubview(card);
     for (int line = 1; line < 3; ++line) {
         auto divider =
-            std::make_shared<UIView>(CGRectMake(kCardX, kCardY + line * kRowHeight, cardWidth(), 0.5));
+            std::make_shared<UIView>(CGRectMake(kCardX, kCardY + line * kRegisterRowHeight, cardWidth(), 0.5));
         divider->setBackgroundColor(RGBColor(210, 210, 210));
         m_bottomScrollView->addSubview(divider);
     }
@@ -114,16 +114,16 @@ void VLRegisterViewController::setupSubviews() {
     m_nameField->setKeyboardType(UIKeyboardType::PhonePad);
     m_nameField->setReturnKeyType(UIReturnKeyType::Next);
     m_nameField->setAutocorrectionType(UITextAutocorrectionType::No);
-    m_passwordField = addRow("密码", kCardY + kRowHeight, "6~16位数字或英文");
+    m_passwordField = addRow("密码", kCardY + kRegisterRowHeight, "6~16位数字或英文");
     m_passwordField->setSecureTextEntry(true);
     m_passwordField->setReturnKeyType(UIReturnKeyType::Next);
     m_passwordField->setDelegate(delegate);
-    m_confirmPasswordField = addRow("确认密码", kCardY + 2 * kRowHeight, "确认密码");
+    m_confirmPasswordField = addRow("确认密码", kCardY + 2 * kRegisterRowHeight, "确认密码");
     m_confirmPasswordField->setSecureTextEntry(true);
     m_confirmPasswordField->setReturnKeyType(UIReturnKeyType::Done);
     m_confirmPasswordField->setDelegate(delegate);
 
-    double codeY = kCardY + 3 * kRowHeight + 10;
+    double codeY = kCardY + 3 * kRegisterRowHeight + 10;
     double buttonWidth = 80;
     double boxWidth = cardWidth() - buttonWidth - 10;
     auto codeBox = std::make_shared<UIView>(CGRectMake(kCardX, codeY, boxWidth, 30));
@@ -149,7 +149,7 @@ void VLRegisterViewController::setupSubviews() {
     m_bottomScrollView->addSubview(m_validateBtn);
 
     double registerY = codeY + 30 + 30;
-    m_registerBtn = std::make_shared<UIButton>(CGRectMake(kCardX, registerY, cardWidth(), kRowHeight));
+    m_registerBtn = std::make_shared<UIButton>(CGRectMake(kCardX, registerY, cardWidth(), kRegisterRowHeight));
     m_registerBtn->setBackgroundImage(AccountLook::stretchedImage("loginBtn"), UIControlStateNormal);
     m_registerBtn->setTitle("注  册", UIControlStateNormal);
     m_registerBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
@@ -158,7 +158,7 @@ void VLRegisterViewController::setupSubviews() {
     m_bottomScrollView->addSubview(m_registerBtn);
 
     m_loginTipLabel =
-        std::make_shared<RichTextLabel>(CGRectMake(kCardX, registerY + kRowHeight + 10, cardWidth(), 20));
+        std::make_shared<RichTextLabel>(CGRectMake(kCardX, registerY + kRegisterRowHeight + 10, cardWidth(), 20));
     m_loginTipLabel->setFont(UIFont::systemFontOfSize(13));
     m_loginTipLabel->setTextColor(HexColor(0x878787));
     m_loginTipLabel->setText(kLoginTip);
@@ -170,7 +170,7 @@ void VLRegisterViewController::setupSubviews() {
     CGSize fitted = m_loginTipLabel->sizeThatFits(CGSizeMake(cardWidth(), 20));
     double width = std::min(fitted.width, cardWidth());
     m_loginTipLabel->setFrame(
-        CGRectMake(kCardX + (cardWidth() - width) / 2, registerY + kRowHeight + 10, width, 20));
+        CGRectMake(kCardX + (cardWidth() - width) / 2, registerY + kRegisterRowHeight + 10, width, 20));
     m_bottomScrollView->addSubview(m_loginTipLabel);
 }
 

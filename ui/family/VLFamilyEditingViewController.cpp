@@ -35,7 +35,7 @@ namespace {
 
 constexpr double kNavHeight = 64;
 constexpr double kRowX = 10;
-constexpr double kFieldX = 92;
+constexpr double kEditingFieldX = 92;
 constexpr double kRowGap = 24;
 constexpr double kCheckHeight = 20;
 
@@ -194,7 +194,7 @@ std::shared_ptr<UILabel> VLFamilyEditingViewController::addSectionTitle(double y
 double VLFamilyEditingViewController::addNameRow(double y) {
     auto row = addRow(y, 40, "家族昵称：");
     m_familyNameField =
-        addField(*row, kFieldX, view()->bounds().size.width - 170, "(8个字以内)", UIReturnKeyType::Next);
+        addField(*row, kEditingFieldX, view()->bounds().size.width - 170, "(8个字以内)", UIReturnKeyType::Next);
     m_familyNameField->addTarget(
         this,
         [this](UIControl& control, UIEvent*) { textFieldTextDidChange(static_cast<UITextField&>(control)); },
@@ -227,7 +227,7 @@ double VLFamilyEditingViewController::addPictureRow(double y) {
 
 double VLFamilyEditingViewController::addBadgeRow(double y) {
     auto row = addRow(y, 50, "家族徽章：");
-    m_badgeField = addField(*row, kFieldX, view()->bounds().size.width - 180,
+    m_badgeField = addField(*row, kEditingFieldX, view()->bounds().size.width - 180,
                             m_isEditing ? "不允许修改家族徽章" : "3个字以内", UIReturnKeyType::Next);
     m_badgeField->addTarget(
         this,

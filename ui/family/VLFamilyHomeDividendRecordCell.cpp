@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double kTop = 10;
-constexpr double kRowHeight = 30;
+constexpr double kRecordRowHeight = 30;
 constexpr double kIconSide = 15;
 
 std::shared_ptr<VLImageLabel> makeAmount(const char* icon) {
@@ -28,7 +28,7 @@ std::shared_ptr<VLImageLabel> makeAmount(const char* icon) {
 
 // The width a label's text takes on one line.
 double textWidth(const UILabel& label) {
-    return label.sizeThatFits(CGSizeMake(1e6, kRowHeight)).width;
+    return label.sizeThatFits(CGSizeMake(1e6, kRecordRowHeight)).width;
 }
 
 } // namespace
@@ -70,16 +70,16 @@ void VLFamilyHomeDividendRecordCell::updateCellWithData(const std::any& data) {
 void VLFamilyHomeDividendRecordCell::layoutSubviews() {
     VLBaseTableViewCell::layoutSubviews();
     const double screen = UIScreen::mainScreen().bounds().size.width;
-    m_introLabel->setFrame(CGRectMake(10, kTop, textWidth(*m_introLabel), kRowHeight));
+    m_introLabel->setFrame(CGRectMake(10, kTop, textWidth(*m_introLabel), kRecordRowHeight));
     const double nameX = CGRectGetMaxX(m_introLabel->frame()) + 5;
     m_userNameLabel->setFrame(
-        CGRectMake(nameX, kTop, std::min(textWidth(*m_userNameLabel), kNameLimit), kRowHeight));
+        CGRectMake(nameX, kTop, std::min(textWidth(*m_userNameLabel), kNameLimit), kRecordRowHeight));
     const double nameRight = CGRectGetMaxX(m_userNameLabel->frame());
     const double title = m_qcImageLabel->titleLabel() ? textWidth(*m_qcImageLabel->titleLabel()) : 0;
     const double qcWidth = std::min(title, (screen - 20 - nameRight) / 2) + 30;
-    m_qcImageLabel->setFrame(CGRectMake(nameRight + 20, kTop, qcWidth, kRowHeight));
+    m_qcImageLabel->setFrame(CGRectMake(nameRight + 20, kTop, qcWidth, kRecordRowHeight));
     const double qcRight = CGRectGetMaxX(m_qcImageLabel->frame());
-    m_shellImageLabel->setFrame(CGRectMake(qcRight + 10, kTop, screen - 20 - qcRight, kRowHeight));
+    m_shellImageLabel->setFrame(CGRectMake(qcRight + 10, kTop, screen - 20 - qcRight, kRecordRowHeight));
     const CGRect shell = m_shellImageLabel->frame();
     m_timeLabel->setFrame(CGRectMake(10, CGRectGetMaxY(shell) + 15, CGRectGetMaxX(shell) - 10, 20));
 }

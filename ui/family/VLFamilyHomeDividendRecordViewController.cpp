@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "dividendRecordIdentifier";
+constexpr const char* kRecordCellId = "dividendRecordIdentifier";
 
 } // namespace
 
@@ -22,7 +22,7 @@ void VLFamilyHomeDividendRecordViewController::viewDidLoad() {
     auto table = tableView();
     table->setFrame(CGRectMake(0, kNavBarHeight, bounds.size.width,
                                bounds.size.height - kNavBarHeight - kBottomBarHeight));
-    table->registerClass(kCellId, [](const std::string& identifier) {
+    table->registerClass(kRecordCellId, [](const std::string& identifier) {
         auto cell =
             std::make_shared<VLFamilyHomeDividendRecordCell>(UITableViewCellStyle::Default, identifier);
         cell->setSeparatorLineHidden(false);
@@ -107,7 +107,7 @@ long VLFamilyHomeDividendRecordViewController::numberOfRowsInSection(UITableView
 
 std::shared_ptr<UITableViewCell>
 VLFamilyHomeDividendRecordViewController::cellForRowAtIndexPath(UITableView& table, NSIndexPath path) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCellId);
+    auto cell = table.dequeueReusableCellWithIdentifier(kRecordCellId);
     if (auto row = std::dynamic_pointer_cast<VLFamilyHomeDividendRecordCell>(cell);
         row && path.row >= 0 && static_cast<size_t>(path.row) < m_dataArray.size())
         row->updateCellWithData(m_dataArray[static_cast<size_t>(path.row)]);

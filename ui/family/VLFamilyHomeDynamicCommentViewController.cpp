@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kTipCellId = "henderMsgCellIdentify";
 constexpr const char* kPostCellId = "henderCellIdentify";
 constexpr const char* kCommentCellId = "commentCellIdentify";
-constexpr double kNavHeight = 64;
+constexpr double kCommentNavHeight = 64;
 constexpr double kBottomHeight = 48;
 
 int64_t loggedInUid() {
@@ -76,7 +76,7 @@ void VLFamilyHomeDynamicCommentViewController::viewDidLoad() {
     setNavBarTitle("评论");
     const CGSize screen = UIScreen::mainScreen().bounds().size;
     m_tableView = std::make_shared<UITableView>(
-        CGRectMake(0, kNavHeight, screen.width, screen.height - kNavHeight - kBottomHeight));
+        CGRectMake(0, kCommentNavHeight, screen.width, screen.height - kCommentNavHeight - kBottomHeight));
     m_tableView->setSeparatorColor(UIColor::clearColor());
     m_tableView->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self()));
     m_tableView->setTableDelegate(std::static_pointer_cast<UITableViewDelegate>(self()));

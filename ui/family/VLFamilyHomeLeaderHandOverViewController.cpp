@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double kX = 20;
-constexpr double kTitleHeight = 20;
+constexpr double kHandOverTitleHeight = 20;
 constexpr double kBoxHeight = 40;
 constexpr double kReasonHeight = 100;
 constexpr double kInset = 10;
@@ -157,12 +157,12 @@ void VLFamilyHomeLeaderHandOverViewController::setupSubviews() {
 // Answers where the box under the title goes.
 double VLFamilyHomeLeaderHandOverViewController::addTitle(double y, const char* text) {
     auto title =
-        std::make_shared<UILabel>(CGRectMake(kX, y, view()->bounds().size.width - 2 * kX, kTitleHeight));
+        std::make_shared<UILabel>(CGRectMake(kX, y, view()->bounds().size.width - 2 * kX, kHandOverTitleHeight));
     title->setText(text);
     title->setFont(UIFont::systemFontOfSize(14));
     title->setTextColor(HexColor(0x6B675B));
     m_scrollView->addSubview(title);
-    return y + kTitleHeight + 10;
+    return y + kHandOverTitleHeight + 10;
 }
 
 std::shared_ptr<UIView> VLFamilyHomeLeaderHandOverViewController::addBox(double y, double height) {

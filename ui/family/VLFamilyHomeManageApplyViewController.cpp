@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kCellId = "familyHomeManageApplyCellId";
-constexpr double kBottomBar = 44;
+constexpr const char* kApplyCellId = "familyHomeManageApplyCellId";
+constexpr double kApplyBottomBar = 44;
 
 } // namespace
 
@@ -36,9 +36,9 @@ void VLFamilyHomeManageApplyViewController::viewDidLoad() {
     const CGRect bounds = view()->bounds();
     auto table = tableView();
     table->setFrame(
-        CGRectMake(0, kNavBarHeight, bounds.size.width, bounds.size.height - kNavBarHeight - kBottomBar));
+        CGRectMake(0, kNavBarHeight, bounds.size.width, bounds.size.height - kNavBarHeight - kApplyBottomBar));
     std::weak_ptr<VLFamilyHomeManageApplyViewController> weak = self();
-    table->registerClass(kCellId, [weak](const std::string& identifier) {
+    table->registerClass(kApplyCellId, [weak](const std::string& identifier) {
         auto cell = std::make_shared<VLFamilyHomeManageApplyCell>(UITableViewCellStyle::Default, identifier);
         cell->setDelegate(weak);
         return cell;
@@ -165,7 +165,7 @@ long VLFamilyHomeManageApplyViewController::numberOfRowsInSection(UITableView&, 
 
 std::shared_ptr<UITableViewCell>
 VLFamilyHomeManageApplyViewController::cellForRowAtIndexPath(UITableView& table, NSIndexPath path) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCellId);
+    auto cell = table.dequeueReusableCellWithIdentifier(kApplyCellId);
     if (auto row = std::dynamic_pointer_cast<VLFamilyHomeManageApplyCell>(cell);
         row && path.row >= 0 && static_cast<size_t>(path.row) < m_dataArr.size())
         row->updateCellWithData(m_dataArr[static_cast<size_t>(path.row)]);

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kBottomHeight = 48;
+constexpr double kPostBottomHeight = 48;
 constexpr double kPreviewFade = 0.3;
 constexpr double kPopDelay = 1.0;
 
@@ -104,10 +104,10 @@ void VLFamilyHomePostDynamicViewController::buildPicker() {
 }
 
 void VLFamilyHomePostDynamicViewController::buildSendButton(double width) {
-    m_sendButton = std::make_shared<UIButton>(CGRectMake(0, 0, 100, kBottomHeight));
+    m_sendButton = std::make_shared<UIButton>(CGRectMake(0, 0, 100, kPostBottomHeight));
     m_sendButton->setTitle("发送", UIControlStateNormal);
     m_sendButton->setBackgroundColor(VLColorConfig::colorWithSystemHotRed());
-    m_sendButton->setCenter(CGPointMake(width / 2, kBottomHeight / 2));
+    m_sendButton->setCenter(CGPointMake(width / 2, kPostBottomHeight / 2));
     m_sendButton->addTarget(
         this, [this](UIControl&, UIEvent*) { rightButtonClick(); }, UIControlEventTouchUpInside);
     if (bottomBarView())

@@ -66,10 +66,6 @@ constexpr double kAdminWorkExtra = 20;
 
 const char* const kFilterLabels[] = {"圈子", "帖子", "作品", "动向"};
 
-double screenHeight() {
-    return UIScreen::mainScreen().bounds().size.height;
-}
-
 UIColor shade(int alpha) {
     return UIColor::colorWithWhite(0, alpha / 255.0);
 }
@@ -172,7 +168,7 @@ void VLFamilyHomeViewController::registerCells(UITableView& table) {
         auto cell = std::make_shared<UITableViewCell>(Style::Default, id);
         cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
         auto error = std::make_shared<VLErrorView>(
-            CGRectMake(0, 0, screenWidth(), screenHeight() - kCardHeight - kBarHeight));
+            CGRectMake(0, 0, screenWidth(), screenSize().height - kCardHeight - kBarHeight));
         error->setTag(kErrorViewTag);
         cell->contentView()->addSubview(error);
         return cell;
@@ -470,7 +466,7 @@ double VLFamilyHomeViewController::heightForRowAtIndexPath(UITableView&, NSIndex
     if (path.section == 0)
         return kCardHeight;
     if (showsErrorRow())
-        return screenHeight() - kCardHeight - kBarHeight;
+        return screenSize().height - kCardHeight - kBarHeight;
     switch (m_seg->selectedSegmentIndex()) {
     case Members:
         return VLFamilyHomeMemberTableViewCell::kHeight;
@@ -576,7 +572,7 @@ void VLFamilyHomeViewController::scrollViewDidScroll(UIScrollView& scrollView) {
     changeBgTitleSectionColorViaScrollView(scrollView);
     // Back above the pull the picture returns to its own size, however fast the offset jumped.
     if (m_headerBackgroundView) {
-        const double scale = backgroundScaleForOffset(y, screenHeight());
+        const double scale = backgroundScaleForOffset(y, screenSize().height);
         m_headerBackgroundView->setTransform(CGAffineTransformMakeScale(scale, scale));
     }
 }

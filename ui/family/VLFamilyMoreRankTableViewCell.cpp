@@ -20,14 +20,10 @@ namespace {
 constexpr double kLineX = 15;
 constexpr double kCircleY = 47;
 constexpr double kCircleSide = 20;
-constexpr double kTextX = 132;
+constexpr double kRankTextX = 132;
 constexpr double kLineGap = 3;
 constexpr double kLineHeight = 15;
 constexpr uint32_t kTextColor = 0x7C786D;
-
-double screenHeight() {
-    return UIScreen::mainScreen().bounds().size.height;
-}
 
 } // namespace
 
@@ -99,11 +95,11 @@ uint32_t VLFamilyMoreRankTableViewCell::circleColorForRank(int64_t rank) {
 void VLFamilyMoreRankTableViewCell::placeRankLine() {
     CGRect line = CGRectMake(kLineX, 0, 1, kRowHeight);
     if (m_rank == 1) {
-        line.origin.y -= screenHeight();
-        line.size.height += screenHeight();
+        line.origin.y -= screenSize().height;
+        line.size.height += screenSize().height;
     }
     if (m_rank == m_totalNumberOfCell)
-        line.size.height += screenHeight();
+        line.size.height += screenSize().height;
     m_lineView->setFrame(line);
     CGRect circle = CGRectMake(kLineX, kCircleY, kCircleSide, kCircleSide);
     circle.origin.x = kLineX + 0.5 - kCircleSide / 2;
@@ -116,14 +112,14 @@ void VLFamilyMoreRankTableViewCell::layoutSubviews() {
     const double width = UIScreen::mainScreen().bounds().size.width;
     const double cellWidth = bounds().size.width;
     m_headerView->setFrame(CGRectMake(30, 12, 90, 90));
-    const CGRect name = CGRectMake(kTextX, 10, width - kTextX - 10, 20);
+    const CGRect name = CGRectMake(kRankTextX, 10, width - kRankTextX - 10, 20);
     m_familyNameImageLabel->setFrame(name);
-    const CGRect id = CGRectMake(kTextX, CGRectGetMaxY(name) + kLineGap, name.size.width, kLineHeight);
+    const CGRect id = CGRectMake(kRankTextX, CGRectGetMaxY(name) + kLineGap, name.size.width, kLineHeight);
     m_familyIDLabel->setFrame(id);
     const CGRect grade = CGRectMake(cellWidth - 70, CGRectGetMaxY(name) + 5, 60, 60);
     m_familyGradeImageView->setFrame(grade);
     CGRect line =
-        CGRectMake(kTextX, CGRectGetMaxY(id) + kLineGap, grade.origin.x - name.origin.x - 10, kLineHeight);
+        CGRectMake(kRankTextX, CGRectGetMaxY(id) + kLineGap, grade.origin.x - name.origin.x - 10, kLineHeight);
     for (const auto& label : {m_memberCountLabel, m_opusCountLabel, m_familyGradeLabel}) {
         label->setFrame(line);
         line.origin.y += kLineHeight + kLineGap;

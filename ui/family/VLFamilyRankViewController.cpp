@@ -28,10 +28,10 @@ namespace {
 
 constexpr const char* kSearchCellId = "searchCellIdentify";
 constexpr const char* kButtonsCellId = "cellIdentifyId";
-constexpr const char* kHeaderId = "VLTableViewCellHeaderIdentify";
+constexpr const char* kRankHeaderId = "VLTableViewCellHeaderIdentify";
 constexpr const char* kPlaceholder = "请输入家族号/家族昵称";
 constexpr const char* kLoadingText = "正在加载...";
-constexpr int kHeaderStyle = 0;
+constexpr int kRankHeaderStyle = 0;
 constexpr double kSearchRowHeight = 44;
 constexpr double kButtonsRowHeight = 70;
 constexpr double kButtonWidth = 122;
@@ -59,10 +59,10 @@ void VLFamilyRankViewController::viewDidLoad() {
     const CGRect screen = UIScreen::mainScreen().bounds();
     auto table = tableView();
     table->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
-    table->registerHeaderFooterClass(kHeaderId, [](const std::string&) {
+    table->registerHeaderFooterClass(kRankHeaderId, [](const std::string&) {
         return std::make_shared<VLTableViewCellHeader>(
-            CGRectMake(0, 0, screenWidth(), VLTableViewCellHeader::heightForHeaderWithStyle(kHeaderStyle)), 0,
-            kHeaderStyle);
+            CGRectMake(0, 0, screenWidth(), VLTableViewCellHeader::heightForHeaderWithStyle(kRankHeaderStyle)), 0,
+            kRankHeaderStyle);
     });
     for (const int32_t style : {0, 1, 2})
         table->registerClass(identifierForRankCellStyle(style), [style](const std::string& identifier) {
@@ -195,14 +195,14 @@ double VLFamilyRankViewController::heightForRowAtIndexPath(UITableView&, NSIndex
 }
 
 double VLFamilyRankViewController::heightForHeaderInSection(UITableView&, long section) {
-    return *titleForSection(section) ? VLTableViewCellHeader::heightForHeaderWithStyle(kHeaderStyle) : 0;
+    return *titleForSection(section) ? VLTableViewCellHeader::heightForHeaderWithStyle(kRankHeaderStyle) : 0;
 }
 
 std::shared_ptr<UIView> VLFamilyRankViewController::viewForHeaderInSection(UITableView& table, long section) {
     if (!*titleForSection(section))
         return nullptr;
     auto header = std::static_pointer_cast<VLTableViewCellHeader>(
-        table.dequeueReusableHeaderFooterViewWithIdentifier(kHeaderId));
+        table.dequeueReusableHeaderFooterViewWithIdentifier(kRankHeaderId));
     if (!header)
         return nullptr;
     header->setDelegate(self());

@@ -11,8 +11,8 @@ namespace {
 
 constexpr double kPictureSide = 100;
 constexpr double kMargin = 20;
-constexpr double kLineHeight = 40;
-constexpr double kLineGap = 10;
+constexpr double kResultLineHeight = 40;
+constexpr double kResultLineGap = 10;
 
 } // namespace
 
@@ -39,10 +39,10 @@ void VLFamilySearchResultTableViewCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     m_headImageView->setFrame(CGRectMake(kMargin, kMargin, kPictureSide, kPictureSide));
     const double x = kMargin + kPictureSide + kMargin;
-    CGRect line = CGRectMake(x, kMargin, bounds().size.width - kMargin - x, kLineHeight);
+    CGRect line = CGRectMake(x, kMargin, bounds().size.width - kMargin - x, kResultLineHeight);
     for (const auto& label : {m_nameLabel, m_memberCountLabel, m_opusCountLabel, m_richLabel}) {
         label->setFrame(line);
-        line.origin.y += kLineHeight + kLineGap;
+        line.origin.y += kResultLineHeight + kResultLineGap;
     }
 }
 

@@ -19,19 +19,19 @@
 
 namespace {
 
-constexpr double kTextX = 120;
-constexpr double kLineHeight = 18;
+constexpr double kSearchTextX = 120;
+constexpr double kSearchLineHeight = 18;
 constexpr double kIntroInset = 10;
 constexpr double kMeasureLimit = 999;
 constexpr double kIntroRowExtra = 165;
-constexpr uint32_t kNameColor = 0xF97157;
-constexpr uint32_t kTextColor = 0x7C786D;
+constexpr uint32_t kSearchNameColor = 0xF97157;
+constexpr uint32_t kSearchTextColor = 0x7C786D;
 
 std::string introText(const std::string& intro) {
     return intro.empty() ? VLFamilySearchTableViewCell::kNoIntro : intro;
 }
 
-double textHeight(const std::string& text, double width) {
+double searchTextHeight(const std::string& text, double width) {
     return std::trunc(
         boundingRectWithSize(text, CGSizeMake(width, kMeasureLimit), UIFont::systemFontOfSize(12), 0)
             .size.height);
@@ -49,11 +49,11 @@ VLFamilySearchTableViewCell::VLFamilySearchTableViewCell(UITableViewCellStyle st
 double VLFamilySearchTableViewCell::heightWithIntro(const std::string& intro, bool showIntro) {
     if (!showIntro)
         return kPlainHeight;
-    return textHeight(introText(intro), screenWidth() - 80) + kIntroRowExtra;
+    return searchTextHeight(introText(intro), screenWidth() - 80) + kIntroRowExtra;
 }
 
 std::shared_ptr<UILabel> VLFamilySearchTableViewCell::addLine(double y, uint32_t color) {
-    auto label = std::make_shared<UILabel>(CGRectMake(kTextX, y, screenWidth() - kTextX, kLineHeight));
+    auto label = std::make_shared<UILabel>(CGRectMake(kSearchTextX, y, screenWidth() - kSearchTextX, kSearchLineHeight));
     label->setFont(UIFont::systemFontOfSize(12));
     label->setTextColor(HexColor(color));
     contentView()->addSubview(label);
@@ -67,10 +67,10 @@ void VLFamilySearchTableViewCell::initSubViews() {
     m_headImageView->layer()->setMasksToBounds(true);
     m_headImageView->setPlaceholder(placeholder);
     contentView()->addSubview(m_headImageView);
-    m_familyNameLabel = addLine(20, kNameColor);
-    m_memberCountLabel = addLine(40, kTextColor);
-    m_opusCountLabel = addLine(60, kTextColor);
-    m_familyGradeLabel = addLine(80, kTextColor);
+    m_familyNameLabel = addLine(20, kSearchNameColor);
+    m_memberCountLabel = addLine(40, kSearchTextColor);
+    m_opusCountLabel = addLine(60, kSearchTextColor);
+    m_familyGradeLabel = addLine(80, kSearchTextColor);
     m_familyGradeImageView = std::make_shared<UIImageView>(CGRectMake(screenWidth() - 80, 30, 60, 60));
     m_familyGradeImageView->setImage(placeholder);
     contentView()->addSubview(m_familyGradeImageView);
@@ -121,6 +121,6 @@ void VLFamilySearchTableViewCell::updateCellWithData(const std::shared_ptr<VLFam
     const std::string text = introText(family->intro.value_or(""));
     m_introLabel->setText(text);
     CGRect frame = m_introLabel->frame();
-    frame.size.height = textHeight(text, frame.size.width - 2 * kIntroInset) + 2 * kIntroInset;
+    frame.size.height = searchTextHeight(text, frame.size.width - 2 * kIntroInset) + 2 * kIntroInset;
     m_introLabel->setFrame(frame);
 }

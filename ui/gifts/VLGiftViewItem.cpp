@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kBadgeSide = 15;
+constexpr double kItemBadgeSide = 15;
 constexpr double kBadgeInset = 2.5;
 constexpr int32_t kMaxReceivedCount = 9999;
 
@@ -62,7 +62,7 @@ void VLGiftViewItem::updateUIWithReceiveGiftInfo(const std::shared_ptr<ReceiveGi
     const double side = m_imgView->frame().size.width;
     if (!m_msgTipView) {
         m_msgTipView = std::make_shared<VLMessageTipView>(
-            CGRectMake(side - kBadgeSide - kBadgeInset, kBadgeInset, kBadgeSide, kBadgeSide));
+            CGRectMake(side - kItemBadgeSide - kBadgeInset, kBadgeInset, kItemBadgeSide, kItemBadgeSide));
         m_msgTipView->setMaxCount(kMaxReceivedCount);
         m_imgView->addSubview(m_msgTipView);
     }

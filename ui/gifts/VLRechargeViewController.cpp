@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kSide = 20;
+constexpr double kRechargeSide = 20;
 constexpr double kBoxTop = 84;
 
 CGSize itemSize() {
@@ -48,7 +48,7 @@ void VLRechargeViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     setNavBarTitle("充值");
     m_balanceBox = std::make_shared<VLWalletBalanceBox>(
-        CGRectMake(kSide, kBoxTop, view()->frame().size.width - 2 * kSide, VLWalletBalanceBox::kHeight));
+        CGRectMake(kRechargeSide, kBoxTop, view()->frame().size.width - 2 * kRechargeSide, VLWalletBalanceBox::kHeight));
     view()->addSubview(m_balanceBox);
     buildTip(m_balanceBox->frame().origin.y + VLWalletBalanceBox::kHeight + 10);
     buildGrid();
@@ -80,7 +80,7 @@ void VLRechargeViewController::buildTip(double top) {
     auto picture = imageFromCacheWithName("select_recharge_value_tip");
     const double height = picture ? picture->size().height : 15;
     auto tip = UIButton::buttonWithType(UIButtonType::Custom);
-    tip->setFrame(CGRectMake(kSide, top + 10.5, view()->frame().size.width - 2 * kSide, height));
+    tip->setFrame(CGRectMake(kRechargeSide, top + 10.5, view()->frame().size.width - 2 * kRechargeSide, height));
     tip->setImage(picture, UIControlStateNormal);
     tip->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
     tip->setUserInteractionEnabled(false);

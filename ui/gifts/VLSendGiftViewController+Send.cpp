@@ -24,7 +24,7 @@ namespace {
 constexpr int64_t kFreeGiftUsedUpCode = 210;
 constexpr double kFadeSeconds = 0.3;
 
-CGPoint screenCentre() {
+CGPoint detailViewCentre() {
     const CGSize screen = screenSize();
     return CGPointMake(screen.width / 2, screen.height / 2);
 }
@@ -76,7 +76,7 @@ void VLSendGiftViewController::showGiftDetailViewWithInfo(const std::shared_ptr<
         m_giftDetailView->setGiftCount(m_pickerDataSource[static_cast<size_t>(row)]);
     window->addSubview(m_modelessView);
     m_giftDetailView->updateUIWithGiftInfo(info);
-    m_giftDetailView->setCenter(screenCentre());
+    m_giftDetailView->setCenter(detailViewCentre());
     window->addSubview(m_giftDetailView);
     m_bShowGiftDetailView = true;
     m_modelessView->setAlpha(0);
@@ -125,7 +125,7 @@ void VLSendGiftViewController::showGiftPickerView(VLGiftDetailView& view, bool h
     UIView::animateWithDuration(kFadeSeconds, [this, &view, hidden, height] {
         if (hidden) {
             moveTop(*m_pickerView, height);
-            view.setCenter(screenCentre());
+            view.setCenter(detailViewCentre());
         } else {
             moveTop(*m_pickerView, height - kPickerHeight);
             moveTop(view, height - kPickerHeight - view.frame().size.height);

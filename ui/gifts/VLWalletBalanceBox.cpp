@@ -14,7 +14,7 @@ namespace {
 constexpr double kPhotoSide = 80;
 constexpr double kGap = 10;
 constexpr double kNameHeight = 30;
-constexpr double kRowHeight = 20;
+constexpr double kBalanceRowHeight = 20;
 constexpr double kRowTitleWidth = 60;
 
 } // namespace
@@ -46,20 +46,20 @@ VLWalletBalanceBox::VLWalletBalanceBox(CGRect frame) : UIView(frame) {
 
     const double coinY = kGap + kNameHeight + 5;
     m_coinLabel = addBalanceRow(coinY, "当前金币", "yun_coin_big");
-    m_shellLabel = addBalanceRow(coinY + kRowHeight + 5, "当前贝壳", "yun_shell_big");
+    m_shellLabel = addBalanceRow(coinY + kBalanceRowHeight + 5, "当前贝壳", "yun_shell_big");
 }
 
 std::shared_ptr<VLImageLabel> VLWalletBalanceBox::addBalanceRow(double y, const std::string& title,
                                                                 const char* picture) {
     const CGRect name = m_userNameLabel->frame();
-    auto label = std::make_shared<UILabel>(CGRectMake(name.origin.x, y, kRowTitleWidth, kRowHeight));
+    auto label = std::make_shared<UILabel>(CGRectMake(name.origin.x, y, kRowTitleWidth, kBalanceRowHeight));
     label->setText(title);
     label->setFont(UIFont::systemFontOfSize(14));
     label->setTextColor(HexColor(0x848484));
     addSubview(label);
 
     auto balance = std::make_shared<VLImageLabel>(
-        CGRectMake(name.origin.x + kRowTitleWidth, y, name.size.width - kRowTitleWidth, kRowHeight));
+        CGRectMake(name.origin.x + kRowTitleWidth, y, name.size.width - kRowTitleWidth, kBalanceRowHeight));
     balance->setTitle(std::string("0"));
     balance->setFont(UIFont::systemFontOfSize(14));
     balance->setTitleColor(VLColorConfig::colorWithSystemHotRed());

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr double kTop = 5;
-constexpr double kGap = 1;
+constexpr double kIndexGap = 1;
 constexpr double kBottom = 10;
 
 } // namespace
@@ -30,7 +30,7 @@ double VLIndexRoomsTableViewCell::cellHeight() {
 std::shared_ptr<VLRoomView> VLIndexRoomsTableViewCell::makeRoomView(int column) {
     const double side = tileWidth();
     auto view = std::make_shared<VLRoomView>(
-        CGRectMake(kGap + column * (side + kGap), kTop, side, side + VLRoomView::kNameLineHeight));
+        CGRectMake(kIndexGap + column * (side + kIndexGap), kTop, side, side + VLRoomView::kNameLineHeight));
     VLRoomView* tile = view.get();
     view->addTarget(
         this, [this, tile](UIControl&, UIEvent*) { roomViewClick(*tile); }, UIControlEventTouchUpInside);

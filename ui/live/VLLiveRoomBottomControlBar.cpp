@@ -13,7 +13,7 @@ using platform::Json;
 
 namespace {
 constexpr double kPhotoSide = 49;
-constexpr double kPhotoLeft = 7;
+constexpr double kBarPhotoLeft = 7;
 constexpr double kLabelLeft = 65;
 constexpr double kNameTop = 17;
 constexpr double kLabelHeight = 13;
@@ -28,7 +28,7 @@ std::string decoded(const std::optional<std::string>& text) {
     return text ? stringDecode(*text).value_or("") : std::string();
 }
 
-std::optional<std::string> textOf(const nlohmann::json& dict, const char* key) {
+std::optional<std::string> textIfAny(const nlohmann::json& dict, const char* key) {
     const auto* value = Json::find(dict, key);
     return value ? Json::stringValue(*value) : std::nullopt;
 }
@@ -63,7 +63,7 @@ VLLiveRoomBottomControlBar::VLLiveRoomBottomControlBar(CGRect frame) : VLLiveRoo
 void VLLiveRoomBottomControlBar::layoutSubviews() {
     VLLiveRoomBaseControlBar::layoutSubviews();
     const double width = bounds().size.width;
-    m_userPhotoBtn->setFrame({kPhotoLeft, 0, kPhotoSide, kPhotoSide});
+    m_userPhotoBtn->setFrame({kBarPhotoLeft, 0, kPhotoSide, kPhotoSide});
     const double labelWidth = std::max(0.0, width - kLabelLeft - kLabelsRightMargin);
     m_userNameLabel->setFrame({kLabelLeft, kNameTop, labelWidth, kLabelHeight});
     m_songNameLabel->setFrame({kLabelLeft, kNameTop + kLabelHeight + kSongGap, labelWidth, kLabelHeight});
@@ -95,13 +95,13 @@ void VLLiveRoomBottomControlBar::updateUIWithMicInfoDict(const nlohmann::json& d
     }
     auto info = std::make_shared<VLMicOrderInfo>();
     if (const auto* user = Json::find(dict, "user"); user && user->is_object() && !user->empty()) {
-        info->uid = textOf(*user, "uid");
-        info->nickName = textOf(*user, "nickname");
-        info->photo = textOf(*user, "photo");
-        info->chatid = textOf(*user, "chatid");
+        info->uid = textIfAny(*user, "uid");
+        info->nickName = textIfAny(*user, "nickname");
+        info->photo = textIfAny(*user, "photo");
+        info->chatid = textIfAny(*user, "chatid");
     }
-    info->songid = textOf(dict, "songid");
-    info->songName = textOf(dict, "songname");
+    info->songid = textIfAny(dict, "songid");
+    info->songName = textIfAny(dict, "songname");
     info->idx = Json::getInt64(dict, "idx");
     updateUIWithMicOrderInfo(std::move(info));
 }

@@ -37,7 +37,7 @@ constexpr double kChatTitleLeft = 53;
 constexpr double kTwoLines = 32;
 constexpr double kTwoLineEventHeight = 54;
 constexpr double kLowestHeight = 0.1;
-constexpr double kPhotoSize = 30;
+constexpr double kChatPhotoSize = 30;
 constexpr double kTipSize = 15;
 constexpr int32_t kMaxGiftCount = 9999;
 
@@ -47,12 +47,12 @@ UIFont titleFont() {
     return UIFont::systemFontOfSize(kFontSize);
 }
 
-// A text of the service as it may stand in mark-up: decoded, then escaped.
+// A text of the service as it may stand in mark-up: decodedText, then escaped.
 std::string shown(std::string_view encoded) {
     return RichTextLabel::escape(stringDecode(encoded).value_or(""));
 }
 
-std::string decoded(std::string_view encoded) {
+std::string decodedText(std::string_view encoded) {
     return stringDecode(encoded).value_or("");
 }
 
@@ -61,7 +61,7 @@ bool isNotice(int64_t kind) {
 }
 
 std::string noticeTitle(const VLChatMsgInfo& data) {
-    const std::string notice = decoded(data.chatContent());
+    const std::string notice = decodedText(data.chatContent());
     if (notice.empty())
         return "本房间暂无公告";
     return FormatString("<font color='#e13138'>房间公告:</font>%@", RichTextLabel::escape(notice));
@@ -140,8 +140,8 @@ void VLLiveRoomChatCell::initViews() {
     m_msgTitleLabel->setClipsToBounds(true);
     contentView()->addSubview(m_msgTitleLabel);
 
-    m_userImageBtn = std::make_shared<UIButton>(CGRectMake(12, 8, kPhotoSize, kPhotoSize));
-    m_userImageBtn->layer()->setCornerRadius(kPhotoSize / 2);
+    m_userImageBtn = std::make_shared<UIButton>(CGRectMake(12, 8, kChatPhotoSize, kChatPhotoSize));
+    m_userImageBtn->layer()->setCornerRadius(kChatPhotoSize / 2);
     m_userImageBtn->layer()->setBorderWidth(2);
     m_userImageBtn->layer()->setBorderColor(UIColor::whiteColor());
     m_userImageBtn->setClipsToBounds(true);
@@ -149,9 +149,9 @@ void VLLiveRoomChatCell::initViews() {
         this, [this](UIControl&, UIEvent*) { reportUserPhotoClick(); }, UIControlEventTouchUpInside);
     contentView()->addSubview(m_userImageBtn);
 
-    m_giftImageView = std::make_shared<UIImageView>(CGRectMake(0, 8, kPhotoSize, kPhotoSize));
+    m_giftImageView = std::make_shared<UIImageView>(CGRectMake(0, 8, kChatPhotoSize, kChatPhotoSize));
     contentView()->addSubview(m_giftImageView);
-    m_tipView = std::make_shared<VLMessageTipView>(CGRectMake(kPhotoSize - kTipSize, 0, kTipSize, kTipSize));
+    m_tipView = std::make_shared<VLMessageTipView>(CGRectMake(kChatPhotoSize - kTipSize, 0, kTipSize, kTipSize));
     m_tipView->setMaxCount(kMaxGiftCount);
     m_giftImageView->addSubview(m_tipView);
 
@@ -240,7 +240,7 @@ double VLLiveRoomChatCell::heightWithCellType(int cellType, const VLChatMsgInfo&
     }
     case kChatCell:
         ++s_measured;
-        return EmojiLabel::sizeForText(decoded(data.chatContent()), width - 63, titleFont()).height + 30;
+        return EmojiLabel::sizeForText(decodedText(data.chatContent()), width - 63, titleFont()).height + 30;
     case kGiftCell:
         return kGiftCellHeight;
     default:
@@ -280,7 +280,7 @@ void VLLiveRoomChatCell::fillGiftLine(const VLChatMsgInfo& data) {
     m_giftImageView->setHidden(false);
     m_msgTitleLabel->setText(buildGiftTitleWithData(data));
     m_msgTitleLabel->setHidden(false);
-    sd_setImageWithURL(m_userImageBtn, decoded(data.fphoto()), UIControlStateNormal,
+    sd_setImageWithURL(m_userImageBtn, decodedText(data.fphoto()), UIControlStateNormal,
                        imageFromCacheWithName("defaultImage"));
     m_giftImageView->setImage(imageFromCacheWithName("defaultImage"));
     updateGiftImageWithGiftID(data.gid());
@@ -289,13 +289,13 @@ void VLLiveRoomChatCell::fillGiftLine(const VLChatMsgInfo& data) {
 
 void VLLiveRoomChatCell::fillChatLine(const VLChatMsgInfo& data) {
     m_userImageBtn->setHidden(false);
-    sd_setImageWithURL(m_userImageBtn, decoded(data.fphoto()), UIControlStateNormal,
+    sd_setImageWithURL(m_userImageBtn, decodedText(data.fphoto()), UIControlStateNormal,
                        imageFromCacheWithName("defaultImage"));
     const std::string title = buildChatTitleWithData(data);
     if (title.empty())
         return;
     m_msgTitleLabel->setText(title);
-    m_msgContentLabel->setText(decoded(data.chatContent()));
+    m_msgContentLabel->setText(decodedText(data.chatContent()));
     m_msgTitleLabel->setHidden(false);
     m_msgContentLabel->setHidden(false);
 }
@@ -356,7 +356,7 @@ void VLLiveRoomChatCell::layoutChatLine(double width) {
 void VLLiveRoomChatCell::layoutGiftLine(double width) {
     const int64_t count = chatMsgInfo() ? chatMsgInfo()->gcnt() : 0;
     const double pictureLeft = count < 100 ? width - 40 : count < 1000 ? width - 49 : width - 60;
-    m_giftImageView->setFrame(CGRectMake(pictureLeft, 8, kPhotoSize, kPhotoSize));
+    m_giftImageView->setFrame(CGRectMake(pictureLeft, 8, kChatPhotoSize, kChatPhotoSize));
     const double titleWidth = std::max(0.0, pictureLeft - 63);
     const double height =
         std::min(m_msgTitleLabel->sizeThatFits(CGSizeMake(titleWidth, 0)).height, kTwoLines);

@@ -23,13 +23,13 @@ namespace {
 
 constexpr double kLineTop = 8.5;
 constexpr double kLineHeight = 20;
-constexpr double kPhotoLeft = 40;
-constexpr double kPhotoTop = 12;
-constexpr double kPhotoSize = 41;
-constexpr double kTextLeft = kPhotoLeft + kPhotoSize + 9;
+constexpr double kMicPhotoLeft = 40;
+constexpr double kMicPhotoTop = 12;
+constexpr double kMicPhotoSize = 41;
+constexpr double kTextLeft = kMicPhotoLeft + kMicPhotoSize + 9;
 constexpr const char* kEveryoneMayQueue = "<font size=11 color='#848484>所有人都可以排麦</font>";
 
-std::string decoded(const std::optional<std::string>& text) {
+std::string decodedOrEmpty(const std::optional<std::string>& text) {
     return stringDecode(text.value_or("")).value_or("");
 }
 
@@ -67,8 +67,8 @@ void VLLiveRoomMicSortCell::initViews() {
     contentView()->addSubview(m_sortNumLabel);
 
     m_userImageView =
-        std::make_shared<VLWebImageView>(CGRectMake(kPhotoLeft, kPhotoTop, kPhotoSize, kPhotoSize));
-    m_userImageView->layer()->setCornerRadius(kPhotoSize / 2);
+        std::make_shared<VLWebImageView>(CGRectMake(kMicPhotoLeft, kMicPhotoTop, kMicPhotoSize, kMicPhotoSize));
+    m_userImageView->layer()->setCornerRadius(kMicPhotoSize / 2);
     m_userImageView->setClipsToBounds(true);
     m_userImageView->setUserInteractionEnabled(true);
     m_userImageView->addGestureRecognizer(
@@ -170,15 +170,15 @@ void VLLiveRoomMicSortCell::showEntry(const std::any& data) {
     if (!entry || !*entry)
         return;
     m_micOrderInfo = *entry;
-    m_userImageView->sd_setImageWithURL(decoded((*entry)->photo));
-    m_userNameLabel->setText(decoded((*entry)->nickName));
-    m_songNameLabel->setText(decoded((*entry)->songName));
+    m_userImageView->sd_setImageWithURL(decodedOrEmpty((*entry)->photo));
+    m_userNameLabel->setText(decodedOrEmpty((*entry)->nickName));
+    m_songNameLabel->setText(decodedOrEmpty((*entry)->songName));
 }
 
 void VLLiveRoomMicSortCell::layoutSubviews() {
     VLLiveRoomBaseTableViewCell::layoutSubviews();
     const double width = screenWidth();
     const double textWidth = width - 10 - kTextLeft;
-    m_userNameLabel->setFrame(CGRectMake(kTextLeft, kPhotoTop, textWidth, 20));
-    m_songNameLabel->setFrame(CGRectMake(kTextLeft, kPhotoTop + kPhotoSize - 20, textWidth, 20));
+    m_userNameLabel->setFrame(CGRectMake(kTextLeft, kMicPhotoTop, textWidth, 20));
+    m_songNameLabel->setFrame(CGRectMake(kTextLeft, kMicPhotoTop + kMicPhotoSize - 20, textWidth, 20));
 }

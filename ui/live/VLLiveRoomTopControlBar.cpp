@@ -7,8 +7,8 @@
 
 namespace {
 constexpr double kButtonSide = 40;
-constexpr double kLabelLeft = 45;
-constexpr double kNameTop = 25;
+constexpr double kTopLabelLeft = 45;
+constexpr double kTopNameTop = 25;
 constexpr double kNameHeight = 15;
 constexpr double kIdGap = 4;
 constexpr double kIdHeight = 13;
@@ -45,8 +45,8 @@ void VLLiveRoomTopControlBar::layoutSubviews() {
     const double buttonTop = viewHeight() - kButtonSide;
     m_backBtn->setFrame({0, buttonTop, kButtonSide, kButtonSide});
     m_moreBtn->setFrame({width - kButtonSide, buttonTop, kButtonSide, kButtonSide});
-    m_roomNameLabel->setFrame({kLabelLeft, kNameTop, width - 2 * kLabelLeft, kNameHeight});
-    m_roomIDLabel->setFrame({kLabelLeft, kNameTop + kNameHeight + kIdGap, width - 2 * kLabelLeft, kIdHeight});
+    m_roomNameLabel->setFrame({kTopLabelLeft, kTopNameTop, width - 2 * kTopLabelLeft, kNameHeight});
+    m_roomIDLabel->setFrame({kTopLabelLeft, kTopNameTop + kNameHeight + kIdGap, width - 2 * kTopLabelLeft, kIdHeight});
 }
 
 void VLLiveRoomTopControlBar::updateUIWithName(const std::string& name, const std::string& rid) {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int64_t kAlreadyInThatState = 205;
-constexpr int64_t kOwner = 80;
 // The report sheet's buttons in order, and the report type each sends.
 constexpr int64_t kReportTypes[] = {1, 2, 3, 0};
 

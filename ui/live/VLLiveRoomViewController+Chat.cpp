@@ -23,7 +23,6 @@ constexpr double kMoveDuration = 0.35;
 // Below the list there is room for the button bar; the list keeps this much free.
 constexpr double kListBottomGap = 44;
 constexpr unsigned long kLongestLine = 140;
-constexpr int kPrivateChat = 2;
 
 const char* const kTargetType = "type";
 

@@ -25,8 +25,6 @@ enum Tab : long { kPublicTab = 0, kPrivateTab = 1, kAudienceTab = 2, kMicQueueTa
 constexpr const char* kChatCellId = "sChatCellReusableId";
 constexpr const char* kAudienceCellId = "sAudienceCellReusableId";
 constexpr const char* kSortCellId = "sSortCellReusableId";
-constexpr int kAudience = 4;
-constexpr int kMicQueue = 8;
 
 // Chat and gift lines are striped; event lines sit in their own grey box.
 bool isStriped(long tab, int64_t kind) {

@@ -24,12 +24,7 @@
 
 namespace {
 
-constexpr int kPublicChat = 1;
-constexpr int kAudience = 4;
-constexpr int kMicQueue = 8;
 constexpr long kUpMicCountDown = 10;
-constexpr int64_t kOwner = 80;
-constexpr int64_t kAdmin = 40;
 
 int64_t nowSeconds() {
     return static_cast<int64_t>(NSDate::date().timeIntervalSince1970());

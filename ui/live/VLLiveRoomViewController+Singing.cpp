@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kMicQueue = 8;
 constexpr int kLyricTypeLrc = 0;
 constexpr int kLyricTypeLrcx = 1;
 constexpr int kLyricTypeKdtx = 2;

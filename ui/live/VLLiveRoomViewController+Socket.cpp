@@ -31,10 +31,6 @@ namespace {
 constexpr double kConnectTimeout = 10;
 constexpr double kHeartbeatInterval = 15;
 constexpr int64_t kHeartbeatRetries = 2;
-constexpr int kPublicChat = 1;
-constexpr int kPrivateChat = 2;
-constexpr int kAudience = 4;
-constexpr int kMicQueue = 8;
 
 const nlohmann::json& chatroomOf(const nlohmann::json& enter) {
     return Json::getObject(enter, "chatroom");
@@ -46,10 +42,6 @@ const nlohmann::json& cdataOf(const nlohmann::json& all) {
 
 std::string textOf(const nlohmann::json& dict, const char* key) {
     return ModelReader::text(dict, key).value_or("");
-}
-
-double nowSeconds() {
-    return NSDate::date().timeIntervalSince1970();
 }
 
 } // namespace
@@ -410,7 +402,7 @@ void VLLiveRoomViewController::newSinger(const nlohmann::json& cdata) {
         return;
     auto self = strongSelf();
     VLHTTPFactory::defaultLiveRoomModel().fetchNewLiveInfoWithRid(
-        m_rid, std::string(singer->uid()), static_cast<int64_t>(nowSeconds()),
+        m_rid, std::string(singer->uid()), static_cast<int64_t>(NSDate::date().timeIntervalSince1970()),
         [self](const nlohmann::json& reply) {
             if (self->m_destroyed || !self->m_rtmpRoomInfo)
                 return;

@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kAudience = 4;
-constexpr int64_t kAlreadyInThatState = 205;
-
 std::shared_ptr<VLChatToUserView> cardOf(VLChatToUserView& card) {
     return std::static_pointer_cast<VLChatToUserView>(card.shared_from_this());
 }

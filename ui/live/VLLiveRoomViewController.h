@@ -127,7 +127,11 @@ public:
     void restartHeartbeatTimer();
     void destoryHeartbeatTimer();
     void heartBeatFunc();
-    // Lists shown by the room's table: 1 public chat, 2 private chat, 4 audience, 8 microphone queue.
+    // Lists shown by the room's table, one bit each in a reload mask.
+    static constexpr int kPublicChat = 1;
+    static constexpr int kPrivateChat = 2;
+    static constexpr int kAudience = 4;
+    static constexpr int kMicQueue = 8;
     // The table reloads once when the tab shown is in the mask.
     void reloadTableViewDataWithIndex(int mask);
 
@@ -277,6 +281,9 @@ public:
     const std::shared_ptr<platform::TcpSocket>& asyncSocket() const { return m_asyncSocket; }
     bool isMuted() const { return m_isMuted; }
     bool isInPublishState() const { return m_isInPublishState; }
+    // The roles role() holds that may manage the room.
+    static constexpr int64_t kAdmin = 40;
+    static constexpr int64_t kOwner = 80;
     int64_t role() const { return m_role; }
     const std::shared_ptr<VLLiveRoomTopControlBar>& topBar() const { return m_topBar; }
     const std::shared_ptr<VLLiveRoomBottomControlBar>& bottomBar() const { return m_bottomBar; }
@@ -304,6 +311,8 @@ protected:
     void setRole(int64_t role) { m_role = role; }
 
 private:
+    // The server's status for a follow or unfollow that was already so.
+    static constexpr int64_t kAlreadyInThatState = 205;
     void observeNotifications();
     void buildHeader();
     void prepareRecordTask();

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double kPictureSide = 50;
+constexpr double kRecentPictureSide = 50;
 constexpr double kPictureTop = 14;
-constexpr double kLineHeight = 20;
+constexpr double kRecentLineHeight = 20;
 
 } // namespace
 
@@ -21,20 +21,20 @@ VLRecentlyRoomTableViewCell::VLRecentlyRoomTableViewCell(UITableViewCellStyle st
     : VLBaseTableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     m_roomImageView =
-        std::make_shared<VLWebImageView>(CGRectMake(14, kPictureTop, kPictureSide, kPictureSide));
+        std::make_shared<VLWebImageView>(CGRectMake(14, kPictureTop, kRecentPictureSide, kRecentPictureSide));
     m_roomImageView->setBackgroundColor(UIColor::lightGrayColor());
     m_roomImageView->layer()->setCornerRadius(5);
     m_roomImageView->setClipsToBounds(true);
     contentView()->addSubview(m_roomImageView);
 
-    const double left = 14 + kPictureSide + 18;
+    const double left = 14 + kRecentPictureSide + 18;
     const double width = UIScreen::mainScreen().bounds().size.width - left - 10;
-    m_roomNameLabel = std::make_shared<UILabel>(CGRectMake(left, kPictureTop, width, kLineHeight));
+    m_roomNameLabel = std::make_shared<UILabel>(CGRectMake(left, kPictureTop, width, kRecentLineHeight));
     m_roomNameLabel->setFont(UIFont::systemFontOfSize(15));
     m_roomNameLabel->setTextColor(VLColorConfig::colorWithFamilyName());
     contentView()->addSubview(m_roomNameLabel);
 
-    const CGRect lower = CGRectMake(left, kPictureTop + kPictureSide - kLineHeight, width, kLineHeight);
+    const CGRect lower = CGRectMake(left, kPictureTop + kRecentPictureSide - kRecentLineHeight, width, kRecentLineHeight);
     m_serialNumLabel = std::make_shared<UILabel>(lower);
     m_serialNumLabel->setFont(UIFont::systemFontOfSize(13));
     m_serialNumLabel->setTextColor(VLColorConfig::colorWithFont());

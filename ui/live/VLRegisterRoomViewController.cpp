@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kTakePhoto = "立刻拍照";
-constexpr const char* kFromAlbum = "从相册中选择";
+constexpr const char* kRegisterTakePhoto = "立刻拍照";
+constexpr const char* kRegisterFromAlbum = "从相册中选择";
 constexpr double kLeft = 20;
 
 std::shared_ptr<UILabel> makeLabel(CGRect frame, const std::string& text, double fontSize) {
@@ -120,7 +120,7 @@ void VLRegisterRoomViewController::roomPicBtnClick() {
     view()->endEditing(true);
     m_pictureSheet =
         std::make_shared<UIActionSheet>("选取图片", std::static_pointer_cast<UIActionSheetDelegate>(self()),
-                                        "取消", "", std::vector<std::string>{kTakePhoto, kFromAlbum});
+                                        "取消", "", std::vector<std::string>{kRegisterTakePhoto, kRegisterFromAlbum});
     m_pictureSheet->showInView(view());
 }
 
@@ -128,12 +128,12 @@ void VLRegisterRoomViewController::clickedButtonAtIndex(UIActionSheet& sheet, lo
     if (buttonIndex == sheet.cancelButtonIndex())
         return;
     const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
-    if (title != kTakePhoto && title != kFromAlbum)
+    if (title != kRegisterTakePhoto && title != kRegisterFromAlbum)
         return;
     const bool camera =
         UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceType::Camera);
     auto picker = std::make_shared<UIImagePickerController>();
-    picker->setSourceType(camera && title == kTakePhoto ? UIImagePickerControllerSourceType::Camera
+    picker->setSourceType(camera && title == kRegisterTakePhoto ? UIImagePickerControllerSourceType::Camera
                                                         : UIImagePickerControllerSourceType::PhotoLibrary);
     picker->setAllowsEditing(true);
     picker->setDelegate(std::static_pointer_cast<UIImagePickerControllerDelegate>(self()));

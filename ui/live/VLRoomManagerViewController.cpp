@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr double kNavBarHeight = 64;
-constexpr double kBottomBarHeight = 44;
+constexpr double kManagerNavBarHeight = 64;
+constexpr double kManagerBottomBarHeight = 44;
 constexpr const char* kRemoveTitle = "取消管理员";
 
 } // namespace
@@ -37,7 +37,7 @@ void VLRoomManagerViewController::viewDidLoad() {
     table->setAutoresizingMask(UIViewAutoresizingNone);
     const CGSize screen = UIScreen::mainScreen().bounds().size;
     table->setFrame(
-        CGRectMake(0, kNavBarHeight, screen.width, screen.height - kNavBarHeight - kBottomBarHeight));
+        CGRectMake(0, kManagerNavBarHeight, screen.width, screen.height - kManagerNavBarHeight - kManagerBottomBarHeight));
     table->registerClass(kCellIdentifier, [](const std::string& identifier) {
         return std::make_shared<VLLiveRoomAudienceCell>(UITableViewCellStyle::Default, identifier);
     });

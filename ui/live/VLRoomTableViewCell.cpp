@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr double kPictureSide = 70;
+constexpr double kRoomPictureSide = 70;
 constexpr double kPictureLeft = 14;
-constexpr double kTextLeft = 102;
-constexpr double kLineHeight = 20;
+constexpr double kRoomTextLeft = 102;
+constexpr double kRoomLineHeight = 20;
 constexpr double kButtonWidth = 80;
-constexpr double kButtonHeight = 33;
+constexpr double kRoomButtonHeight = 33;
 
 } // namespace
 
@@ -23,7 +23,7 @@ VLRoomTableViewCell::VLRoomTableViewCell(UITableViewCellStyle style, const std::
     : VLBaseTableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     m_roomImageView =
-        std::make_shared<VLWebImageView>(CGRectMake(kPictureLeft, 14, kPictureSide, kPictureSide));
+        std::make_shared<VLWebImageView>(CGRectMake(kPictureLeft, 14, kRoomPictureSide, kRoomPictureSide));
     m_roomImageView->setBackgroundColor(UIColor::lightGrayColor());
     m_roomImageView->layer()->setCornerRadius(5);
     m_roomImageView->setClipsToBounds(true);
@@ -86,10 +86,10 @@ void VLRoomTableViewCell::layoutSubviews() {
     VLBaseTableViewCell::layoutSubviews();
     const double width = UIScreen::mainScreen().bounds().size.width;
     // The lines give way to the button when it shows.
-    const double textWidth = width - (kPictureLeft + kPictureSide) - 18 - (m_optBtn->isHidden() ? 20 : 100);
-    m_roomNameLabel->setFrame(CGRectMake(kTextLeft, 14, textWidth, kLineHeight));
-    m_roomPersonCountLabel->setFrame(CGRectMake(kTextLeft, 39, textWidth, kLineHeight));
-    m_serialNumLabel->setFrame(CGRectMake(kTextLeft, 64, textWidth, kLineHeight));
-    m_optBtn->setFrame(CGRectMake(bounds().size.width - 10 - kButtonWidth, (kCellHeight - kButtonHeight) / 2,
-                                  kButtonWidth, kButtonHeight));
+    const double textWidth = width - (kPictureLeft + kRoomPictureSide) - 18 - (m_optBtn->isHidden() ? 20 : 100);
+    m_roomNameLabel->setFrame(CGRectMake(kRoomTextLeft, 14, textWidth, kRoomLineHeight));
+    m_roomPersonCountLabel->setFrame(CGRectMake(kRoomTextLeft, 39, textWidth, kRoomLineHeight));
+    m_serialNumLabel->setFrame(CGRectMake(kRoomTextLeft, 64, textWidth, kRoomLineHeight));
+    m_optBtn->setFrame(CGRectMake(bounds().size.width - 10 - kButtonWidth, (kCellHeight - kRoomButtonHeight) / 2,
+                                  kButtonWidth, kRoomButtonHeight));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "searchRoomCellIdentify";
+constexpr const char* kSearchRoomCellId = "searchRoomCellIdentify";
 
 MySearchRoomListManager& history() {
     return *MySearchRoomListManager::defaultManager();
@@ -26,7 +26,7 @@ void VLSearchRoomViewController::viewDidLoad() {
     updateContentInset();
     auto table = tableView();
     table->setScrollsToTop(false);
-    table->registerClass(kCellId, [](const std::string& identifier) {
+    table->registerClass(kSearchRoomCellId, [](const std::string& identifier) {
         return std::make_shared<VLSearchTableViewCell>(UITableViewCellStyle::Default, identifier);
     });
     m_searchTipArray = history().searchArray();
@@ -119,7 +119,7 @@ long VLSearchRoomViewController::numberOfRowsInSection(UITableView&, long) {
 std::shared_ptr<UITableViewCell> VLSearchRoomViewController::cellForRowAtIndexPath(UITableView& table,
                                                                                    NSIndexPath path) {
     auto cell =
-        std::static_pointer_cast<VLSearchTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+        std::static_pointer_cast<VLSearchTableViewCell>(table.dequeueReusableCellWithIdentifier(kSearchRoomCellId));
     if (!cell || path.row < 0 || path.row >= static_cast<long>(m_searchTipArray.size()))
         return cell;
     const double width = UIScreen::mainScreen().bounds().size.width;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kNavBarHeight = 64;
-constexpr double kBottomBarHeight = 48;
 
 } // namespace
 

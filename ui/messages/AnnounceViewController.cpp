@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kNavBarHeight = 64;
-constexpr double kBottomBarHeight = 48;
 
 } // namespace
 

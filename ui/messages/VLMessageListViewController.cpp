@@ -38,8 +38,6 @@
 
 namespace {
 
-constexpr double kNavBarHeight = 64;
-constexpr double kBottomBarHeight = 48;
 constexpr double kHeaderIndent = 10;
 constexpr uint32_t kRefreshTextColor = 0x666666;
 constexpr int64_t kNoticePlaySource = 15;

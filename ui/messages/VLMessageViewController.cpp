@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double kNavBarHeight = 64;
-constexpr double kBottomBarHeight = 48;
 constexpr double kSegmentDrop = 10;
 constexpr double kTipRise = 7;
 

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr const char* kFreeSingSentence = "演唱了一首新歌";
-constexpr const char* kFreeSingText = "我用 澜韵 清唱了一首歌快来听听把。";
+constexpr const char* kFreeSingShareText = "我用 澜韵 清唱了一首歌快来听听把。";
 constexpr int kPlatformWeChatChat = 0;
 constexpr int kPlatformWeChatTimeline = 1;
 constexpr int kPlatformWeibo = 2;
@@ -330,7 +330,7 @@ void VLShowScoreView::shareUseWeiXinWithFriends(bool toFriends) {
     if (!share)
         return;
     const std::string text =
-        m_isFreeSing ? kFreeSingText
+        m_isFreeSing ? kFreeSingShareText
                      : platform::FormatString("我在 澜韵 演唱了《%@》,%@", m_workName->text(), sentence());
     const int platform = toFriends ? kPlatformWeChatChat : kPlatformWeChatTimeline;
     std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(shared_from_this());
@@ -346,7 +346,7 @@ void VLShowScoreView::shareUseTencentToZone(bool toZone) {
     if (!share)
         return;
     const std::string text =
-        m_isFreeSing ? kFreeSingText
+        m_isFreeSing ? kFreeSingShareText
                      : platform::FormatString("我在 澜韵 演唱了《%@》，%@", m_workName->text(), sentence());
     const int platform = toZone ? kPlatformQzone : kPlatformQQ;
     std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(shared_from_this());

@@ -21,10 +21,9 @@
 
 namespace {
 
-constexpr double kBoxWidth = 180;
-constexpr double kBoxHeight = 60;
+constexpr double kDownloadBoxWidth = 180;
+constexpr double kDownloadBoxHeight = 60;
 constexpr long kGiveUpButton = 1;
-constexpr int kStatusStopped = 3;
 
 // A notice's progress, when it carries a number there.
 std::optional<float> progressOf(const NSNotification& notification) {
@@ -88,9 +87,9 @@ void VLSingViewController::InitProgressView() {
         m_popView = std::make_shared<UIView>(bounds);
         m_popView->setBackgroundColor(UIColor::colorWithWhite(0, 80 / 255.0));
         m_popView->setUserInteractionEnabled(true);
-        auto box = std::make_shared<UIView>(CGRectMake((bounds.size.width - kBoxWidth) / 2,
-                                                       (bounds.size.height - kBoxHeight) / 2 - 20, kBoxWidth,
-                                                       kBoxHeight));
+        auto box = std::make_shared<UIView>(CGRectMake((bounds.size.width - kDownloadBoxWidth) / 2,
+                                                       (bounds.size.height - kDownloadBoxHeight) / 2 - 20, kDownloadBoxWidth,
+                                                       kDownloadBoxHeight));
         box->setBackgroundColor(UIColor::colorWithWhite(0, 150 / 255.0));
         box->layer()->setCornerRadius(4);
         box->setClipsToBounds(true);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kStatusRecording = 1;
 constexpr int kStatusWaiting = 3;
 constexpr int64_t kFinishAction = 1011;
 constexpr double kFlipSeconds = 1.0;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kStatusRecording = 1;
 constexpr int64_t kReportSort = 99;
 constexpr long kFeedbackRow = 4;
 

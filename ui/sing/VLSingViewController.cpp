@@ -48,21 +48,16 @@
 namespace {
 
 constexpr long kSongFolder = 6;
-constexpr long kLyricFolder = 7;
+constexpr long kLyricFolderType = 7;
 constexpr double kButtonWidth = 66;
 constexpr double kButtonHeight = 30;
 constexpr double kLightSize = 18;
 constexpr double kLyricHeight = 97;
 constexpr double kTallAudioLyricHeight = 200;
 constexpr double kFilterHeight = 110;
-constexpr int kLyricTypeLrc = 0;
-constexpr int kLyricTypeLrcx = 1;
-constexpr int kLyricTypeKdtx = 2;
-constexpr int kStatusPreparing = 0;
-constexpr int kStatusRecording = 1;
-constexpr int kStatusPaused = 2;
-constexpr int kStatusStopped = 3;
-constexpr int kStatusFailed = 5;
+constexpr int kLrcLyric = 0;
+constexpr int kLrcxLyric = 1;
+constexpr int kKdtxLyric = 2;
 
 std::shared_ptr<UIButton> pillButton(CGRect frame, const std::string& title) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
@@ -83,7 +78,7 @@ std::shared_ptr<UILabel> whiteLabel(CGRect frame, double fontSize, NSTextAlignme
     return label;
 }
 
-std::string clock(int ms) {
+std::string clockText(int ms) {
     return platform::FormatString("%02d:%02d", VLAudioLength::convertDurationToMin(ms),
                                   VLAudioLength::convertDurationToSec(ms));
 }
@@ -464,7 +459,7 @@ void VLSingViewController::InitRecord() {
 }
 
 std::string VLSingViewController::GetLyricPath(int64_t songRid) const {
-    return VLFileManager::getPathWithType(kLyricFolder) + platform::FormatString("/ac_%ld.lrc", songRid);
+    return VLFileManager::getPathWithType(kLyricFolderType) + platform::FormatString("/ac_%ld.lrc", songRid);
 }
 
 void VLSingViewController::initLyricView() {
@@ -476,12 +471,12 @@ void VLSingViewController::initLyricView() {
         m_pLyricInfo->SetRawKdtx(m_songInfo->isPCLyric);
     m_pLyricInfo->LoadFromFile(GetLyricPath(rid()));
     const int type = m_pLyricInfo->GetLyricType();
-    const bool fullScreen = type == kLyricTypeLrcx || type == kLyricTypeKdtx;
+    const bool fullScreen = type == kLrcxLyric || type == kKdtxLyric;
     for (const auto& label : {m_totalPointLabel, m_onePointLabel})
         if (label)
             label->setHidden(!fullScreen);
     if (!m_lyricView) {
-        if (type == kLyricTypeLrc) {
+        if (type == kLrcLyric) {
             m_lyricView = std::make_shared<VLLineLyricView>();
         } else if (fullScreen) {
             m_lyricView = std::make_shared<VLFullScreenLyricView>();
@@ -581,10 +576,10 @@ void VLSingViewController::updateProgress() {
     m_mediaDuration = duration;
     switch (recorder->GetStatus()) {
     case kStatusRecording:
-        m_recordTimeLabel->setText("正在录制 " + clock(position) + "/" + clock(duration));
+        m_recordTimeLabel->setText("正在录制 " + clockText(position) + "/" + clockText(duration));
         break;
     case kStatusPaused:
-        m_recordTimeLabel->setText("暂停录制 " + clock(position) + "/" + clock(duration));
+        m_recordTimeLabel->setText("暂停录制 " + clockText(position) + "/" + clockText(duration));
         break;
     case kStatusStopped:
         m_recordTimeLabel->setText("停止录制");

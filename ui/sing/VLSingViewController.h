@@ -64,6 +64,12 @@ public:
     static constexpr const char* kSongGone = "该歌曲已不存在，无法下载录制";
     static constexpr const char* kOriginalFailed = "原唱下载失败,请检查网络";
     static constexpr double kProgressSeconds = 1.0;
+    // The recorder's states as its GetStatus() reports them.
+    static constexpr int kStatusPreparing = 0;
+    static constexpr int kStatusRecording = 1;
+    static constexpr int kStatusPaused = 2;
+    static constexpr int kStatusStopped = 3;
+    static constexpr int kStatusFailed = 5;
     static constexpr double kWaitSeconds = 1.0;
     static constexpr double kLeaveAfterFailureSeconds = 0.3;
     static constexpr const char* kSwitchModeQuestion = "切换录制模式，是否放弃当前已经录制的内容";

@@ -99,6 +99,11 @@ std::shared_ptr<MySongInfo> MySongManager::getMySongInfoWithRid(int64_t rid) {
     return found->second;
 }
 
+std::shared_ptr<MySongInfo> MySongManager::mySongWithRid(int64_t rid) const {
+    auto found = m_songDictionary.find(rid);
+    return found == m_songDictionary.end() ? nullptr : found->second;
+}
+
 void MySongManager::deleteMySong(const std::shared_ptr<MySongInfo>& song) {
     if (!song)
         return;

@@ -43,6 +43,8 @@ public:
     void updateDownProgress(float progress, int64_t rid);
     // The record with its paths repaired; null when there is none.
     std::shared_ptr<MySongInfo> getMySongInfoWithRid(int64_t rid);
+    // The record as kept, its paths untouched; null when there is none.
+    std::shared_ptr<MySongInfo> mySongWithRid(int64_t rid) const;
     // Stops the song's download first, then forgets the record.
     void deleteMySong(const std::shared_ptr<MySongInfo>& song);
     // Forgets the record and its row; the files stay where they are.

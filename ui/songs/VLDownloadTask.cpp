@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr long kSongFolder = 6;
-constexpr long kLyricFolder = 7;
+constexpr long kSongFolderType = 6;
+constexpr long kLyricFolderType = 7;
 
 std::string entry(const std::map<std::string, std::string>& reply, const std::string& key) {
     auto found = reply.find(key);
@@ -21,7 +21,7 @@ std::string entry(const std::map<std::string, std::string>& reply, const std::st
 }
 
 std::string songFilePath(const char* format, int64_t rid, const std::string& url) {
-    return VLFileManager::getPathWithType(kSongFolder) + "/" +
+    return VLFileManager::getPathWithType(kSongFolderType) + "/" +
            platform::FormatString(format, rid, VLDownloadTask::addressExtension(url));
 }
 
@@ -216,7 +216,7 @@ void VLDownloadTask::accompanyAddressArrived(const std::map<std::string, std::st
     song.isPCLyric = platform::Readings::boolValue(entry(reply, "haskdatx"));
     song.orSongPath = songFilePath("or_%ld.%@", song.rid, url);
     song.aclyricPath =
-        VLFileManager::getPathWithType(kLyricFolder) + platform::FormatString("/ac_%ld.lrc", song.rid);
+        VLFileManager::getPathWithType(kLyricFolderType) + platform::FormatString("/ac_%ld.lrc", song.rid);
     setStatusCode(kAccompanyUrlReceived);
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "cellIdentify";
+constexpr const char* kInfoCellId = "cellIdentify";
 constexpr const char* kHeaderId = "VLTableViewCellHeaderIdentify";
 
 std::string sungText(int64_t count) {
@@ -101,7 +101,7 @@ void VLMusicInfoViewController::initTableView() {
     m_tableView = std::make_shared<UITableView>(
         CGRectMake(0, top, screen.width, screen.height - kHeaderHeight - 53), UITableViewStyle::Plain);
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    m_tableView->registerClass(kCellId, [](const std::string& identifier) {
+    m_tableView->registerClass(kInfoCellId, [](const std::string& identifier) {
         return std::make_shared<VLMusicInfoTableViewCell>(UITableViewCellStyle::Default, identifier);
     });
     m_tableView->registerHeaderFooterClass(kHeaderId, [](const std::string&) {
@@ -153,7 +153,7 @@ double VLMusicInfoViewController::heightForRowAtIndexPath(UITableView&, NSIndexP
 std::shared_ptr<UITableViewCell> VLMusicInfoViewController::cellForRowAtIndexPath(UITableView& table,
                                                                                   NSIndexPath path) {
     auto cell =
-        std::static_pointer_cast<VLMusicInfoTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+        std::static_pointer_cast<VLMusicInfoTableViewCell>(table.dequeueReusableCellWithIdentifier(kInfoCellId));
     if (!cell || path.row < 0 || path.row >= static_cast<long>(m_songOpusArray.size()))
         return cell;
     cell->updateCellWithData(m_songOpusArray[static_cast<size_t>(path.row)]);

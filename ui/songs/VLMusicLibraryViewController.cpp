@@ -39,18 +39,12 @@ constexpr const char* kCycleCellId = "cycleImageCellIdentify";
 constexpr const char* kTypeMenuCellId = "typeMenuCellIdentify";
 constexpr const char* kMusicCellId = "musicCellIdentify";
 constexpr const char* kWListCellId = "wlistCellIdentify";
-constexpr const char* kHeaderId = "VLTableViewCellHeaderIdentify";
+constexpr const char* kLibraryHeaderId = "VLTableViewCellHeaderIdentify";
 constexpr uint64_t kRankListAsked = 1007;
 constexpr uint64_t kRankListAnswered = 1013;
 constexpr uint64_t kRankListCost = 3003;
 constexpr double kHeaderHeight = 30;
 constexpr int kPlaySourceBanner = 0;
-
-std::shared_ptr<MySongInfo> mySongWithRid(int64_t rid) {
-    const auto& songs = MySongManager::defaultManager()->songDictionary();
-    auto found = songs.find(rid);
-    return found == songs.end() ? nullptr : found->second;
-}
 
 } // namespace
 
@@ -123,7 +117,7 @@ void VLMusicLibraryViewController::initTableView() {
             cell->setDelegate(std::static_pointer_cast<WListDelegate>(screen));
         return cell;
     });
-    m_tableView->registerHeaderFooterClass(kHeaderId, [](const std::string&) {
+    m_tableView->registerHeaderFooterClass(kLibraryHeaderId, [](const std::string&) {
         return std::make_shared<VLTableViewCellHeader>(CGRectMake(0, 0, screenWidth(), kHeaderHeight), 0, 3);
     });
     m_tableView->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self()));
@@ -232,7 +226,7 @@ std::shared_ptr<UITableViewCell> VLMusicLibraryViewController::cellForRowAtIndex
             return cell;
         const auto& song = m_hotSongArray[static_cast<size_t>(path.row)];
         cell->setSongInfo(song);
-        if (auto mine = mySongWithRid(song->rid)) {
+        if (auto mine = MySongManager::defaultManager()->mySongWithRid(song->rid)) {
             cell->setFixProgress(mine->downProgress);
             cell->setMusicStatus(mine->status);
         }
@@ -280,7 +274,7 @@ std::shared_ptr<UIView> VLMusicLibraryViewController::viewForHeaderInSection(UIT
     if (section != kHotSongSection && section != kRankSection)
         return nullptr;
     auto header = std::static_pointer_cast<VLTableViewCellHeader>(
-        table.dequeueReusableHeaderFooterViewWithIdentifier(kHeaderId));
+        table.dequeueReusableHeaderFooterViewWithIdentifier(kLibraryHeaderId));
     if (!header)
         return nullptr;
     const bool more = section == kHotSongSection;
@@ -374,7 +368,7 @@ void VLMusicLibraryViewController::moreBtnClicked(VLTableViewCellHeader&) {
 }
 
 void VLMusicLibraryViewController::didSelectPlayButtonWithRid(int64_t rid) {
-    auto song = mySongWithRid(rid);
+    auto song = MySongManager::defaultManager()->mySongWithRid(rid);
     if (!song)
         return;
     song->createDate = NSDate::now();

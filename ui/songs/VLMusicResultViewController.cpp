@@ -24,18 +24,12 @@
 
 namespace {
 
-constexpr const char* kCellId = "CellIdentify";
+constexpr const char* kResultCellId = "CellIdentify";
 constexpr unsigned kFooterTextColor = 0x666666;
 constexpr double kNoMoreGap = 10;
 constexpr double kNoMoreHeight = 50;
 
 // The my-songs record of a rid, read anew at each use.
-std::shared_ptr<MySongInfo> mySongWithRid(int64_t rid) {
-    const auto& songs = MySongManager::defaultManager()->songDictionary();
-    auto found = songs.find(rid);
-    return found == songs.end() ? nullptr : found->second;
-}
-
 std::string notFoundFormat(const std::string& title) {
     return "很抱歉，没有找到与\"" + title + "\"相关的结果";
 }
@@ -68,7 +62,7 @@ void VLMusicResultViewController::initTableView() {
     // A short or empty list can still be pulled up for its next page.
     m_tableView->setAlwaysBounceVertical(true);
     std::weak_ptr<VLMusicResultViewController> weak = self();
-    m_tableView->registerClass(kCellId, [weak](const std::string& identifier) {
+    m_tableView->registerClass(kResultCellId, [weak](const std::string& identifier) {
         auto cell = std::make_shared<VLMusicTableViewCell>(UITableViewCellStyle::Default, identifier);
         if (auto screen = weak.lock()) {
             cell->setForLiveRoomMic(screen->isFromLiveRoomMic());
@@ -401,12 +395,12 @@ long VLMusicResultViewController::numberOfRowsInSection(UITableView&, long) {
 std::shared_ptr<UITableViewCell> VLMusicResultViewController::cellForRowAtIndexPath(UITableView& table,
                                                                                     NSIndexPath path) {
     auto cell =
-        std::static_pointer_cast<VLMusicTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+        std::static_pointer_cast<VLMusicTableViewCell>(table.dequeueReusableCellWithIdentifier(kResultCellId));
     if (!cell || path.row < 0 || path.row >= static_cast<long>(m_dataSouceArray.size()))
         return cell;
     const auto& song = m_dataSouceArray[static_cast<size_t>(path.row)];
     cell->setSongInfo(song);
-    if (auto mine = mySongWithRid(song->rid)) {
+    if (auto mine = MySongManager::defaultManager()->mySongWithRid(song->rid)) {
         cell->setFixProgress(mine->downProgress);
         cell->setMusicStatus(mine->status);
     }
@@ -468,7 +462,7 @@ void VLMusicResultViewController::scrollViewDidEndDragging(UIScrollView& scrollV
 }
 
 void VLMusicResultViewController::didSelectPlayButtonWithRid(int64_t rid) {
-    auto song = mySongWithRid(rid);
+    auto song = MySongManager::defaultManager()->mySongWithRid(rid);
     if (!song)
         return;
     song->createDate = NSDate::now();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "searchCellIdentify";
+constexpr const char* kSearchCellId = "searchCellIdentify";
 
 } // namespace
 
@@ -42,7 +42,7 @@ void VLSearchViewController::initTableView() {
         UITableViewStyle::Plain);
     m_tableView->setScrollsToTop(false);
     m_tableView->setContentInset({0, 0, kBottomBarHeight, 0});
-    m_tableView->registerClass(kCellId, [](const std::string& identifier) {
+    m_tableView->registerClass(kSearchCellId, [](const std::string& identifier) {
         return std::make_shared<VLSearchTableViewCell>(UITableViewCellStyle::Default, identifier);
     });
     auto self = std::static_pointer_cast<VLSearchViewController>(shared_from_this());
@@ -120,7 +120,7 @@ long VLSearchViewController::numberOfRowsInSection(UITableView&, long) {
 std::shared_ptr<UITableViewCell> VLSearchViewController::cellForRowAtIndexPath(UITableView& table,
                                                                                NSIndexPath path) {
     auto cell =
-        std::static_pointer_cast<VLSearchTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+        std::static_pointer_cast<VLSearchTableViewCell>(table.dequeueReusableCellWithIdentifier(kSearchCellId));
     if (!cell || path.row < 0 || path.row >= static_cast<long>(m_searchTipArray.size()))
         return cell;
     const double width = UIScreen::mainScreen().bounds().size.width;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "otherCellIdentify";
+constexpr const char* kSingerLibraryCellId = "otherCellIdentify";
 
 } // namespace
 
@@ -36,7 +36,7 @@ void VLSingerLibraryViewController::initTableView() {
         CGRectMake(0, kNavBarHeight, screen.width, screen.height - kNavBarHeight - kBottomBarHeight),
         UITableViewStyle::Plain);
     m_tableView->setBackgroundColor(VLColorConfig::colorWithTableViewBackground());
-    m_tableView->registerClass(kCellId, [](const std::string& identifier) {
+    m_tableView->registerClass(kSingerLibraryCellId, [](const std::string& identifier) {
         return std::make_shared<VLSingerLibraryTableViewCell>(UITableViewCellStyle::Default, identifier);
     });
     auto self = std::static_pointer_cast<VLSingerLibraryViewController>(shared_from_this());
@@ -104,7 +104,7 @@ std::string VLSingerLibraryViewController::titleForHeaderInSection(UITableView&,
 std::shared_ptr<UITableViewCell> VLSingerLibraryViewController::cellForRowAtIndexPath(UITableView& table,
                                                                                       NSIndexPath path) {
     auto cell = std::static_pointer_cast<VLSingerLibraryTableViewCell>(
-        table.dequeueReusableCellWithIdentifier(kCellId));
+        table.dequeueReusableCellWithIdentifier(kSingerLibraryCellId));
     const auto* singers = singersOf(path.section);
     if (!cell || !singers || path.row < 0 || path.row >= static_cast<long>(singers->size()))
         return cell;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "SingerTypeCellIdentify";
+constexpr const char* kSingerCellId = "SingerTypeCellIdentify";
 constexpr long kFirstListedEntry = 1;
 constexpr long kShortSectionRows = 3;
 constexpr long kEntriesBeforeLastSection = 7;
@@ -40,7 +40,7 @@ void VLSingerViewController::viewDidLoad() {
 }
 
 void VLSingerViewController::initTableView() {
-    m_tableView = VLSongPickList::makeTable(*this, kCellId);
+    m_tableView = VLSongPickList::makeTable(*this, kSingerCellId);
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::SingleLine);
 }
 
@@ -88,7 +88,7 @@ long VLSingerViewController::entryIndex(NSIndexPath path) {
 
 std::shared_ptr<UITableViewCell> VLSingerViewController::cellForRowAtIndexPath(UITableView& table,
                                                                                NSIndexPath path) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCellId);
+    auto cell = table.dequeueReusableCellWithIdentifier(kSingerCellId);
     const long entry = entryIndex(path);
     if (cell && entry < static_cast<long>(m_singerListArray.size()))
         VLSongPickList::fillRow(*cell, m_singerListArray[static_cast<size_t>(entry)]->name.value_or(""));

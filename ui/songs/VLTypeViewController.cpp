@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kCellId = "CellIdentify";
+constexpr const char* kTypeCellId = "CellIdentify";
 
 } // namespace
 
@@ -16,7 +16,7 @@ void VLTypeViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     addBackBottomBtn();
     setNavBarTitle("分类点歌");
-    m_tableView = VLSongPickList::makeTable(*this, kCellId);
+    m_tableView = VLSongPickList::makeTable(*this, kTypeCellId);
     loadCategoryData();
 }
 
@@ -44,7 +44,7 @@ long VLTypeViewController::numberOfRowsInSection(UITableView&, long) {
 
 std::shared_ptr<UITableViewCell> VLTypeViewController::cellForRowAtIndexPath(UITableView& table,
                                                                              NSIndexPath path) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCellId);
+    auto cell = table.dequeueReusableCellWithIdentifier(kTypeCellId);
     if (cell && path.row >= 0 && path.row < static_cast<long>(m_categoryArray.size()))
         VLSongPickList::fillRow(*cell, m_categoryArray[static_cast<size_t>(path.row)]->name.value_or(""));
     return cell;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kAvatarSide = 64;
+constexpr double kHeaderAvatarSide = 64;
 constexpr double kLevelLabelWidth = 70;
 constexpr double kLevelTitleWidth = 30;
 constexpr double kLevelIconSide = 15;
@@ -126,8 +126,8 @@ std::shared_ptr<UIView> PersonHPHeaderView::makeBadgeView(CGRect frame, const UI
 void PersonHPHeaderView::buildFirstPage(UIView& page) {
     const double w = screenWidth();
     m_headerImageView =
-        std::make_shared<VLWebImageView>(CGRectMake((w - kAvatarSide) / 2, 30, kAvatarSide, kAvatarSide));
-    m_headerImageView->layer()->setCornerRadius(kAvatarSide / 2);
+        std::make_shared<VLWebImageView>(CGRectMake((w - kHeaderAvatarSide) / 2, 30, kHeaderAvatarSide, kHeaderAvatarSide));
+    m_headerImageView->layer()->setCornerRadius(kHeaderAvatarSide / 2);
     m_headerImageView->setClipsToBounds(true);
     m_headerImageView->setUserInteractionEnabled(true);
     m_headerImageView->addGestureRecognizer(

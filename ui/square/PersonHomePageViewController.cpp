@@ -58,10 +58,6 @@ constexpr double kEmptyRowTop = 220;
 constexpr double kGiftRowRatio = 538.0 / 320.0;
 constexpr long kEmptyViewTag = 9001;
 
-double screenHeight() {
-    return UIScreen::mainScreen().bounds().size.height;
-}
-
 UIColor barColor(int alpha) {
     return HexColorWithAlpha(0x000000, alpha);
 }
@@ -226,7 +222,7 @@ void PersonHomePageViewController::registerCells() {
         auto cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, identifier);
         cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
         auto error = std::make_shared<VLErrorView>(
-            CGRectMake(0, 0, screenWidth(), screenHeight() - kEmptyRowTop), kLoadFailed);
+            CGRectMake(0, 0, screenWidth(), screenSize().height - kEmptyRowTop), kLoadFailed);
         error->setTag(kEmptyViewTag);
         cell->contentView()->addSubview(error);
         return cell;
@@ -611,7 +607,7 @@ double PersonHomePageViewController::heightForRowAtIndexPath(UITableView&, NSInd
         return kHeaderHeight;
     const long segment = showingSegment();
     if (segment <= kWorks && listCount(segment) == 0)
-        return screenHeight() - kEmptyRowTop;
+        return screenSize().height - kEmptyRowTop;
     switch (segment) {
     case kFans:
     case kFollows:
@@ -798,7 +794,7 @@ void PersonHomePageViewController::updateHeaderBackground(double y) {
     const double bottom = kHeaderHeight + kSegmentBarHeight - y;
     m_zoomScale = 1;
     if (y <= kZoomStart && m_headerBackgroundView)
-        m_zoomScale = 1 - (y - kZoomStart) / screenHeight();
+        m_zoomScale = 1 - (y - kZoomStart) / screenSize().height;
     if (m_headerBackgroundView) {
         const double side = width * m_zoomScale;
         m_headerBackgroundView->setFrame(CGRectMake((width - side) / 2, bottom - side, side, side));

@@ -21,9 +21,9 @@ namespace {
 constexpr double kLineLeft = 20;
 constexpr double kBadgeTop = 30;
 constexpr double kBadgeSide = 20;
-constexpr double kAvatarSide = 64;
-constexpr double kTextLeft = 125;
-constexpr double kTextWidth = 180;
+constexpr double kRowAvatarSide = 64;
+constexpr double kRowTextLeft = 125;
+constexpr double kRowTextWidth = 180;
 constexpr double kCoinTop = 53;
 constexpr double kValueHeight = 20;
 constexpr double kCoinSide = 15;
@@ -43,7 +43,7 @@ std::string decodedText(const nlohmann::json& entry, const char* key) {
     return ModelReader::decoded(entry, key).value_or("");
 }
 
-std::string countText(const char* format, int64_t value) {
+std::string counterText(const char* format, int64_t value) {
     return platform::FormatString(format, static_cast<long>(value));
 }
 
@@ -67,26 +67,26 @@ VLMoreRankTableViewCell::VLMoreRankTableViewCell(const std::string& reuseIdentif
     m_rankLabel->setTextAlignment(NSTextAlignment::Center);
     contentView()->addSubview(m_rankLabel);
 
-    m_avatar = std::make_shared<VLWebImageView>(CGRectMake(50, 10, kAvatarSide, kAvatarSide));
-    m_avatar->layer()->setCornerRadius(kAvatarSide / 2);
+    m_avatar = std::make_shared<VLWebImageView>(CGRectMake(50, 10, kRowAvatarSide, kRowAvatarSide));
+    m_avatar->layer()->setCornerRadius(kRowAvatarSide / 2);
     m_avatar->setClipsToBounds(true);
     m_avatar->setImage(imageFromCacheWithName("defaultImage"));
     m_avatar->setUserInteractionEnabled(true);
     contentView()->addSubview(m_avatar);
 
-    m_nameLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, 10, kTextWidth, 23));
+    m_nameLabel = std::make_shared<UILabel>(CGRectMake(kRowTextLeft, 10, kRowTextWidth, 23));
     m_nameLabel->setFont(UIFont::systemFontOfSize(15));
     m_nameLabel->setTextColor(VLColorConfig::colorWithFamilyName());
     contentView()->addSubview(m_nameLabel);
 
-    m_levelImageLabel = std::make_shared<VLImageLabel>(CGRectMake(kTextLeft, 33, kTextWidth, 20));
+    m_levelImageLabel = std::make_shared<VLImageLabel>(CGRectMake(kRowTextLeft, 33, kRowTextWidth, 20));
     m_levelImageLabel->setFont(UIFont::systemFontOfSize(13));
     m_levelImageLabel->setTitleColor(HexColor(kLevelTitleColor));
     m_levelImageLabel->setImageOnLeft(false);
     m_levelImageLabel->setSpaceBetweenImgAndTitle(0);
     contentView()->addSubview(m_levelImageLabel);
 
-    m_coinLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, kCoinTop, kTextWidth, kValueHeight));
+    m_coinLabel = std::make_shared<UILabel>(CGRectMake(kRowTextLeft, kCoinTop, kRowTextWidth, kValueHeight));
     m_coinLabel->setFont(UIFont::systemFontOfSize(13));
     m_coinLabel->setTextColor(VLColorConfig::colorWithFont());
     contentView()->addSubview(m_coinLabel);
@@ -109,7 +109,7 @@ VLMoreRankTableViewCell::Content VLMoreRankTableViewCell::fansListContent(const 
             decodedText(entry, "HEAD_PIC_PATH"),
             decodedText(entry, "USER_NAME"),
             ModelReader::integer(entry, "RANK_NAME"),
-            countText("消费 %ld", ModelReader::integer(entry, "cost")),
+            counterText("消费 %ld", ModelReader::integer(entry, "cost")),
             true};
 }
 
@@ -119,7 +119,7 @@ VLMoreRankTableViewCell::Content VLMoreRankTableViewCell::boardContent(const nlo
             ModelReader::text(entry, "HEAD_PIC_PATH").value_or(""),
             decodedText(entry, "USER_NAME"),
             ModelReader::integer(entry, isWealth ? "RANK_NAME" : "HOT_NAME"),
-            countText(isWealth ? "消费 %ld" : "人气值 %ld", ModelReader::integer(entry, "PH_TOTAL")),
+            counterText(isWealth ? "消费 %ld" : "人气值 %ld", ModelReader::integer(entry, "PH_TOTAL")),
             isWealth};
 }
 
@@ -129,7 +129,7 @@ VLMoreRankTableViewCell::Content VLMoreRankTableViewCell::lastSevenDayContent(co
             ModelReader::decode(info.upic).value_or(""),
             ModelReader::decode(info.uname).value_or(""),
             isWealth ? info.rlvel : info.hlevel,
-            countText(isWealth ? "七日消费金币 %ld" : "七日获得人气 %ld", info.phtotal),
+            counterText(isWealth ? "七日消费金币 %ld" : "七日获得人气 %ld", info.phtotal),
             isWealth};
 }
 
@@ -148,7 +148,7 @@ void VLMoreRankTableViewCell::setLastSevenDayDataWithMoreRankInfo(const std::sha
 }
 
 void VLMoreRankTableViewCell::updateCellWithRank(const Content& content) {
-    m_rankLabel->setText(countText("%ld", content.rank));
+    m_rankLabel->setText(counterText("%ld", content.rank));
     placeTimeline(content.rank);
     m_avatar->sd_setImageWithURL(content.avatarUrl, imageFromCacheWithName("defaultImage"),
                                  platform::kWebImageRetryFailed, nullptr, nullptr);
@@ -161,7 +161,7 @@ void VLMoreRankTableViewCell::updateCellWithRank(const Content& content) {
     m_coinLabel->setText(content.coin);
     // Sizing keeps a view's centre; the value stays at its place under the level.
     m_coinLabel->sizeToFit();
-    m_coinLabel->setFrame(CGRectMake(kTextLeft, kCoinTop, m_coinLabel->frame().size.width, kValueHeight));
+    m_coinLabel->setFrame(CGRectMake(kRowTextLeft, kCoinTop, m_coinLabel->frame().size.width, kValueHeight));
     placeCoin(content.isWealth);
 }
 

@@ -34,11 +34,11 @@ constexpr int64_t kFansPageSize = 100;
 constexpr int64_t kPlaySourceRankList = 11;
 constexpr unsigned kShadowColor = 0x8E8E8E;
 constexpr unsigned kGreyText = 0x848484;
-constexpr double kAvatarSide = 64;
-constexpr double kTextLeft = 95;
+constexpr double kRankAvatarSide = 64;
+constexpr double kRankTextLeft = 95;
 constexpr double kValueTop = 53;
-constexpr double kValueHeight = 20;
-constexpr double kCoinGap = 2;
+constexpr double kRankValueHeight = 20;
+constexpr double kRankCoinGap = 2;
 constexpr double kRankWidth = 100;
 constexpr double kRankRightGap = 110;
 constexpr const char* kOutsideText = "你当前排名100名外";
@@ -120,8 +120,8 @@ void VLMoreRankViewController::initHeaderView() {
 
     auto& login = LoginManager::defaultManager();
     auto avatar = std::make_shared<VLWebImageView>(
-        CGRectMake(20, (kHeaderHeight - kAvatarSide) / 2, kAvatarSide, kAvatarSide));
-    avatar->layer()->setCornerRadius(kAvatarSide / 2);
+        CGRectMake(20, (kHeaderHeight - kRankAvatarSide) / 2, kRankAvatarSide, kRankAvatarSide));
+    avatar->layer()->setCornerRadius(kRankAvatarSide / 2);
     avatar->layer()->setBorderWidth(1);
     avatar->layer()->setBorderColor(UIColor::whiteColor());
     avatar->setClipsToBounds(true);
@@ -129,7 +129,7 @@ void VLMoreRankViewController::initHeaderView() {
                                nullptr);
     m_headView->addSubview(avatar);
 
-    auto name = makeLabel(CGRectMake(kTextLeft, 10, width - kTextLeft - 100, 20), 15,
+    auto name = makeLabel(CGRectMake(kRankTextLeft, 10, width - kRankTextLeft - 100, 20), 15,
                           VLColorConfig::colorWithFamilyName());
     name->setText(login.getNickName());
     m_headView->addSubview(name);
@@ -138,7 +138,7 @@ void VLMoreRankViewController::initHeaderView() {
 
 void VLMoreRankViewController::addHeaderTexts(double width) {
     auto& login = LoginManager::defaultManager();
-    m_levelView = std::make_shared<VLImageLabel>(CGRectMake(kTextLeft, 30, width - kTextLeft - 10, 23));
+    m_levelView = std::make_shared<VLImageLabel>(CGRectMake(kRankTextLeft, 30, width - kRankTextLeft - 10, 23));
     m_levelView->setFont(UIFont::systemFontOfSize(13));
     m_levelView->setTitleColor(HexColor(kGreyText));
     m_levelView->setImageOnLeft(false);
@@ -153,7 +153,7 @@ void VLMoreRankViewController::addHeaderTexts(double width) {
     }
     m_headView->addSubview(m_levelView);
 
-    m_coinLabel = makeLabel(CGRectMake(kTextLeft, kValueTop, 0, kValueHeight), 13, HexColor(kGreyText));
+    m_coinLabel = makeLabel(CGRectMake(kRankTextLeft, kValueTop, 0, kRankValueHeight), 13, HexColor(kGreyText));
     m_coinLabel->setText("消费 0 ");
     m_headView->addSubview(m_coinLabel);
     m_coinImageView = std::make_shared<UIImageView>(CGRectZero);
@@ -171,10 +171,10 @@ void VLMoreRankViewController::addHeaderTexts(double width) {
 void VLMoreRankViewController::placeHeaderCoin() {
     // Sizing keeps a view's centre; the label stays at its place under the level.
     m_coinLabel->sizeToFit();
-    const CGRect label = CGRectMake(kTextLeft, kValueTop, m_coinLabel->frame().size.width, kValueHeight);
+    const CGRect label = CGRectMake(kRankTextLeft, kValueTop, m_coinLabel->frame().size.width, kRankValueHeight);
     m_coinLabel->setFrame(label);
     m_coinImageView->setFrame(
-        CGRectMake(CGRectGetMaxX(label) + kCoinGap, label.origin.y, label.size.height, label.size.height));
+        CGRectMake(CGRectGetMaxX(label) + kRankCoinGap, label.origin.y, label.size.height, label.size.height));
 }
 
 void VLMoreRankViewController::layoutSubviewsDidFinished() {
@@ -254,7 +254,7 @@ void VLMoreRankViewController::showMyPlace() {
         m_rankLabel->setText(kOutsideText);
         m_rankLabel->setTextAlignment(NSTextAlignment::Left);
         CGRect frame = m_rankLabel->frame();
-        frame.origin.x = kTextLeft;
+        frame.origin.x = kRankTextLeft;
         m_rankLabel->setFrame(frame);
         m_coinLabel->setHidden(true);
         m_coinImageView->setHidden(true);

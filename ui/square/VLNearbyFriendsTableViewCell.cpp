@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kGap = 5;
+constexpr double kNearbyGap = 5;
 constexpr double kIconWidth = 21;
 constexpr double kDistanceWidth = 40;
 constexpr double kNameReserve = 15;
@@ -42,12 +42,12 @@ VLNearbyFriendsTableViewCell::VLNearbyFriendsTableViewCell(UITableViewCellStyle 
     m_titleLabel->setTextColor(VLColorConfig::colorWithFamilyName());
     CGRect title = m_titleLabel->frame();
     m_genderImageView = std::make_shared<UIImageView>(
-        CGRectMake(CGRectGetMaxX(title) + kGap, title.origin.y, kIconWidth, 20));
+        CGRectMake(CGRectGetMaxX(title) + kNearbyGap, title.origin.y, kIconWidth, 20));
     m_genderImageView->setContentMode(UIViewContentMode::Center);
     contentView()->addSubview(m_genderImageView);
     m_distanceLabel = makeDistanceLabel();
     m_distanceLabel->setFrame(
-        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kGap, title.origin.y, kDistanceWidth, 20));
+        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kNearbyGap, title.origin.y, kDistanceWidth, 20));
     contentView()->addSubview(m_distanceLabel);
     m_userPopularview = std::make_shared<VLUserPopularView>(CGRectMake(title.origin.x, 50, 80, 20));
     contentView()->addSubview(m_userPopularview);
@@ -150,7 +150,7 @@ void VLNearbyFriendsTableViewCell::layoutSubviews() {
     }
     double iconHeight = UIFont::systemFontOfSize(12).lineHeight();
     double iconTop = CGRectGetMidY(title) - iconHeight / 2;
-    m_genderImageView->setFrame(CGRectMake(CGRectGetMaxX(title) + kGap, iconTop, kIconWidth, iconHeight));
+    m_genderImageView->setFrame(CGRectMake(CGRectGetMaxX(title) + kNearbyGap, iconTop, kIconWidth, iconHeight));
     m_distanceLabel->setFrame(
-        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kGap, iconTop, kDistanceWidth, iconHeight));
+        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kNearbyGap, iconTop, kDistanceWidth, iconHeight));
 }

@@ -3,6 +3,7 @@
 #include "app/Main/VLMainViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
+#include "app/VLShellNotifications.h"
 #include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/account/LoginManager.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kLoginStateChanged = "vlNotificationLoginStateChanged";
 constexpr const char* kWorkCellId = "sWorkNearbyReuseIdentify";
 constexpr const char* kFriendCellId = "sFriendsNearbyReuseIdentify";
 constexpr int64_t kPlaySourceNearbyWorks = 6;
@@ -66,7 +66,7 @@ void VLNearbyViewController::viewDidLoad() {
     setEnableFooterRefresh(true);
     segmentedControlClickWithIndex(*m_segmentControl);
     std::weak_ptr<VLNearbyViewController> weak = self();
-    NSNotificationCenter::defaultCenter().addObserver(this, kLoginStateChanged,
+    NSNotificationCenter::defaultCenter().addObserver(this, VLShellNotifications::kLoginStateChanged,
                                                       [weak](const NSNotification&) {
                                                           if (auto screen = weak.lock())
                                                               screen->loginStatusChanged();

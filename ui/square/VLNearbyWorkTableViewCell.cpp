@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr double kGap = 5;
-constexpr double kIconWidth = 21;
-constexpr double kDistanceWidth = 40;
+constexpr double kWorkGap = 5;
+constexpr double kWorkIconWidth = 21;
+constexpr double kWorkDistanceWidth = 40;
 constexpr double kLineHeight = 20;
 // The distance ends as far from the row's right edge as the cover starts from its left.
 constexpr double kRightMargin = 16;
 
-std::string decoded(const std::optional<std::string>& text) {
+std::string decodedOrEmpty(const std::optional<std::string>& text) {
     return stringDecode(text.value_or("")).value_or("");
 }
 
@@ -46,12 +46,12 @@ VLNearbyWorkTableViewCell::VLNearbyWorkTableViewCell(UITableViewCellStyle style,
     m_nameLabel->setTextColor(VLColorConfig::colorWithFamilyName());
     contentView()->addSubview(m_nameLabel);
     m_genderImageView = std::make_shared<UIImageView>(CGRectMake(
-        CGRectGetMaxX(m_nameLabel->frame()) + kGap, m_nameLabel->frame().origin.y, kIconWidth, kLineHeight));
+        CGRectGetMaxX(m_nameLabel->frame()) + kWorkGap, m_nameLabel->frame().origin.y, kWorkIconWidth, kLineHeight));
     m_genderImageView->setContentMode(UIViewContentMode::Center);
     contentView()->addSubview(m_genderImageView);
     m_distanceLabel = makeDistanceLabel();
-    m_distanceLabel->setFrame(CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kGap,
-                                         m_nameLabel->frame().origin.y, kDistanceWidth, kLineHeight));
+    m_distanceLabel->setFrame(CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kWorkGap,
+                                         m_nameLabel->frame().origin.y, kWorkDistanceWidth, kLineHeight));
     contentView()->addSubview(m_distanceLabel);
     m_workPopularView = VLWorksViewNeighbours::makeWorkPopularView(
         CGRectMake(left, CGRectGetMaxY(m_nameLabel->frame()), 200, kLineHeight));
@@ -63,12 +63,12 @@ void VLNearbyWorkTableViewCell::updateCellWithData(const std::shared_ptr<VLWorkN
     if (!info)
         return;
     fitToScreen();
-    m_headImageView->sd_setImageWithURL(decoded(info->wpic), imageFromCacheWithName("defaultImage"),
+    m_headImageView->sd_setImageWithURL(decodedOrEmpty(info->wpic), imageFromCacheWithName("defaultImage"),
                                         platform::WebImageOptions{}, nullptr, nullptr);
     if (const char* gender = genderImageName(info->gender))
         m_genderImageView->setImage(UIImage::imageNamed(gender));
-    m_titleLabel->setText(decoded(info->wname));
-    m_nameLabel->setText(decoded(info->uname));
+    m_titleLabel->setText(decodedOrEmpty(info->wname));
+    m_nameLabel->setText(decodedOrEmpty(info->uname));
     m_distanceLabel->setText(distanceStrWithmeters(info->distance));
     if (auto counters = std::dynamic_pointer_cast<IVLWorkPopularView>(m_workPopularView)) {
         counters->setGiftCount(info->gift);
@@ -85,18 +85,18 @@ void VLNearbyWorkTableViewCell::layoutSubviews() {
     VLNearbyTableViewCell::layoutSubviews();
     CGRect name = m_nameLabel->frame();
     double limit = screenWidth() - m_distanceLabel->frame().size.width -
-                   m_genderImageView->frame().size.width - 2 * kGap - kRightMargin;
+                   m_genderImageView->frame().size.width - 2 * kWorkGap - kRightMargin;
     if (CGRectGetMaxX(name) > limit) {
         name.size.width = std::max(0.0, limit - name.origin.x);
         m_nameLabel->setFrame(name);
     }
     m_genderImageView->setFrame(
-        CGRectMake(CGRectGetMaxX(name) + kGap, name.origin.y, kIconWidth, name.size.height));
-    m_distanceLabel->setFrame(CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kGap, name.origin.y,
-                                         kDistanceWidth, name.size.height));
+        CGRectMake(CGRectGetMaxX(name) + kWorkGap, name.origin.y, kWorkIconWidth, name.size.height));
+    m_distanceLabel->setFrame(CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kWorkGap, name.origin.y,
+                                         kWorkDistanceWidth, name.size.height));
     if (m_workPopularView) {
         CGRect counters = m_workPopularView->frame();
-        counters.origin.y = CGRectGetMaxY(name) + kGap;
+        counters.origin.y = CGRectGetMaxY(name) + kWorkGap;
         m_workPopularView->setFrame(counters);
     }
 }

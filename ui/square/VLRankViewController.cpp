@@ -8,6 +8,7 @@
 #include "app/neighbours/IVLFamilyRankTableViewCell.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "app/neighbours/VLRankNeighbours.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/db/HotOpusDBManager.h"
 #include "base/db/MyListDBManager.h"
@@ -29,13 +30,9 @@ constexpr int32_t kSegmentStyle = 1;
 constexpr double kTableTop = 104;
 // The tab bar and its shadow below the table.
 constexpr double kTableBottomGap = 58;
-constexpr int64_t kPlaySourceRankList = 11;
+constexpr int64_t kPlaySourceRankBoards = 11;
 // The full lists' kinds of the first period of each board; the other periods follow.
 constexpr int32_t kFirstRankTypeOfBoard[] = {2, 6, 10};
-
-CGRect screenBounds() {
-    return UIScreen::mainScreen().bounds();
-}
 
 template <class Home> auto& periodOf(Home& home, long section) {
     switch (section) {
@@ -68,7 +65,7 @@ void VLRankViewController::viewDidLoad() {
 
 void VLRankViewController::initSegmentedControl() {
     m_segmentedControl = std::make_shared<VLSegmentedControl>(
-        CGRectMake(0, kNavBarHeight, screenBounds().size.width, kSegmentHeight),
+        CGRectMake(0, kNavBarHeight, screenWidth(), kSegmentHeight),
         std::vector<std::string>{"财富榜", "人气榜", "作品榜"}, kSegmentStyle);
     m_segmentedControl->setTitleColor(UIColor::blackColor(), UIColor::redColor());
     m_segmentedControl->setSelectedSegmentIndex(kWealthBoard);
@@ -81,13 +78,13 @@ void VLRankViewController::initSegmentedControl() {
 void VLRankViewController::initTableView() {
     setEnableHeaderRefresh(true);
     auto table = tableView();
-    const CGRect screen = screenBounds();
+    const CGRect screen = UIScreen::mainScreen().bounds();
     table->setFrame(
         CGRectMake(0, kTableTop, screen.size.width, screen.size.height - kTableBottomGap - kSegmentHeight));
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     table->registerHeaderFooterClass(kHeaderIdentifier, [](const std::string&) {
         return std::make_shared<VLTableViewCellHeader>(
-            CGRectMake(0, 0, screenBounds().size.width,
+            CGRectMake(0, 0, screenWidth(),
                        VLTableViewCellHeader::heightForHeaderWithStyle(kHeaderStyle)),
             0, kHeaderStyle);
     });
@@ -255,7 +252,7 @@ void VLRankViewController::familyRankTableViewCell(UITableViewCell& cell, int64_
         const auto& works = periodOf(m_workPeriods, path->section);
         if (at >= works.size())
             return;
-        VLUmengManager::setPlayUmengType(kPlaySourceRankList);
+        VLUmengManager::setPlayUmengType(kPlaySourceRankBoards);
         if (auto main = VLAppDelegate::mainViewController())
             main->showPlayCenterViewControllerWithOpusArray(works, static_cast<long>(index));
         return;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double kLeft = 18;
-constexpr double kGap = 10;
+constexpr double kRegionLeft = 18;
+constexpr double kRegionGap = 10;
 constexpr double kBoundsHeight = 30;
 
 CGSize textSize(const UILabel& label) {
@@ -38,8 +38,8 @@ void VLRegionPositionCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     double height = contentView()->bounds().size.height;
     CGSize text = textSize(*textLabel());
-    textLabel()->setFrame(CGRectMake(kLeft, (height - text.height) / 2, text.width, text.height));
+    textLabel()->setFrame(CGRectMake(kRegionLeft, (height - text.height) / 2, text.width, text.height));
     CGSize gps = textSize(*m_gpsLabel);
-    m_gpsLabel->setFrame(CGRectMake(CGRectGetMaxX(textLabel()->frame()) + kGap, (height - gps.height) / 2,
+    m_gpsLabel->setFrame(CGRectMake(CGRectGetMaxX(textLabel()->frame()) + kRegionGap, (height - gps.height) / 2,
                                     gps.width, gps.height));
 }

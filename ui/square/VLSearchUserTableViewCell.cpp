@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr double kAvatarSide = 50;
-constexpr double kTextLeft = 70;
+constexpr double kFoundAvatarSide = 50;
+constexpr double kFoundTextLeft = 70;
 constexpr double kTextWidth = 230;
-constexpr double kLineHeight = 20;
+constexpr double kFoundLineHeight = 20;
 constexpr double kLevelTop = 60;
 constexpr double kFollowWidth = 69;
 constexpr double kFollowHeight = 30;
@@ -53,26 +53,26 @@ std::shared_ptr<VLImageLabel> VLSearchUserTableViewCell::makeLevelLabel(CGRect f
 }
 
 void VLSearchUserTableViewCell::initViews() {
-    m_iconImageView = std::make_shared<VLWebImageView>(CGRectMake(10, 20, kAvatarSide, kAvatarSide));
-    m_iconImageView->layer()->setCornerRadius(kAvatarSide / 2);
+    m_iconImageView = std::make_shared<VLWebImageView>(CGRectMake(10, 20, kFoundAvatarSide, kFoundAvatarSide));
+    m_iconImageView->layer()->setCornerRadius(kFoundAvatarSide / 2);
     m_iconImageView->setClipsToBounds(true);
     contentView()->addSubview(m_iconImageView);
 
-    m_titleLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, 10, kTextWidth, kLineHeight));
+    m_titleLabel = std::make_shared<UILabel>(CGRectMake(kFoundTextLeft, 10, kTextWidth, kFoundLineHeight));
     m_titleLabel->setBackgroundColor(UIColor::clearColor());
     m_titleLabel->setFont(UIFont::systemFontOfSize(15));
     m_titleLabel->setTextColor(UIColor::blackColor());
     contentView()->addSubview(m_titleLabel);
 
-    m_contentLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, 35, kTextWidth, kLineHeight));
+    m_contentLabel = std::make_shared<UILabel>(CGRectMake(kFoundTextLeft, 35, kTextWidth, kFoundLineHeight));
     m_contentLabel->setFont(UIFont::systemFontOfSize(13));
     m_contentLabel->setTextColor(VLColorConfig::colorWithFont());
     contentView()->addSubview(m_contentLabel);
 
-    m_pointLevelLabel = makeLevelLabel(CGRectMake(kTextLeft, kLevelTop, 70, kLineHeight), "人气:");
+    m_pointLevelLabel = makeLevelLabel(CGRectMake(kFoundTextLeft, kLevelTop, 70, kFoundLineHeight), "人气:");
     // The wealth label starts 10 points back over the popularity label's end.
-    m_richLevelLabel = makeLevelLabel(CGRectMake(130, kLevelTop, 80, kLineHeight), "财富:");
-    m_richLevelNameLabel = std::make_shared<UILabel>(CGRectMake(185, kLevelTop, 30, kLineHeight));
+    m_richLevelLabel = makeLevelLabel(CGRectMake(130, kLevelTop, 80, kFoundLineHeight), "财富:");
+    m_richLevelNameLabel = std::make_shared<UILabel>(CGRectMake(185, kLevelTop, 30, kFoundLineHeight));
     m_richLevelNameLabel->setFont(UIFont::systemFontOfSize(13));
     m_richLevelNameLabel->setTextColor(VLColorConfig::colorWithFont());
     contentView()->addSubview(m_richLevelNameLabel);

@@ -32,8 +32,8 @@ namespace {
 
 constexpr unsigned kTableBackground = 0xEFEFF4;
 constexpr double kTitleSide = 50;
-constexpr double kTitleTop = 20;
-constexpr double kTitleHeight = 44;
+constexpr double kSquareTitleTop = 20;
+constexpr double kSquareTitleHeight = 44;
 constexpr double kArrowSide = 12;
 constexpr int64_t kSuperStarIndex = 4;
 constexpr int64_t kNearbyIndex = 6;
@@ -78,7 +78,7 @@ void VLSquareViewController::viewDidLoad() {
 
 void VLSquareViewController::initTitleButton() {
     m_titleButton = std::make_shared<VLImageLabel>(
-        CGRectMake(kTitleSide, kTitleTop, screenSize().width - 2 * kTitleSide, kTitleHeight));
+        CGRectMake(kTitleSide, kSquareTitleTop, screenSize().width - 2 * kTitleSide, kSquareTitleHeight));
     m_titleButton->setTitle(VLLocationViewController::regionStringWithID(m_curRegionID));
     m_titleButton->setTitleColor(UIColor::whiteColor());
     m_titleButton->setImageOnLeft(false);

@@ -16,15 +16,15 @@ namespace {
 
 constexpr double kAvatarLeft = 10;
 constexpr double kAvatarTop = 20;
-constexpr double kAvatarSide = 60;
-constexpr double kGap = 10;
-constexpr double kLineHeight = 15;
-constexpr double kLevelWidth = 70;
-constexpr double kBadgeSide = 20;
+constexpr double kStarAvatarSide = 60;
+constexpr double kStarGap = 10;
+constexpr double kStarLineHeight = 15;
+constexpr double kStarLevelWidth = 70;
+constexpr double kStarBadgeSide = 20;
 constexpr double kWorksWidth = 100;
 constexpr double kVisitsExtraWidth = 40;
 
-std::shared_ptr<UILabel> makeLabel(CGRect frame, double fontSize) {
+std::shared_ptr<UILabel> starLabel(CGRect frame, double fontSize) {
     auto label = std::make_shared<UILabel>(frame);
     label->setFont(UIFont::systemFontOfSize(fontSize));
     return label;
@@ -37,35 +37,35 @@ VLSuperStarCell::VLSuperStarCell(UITableViewCellStyle style, const std::string& 
     const double width = UIScreen::mainScreen().bounds().size.width;
     const double H = kCellHeight;
     m_userPicImageView =
-        std::make_shared<VLWebImageView>(CGRectMake(kAvatarLeft, kAvatarTop, kAvatarSide, kAvatarSide));
-    m_userPicImageView->layer()->setCornerRadius(kAvatarSide / 2);
+        std::make_shared<VLWebImageView>(CGRectMake(kAvatarLeft, kAvatarTop, kStarAvatarSide, kStarAvatarSide));
+    m_userPicImageView->layer()->setCornerRadius(kStarAvatarSide / 2);
     m_userPicImageView->setClipsToBounds(true);
     contentView()->addSubview(m_userPicImageView);
 
-    const double avatarRight = kAvatarLeft + kAvatarSide;
-    const double textLeft = avatarRight + kGap;
-    const double textWidth = width - avatarRight - 2 * kGap;
-    m_userNameLabel = makeLabel(CGRectMake(textLeft, kGap, textWidth, 20), 15);
+    const double avatarRight = kAvatarLeft + kStarAvatarSide;
+    const double textLeft = avatarRight + kStarGap;
+    const double textWidth = width - avatarRight - 2 * kStarGap;
+    m_userNameLabel = starLabel(CGRectMake(textLeft, kStarGap, textWidth, 20), 15);
     m_userNameLabel->setTextColor(UIColor::blackColor());
     contentView()->addSubview(m_userNameLabel);
 
-    const CGRect hotFrame = CGRectMake(textLeft, H / 2 - kLineHeight, kLevelWidth, kLineHeight);
+    const CGRect hotFrame = CGRectMake(textLeft, H / 2 - kStarLineHeight, kStarLevelWidth, kStarLineHeight);
     m_hotLevelLabel = makeLevelLabel(hotFrame, "人气:");
-    m_hotLevelLabel->setImage(VLGlobalFunc::getImageWithHotlevel(0), CGSizeMake(kBadgeSide, kBadgeSide));
+    m_hotLevelLabel->setImage(VLGlobalFunc::getImageWithHotlevel(0), CGSizeMake(kStarBadgeSide, kStarBadgeSide));
     m_richLevelLabel = makeLevelLabel(
-        CGRectMake(hotFrame.origin.x + kLevelWidth + kGap, hotFrame.origin.y, kLevelWidth, kLineHeight),
+        CGRectMake(hotFrame.origin.x + kStarLevelWidth + kStarGap, hotFrame.origin.y, kStarLevelWidth, kStarLineHeight),
         "财富:");
-    m_richLevelLabel->setImage(VLGlobalFunc::getImageWithRichlevel(0), CGSizeMake(kBadgeSide, kBadgeSide));
+    m_richLevelLabel->setImage(VLGlobalFunc::getImageWithRichlevel(0), CGSizeMake(kStarBadgeSide, kStarBadgeSide));
 
-    m_attionCountLabel = makeLabel(CGRectMake(textLeft, H / 2 + 5, textWidth, kLineHeight), 13);
+    m_attionCountLabel = starLabel(CGRectMake(textLeft, H / 2 + 5, textWidth, kStarLineHeight), 13);
     m_attionCountLabel->setTextColor(UIColor::lightGrayColor());
     contentView()->addSubview(m_attionCountLabel);
 
-    const CGRect worksFrame = CGRectMake(textLeft, H - kGap - kLineHeight, kWorksWidth, kLineHeight);
-    m_workCountLabel = makeLabel(worksFrame, 15);
+    const CGRect worksFrame = CGRectMake(textLeft, H - kStarGap - kStarLineHeight, kWorksWidth, kStarLineHeight);
+    m_workCountLabel = starLabel(worksFrame, 15);
     contentView()->addSubview(m_workCountLabel);
-    m_visitCountLabel = makeLabel(CGRectMake(textLeft + kWorksWidth + kGap, worksFrame.origin.y,
-                                             kWorksWidth + kVisitsExtraWidth, kLineHeight),
+    m_visitCountLabel = starLabel(CGRectMake(textLeft + kWorksWidth + kStarGap, worksFrame.origin.y,
+                                             kWorksWidth + kVisitsExtraWidth, kStarLineHeight),
                                   15);
     contentView()->addSubview(m_visitCountLabel);
 }
@@ -88,9 +88,9 @@ void VLSuperStarCell::updateCellWithData(const std::shared_ptr<VLSuperStarInfo>&
                        imageFromCacheWithName("defaultImage"));
     m_userNameLabel->setText(stringDecode(info->userName.value_or("")).value_or(""));
     m_hotLevelLabel->setImage(VLGlobalFunc::getImageWithHotlevel(static_cast<long>(info->hotLevel)),
-                              CGSizeMake(kBadgeSide, kBadgeSide));
+                              CGSizeMake(kStarBadgeSide, kStarBadgeSide));
     m_richLevelLabel->setImage(VLGlobalFunc::getImageWithRichlevel(static_cast<long>(info->richLevel)),
-                               CGSizeMake(kBadgeSide, kBadgeSide));
+                               CGSizeMake(kStarBadgeSide, kStarBadgeSide));
     m_attionCountLabel->setText(platform::FormatString("%ld关注", info->fansCount));
     m_workCountLabel->setText(platform::FormatString("作品数：%ld", info->workCount));
     m_visitCountLabel->setText(platform::FormatString("来访人数：%ld", info->visitCount));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr unsigned kTableBackground = 0xEFEFF4;
+constexpr unsigned kStarTableBackground = 0xEFEFF4;
 
 } // namespace
 
@@ -31,7 +31,7 @@ void VLSuperStarViewController::initTableView() {
     const CGRect bounds = view()->bounds();
     table->setFrame(CGRectMake(0, kNavBarHeight, bounds.size.width,
                                bounds.size.height - kNavBarHeight - kBottomBarHeight));
-    table->setBackgroundColor(HexColor(kTableBackground));
+    table->setBackgroundColor(HexColor(kStarTableBackground));
     setEnableHeaderRefresh(false);
     table->reloadData();
 }

@@ -81,10 +81,6 @@ std::string idOf(const nlohmann::json& entry) {
     return platform::Json::getString(entry, "id");
 }
 
-double screenHeight() {
-    return UIScreen::mainScreen().bounds().size.height;
-}
-
 } // namespace
 
 // The bar waits just below the view's lower edge and rises with the keyboard.
@@ -255,7 +251,7 @@ void NowPlayingSongViewController::addFooterView() {
         return;
     m_tableView->layoutIfNeeded();
     const CGRect table = m_tableView->frame();
-    const double top = std::max(screenHeight() - kBottomBarHeight, m_tableView->contentSize().height);
+    const double top = std::max(screenSize().height - kBottomBarHeight, m_tableView->contentSize().height);
     const CGRect frame = CGRectMake(0, top, table.size.width, table.size.height);
     if (m_refreshFooterView && m_refreshFooterView->superview().get() == m_tableView.get()) {
         m_refreshFooterView->setFrame(frame);
@@ -527,7 +523,7 @@ void NowPlayingSongViewController::scrollViewDidScroll(UIScrollView& scrollView)
         m_refreshFooterView->scrollViewDidScroll(scrollView);
     const double y = scrollView.contentOffset().y;
     stretchPicture(y);
-    showScrollToTop(y >= screenHeight() / 2);
+    showScrollToTop(y >= screenSize().height / 2);
 }
 
 void NowPlayingSongViewController::scrollViewDidEndDragging(UIScrollView& scrollView, bool) {

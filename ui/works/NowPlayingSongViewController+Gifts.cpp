@@ -10,6 +10,7 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
+#include "base/Tools/GlobalFunctions.h"
 #include "base/model/OpusInfo.h"
 #include "http/VLHTTPFactory.h"
 #include "platform/foundation/FormatString.h"
@@ -22,10 +23,6 @@ namespace {
 
 // The panel's setting for gifts to a work.
 constexpr uint64_t kWorkGifts = 1;
-
-double screenHeight() {
-    return UIScreen::mainScreen().bounds().size.height;
-}
 
 } // namespace
 
@@ -71,7 +68,7 @@ void NowPlayingSongViewController::sendGiftBtnClick() {
             m_isSendGiftFansListNeedReloading = false;
         }
     }
-    m_modelessView->presentPanel(m_sendGiftViewCtrl->view(), view(), screenHeight());
+    m_modelessView->presentPanel(m_sendGiftViewCtrl->view(), view(), screenSize().height);
 }
 
 // The panel slides away first; what was sent is then counted on the card and
@@ -80,7 +77,7 @@ void NowPlayingSongViewController::touchBackground(VLModelessView&) {
     if (!m_sendGiftViewCtrl || !m_modelessView)
         return;
     std::weak_ptr<UIResponder> weak = weak_from_this();
-    m_modelessView->dismissPanel(m_sendGiftViewCtrl->view(), view(), screenHeight(), [weak] {
+    m_modelessView->dismissPanel(m_sendGiftViewCtrl->view(), view(), screenSize().height, [weak] {
         if (auto self = actionTarget(weak))
             self->giftPanelClosed();
     });

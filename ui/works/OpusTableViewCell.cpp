@@ -21,7 +21,7 @@ constexpr double kIntroPadding = 5;
 constexpr double kCircleSide = 10;
 constexpr double kCircleTop = 20;
 constexpr double kTimeTop = 34;
-constexpr double kTimeHeight = 20;
+constexpr double kOpusTimeHeight = 20;
 constexpr double kDeleteWidth = 50;
 constexpr double kDeleteHeight = 20;
 constexpr double kDeleteGap = 5;
@@ -121,6 +121,6 @@ void OpusTableViewCell::layoutSubviews() {
         lineLength = screenSize().height;
     m_lineView->setFrame(CGRectMake(kLineLeft - 0.5, 0, 1, lineLength));
     m_circleView->setFrame(CGRectMake(kLineLeft - kCircleSide / 2, kCircleTop, kCircleSide, kCircleSide));
-    m_timeLabel->setFrame(CGRectMake(0, kTimeTop, kContentLeft, kTimeHeight));
+    m_timeLabel->setFrame(CGRectMake(0, kTimeTop, kContentLeft, kOpusTimeHeight));
     setSeparatorTop(static_cast<float>(lineLength - 0.5));
 }

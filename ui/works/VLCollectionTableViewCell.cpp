@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr double kButtonWidth = 80;
-constexpr double kButtonHeight = 33;
+constexpr double kCollectionButtonWidth = 80;
+constexpr double kCollectionButtonHeight = 33;
 constexpr double kPicture = 44;
-constexpr double kTextLeft = 64;
+constexpr double kCollectionTextLeft = 64;
 constexpr unsigned kTrackColor = 0xFDE3E4;
 constexpr long kConfirmButton = 1;
 
@@ -54,7 +54,7 @@ void VLCollectionTableViewCell::buildViews() {
     m_headImageView->layer()->setMasksToBounds(true);
     contentView()->addSubview(m_headImageView);
 
-    m_titleLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, 9, width - kTextLeft - 140, 22));
+    m_titleLabel = std::make_shared<UILabel>(CGRectMake(kCollectionTextLeft, 9, width - kCollectionTextLeft - 140, 22));
     m_titleLabel->setFont(UIFont::systemFontOfSize(15));
     m_titleLabel->setTextColor(VLColorConfig::colorWithFont());
     contentView()->addSubview(m_titleLabel);
@@ -62,13 +62,13 @@ void VLCollectionTableViewCell::buildViews() {
     m_videoMarkView->setHidden(true);
     contentView()->addSubview(m_videoMarkView);
 
-    m_artistLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, 33, width - kTextLeft - 110, 16));
+    m_artistLabel = std::make_shared<UILabel>(CGRectMake(kCollectionTextLeft, 33, width - kCollectionTextLeft - 110, 16));
     m_artistLabel->setFont(UIFont::systemFontOfSize(12));
     m_artistLabel->setTextColor(VLColorConfig::colorWithNormalOrange());
     contentView()->addSubview(m_artistLabel);
 
     m_playButton = std::make_shared<UIButton>(CGRectMake(
-        width - kButtonWidth - 15, (heightWithCell() - kButtonHeight) / 2, kButtonWidth, kButtonHeight));
+        width - kCollectionButtonWidth - 15, (heightWithCell() - kCollectionButtonHeight) / 2, kCollectionButtonWidth, kCollectionButtonHeight));
     m_playButton->setTitle("播放", UIControlStateNormal);
     m_playButton->setTitleColor(VLColorConfig::colorWithSystemHotRed(), UIControlStateNormal);
     m_playButton->titleLabel()->setFont(UIFont::systemFontOfSize(15));

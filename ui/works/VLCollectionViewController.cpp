@@ -23,7 +23,7 @@ namespace {
 
 // Under this many works the tip row shows.
 constexpr size_t kTipBelow = 3;
-constexpr const char* kCallStatusChanged = "vlNotificationCallStatusChanged";
+constexpr const char* kCallStatusChangedNotification = "vlNotificationCallStatusChanged";
 
 } // namespace
 
@@ -60,7 +60,7 @@ void VLCollectionViewController::viewDidLoad() {
         kMessageTypeAudioState, IAudioStateObserver::GetDefault(),
         std::dynamic_pointer_cast<IMessageTarget>(shared_from_this()));
     NSNotificationCenter::defaultCenter().addObserver(
-        this, kCallStatusChanged, [this](const NSNotification&) { appCallInNotification(); });
+        this, kCallStatusChangedNotification, [this](const NSNotification&) { appCallInNotification(); });
     table->reloadData();
 }
 

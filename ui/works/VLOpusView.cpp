@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double kInset = 5;
-constexpr double kTextLeft = 10;
+constexpr double kOpusTextLeft = 10;
 constexpr double kNameHeight = 20;
 constexpr double kSingerHeight = 20;
 constexpr double kCountersHeight = 15;
@@ -168,12 +168,12 @@ void VLOpusView::layoutSubviews() {
     m_opusImageView->setFrame(CGRectMake(pictureX, kInset, side, side));
     m_playImageView->setFrame(CGRectMake((side - kPlaySymbolSide) / 2, (side - kPlaySymbolSide) / 2,
                                          kPlaySymbolSide, kPlaySymbolSide));
-    const double textWidth = std::max(0.0, pictureX - kTextLeft - 10);
-    m_nameLabel->setFrame(CGRectMake(kTextLeft, kInset, textWidth, kNameHeight));
+    const double textWidth = std::max(0.0, pictureX - kOpusTextLeft - 10);
+    m_nameLabel->setFrame(CGRectMake(kOpusTextLeft, kInset, textWidth, kNameHeight));
     if (m_userNameLabel)
         m_userNameLabel->setFrame(
-            CGRectMake(kTextLeft, height - kInset - kSingerHeight, textWidth, kSingerHeight));
+            CGRectMake(kOpusTextLeft, height - kInset - kSingerHeight, textWidth, kSingerHeight));
     if (m_popularView)
         m_popularView->setFrame(
-            CGRectMake(kTextLeft, height - kInset - kCountersHeight, textWidth, kCountersHeight));
+            CGRectMake(kOpusTextLeft, height - kInset - kCountersHeight, textWidth, kCountersHeight));
 }

@@ -26,7 +26,7 @@ constexpr const char* kPlaceholder = "s_hotwork_threeItem_default";
 constexpr const char* kNothingPlaying = "你当前没有播放任何作品哦～";
 constexpr const char* kLoading = "作品正在加载中...";
 
-std::shared_ptr<INowPlayingSongViewController> playCenter() {
+std::shared_ptr<INowPlayingSongViewController> defaultPlayCenter() {
     return std::dynamic_pointer_cast<INowPlayingSongViewController>(
         VLNeighbours::shared().defaultPlayCenterViewCtrl());
 }
@@ -176,7 +176,7 @@ void VLPlayingControlBarView::playStateDidChanged(const std::shared_ptr<void>& o
 }
 
 void VLPlayingControlBarView::stopPlaying() {
-    auto center = playCenter();
+    auto center = defaultPlayCenter();
     if (m_isPlaying) {
         if (center)
             center->pausePlay();

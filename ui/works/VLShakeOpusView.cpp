@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kInset = 8;
+constexpr double kShakeInset = 8;
 constexpr double kTextGap = 10;
 constexpr double kLineHeight = 20;
 
@@ -179,13 +179,13 @@ void VLShakeOpusView::setButtonImage(bool playing) {
 
 void VLShakeOpusView::layoutSubviews() {
     const double width = bounds().size.width, height = bounds().size.height;
-    const double side = height - 2 * kInset;
-    m_avatarImageView->setFrame(CGRectMake(kInset, kInset, side, side));
-    const double textLeft = kInset + side + kTextGap;
-    const double buttonLeft = width - kInset - kButtonSide;
-    const double textWidth = std::max(0.0, buttonLeft - textLeft - kInset);
-    m_userNameLabel->setFrame(CGRectMake(textLeft, kInset - 2, textWidth, kLineHeight + 2));
-    m_workNameLabel->setFrame(CGRectMake(textLeft, kInset + kLineHeight, textWidth, kLineHeight));
-    m_missTimeLabel->setFrame(CGRectMake(textLeft, kInset + 2 * kLineHeight, textWidth, kLineHeight));
+    const double side = height - 2 * kShakeInset;
+    m_avatarImageView->setFrame(CGRectMake(kShakeInset, kShakeInset, side, side));
+    const double textLeft = kShakeInset + side + kTextGap;
+    const double buttonLeft = width - kShakeInset - kButtonSide;
+    const double textWidth = std::max(0.0, buttonLeft - textLeft - kShakeInset);
+    m_userNameLabel->setFrame(CGRectMake(textLeft, kShakeInset - 2, textWidth, kLineHeight + 2));
+    m_workNameLabel->setFrame(CGRectMake(textLeft, kShakeInset + kLineHeight, textWidth, kLineHeight));
+    m_missTimeLabel->setFrame(CGRectMake(textLeft, kShakeInset + 2 * kLineHeight, textWidth, kLineHeight));
     m_playButton->setFrame(CGRectMake(buttonLeft, (height - kButtonSide) / 2, kButtonSide, kButtonSide));
 }

@@ -34,12 +34,12 @@ constexpr double kHalfWidth = 220;
 constexpr double kHalfHeight = 110;
 constexpr double kBirdWidth = 70;
 constexpr double kBirdHeight = 46;
-constexpr double kLineHeight = 3;
+constexpr double kShakeLineHeight = 3;
 constexpr double kTipHeight = 50;
 constexpr double kActivityTop = 40;
 
 // Share targets of the sheet, in its order, with the link's platform codes.
-constexpr long kWeChatChat = 0, kWeChatTimeline = 1, kQQChat = 2, kQzone = 3, kWeibo = 4;
+constexpr long kSheetWeChatChat = 0, kSheetWeChatTimeline = 1, kSheetQQChat = 2, kSheetQzone = 3, kSheetWeibo = 4;
 constexpr int64_t kLinkCodes[] = {0, 1, 4, 3, 2};
 // The share kind of a web page.
 constexpr int kShareKindWebPage = 2;
@@ -119,11 +119,11 @@ void VLShakeViewController::makeViews() {
 
     // The lines sit on the halves' inner edges and travel with them.
     m_upLineView = std::make_shared<UIImageView>(imageFromCacheWithName("share_downline"));
-    m_upLineView->setFrame(CGRectMake(-halfLeft, kHalfHeight - kLineHeight, width, kLineHeight));
+    m_upLineView->setFrame(CGRectMake(-halfLeft, kHalfHeight - kShakeLineHeight, width, kShakeLineHeight));
     m_upLineView->setHidden(true);
     m_upImageView->addSubview(m_upLineView);
     m_downLineView = std::make_shared<UIImageView>(imageFromCacheWithName("share_upline"));
-    m_downLineView->setFrame(CGRectMake(-halfLeft, 0, width, kLineHeight));
+    m_downLineView->setFrame(CGRectMake(-halfLeft, 0, width, kShakeLineHeight));
     m_downLineView->setHidden(true);
     m_downImageView->addSubview(m_downLineView);
 
@@ -363,7 +363,7 @@ void VLShakeViewController::shareUseWeiXinWithFriends(bool toFriends) {
     auto share = VLNeighbours::shared().shareManager();
     if (!share)
         return;
-    const std::string link = shareLink(kLinkCodes[toFriends ? kWeChatChat : kWeChatTimeline]);
+    const std::string link = shareLink(kLinkCodes[toFriends ? kSheetWeChatChat : kSheetWeChatTimeline]);
     share->shareWeiXinInAPP(kShareKindWebPage, shareText(false, link), link, "", "", sharePicture(),
                             toFriends, nullptr);
 }
@@ -372,7 +372,7 @@ void VLShakeViewController::shareUseTencentToZone(bool toZone) {
     auto share = VLNeighbours::shared().shareManager();
     if (!share)
         return;
-    const std::string link = shareLink(kLinkCodes[toZone ? kQzone : kQQChat]);
+    const std::string link = shareLink(kLinkCodes[toZone ? kSheetQzone : kSheetQQChat]);
     const std::string picture = m_opusDict ? ModelReader::text(*m_opusDict, "wi").value_or("") : "";
     share->shareQQInAPP(kShareKindWebPage, shareText(false, link), link, "", picture, toZone, nullptr);
 }
@@ -381,5 +381,5 @@ void VLShakeViewController::shareUseSina() {
     auto share = VLNeighbours::shared().shareManager();
     if (!share)
         return;
-    share->shareWeiBoInAPPWithText(shareText(true, shareLink(kLinkCodes[kWeibo])), sharePicture(), nullptr);
+    share->shareWeiBoInAPPWithText(shareText(true, shareLink(kLinkCodes[kSheetWeibo])), sharePicture(), nullptr);
 }

@@ -23,13 +23,13 @@ namespace {
 
 constexpr double kPhotoSize = 60;
 constexpr double kMargin = 10;
-constexpr double kTextLeft = kMargin + kPhotoSize + kMargin;
-constexpr double kButtonWidth = 69;
-constexpr double kButtonHeight = 30;
+constexpr double kUserInfoTextLeft = kMargin + kPhotoSize + kMargin;
+constexpr double kUserInfoButtonWidth = 69;
+constexpr double kUserInfoButtonHeight = 30;
 constexpr double kFollowFromRight = 158;
 constexpr double kCountersTop = 90;
-constexpr double kCountersHeight = 12;
-constexpr double kGap = 8;
+constexpr double kUserInfoCountersHeight = 12;
+constexpr double kUserInfoGap = 8;
 constexpr unsigned kIntroGrey = 0x8E8E8E;
 
 double introWidth() {
@@ -52,7 +52,7 @@ double VLUserInfoTableViewCell::heightForIntro(const std::string& intro) {
 
 void VLUserInfoTableViewCell::initViews() {
     const double width = screenWidth();
-    const double textWidth = width - kTextLeft - kFollowFromRight - 5;
+    const double textWidth = width - kUserInfoTextLeft - kFollowFromRight - 5;
     m_userPhotoBtn = std::make_shared<UIButton>(CGRectMake(kMargin, kMargin, kPhotoSize, kPhotoSize));
     m_userPhotoBtn->layer()->setCornerRadius(kPhotoSize / 2);
     m_userPhotoBtn->setClipsToBounds(true);
@@ -61,7 +61,7 @@ void VLUserInfoTableViewCell::initViews() {
         this, [this](UIControl&, UIEvent*) { btnClickEvent(*m_userPhotoBtn); }, UIControlEventTouchUpInside);
     contentView()->addSubview(m_userPhotoBtn);
 
-    m_userNameLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, 12, textWidth, 18));
+    m_userNameLabel = std::make_shared<UILabel>(CGRectMake(kUserInfoTextLeft, 12, textWidth, 18));
     m_userNameLabel->setFont(UIFont::systemFontOfSize(14));
     m_userNameLabel->setTextColor(VLColorConfig::colorWithFamilyName());
     contentView()->addSubview(m_userNameLabel);
@@ -70,10 +70,10 @@ void VLUserInfoTableViewCell::initViews() {
     m_familyBadgeView = VLNeighbours::shared().makeFamilyBadgeView();
     if (!m_familyBadgeView)
         m_familyBadgeView = std::make_shared<UIView>();
-    m_familyBadgeView->setFrame(CGRectMake(kTextLeft, 32, 100, 20));
+    m_familyBadgeView->setFrame(CGRectMake(kUserInfoTextLeft, 32, 100, 20));
     contentView()->addSubview(m_familyBadgeView);
 
-    m_userHotLevelView = std::make_shared<VLImageLabel>(CGRectMake(kTextLeft, 56, textWidth, 15));
+    m_userHotLevelView = std::make_shared<VLImageLabel>(CGRectMake(kUserInfoTextLeft, 56, textWidth, 15));
     m_userHotLevelView->setImageOnLeft(false);
     m_userHotLevelView->setFont(UIFont::systemFontOfSize(12));
     m_userHotLevelView->setTitleColor(HexColor(kIntroGrey));
@@ -81,27 +81,27 @@ void VLUserInfoTableViewCell::initViews() {
     contentView()->addSubview(m_userHotLevelView);
 
     const double followLeft = width - kFollowFromRight;
-    m_followBtn = makeRoundButton(CGRectMake(followLeft, kMargin, kButtonWidth, kButtonHeight), "关注",
+    m_followBtn = makeRoundButton(CGRectMake(followLeft, kMargin, kUserInfoButtonWidth, kUserInfoButtonHeight), "关注",
                                   "nowplaying_payatt_no");
     m_sendMsgBtn =
-        makeRoundButton(CGRectMake(followLeft + kButtonWidth + kMargin, kMargin, kButtonWidth, kButtonHeight),
+        makeRoundButton(CGRectMake(followLeft + kUserInfoButtonWidth + kMargin, kMargin, kUserInfoButtonWidth, kUserInfoButtonHeight),
                         "发消息", "nowplaying_sendmsg");
     m_singBtn = makeRoundButton(
-        CGRectMake(followLeft, kMargin + kButtonHeight + kGap, 2 * kButtonWidth + kMargin, kButtonHeight),
+        CGRectMake(followLeft, kMargin + kUserInfoButtonHeight + kUserInfoGap, 2 * kUserInfoButtonWidth + kMargin, kUserInfoButtonHeight),
         "我也要唱", nullptr);
     m_singBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
 
-    m_popularView = std::make_shared<VLWorkPopularView>(CGRectMake(18, kCountersTop, 240, kCountersHeight));
+    m_popularView = std::make_shared<VLWorkPopularView>(CGRectMake(18, kCountersTop, 240, kUserInfoCountersHeight));
     m_popularView->setFont(UIFont::systemFontOfSize(10));
     contentView()->addSubview(m_popularView);
 
     m_lineImageView =
-        std::make_shared<UIImageView>(CGRectMake(0, kCountersTop + kCountersHeight + kGap, width, 1));
+        std::make_shared<UIImageView>(CGRectMake(0, kCountersTop + kUserInfoCountersHeight + kUserInfoGap, width, 1));
     m_lineImageView->setImage(UIImage::imageNamed("m_separator_line"));
     contentView()->addSubview(m_lineImageView);
 
     m_introInfoLabel = std::make_shared<UILabel>(
-        CGRectMake(kMargin, CGRectGetMaxY(m_lineImageView->frame()) + kGap, introWidth(), 0));
+        CGRectMake(kMargin, CGRectGetMaxY(m_lineImageView->frame()) + kUserInfoGap, introWidth(), 0));
     m_introInfoLabel->setFont(UIFont::systemFontOfSize(kIntroFontSize));
     m_introInfoLabel->setTextColor(HexColor(kIntroGrey));
     m_introInfoLabel->setTextAlignment(NSTextAlignment::Left);

@@ -27,7 +27,7 @@ constexpr double kIndexWidth = 30;
 constexpr double kAvatarSize = 50;
 constexpr double kGiftSize = 50;
 constexpr double kGiftFromRight = 60;
-constexpr double kTextLeft = kIndexWidth + kAvatarSize + 10;
+constexpr double kSeatTextLeft = kIndexWidth + kAvatarSize + 10;
 constexpr unsigned kGreyText = 0x848484;
 
 std::string decodedText(const nlohmann::json& data, const char* key) {
@@ -58,18 +58,18 @@ void VLVipSeatCell::initViews() {
     m_avatarImageView->setClipsToBounds(true);
     contentView()->addSubview(m_avatarImageView);
 
-    const double textWidth = width - kTextLeft - kGiftFromRight - 5;
+    const double textWidth = width - kSeatTextLeft - kGiftFromRight - 5;
     m_usernameView = VLNeighbours::shared().makeFamilyBadgeView();
     if (!m_usernameView)
         m_usernameView = std::make_shared<UIView>();
-    m_usernameView->setFrame(CGRectMake(kTextLeft, 10, textWidth, 25));
+    m_usernameView->setFrame(CGRectMake(kSeatTextLeft, 10, textWidth, 25));
     if (auto badge = std::dynamic_pointer_cast<IVLFamilyBadgeView>(m_usernameView)) {
         badge->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         badge->titleLabel()->setTextColor(VLColorConfig::colorWithFamilyName());
     }
     contentView()->addSubview(m_usernameView);
 
-    m_levelView = std::make_shared<VLImageLabel>(CGRectMake(kTextLeft, 38, 65, 15));
+    m_levelView = std::make_shared<VLImageLabel>(CGRectMake(kSeatTextLeft, 38, 65, 15));
     m_levelView->setImageOnLeft(false);
     m_levelView->setFont(UIFont::systemFontOfSize(12));
     m_levelView->setTitleColor(HexColor(kGreyText));

@@ -19,12 +19,12 @@ namespace {
 constexpr double kPictureLeft = 40;
 constexpr double kPictureTop = 12;
 constexpr double kPictureSide = 60;
-constexpr double kTextLeft = 110;
+constexpr double kRankTextLeft = 110;
 constexpr double kTitleTop = 8;
 constexpr double kNameTop = 33;
-constexpr double kNameHeight = 18;
-constexpr double kCountersTop = 60;
-constexpr double kCountersHeight = 18;
+constexpr double kRankNameHeight = 18;
+constexpr double kRankCountersTop = 60;
+constexpr double kRankCountersHeight = 18;
 
 UIColor rgb(unsigned value) {
     return UIColor::colorWithRed(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
@@ -38,7 +38,7 @@ VLWorkRankTableViewCell::VLWorkRankTableViewCell(UITableViewCellStyle style,
     : UITableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     const double width = screenWidth();
-    const double textWidth = width - kTextLeft - kRightMargin;
+    const double textWidth = width - kRankTextLeft - kRightMargin;
 
     m_lineView = std::make_shared<UIView>(CGRectMake(kLineLeft, 0, 1, kHeight));
     m_lineView->setBackgroundColor(rankColor(1));
@@ -59,13 +59,13 @@ VLWorkRankTableViewCell::VLWorkRankTableViewCell(UITableViewCellStyle style,
     m_webImageView->setClipsToBounds(true);
     contentView()->addSubview(m_webImageView);
 
-    m_titleLabel = std::make_shared<UILabel>(CGRectMake(kTextLeft, kTitleTop, textWidth, 20));
+    m_titleLabel = std::make_shared<UILabel>(CGRectMake(kRankTextLeft, kTitleTop, textWidth, 20));
     m_titleLabel->setFont(UIFont::systemFontOfSize(14));
     m_titleLabel->setTextColor(VLColorConfig::colorWithFont());
     contentView()->addSubview(m_titleLabel);
 
     // The name may take up to half the text column; the hot value follows it.
-    m_maxNameFrame = CGRectMake(kTextLeft, kNameTop, textWidth / 2, kNameHeight);
+    m_maxNameFrame = CGRectMake(kRankTextLeft, kNameTop, textWidth / 2, kRankNameHeight);
     m_nameLabel = std::make_shared<UILabel>(m_maxNameFrame);
     m_nameLabel->setFont(UIFont::systemFontOfSize(13));
     m_nameLabel->setTextColor(VLColorConfig::colorWithFamilyName());
@@ -79,7 +79,7 @@ VLWorkRankTableViewCell::VLWorkRankTableViewCell(UITableViewCellStyle style,
     contentView()->addSubview(m_hotImageLabel);
 
     m_popularView =
-        std::make_shared<VLWorkPopularView>(CGRectMake(kTextLeft, kCountersTop, textWidth, kCountersHeight));
+        std::make_shared<VLWorkPopularView>(CGRectMake(kRankTextLeft, kRankCountersTop, textWidth, kRankCountersHeight));
     m_popularView->setFont(UIFont::systemFontOfSize(12));
     contentView()->addSubview(m_popularView);
     placeName();
@@ -137,5 +137,5 @@ void VLWorkRankTableViewCell::placeName() {
     m_nameLabel->setFrame(frame);
     const double hotLeft = CGRectGetMaxX(frame) + kHotGap;
     m_hotImageLabel->setFrame(
-        CGRectMake(hotLeft, kNameTop, std::max(0.0, screenWidth() - kRightMargin - hotLeft), kNameHeight));
+        CGRectMake(hotLeft, kNameTop, std::max(0.0, screenWidth() - kRightMargin - hotLeft), kRankNameHeight));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRefreshInterval = 0.05;
+constexpr double kFullScreenRefreshInterval = 0.05;
 constexpr double kWordRoll = 0.1;
 constexpr double kSentenceRoll = 0.3;
 
@@ -58,7 +58,7 @@ void VLFullScreenLyricView::StartRefresh() {
     if (m_timer)
         return;
     // The timer dies with the view (the destructor invalidates it), so the raw pointer is safe.
-    m_timer = NSTimer::scheduledTimerWithTimeInterval(kRefreshInterval, true,
+    m_timer = NSTimer::scheduledTimerWithTimeInterval(kFullScreenRefreshInterval, true,
                                                       [this](NSTimer&) { onRefreshLyric(); });
 }
 

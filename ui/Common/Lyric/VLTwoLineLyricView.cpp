@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRefreshInterval = 0.03;
+constexpr double kTwoLineRefreshInterval = 0.03;
 constexpr double kStripHeight = 55;
 
 std::shared_ptr<CTLine> lineInColor(const std::string& text, const UIColor& color) {
@@ -48,7 +48,7 @@ void VLTwoLineLyricView::StartRefresh() {
     if (m_timer)
         return;
     // The timer dies with the view (the destructor invalidates it), so the raw pointer is safe.
-    m_timer = NSTimer::scheduledTimerWithTimeInterval(kRefreshInterval, true,
+    m_timer = NSTimer::scheduledTimerWithTimeInterval(kTwoLineRefreshInterval, true,
                                                       [this](NSTimer&) { onRefreshLyric(); });
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kBarHeight = 40;
+constexpr double kDatePickerBarHeight = 40;
 constexpr double kButtonSide = 40;
 
 } // namespace
@@ -22,7 +22,7 @@ VLDatePicker::VLDatePicker(CGRect frame, int style) : UIView(frame) {
     const double w = frame.size.width, h = frame.size.height;
     CGRect wheel = CGRectMake(0, 0, w, h);
     if (style != 0) {
-        auto line = std::make_shared<UIView>(CGRectMake(0, kBarHeight, w, 0.5));
+        auto line = std::make_shared<UIView>(CGRectMake(0, kDatePickerBarHeight, w, 0.5));
         line->setBackgroundColor(HexColor(0xC1C1C1));
         addSubview(line);
         m_okBtn = makeButton(CGRectMake(w - 50, 0, kButtonSide, kButtonSide), "完成");
@@ -44,7 +44,7 @@ VLDatePicker::VLDatePicker(CGRect frame, int style) : UIView(frame) {
                 },
                 UIControlEventTouchUpInside);
         }
-        wheel = CGRectMake(0, kBarHeight, w, h - kBarHeight);
+        wheel = CGRectMake(0, kDatePickerBarHeight, w, h - kDatePickerBarHeight);
     }
     m_datePicker = std::make_shared<UIDatePicker>(wheel);
     m_datePicker->setDatePickerMode(UIDatePickerMode::Date);

@@ -12,7 +12,7 @@ constexpr double kLevelWidth = 70;
 // The wealth label starts inside the popularity label, as the strip is drawn.
 constexpr double kWealthLeft = 65;
 constexpr double kWealthNameLeft = 125;
-constexpr double kFontSize = 12;
+constexpr double kPopularFontSize = 12;
 
 long badgeLevel(int64_t level) {
     return static_cast<long>(std::clamp<int64_t>(level, 0, 1000000));
@@ -29,7 +29,7 @@ void VLUserPopularView::initSubViews() {
     m_wealthImageLabel = makeLevelLabel(kWealthLeft, "财富:");
     m_wealthNameLabel =
         std::make_shared<UILabel>(CGRectMake(kWealthNameLeft, 0, kLevelWidth, frame().size.height));
-    m_wealthNameLabel->setFont(UIFont::systemFontOfSize(kFontSize));
+    m_wealthNameLabel->setFont(UIFont::systemFontOfSize(kPopularFontSize));
     addSubview(m_wealthNameLabel);
 }
 
@@ -37,7 +37,7 @@ std::shared_ptr<VLImageLabel> VLUserPopularView::makeLevelLabel(double left, con
     auto label = std::make_shared<VLImageLabel>(CGRectMake(left, 0, kLevelWidth, frame().size.height));
     label->setTitle(std::string(title));
     label->setImageOnLeft(false);
-    label->setFont(UIFont::systemFontOfSize(kFontSize));
+    label->setFont(UIFont::systemFontOfSize(kPopularFontSize));
     addSubview(label);
     return label;
 }
