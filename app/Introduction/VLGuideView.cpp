@@ -11,7 +11,7 @@
 namespace {
 
 constexpr unsigned kDimAlpha = 153;
-constexpr double kFadeOut = 0.3;
+constexpr double kGuideFadeOut = 0.3;
 
 } // namespace
 
@@ -73,5 +73,5 @@ std::shared_ptr<VLGuideView> VLGuideView::initShakeGuideViewWithFrame(CGRect fra
 void VLGuideView::removeView() {
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
     UIView::animateWithDuration(
-        kFadeOut, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
+        kGuideFadeOut, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
 }

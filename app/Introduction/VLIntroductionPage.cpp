@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kFadeIn = 0.3;
+constexpr double kPageFadeIn = 0.3;
 constexpr double kButtonDelay = 1.0;
 constexpr double kButtonFade = 0.5;
 constexpr double kSkipFade = 0.35;
@@ -40,7 +40,7 @@ struct IntroductionPictures {
     std::optional<double> buttonCentreY; // none: the button stays where it was made
 };
 
-IntroductionPictures picturesForScreen() {
+IntroductionPictures introductionPicturesForScreen() {
     switch (currentScreenClass()) {
     case VLScreenClass::Phone35:
         return {"introPageBG4", "introPageBgPic4", 411};
@@ -72,7 +72,7 @@ void VLIntroductionPage::resetForTesting() {
 }
 
 VLIntroductionPage::VLIntroductionPage() {
-    IntroductionPictures pictures = picturesForScreen();
+    IntroductionPictures pictures = introductionPicturesForScreen();
     CGSize screen = UIScreen::mainScreen().bounds().size;
     m_bgImageView = std::make_shared<UIImageView>(CGRectMake(0, 0, screen.width, screen.height));
     m_bgImageView->setImage(UIImage::imageNamed(pictures.background));
@@ -94,7 +94,7 @@ std::shared_ptr<UIButton> VLIntroductionPage::makeEnterButton() {
     auto picture = UIImage::imageNamed("introduction_skip_btn");
     CGSize size = picture ? picture->size() : CGSizeZero;
     auto button = std::make_shared<UIButton>(CGRectMake(0, 0, size.width, size.height));
-    if (auto centreY = picturesForScreen().buttonCentreY)
+    if (auto centreY = introductionPicturesForScreen().buttonCentreY)
         button->setCenter(CGPointMake(UIScreen::mainScreen().bounds().size.width / 2, *centreY));
     button->layer()->setCornerRadius(3);
     button->setClipsToBounds(true);
@@ -119,7 +119,7 @@ void VLIntroductionPage::showInView(const std::shared_ptr<UIView>& view) {
     view->addSubview(m_bgImageView);
     auto background = m_bgImageView;
     UIView::animateWithDuration(
-        kFadeIn, [background] { background->setAlpha(1); },
+        kPageFadeIn, [background] { background->setAlpha(1); },
         [](bool) {
             DispatchQueue::main()->after(kButtonDelay, [] { withPage(&VLIntroductionPage::showEnterBtn); });
             withPage(&VLIntroductionPage::playSound);

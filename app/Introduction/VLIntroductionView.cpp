@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kFadeOut = 1.0;
+constexpr double kIntroductionFadeOut = 1.0;
 constexpr double kIndicatorWidth = 185;
 constexpr double kIndicatorHeight = 36;
 constexpr double kIndicatorAboveBottom = 60;
@@ -129,7 +129,7 @@ void VLIntroductionView::skipIntroduction() {
 void VLIntroductionView::finish(int type) {
     if (auto delegate = m_delegate.lock())
         delegate->introductionDidFinishWithType(type);
-    hideWithFadeOutDuration(kFadeOut);
+    hideWithFadeOutDuration(kIntroductionFadeOut);
 }
 
 void VLIntroductionView::showInView(const std::shared_ptr<UIView>& view) {
@@ -142,7 +142,7 @@ void VLIntroductionView::showInView(const std::shared_ptr<UIView>& view) {
 void VLIntroductionView::hideWithFadeOutDuration(double) {
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
     UIView::animateWithDuration(
-        kFadeOut, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
+        kIntroductionFadeOut, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
 }
 
 void VLIntroductionView::setBackgroundImage(std::shared_ptr<UIImage> image) {

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr double kDay = 86400;
-constexpr double kFadeIn = 0.5;
+constexpr double kLaunchFadeIn = 0.5;
 constexpr double kStay = 3.0;
-constexpr double kFadeOut = 0.5;
+constexpr double kLaunchFadeOut = 0.5;
 
 struct LaunchPictures {
     const char* systemImage;
@@ -26,7 +26,7 @@ struct LaunchPictures {
     int64_t type;
 };
 
-LaunchPictures picturesForScreen() {
+LaunchPictures launchPicturesForScreen() {
     switch (currentScreenClass()) {
     case VLScreenClass::Phone35:
         return {"LaunchImage-700@2x.png", "launchImage_35", 2};
@@ -51,19 +51,19 @@ VLLaunchImageView::VLLaunchImageView(CGRect frame) : UIImageView(frame) {
 }
 
 std::shared_ptr<UIImage> VLLaunchImageView::getSystemLauchImage() {
-    auto image = UIImage::imageNamed(picturesForScreen().systemImage);
+    auto image = UIImage::imageNamed(launchPicturesForScreen().systemImage);
     if (!image)
         VLLOG("获得系统LaunchImage失败");
     return image;
 }
 
 std::shared_ptr<UIImage> VLLaunchImageView::getDefaultLauchImage() {
-    const char* name = picturesForScreen().defaultImage;
+    const char* name = launchPicturesForScreen().defaultImage;
     return name ? UIImage::imageNamed(name) : nullptr;
 }
 
 int64_t VLLaunchImageView::launchImageType() {
-    return picturesForScreen().type;
+    return launchPicturesForScreen().type;
 }
 
 void VLLaunchImageView::showInView(const std::shared_ptr<UIView>& view) {
@@ -78,7 +78,7 @@ void VLLaunchImageView::showInView(const std::shared_ptr<UIView>& view) {
     m_dayImageView->setImage(picture);
     addSubview(m_dayImageView);
     auto day = m_dayImageView;
-    UIView::animateWithDuration(kFadeIn, [day] { day->setAlpha(1); });
+    UIView::animateWithDuration(kLaunchFadeIn, [day] { day->setAlpha(1); });
     std::weak_ptr<VLLaunchImageView> weak = self();
     DispatchQueue::main()->after(kStay, [weak] {
         if (auto cover = weak.lock())
@@ -90,7 +90,7 @@ void VLLaunchImageView::hidden() {
     setAlpha(1);
     auto cover = self();
     UIView::animateWithDuration(
-        kFadeOut,
+        kLaunchFadeOut,
         [cover] {
             cover->setAlpha(0);
             cover->setTransform(CGAffineTransformMakeScale(1.5, 1.5));

@@ -5,12 +5,12 @@
 
 namespace {
 
-struct Makers {
+struct GiftMakers {
     VLGiftNeighbours::GiftPanelMaker sendGift;
     VLGiftNeighbours::UserRankScreenMaker userRank;
 };
 
-Makers placeholders() {
+GiftMakers giftPlaceholders() {
     return {[](uint64_t type) { return std::make_shared<VLPlaceholderSendGiftScreen>(type); },
             [](int32_t, const std::string&) {
                 return std::make_shared<VLPlaceholderScreen>("VLMoreRankViewController", false);
@@ -18,30 +18,30 @@ Makers placeholders() {
 }
 
 // Kept to the end of the process, as VLNeighbours keeps its own.
-Makers& makers() {
-    static Makers* shared = new Makers(placeholders());
+GiftMakers& giftMakers() {
+    static GiftMakers* shared = new GiftMakers(giftPlaceholders());
     return *shared;
 }
 
 } // namespace
 
 std::shared_ptr<UIViewController> VLGiftNeighbours::makeSendGiftViewController(uint64_t type) {
-    return makers().sendGift ? makers().sendGift(type) : nullptr;
+    return giftMakers().sendGift ? giftMakers().sendGift(type) : nullptr;
 }
 
 void VLGiftNeighbours::setSendGiftViewControllerMaker(GiftPanelMaker maker) {
-    makers().sendGift = std::move(maker);
+    giftMakers().sendGift = std::move(maker);
 }
 
 std::shared_ptr<UIViewController> VLGiftNeighbours::makeMoreRankViewController(int32_t rankType,
                                                                                const std::string& curUserId) {
-    return makers().userRank ? makers().userRank(rankType, curUserId) : nullptr;
+    return giftMakers().userRank ? giftMakers().userRank(rankType, curUserId) : nullptr;
 }
 
 void VLGiftNeighbours::setUserRankViewControllerMaker(UserRankScreenMaker maker) {
-    makers().userRank = std::move(maker);
+    giftMakers().userRank = std::move(maker);
 }
 
 void VLGiftNeighbours::installPlaceholders() {
-    makers() = placeholders();
+    giftMakers() = giftPlaceholders();
 }

@@ -6,7 +6,7 @@ namespace {
 
 constexpr double kPlaceholderRowHeight = 44;
 
-struct Makers {
+struct RankMakers {
     VLRankNeighbours::GridRowMaker gridRow;
     VLRankNeighbours::GridRowHeight gridRowHeight;
     VLRankNeighbours::WorkRowMaker workRow;
@@ -16,14 +16,14 @@ std::shared_ptr<UITableViewCell> plainRow(const std::string& reuseIdentifier) {
     return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, reuseIdentifier);
 }
 
-Makers placeholders() {
+RankMakers rankPlaceholders() {
     return {[](int32_t, const std::string& identifier) { return plainRow(identifier); },
             [](int32_t) { return kPlaceholderRowHeight; }, plainRow};
 }
 
 // Kept to the end of the process, as VLNeighbours keeps its own.
-Makers& makers() {
-    static Makers* shared = new Makers(placeholders());
+RankMakers& rankMakers() {
+    static RankMakers* shared = new RankMakers(rankPlaceholders());
     return *shared;
 }
 
@@ -31,27 +31,27 @@ Makers& makers() {
 
 std::shared_ptr<UITableViewCell>
 VLRankNeighbours::makeFamilyRankTableViewCell(int32_t style, const std::string& reuseIdentifier) {
-    return makers().gridRow ? makers().gridRow(style, reuseIdentifier) : plainRow(reuseIdentifier);
+    return rankMakers().gridRow ? rankMakers().gridRow(style, reuseIdentifier) : plainRow(reuseIdentifier);
 }
 
 double VLRankNeighbours::heightForFamilyRankStyle(int32_t style) {
-    return makers().gridRowHeight ? makers().gridRowHeight(style) : kPlaceholderRowHeight;
+    return rankMakers().gridRowHeight ? rankMakers().gridRowHeight(style) : kPlaceholderRowHeight;
 }
 
 void VLRankNeighbours::setFamilyRankTableViewCellMaker(GridRowMaker maker, GridRowHeight height) {
-    makers().gridRow = std::move(maker);
-    makers().gridRowHeight = std::move(height);
+    rankMakers().gridRow = std::move(maker);
+    rankMakers().gridRowHeight = std::move(height);
 }
 
 std::shared_ptr<UITableViewCell>
 VLRankNeighbours::makeWorkRankTableViewCell(const std::string& reuseIdentifier) {
-    return makers().workRow ? makers().workRow(reuseIdentifier) : plainRow(reuseIdentifier);
+    return rankMakers().workRow ? rankMakers().workRow(reuseIdentifier) : plainRow(reuseIdentifier);
 }
 
 void VLRankNeighbours::setWorkRankTableViewCellMaker(WorkRowMaker maker) {
-    makers().workRow = std::move(maker);
+    rankMakers().workRow = std::move(maker);
 }
 
 void VLRankNeighbours::installPlaceholders() {
-    makers() = placeholders();
+    rankMakers() = rankPlaceholders();
 }

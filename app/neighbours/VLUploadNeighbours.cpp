@@ -4,15 +4,15 @@
 
 namespace {
 
-VLUploadNeighbours::UploadScreenMaker placeholder() {
+VLUploadNeighbours::UploadScreenMaker uploadPlaceholder() {
     return [](std::shared_ptr<MyOpusInfo>, bool) {
         return std::make_shared<VLPlaceholderScreen>("ShareViewController", false);
     };
 }
 
 // Kept to the end of the process, as VLNeighbours keeps its own.
-VLUploadNeighbours::UploadScreenMaker& maker() {
-    static auto* shared = new VLUploadNeighbours::UploadScreenMaker(placeholder());
+VLUploadNeighbours::UploadScreenMaker& uploadMaker() {
+    static auto* shared = new VLUploadNeighbours::UploadScreenMaker(uploadPlaceholder());
     return *shared;
 }
 
@@ -20,13 +20,13 @@ VLUploadNeighbours::UploadScreenMaker& maker() {
 
 std::shared_ptr<UIViewController>
 VLUploadNeighbours::makeShareViewController(std::shared_ptr<MyOpusInfo> work, bool isVideo) {
-    return maker() ? maker()(std::move(work), isVideo) : nullptr;
+    return uploadMaker() ? uploadMaker()(std::move(work), isVideo) : nullptr;
 }
 
 void VLUploadNeighbours::setShareViewControllerMaker(UploadScreenMaker newMaker) {
-    maker() = std::move(newMaker);
+    uploadMaker() = std::move(newMaker);
 }
 
 void VLUploadNeighbours::installPlaceholders() {
-    maker() = placeholder();
+    uploadMaker() = uploadPlaceholder();
 }

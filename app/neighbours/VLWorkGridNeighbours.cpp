@@ -6,12 +6,12 @@ namespace {
 
 constexpr double kPlaceholderHeight = 44;
 
-struct Makers {
+struct WorkGridMakers {
     VLWorkGridNeighbours::RowMaker row;
     VLWorkGridNeighbours::RowHeight height;
 };
 
-Makers placeholders() {
+WorkGridMakers workGridPlaceholders() {
     return {[](bool, const std::string& identifier) {
                 return std::make_shared<VLPlaceholderHotWorkCell>(identifier);
             },
@@ -19,8 +19,8 @@ Makers placeholders() {
 }
 
 // Kept to the end of the process, as VLNeighbours keeps its own.
-Makers& makers() {
-    static Makers* shared = new Makers(placeholders());
+WorkGridMakers& workGridMakers() {
+    static WorkGridMakers* shared = new WorkGridMakers(workGridPlaceholders());
     return *shared;
 }
 
@@ -28,17 +28,17 @@ Makers& makers() {
 
 std::shared_ptr<UITableViewCell>
 VLWorkGridNeighbours::makeHotWorkTableViewCell(bool special, const std::string& reuseIdentifier) {
-    return makers().row ? makers().row(special, reuseIdentifier) : nullptr;
+    return workGridMakers().row ? workGridMakers().row(special, reuseIdentifier) : nullptr;
 }
 
 double VLWorkGridNeighbours::hotWorkCellHeight(bool special) {
-    return makers().height ? makers().height(special) : 0;
+    return workGridMakers().height ? workGridMakers().height(special) : 0;
 }
 
 void VLWorkGridNeighbours::setHotWorkTableViewCellMaker(RowMaker maker, RowHeight height) {
-    makers() = {std::move(maker), std::move(height)};
+    workGridMakers() = {std::move(maker), std::move(height)};
 }
 
 void VLWorkGridNeighbours::installPlaceholders() {
-    makers() = placeholders();
+    workGridMakers() = workGridPlaceholders();
 }

@@ -4,15 +4,15 @@
 
 namespace {
 
-VLWorkNeighbours::WorkListScreenMaker placeholder() {
+VLWorkNeighbours::WorkListScreenMaker workListPlaceholder() {
     return [](int64_t, int64_t, const std::string&) {
         return std::make_shared<VLPlaceholderScreen>("VLWorkPublicViewController", false);
     };
 }
 
 // Kept to the end of the process, as VLNeighbours keeps its own.
-VLWorkNeighbours::WorkListScreenMaker& maker() {
-    static auto* shared = new VLWorkNeighbours::WorkListScreenMaker(placeholder());
+VLWorkNeighbours::WorkListScreenMaker& workListMaker() {
+    static auto* shared = new VLWorkNeighbours::WorkListScreenMaker(workListPlaceholder());
     return *shared;
 }
 
@@ -21,13 +21,13 @@ VLWorkNeighbours::WorkListScreenMaker& maker() {
 std::shared_ptr<UIViewController>
 VLWorkNeighbours::makeWorkPublicViewController(int64_t workType, int64_t regionID,
                                                const std::string& navTitle) {
-    return maker() ? maker()(workType, regionID, navTitle) : nullptr;
+    return workListMaker() ? workListMaker()(workType, regionID, navTitle) : nullptr;
 }
 
 void VLWorkNeighbours::setWorkPublicViewControllerMaker(WorkListScreenMaker newMaker) {
-    maker() = std::move(newMaker);
+    workListMaker() = std::move(newMaker);
 }
 
 void VLWorkNeighbours::installPlaceholders() {
-    maker() = placeholder();
+    workListMaker() = workListPlaceholder();
 }

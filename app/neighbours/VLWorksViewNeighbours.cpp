@@ -4,13 +4,13 @@
 
 namespace {
 
-VLWorksViewNeighbours::FramedViewMaker placeholder() {
+VLWorksViewNeighbours::FramedViewMaker worksViewPlaceholder() {
     return [](CGRect frame) { return std::make_shared<UIView>(frame); };
 }
 
 // Kept to the end of the process, as VLNeighbours keeps its own.
 VLWorksViewNeighbours::FramedViewMaker& workPopularMaker() {
-    static auto* maker = new VLWorksViewNeighbours::FramedViewMaker(placeholder());
+    static auto* maker = new VLWorksViewNeighbours::FramedViewMaker(worksViewPlaceholder());
     return *maker;
 }
 
@@ -25,5 +25,5 @@ void VLWorksViewNeighbours::setWorkPopularViewMaker(FramedViewMaker maker) {
 }
 
 void VLWorksViewNeighbours::installPlaceholders() {
-    workPopularMaker() = placeholder();
+    workPopularMaker() = worksViewPlaceholder();
 }

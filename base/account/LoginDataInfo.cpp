@@ -5,8 +5,6 @@
 #include <array>
 #include <utility>
 
-using platform::Json;
-
 namespace {
 
 using Text = LoginDataInfo::Text;
@@ -55,10 +53,10 @@ std::array<std::pair<const char*, Text LoginDataInfo::*>, 7> bindings() {
 }
 
 Text textAt(const nlohmann::json& dic, const char* key) {
-    const nlohmann::json* value = dic.is_object() ? Json::find(dic, key) : nullptr;
+    const nlohmann::json* value = dic.is_object() ? platform::Json::find(dic, key) : nullptr;
     if (!value || value->is_null())
         return std::nullopt;
-    return Json::stringValue(*value);
+    return platform::Json::stringValue(*value);
 }
 
 void putText(nlohmann::json& dic, const char* key, const Text& value) {
@@ -81,14 +79,14 @@ void LoginDataInfo::parseWithResponseData(const nlohmann::json& dic) {
         familyID = "0";
     Text first = textAt(dic, "isFrist");
     if (first && !first->empty())
-        isFirst = Json::getInt64(dic, "isFrist") > 0;
+        isFirst = platform::Json::getInt64(dic, "isFrist") > 0;
 }
 
 void LoginDataInfo::parseWithDBData(const nlohmann::json& dic) {
     parseWithResponseData(dic);
     if (dic.is_object() && dic.contains("kQCNumber"))
-        qcValueNumber = Json::getInt64(dic, "kQCNumber");
-    accountType = Json::getInt64(dic, "AccountType");
+        qcValueNumber = platform::Json::getInt64(dic, "kQCNumber");
+    accountType = platform::Json::getInt64(dic, "AccountType");
     for (const auto& [key, field] : keptWhenAbsent())
         if (Text value = textAt(dic, key))
             this->*field = value;

@@ -9,16 +9,16 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::map<std::string, std::shared_ptr<UIImage>> g_cache;
+std::mutex g_imageCacheMutex;
+std::map<std::string, std::shared_ptr<UIImage>> g_imageCache;
 
 } // namespace
 
 std::shared_ptr<UIImage> imageFromCacheWithName(const std::string& name) {
     {
-        std::lock_guard lock(g_mutex);
-        auto found = g_cache.find(name);
-        if (found != g_cache.end())
+        std::lock_guard lock(g_imageCacheMutex);
+        auto found = g_imageCache.find(name);
+        if (found != g_imageCache.end())
             return found->second;
     }
     auto image = UIImage::imageNamed(name);
@@ -26,14 +26,14 @@ std::shared_ptr<UIImage> imageFromCacheWithName(const std::string& name) {
         VLLOG("no picture named %@", name);
         return nullptr;
     }
-    std::lock_guard lock(g_mutex);
-    g_cache[name] = image;
+    std::lock_guard lock(g_imageCacheMutex);
+    g_imageCache[name] = image;
     return image;
 }
 
 void clearImageCache() {
-    std::lock_guard lock(g_mutex);
-    g_cache.clear();
+    std::lock_guard lock(g_imageCacheMutex);
+    g_imageCache.clear();
 }
 
 std::shared_ptr<UIImage> scaleToSize(const UIImage& image, CGSize size) {

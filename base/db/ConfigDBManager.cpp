@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateConfigTable =
     "CREATE TABLE IF NOT EXISTS config (key        CHAR(256) PRIMARY KEY,value      "
     "CHAR(512))";
-constexpr const char* kClearTable = "DELETE FROM config";
-constexpr const char* kDropTable = "DROP TABLE config";
+constexpr const char* kClearConfigTable = "DELETE FROM config";
+constexpr const char* kDropConfigTable = "DROP TABLE config";
 constexpr const char* kSelectValue = "SELECT value FROM config WHERE key = ?";
 constexpr const char* kUpdateValue = "UPDATE config SET value = ? WHERE key = ?";
 constexpr const char* kInsertValue = "INSERT INTO config (key, value) VALUES (?,?)";
@@ -125,15 +125,15 @@ ConfigDBManager::ConfigDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::m
 }
 
 void ConfigDBManager::createTables() {
-    runTableStatement(kCreateTable);
+    runTableStatement(kCreateConfigTable);
 }
 
 void ConfigDBManager::clearTables() {
-    runTableStatement(kClearTable);
+    runTableStatement(kClearConfigTable);
 }
 
 void ConfigDBManager::dropTables() {
-    runTableStatement(kDropTable);
+    runTableStatement(kDropConfigTable);
 }
 
 bool ConfigDBManager::runTableStatement(std::string_view sql) {

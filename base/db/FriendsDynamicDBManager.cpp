@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateFriendsDynamicTable =
     "CREATE TABLE IF NOT EXISTS FriendsDynamicInfoList (did                INTEGER, type               "
     "INTEGER , "
     "tm                 INTEGER, intro              VARCHAR(32), comment            VARCHAR(32), isrec       "
@@ -18,17 +18,17 @@ constexpr const char* kCreateTable =
     "VARCHAR(32), oavatar            VARCHAR(32), ohotlevel          INTEGER, orichlevel         INTEGER, "
     "otype "
     "             INTEGER)";
-constexpr const char* kDropTable = "DROP TABLE FriendsDynamicInfoList";
-constexpr const char* kClearTable = "DELETE FROM FriendsDynamicInfoList";
-constexpr const char* kInsertItem =
+constexpr const char* kDropFriendsDynamicTable = "DROP TABLE FriendsDynamicInfoList";
+constexpr const char* kClearFriendsDynamicTable = "DELETE FROM FriendsDynamicInfoList";
+constexpr const char* kInsertFriendsDynamicItem =
     "INSERT INTO FriendsDynamicInfoList (did, type, tm, intro, wid, comment, isrec, name, playCnt, giftCnt, "
     "commentCnt, transCnt, pic, uid, nick, avatar, hotlevel, richlevel, ouid, onick, oavatar, ohotlevel, "
     "orichlevel, otype) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr const char* kSelectAll = "SELECT *  FROM FriendsDynamicInfoList";
+constexpr const char* kSelectAllFriendsDynamic = "SELECT *  FROM FriendsDynamicInfoList";
 
-DBTableSchema schema() {
+DBTableSchema friendsDynamicSchema() {
     DBTableSchema schema;
-    schema.createStatements = {kCreateTable};
+    schema.createStatements = {kCreateFriendsDynamicTable};
     schema.version = FriendsDynamicDBManager::kVersion;
     schema.versionKey = FriendsDynamicDBManager::kVersionKey;
     schema.upgrades = {{1, {"ALTER TABLE FriendsDynamicInfoList ADD otype integer DEFAULT 0"}}};
@@ -43,19 +43,19 @@ const std::shared_ptr<FriendsDynamicDBManager>& FriendsDynamicDBManager::sharedM
 }
 
 FriendsDynamicDBManager::FriendsDynamicDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, schema()).run();
+    DBTableMigrator(m_dbMgr, friendsDynamicSchema()).run();
 }
 
 void FriendsDynamicDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateFriendsDynamicTable); });
 }
 
 void FriendsDynamicDBManager::dropTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropFriendsDynamicTable); });
 }
 
 void FriendsDynamicDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearFriendsDynamicTable); });
 }
 
 bool FriendsDynamicDBManager::setFriendsDynamicInfoList(
@@ -63,7 +63,7 @@ bool FriendsDynamicDBManager::setFriendsDynamicInfoList(
     clearTables();
     return CacheTableRows::insertInOrder(
         *m_dbMgr, feed, [](DBConnection& db, const FriendsDynamicInfo& item) {
-            return db.update(kInsertItem,
+            return db.update(kInsertFriendsDynamicItem,
                              {item.did,        item.type,      item.tm,         item.intro,   item.wid,
                               item.comment,    item.isrec,     item.name,       item.playCnt, item.giftCnt,
                               item.commentCnt, item.transCnt,  item.pic,        item.uid,     item.nick,
@@ -75,7 +75,7 @@ bool FriendsDynamicDBManager::setFriendsDynamicInfoList(
 std::vector<std::shared_ptr<FriendsDynamicInfo>> FriendsDynamicDBManager::getFriendsDynamicInfoList() {
     return m_dbMgr->inDatabase([](DBConnection& db) {
         std::vector<std::shared_ptr<FriendsDynamicInfo>> feed;
-        DBResultSet rows = db.query(kSelectAll);
+        DBResultSet rows = db.query(kSelectAllFriendsDynamic);
         while (rows.next()) {
             auto item = std::make_shared<FriendsDynamicInfo>();
             item->did = rows.int64("did");
@@ -111,7 +111,7 @@ std::vector<std::shared_ptr<FriendsDynamicInfo>> FriendsDynamicDBManager::getFri
 std::vector<std::shared_ptr<OpusBaseInfo>> FriendsDynamicDBManager::getOpusBaseInfoList() {
     return m_dbMgr->inDatabase([](DBConnection& db) {
         std::vector<std::shared_ptr<OpusBaseInfo>> list;
-        DBResultSet rows = db.query(kSelectAll);
+        DBResultSet rows = db.query(kSelectAllFriendsDynamic);
         while (rows.next()) {
             auto work = std::make_shared<OpusBaseInfo>();
             work->wid = rows.int64("wid");

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateGiftTable =
     "CREATE TABLE IF NOT EXISTS gift (id INTEGER PRIMARY KEY NOT NULL, gift_name CHAR(256), qc_value "
     "INTEGER, "
     "wealth_value INTEGER, popular_point INTEGER, g_limit INTEGER, g_days INTEGER, g_sort INTEGER, "
     "is_luxurybi INTEGER)";
-constexpr const char* kClearTable = "DELETE FROM gift";
-constexpr const char* kDropTable = "DROP TABLE gift";
+constexpr const char* kClearGiftTable = "DELETE FROM gift";
+constexpr const char* kDropGiftTable = "DROP TABLE gift";
 constexpr const char* kInsertGift =
     "INSERT INTO gift (id, gift_name, qc_value, wealth_value, popular_point, "
     "g_limit, g_days, g_sort, is_luxurybi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -27,16 +27,16 @@ const std::shared_ptr<GiftDBManager>& GiftDBManager::sharedManager() {
 }
 
 GiftDBManager::GiftDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, {{kCreateTable}, kVersion, "kGiftDBManagerVersion", {}}).run();
+    DBTableMigrator(m_dbMgr, {{kCreateGiftTable}, kVersion, "kGiftDBManagerVersion", {}}).run();
 }
 
 void GiftDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateGiftTable); });
 }
 
 void GiftDBManager::saveGiftInfoList(const std::vector<std::shared_ptr<GiftInfo>>& gifts) {
     m_dbMgr->inTransaction([&](DBConnection& db) {
-        db.update(kClearTable);
+        db.update(kClearGiftTable);
         for (const auto& gift : gifts) {
             if (gift)
                 insert(db, *gift);
@@ -81,10 +81,10 @@ std::vector<std::shared_ptr<GiftInfo>> GiftDBManager::loadGiftInfoList() {
 }
 
 void GiftDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearGiftTable); });
 }
 
 void GiftDBManager::dropTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropGiftTable); });
     ConfigDBManager::managerFor(m_dbMgr)->setGiftDBManagerVersion(0);
 }

@@ -5,22 +5,22 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateHotOpusTable =
     "CREATE TABLE IF NOT EXISTS HotOpusList (wid             INTEGER, uid             INTEGER , title        "
     "   "
     "VARCHAR(32) , workImageUrl    VARCHAR(32) , userImageUrl    VARCHAR(32) , username        "
     "VARCHAR(32),isVideo         INTEGER,tm              INTEGER,badge           VARCHAR(32),tjz             "
     "INTEGER,type            INTEGER)";
-constexpr const char* kDropTable = "DROP TABLE HotOpusList";
-constexpr const char* kClearType = "DELETE FROM HotOpusList where type=?";
+constexpr const char* kDropHotOpusTable = "DROP TABLE HotOpusList";
+constexpr const char* kClearHotOpusType = "DELETE FROM HotOpusList where type=?";
 constexpr const char* kInsertWork =
     "INSERT INTO HotOpusList (wid, uid, title, workImageUrl, userImageUrl, "
     "username, isVideo, tm, badge, tjz, type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr const char* kSelectType = "SELECT *  FROM HotOpusList where type=?";
+constexpr const char* kSelectHotOpusType = "SELECT *  FROM HotOpusList where type=?";
 
-DBTableSchema schema() {
+DBTableSchema hotOpusSchema() {
     DBTableSchema schema;
-    schema.createStatements = {kCreateTable};
+    schema.createStatements = {kCreateHotOpusTable};
     schema.version = HotOpusDBManager::kVersion;
     schema.versionKey = HotOpusDBManager::kVersionKey;
     schema.upgrades = {
@@ -40,19 +40,19 @@ const std::shared_ptr<HotOpusDBManager>& HotOpusDBManager::sharedManager() {
 }
 
 HotOpusDBManager::HotOpusDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, schema()).run();
+    DBTableMigrator(m_dbMgr, hotOpusSchema()).run();
 }
 
 void HotOpusDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateHotOpusTable); });
 }
 
 void HotOpusDBManager::dropTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropHotOpusTable); });
 }
 
 void HotOpusDBManager::clearTablesWithType(int32_t type) {
-    m_dbMgr->inDatabase([&](DBConnection& db) { db.update(kClearType, {type}); });
+    m_dbMgr->inDatabase([&](DBConnection& db) { db.update(kClearHotOpusType, {type}); });
 }
 
 bool HotOpusDBManager::setHotOpusList(const std::vector<std::shared_ptr<OpusBaseInfo>>& list, int32_t type) {
@@ -66,7 +66,7 @@ bool HotOpusDBManager::setHotOpusList(const std::vector<std::shared_ptr<OpusBase
 std::vector<std::shared_ptr<OpusBaseInfo>> HotOpusDBManager::getHotOpusListWithType(int32_t type) {
     return m_dbMgr->inDatabase([&](DBConnection& db) {
         std::vector<std::shared_ptr<OpusBaseInfo>> list;
-        DBResultSet rows = db.query(kSelectType, {type});
+        DBResultSet rows = db.query(kSelectHotOpusType, {type});
         while (rows.next()) {
             auto work = std::make_shared<OpusBaseInfo>();
             work->wid = rows.int64("wid");

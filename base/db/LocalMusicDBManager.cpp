@@ -4,15 +4,15 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateLocalMusicTable =
     "CREATE TABLE IF NOT EXISTS music (rid        CHAR(32) PRIMARY KEY NOT NULL, album      TEXT, artist     "
     "TEXT, songname   CHAR(256), path       CHAR(256), fsize      INTEGER)";
-constexpr const char* kDropTable = "DROP TABLE music";
-constexpr const char* kClearTable = "DELETE FROM music";
+constexpr const char* kDropLocalMusicTable = "DROP TABLE music";
+constexpr const char* kClearLocalMusicTable = "DELETE FROM music";
 
-DBTableSchema schema() {
+DBTableSchema localMusicSchema() {
     DBTableSchema schema;
-    schema.createStatements = {kCreateTable};
+    schema.createStatements = {kCreateLocalMusicTable};
     schema.version = LocalMusicDBManager::kVersion;
     schema.versionKey = LocalMusicDBManager::kVersionKey;
     return schema;
@@ -26,19 +26,19 @@ const std::shared_ptr<LocalMusicDBManager>& LocalMusicDBManager::sharedManager()
 }
 
 LocalMusicDBManager::LocalMusicDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, schema()).run();
+    DBTableMigrator(m_dbMgr, localMusicSchema()).run();
 }
 
 void LocalMusicDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateLocalMusicTable); });
 }
 
 void LocalMusicDBManager::dropTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropLocalMusicTable); });
 }
 
 void LocalMusicDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearLocalMusicTable); });
 }
 
 bool LocalMusicDBManager::queryLocalMusic(const std::any&) {

@@ -5,19 +5,19 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateMyListTable =
     "CREATE TABLE IF NOT EXISTS MyList (rid        INTEGER, digest     INTEGER , name       VARCHAR(32) , "
     "imageUrl   VARCHAR(32) , detail     VARCHAR(32) , type       INTEGER,num        INTEGER DEFAULT 0)";
-constexpr const char* kDropTable = "DROP TABLE MyList";
+constexpr const char* kDropMyListTable = "DROP TABLE MyList";
 constexpr const char* kClearAll = "DELETE FROM MyList";
-constexpr const char* kClearType = "DELETE FROM MyList WHERE type=?";
+constexpr const char* kClearMyListType = "DELETE FROM MyList WHERE type=?";
 constexpr const char* kInsertRow =
     "INSERT INTO MyList (rid, digest, name, imageUrl, detail, type, num) VALUES(?, ?, ?, ?, ?, ?, ?)";
-constexpr const char* kSelectType = "SELECT *  FROM MyList where type = ?";
+constexpr const char* kSelectMyListType = "SELECT *  FROM MyList where type = ?";
 
-DBTableSchema schema() {
+DBTableSchema myListSchema() {
     DBTableSchema schema;
-    schema.createStatements = {kCreateTable};
+    schema.createStatements = {kCreateMyListTable};
     schema.version = MyListDBManager::kVersion;
     schema.versionKey = MyListDBManager::kVersionKey;
     // Version 1 kept singer groups under their own ids above 16; those rows
@@ -40,15 +40,15 @@ const std::shared_ptr<MyListDBManager>& MyListDBManager::sharedManager() {
 }
 
 MyListDBManager::MyListDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, schema()).run();
+    DBTableMigrator(m_dbMgr, myListSchema()).run();
 }
 
 void MyListDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateMyListTable); });
 }
 
 void MyListDBManager::dropTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropMyListTable); });
 }
 
 void MyListDBManager::clearTables() {
@@ -56,7 +56,7 @@ void MyListDBManager::clearTables() {
 }
 
 void MyListDBManager::clearTable(int64_t type) {
-    m_dbMgr->inDatabase([&](DBConnection& db) { db.update(kClearType, {type}); });
+    m_dbMgr->inDatabase([&](DBConnection& db) { db.update(kClearMyListType, {type}); });
 }
 
 bool MyListDBManager::saveDataWithType(int64_t type, const List& list) {
@@ -70,7 +70,7 @@ bool MyListDBManager::saveDataWithType(int64_t type, const List& list) {
 MyListDBManager::List MyListDBManager::getDataWithType(int64_t type) {
     return m_dbMgr->inDatabase([&](DBConnection& db) {
         List list;
-        DBResultSet rows = db.query(kSelectType, {type});
+        DBResultSet rows = db.query(kSelectMyListType, {type});
         while (rows.next()) {
             auto row = std::make_shared<ListInfo>();
             row->rid = rows.int64("rid");

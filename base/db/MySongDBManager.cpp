@@ -54,7 +54,7 @@ constexpr const char* kInsertOpus =
 constexpr const char* kDeleteOpus = "DELETE FROM MyOpusList WHERE recodeID=?";
 constexpr const char* kSelectOpus = "SELECT *  FROM MyOpusList";
 
-DBTableSchema schema() {
+DBTableSchema mySongSchema() {
     DBTableSchema schema;
     schema.createStatements = {kCreateMySongList, kCreateMyOpusList};
     schema.version = MySongDBManager::kVersion;
@@ -139,7 +139,7 @@ const std::shared_ptr<MySongDBManager>& MySongDBManager::sharedManager() {
 }
 
 MySongDBManager::MySongDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, schema()).run();
+    DBTableMigrator(m_dbMgr, mySongSchema()).run();
 }
 
 void MySongDBManager::createTables() {

@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateTestTable =
     "CREATE TABLE IF NOT EXISTS test (sid        CHAR(32) PRIMARY KEY NOT NULL, "
     "name       CHAR(32) , age        INTEGER , addr       TEXT)";
-constexpr const char* kClearTable = "DELETE FROM test";
-constexpr const char* kDropTable = "DROP TABLE test";
-constexpr const char* kInsertItem = "INSERT INTO test (sid, name, age, addr) VALUES (?,?,?,?)";
+constexpr const char* kClearTestTable = "DELETE FROM test";
+constexpr const char* kDropTestTable = "DROP TABLE test";
+constexpr const char* kInsertTestItem = "INSERT INTO test (sid, name, age, addr) VALUES (?,?,?,?)";
 constexpr const char* kInsertItems = "INSERT INTO test (sid, name, age, addr) VALUES(?, ?, ?, ?)";
 constexpr const char* kDeleteItem = "DELETE FROM test where sid=?";
 constexpr const char* kUpdateItem = "UPDATE test set name = ?, age=?, addr=? where sid=?";
@@ -37,21 +37,21 @@ TestDBManager::TestDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(
 }
 
 void TestDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTestTable); });
 }
 
 void TestDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTestTable); });
 }
 
 void TestDBManager::dropTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTestTable); });
 }
 
 bool TestDBManager::insertItem(const std::shared_ptr<TestDataInfo>& item) {
     require(item != nullptr, "item");
     return m_dbMgr->inDatabase([&](DBConnection& db) {
-        return db.update(kInsertItem, {item->sid(), item->name(), item->age(), item->addr()});
+        return db.update(kInsertTestItem, {item->sid(), item->name(), item->age(), item->addr()});
     });
 }
 

@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateCollectionTable =
     "CREATE TABLE IF NOT EXISTS CollectionList (wid        VARCHAR(32) PRIMARY KEY NOT NULL, imageUrl   "
     "VARCHAR(32), title      VARCHAR(32), artist     VARCHAR(32), sourceUrl  VARCHAR(32), downloadProgress   "
     "   "
     "DOUBLE,fileName   VARCHAR(32),isVideo    INTEGER,createDate TIMESTAMP default (datetime('now', "
     "'localtime')))";
-constexpr const char* kSelectAll = "SELECT *  FROM CollectionList";
+constexpr const char* kSelectAllCollection = "SELECT *  FROM CollectionList";
 constexpr const char* kInsertEntry =
     "INSERT INTO CollectionList (wid, imageUrl, title, artist, sourceUrl, "
     "downloadProgress, fileName, isVideo, createDate) VALUES(?, ?, ?, ?, ?, ?, ?, "
@@ -29,13 +29,13 @@ VLCollectionDBManager::VLCollectionDBManager(std::shared_ptr<DBManager> db) : m_
 }
 
 void VLCollectionDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateCollectionTable); });
 }
 
 std::vector<std::shared_ptr<VLCollectionInfo>> VLCollectionDBManager::getCollectionList() {
     return m_dbMgr->inDatabase([](DBConnection& db) {
         std::vector<std::shared_ptr<VLCollectionInfo>> list;
-        DBResultSet rows = db.query(kSelectAll);
+        DBResultSet rows = db.query(kSelectAllCollection);
         while (rows.next()) {
             auto info = std::make_shared<VLCollectionInfo>();
             info->wid = CacheTableRows::text(rows, "wid");

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kClearTable = "DELETE FROM ErrorLogList";
+constexpr const char* kClearErrorLogTable = "DELETE FROM ErrorLogList";
 constexpr const char* kReadWaiting = "SELECT * FROM ErrorLogList WHERE isUploaded = 0";
 constexpr const char* kInsertLog =
     "INSERT INTO ErrorLogList (cid, content, status, isUploaded) VALUES(?, ?, ?, ?)";
@@ -28,7 +28,7 @@ void VLErrorLogDBManager::createTables() {
 }
 
 void VLErrorLogDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearErrorLogTable); });
 }
 
 std::vector<std::shared_ptr<VLErrorLogInfo>> VLErrorLogDBManager::getErrorLogList() {

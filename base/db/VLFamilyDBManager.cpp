@@ -4,14 +4,15 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateFamilyTable =
     "CREATE TABLE IF NOT EXISTS FamilyDynamicInfoList (fid INTEGER, fname VARCHAR(32), fpic VARCHAR(32), "
     "type INTEGER, tm INTEGER, nick VARCHAR(32), level INTEGER, wid INTEGER, wname VARCHAR(32), "
     "wpic VARCHAR(32), uname VARCHAR(32), upic VARCHAR(32), wealth INTEGER)";
-constexpr const char* kClearTable = "DELETE FROM FamilyDynamicInfoList";
-constexpr const char* kInsertItem = "INSERT INTO FamilyDynamicInfoList (fid, fname, fpic, type, tm, nick, "
-                                    "level, wid, wname, wpic, uname, upic, "
-                                    "wealth) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kClearFamilyTable = "DELETE FROM FamilyDynamicInfoList";
+constexpr const char* kInsertFamilyItem =
+    "INSERT INTO FamilyDynamicInfoList (fid, fname, fpic, type, tm, nick, "
+    "level, wid, wname, wpic, uname, upic, "
+    "wealth) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char* kReadAll = "SELECT *  FROM FamilyDynamicInfoList ORDER BY rowid";
 
 } // namespace
@@ -22,28 +23,28 @@ const std::shared_ptr<VLFamilyDBManager>& VLFamilyDBManager::sharedManager() {
 }
 
 VLFamilyDBManager::VLFamilyDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, {{kCreateTable}, kVersion, "kFamilyDBManagerVersion", {}}).run();
+    DBTableMigrator(m_dbMgr, {{kCreateFamilyTable}, kVersion, "kFamilyDBManagerVersion", {}}).run();
 }
 
 void VLFamilyDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateFamilyTable); });
 }
 
 void VLFamilyDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearFamilyTable); });
 }
 
 bool VLFamilyDBManager::setFamilyDynamicInfoList(
     const std::vector<std::shared_ptr<VLFamilyDynamicInfo>>& items) {
     bool written = true;
     m_dbMgr->inTransaction([&](DBConnection& db) {
-        db.update(kClearTable);
+        db.update(kClearFamilyTable);
         for (const auto& item : items) {
             if (!item)
                 continue;
             const VLFamilyDynamicInfo& i = *item;
-            written = db.update(kInsertItem, {i.fid, i.fname, i.fpic, i.type, i.tm, i.nick, i.level, i.wid,
-                                              i.wname, i.wpic, i.uname, i.upic, i.wealth});
+            written = db.update(kInsertFamilyItem, {i.fid, i.fname, i.fpic, i.type, i.tm, i.nick, i.level,
+                                                    i.wid, i.wname, i.wpic, i.uname, i.upic, i.wealth});
             if (!written)
                 break;
         }

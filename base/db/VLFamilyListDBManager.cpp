@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateFamilyListTable =
     "CREATE TABLE IF NOT EXISTS FamilyRankList (fid INTEGER, fname VARCHAR(32), funame VARCHAR(32), "
     "fhotcost INTEGER, fsort INTEGER, fpic VARCHAR(32), fmembers INTEGER, fworks INTEGER, fbadge "
     "VARCHAR(32), "
@@ -14,7 +14,7 @@ constexpr const char* kInsertFamily = "INSERT INTO FamilyRankList (fid, fname, f
                                       "fpic, fmembers, fworks, fbadge, flevel, "
                                       "type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char* kReadList = "SELECT *  FROM FamilyRankList where type=? ORDER BY rowid";
-constexpr const char* kDropTable = "DROP TABLE FamilyRankList";
+constexpr const char* kDropFamilyListTable = "DROP TABLE FamilyRankList";
 
 } // namespace
 
@@ -24,11 +24,11 @@ const std::shared_ptr<VLFamilyListDBManager>& VLFamilyListDBManager::sharedManag
 }
 
 VLFamilyListDBManager::VLFamilyListDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, {{kCreateTable}, kVersion, "kFamilyListDBManagerVersion", {}}).run();
+    DBTableMigrator(m_dbMgr, {{kCreateFamilyListTable}, kVersion, "kFamilyListDBManagerVersion", {}}).run();
 }
 
 void VLFamilyListDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateFamilyListTable); });
 }
 
 void VLFamilyListDBManager::clearTablesWithType(int32_t type) {
@@ -79,5 +79,5 @@ std::vector<std::shared_ptr<VLFamilyInfo>> VLFamilyListDBManager::getFamilyListW
 }
 
 void VLFamilyListDBManager::dropTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kDropFamilyListTable); });
 }

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateLiveRoomTable =
     "CREATE TABLE IF NOT EXISTS RecentVisitRoomList (rid INTEGER, rname VARCHAR(32), logo VARCHAR(32), "
     "maxcnt INTEGER, onlinecnt INTEGER, level INTEGER, visittime INTEGER)";
-constexpr const char* kClearTable = "DELETE FROM RecentVisitRoomList";
+constexpr const char* kClearLiveRoomTable = "DELETE FROM RecentVisitRoomList";
 // The id is bound as the integer it spells, as every other statement of
 // the table does, so no id can change the statement.
 constexpr const char* kFindRoom = "SELECT * FROM RecentVisitRoomList WHERE rid=?";
@@ -29,7 +29,7 @@ const std::shared_ptr<VLLiveRoomDBManager>& VLLiveRoomDBManager::defaultManager(
 }
 
 VLLiveRoomDBManager::VLLiveRoomDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, {{kCreateTable}, kVersion, "kLiveRoomDBManagerVersion", {}}).run();
+    DBTableMigrator(m_dbMgr, {{kCreateLiveRoomTable}, kVersion, "kLiveRoomDBManagerVersion", {}}).run();
 }
 
 int64_t VLLiveRoomDBManager::roomKey(std::string_view rid) {
@@ -37,7 +37,7 @@ int64_t VLLiveRoomDBManager::roomKey(std::string_view rid) {
 }
 
 void VLLiveRoomDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateLiveRoomTable); });
 }
 
 void VLLiveRoomDBManager::addRoomInfo(const std::shared_ptr<VLRoomInfo>& room) {
@@ -92,5 +92,5 @@ bool VLLiveRoomDBManager::checkRoomExistWithRID(std::string_view rid) {
 }
 
 void VLLiveRoomDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearLiveRoomTable); });
 }

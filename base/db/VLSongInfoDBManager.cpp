@@ -5,19 +5,19 @@
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateSongInfoTable =
     "CREATE TABLE IF NOT EXISTS SongInfoList (rid                INTEGER, name               VARCHAR(32), "
     "artist             VARCHAR(32), album              VARCHAR(32), duration           INTEGER, format     "
     "        VARCHAR(32), hot                INTEGER, res                VARCHAR(32), imageurl           "
     "VARCHAR(32) )";
-constexpr const char* kClearTable = "DELETE FROM SongInfoList";
+constexpr const char* kClearSongInfoTable = "DELETE FROM SongInfoList";
 constexpr const char* kInsertSong = "INSERT INTO SongInfoList (rid, name, imageurl, artist, album, duration, "
                                     "format, hot, res) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char* kSelectSongs = "SELECT *  FROM SongInfoList";
 
-DBTableSchema schema() {
+DBTableSchema songInfoSchema() {
     DBTableSchema schema;
-    schema.createStatements = {kCreateTable};
+    schema.createStatements = {kCreateSongInfoTable};
     schema.version = VLSongInfoDBManager::kVersion;
     schema.versionKey = VLSongInfoDBManager::kVersionKey;
     return schema;
@@ -31,15 +31,15 @@ const std::shared_ptr<VLSongInfoDBManager>& VLSongInfoDBManager::defaultManager(
 }
 
 VLSongInfoDBManager::VLSongInfoDBManager(std::shared_ptr<DBManager> db) : m_dbMgr(std::move(db)) {
-    DBTableMigrator(m_dbMgr, schema()).run();
+    DBTableMigrator(m_dbMgr, songInfoSchema()).run();
 }
 
 void VLSongInfoDBManager::createTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kCreateSongInfoTable); });
 }
 
 void VLSongInfoDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearSongInfoTable); });
 }
 
 void VLSongInfoDBManager::clearSongInfoList() {

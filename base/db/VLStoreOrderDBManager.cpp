@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kClearTable = "DELETE FROM StoreOrderList";
+constexpr const char* kClearStoreOrderTable = "DELETE FROM StoreOrderList";
 constexpr const char* kInsertOrder =
     "INSERT OR REPLACE INTO StoreOrderList (cid, uid, productId) VALUES(?, ?, ?)";
 constexpr const char* kReadByCid = "SELECT cid, uid, productId FROM StoreOrderList WHERE cid = ?";
@@ -25,7 +25,7 @@ VLStoreOrderDBManager::VLStoreOrderDBManager(std::shared_ptr<DBManager> db) : m_
 }
 
 void VLStoreOrderDBManager::clearTables() {
-    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearTable); });
+    m_dbMgr->inDatabase([](DBConnection& db) { db.update(kClearStoreOrderTable); });
 }
 
 bool VLStoreOrderDBManager::addOrder(const Order& order) {

@@ -6,17 +6,17 @@ namespace content {
 
 namespace {
 
-const char* const kLines[] = {"你好",
-                              "我们一起唱",
-                              "Hello world",
-                              "",
-                              "月亮代表我的心",
-                              "轻轻的一个吻",
-                              "la la la",
-                              "深深的一段情",
-                              "你问我爱你有多深",
-                              "我爱你有几分",
-                              "最后一句"};
+const char* const kFixtureLines[] = {"你好",
+                                     "我们一起唱",
+                                     "Hello world",
+                                     "",
+                                     "月亮代表我的心",
+                                     "轻轻的一个吻",
+                                     "la la la",
+                                     "深深的一段情",
+                                     "你问我爱你有多深",
+                                     "我爱你有几分",
+                                     "最后一句"};
 
 } // namespace
 
@@ -31,7 +31,7 @@ std::vector<LrcWriter::Line> FixtureLyrics::LrcLines(int count) {
         LrcWriter::Line line;
         line.timesMs = {1000u + 2000u * static_cast<uint32_t>(i)};
         // Line 3 is empty: it ends line 2 and gives no sentence; line 6 is not GB18030.
-        line.text = i == 6 ? InvalidText() : EncodeGB18030(kLines[i % 11]);
+        line.text = i == 6 ? InvalidText() : EncodeGB18030(kFixtureLines[i % 11]);
         lines.push_back(line);
     }
     return lines;

@@ -18,7 +18,7 @@ struct Line {
 
 // The three loudness bands of the scorer: comfortable (mean level 8.0)
 // scores 100, slightly quiet (5.91) 70, very loud (9.0) 30.
-constexpr Line kLines[] = {
+constexpr Line kRoadSongLines[] = {
     {4000, 10000, 100, "清晨出发"},  {12000, 900, 70, "路边的花"}, {20000, 31623, 30, "大声唱吧"},
     {28000, 10000, 100, "风在耳边"}, {36000, 900, 70, "轻轻地唱"}, {44000, 31623, 30, "一路向前"},
     {52000, 10000, 100, "到了终点"},
@@ -37,7 +37,7 @@ const Song& song() {
         s.body.referenceScale = 9.0;
         const size_t frames = size_t(RoadSong::kSeconds) * RoadSong::kSampleRate;
         s.take.assign(frames * 2, 0);
-        for (const Line& line : kLines) {
+        for (const Line& line : kRoadSongLines) {
             const uint32_t leadIn = line.startMs - RoadSong::kLeadInMs;
             s.body.sentences.push_back(
                 ScoringFixture::SentenceAt(leadIn, line.startMs, line.amplitude, "啦啦"));

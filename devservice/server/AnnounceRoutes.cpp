@@ -7,7 +7,7 @@ namespace devservice {
 
 namespace {
 
-const char* const kSchema = R"(
+const char* const kAnnounceSchema = R"(
 CREATE TABLE IF NOT EXISTS announcements (id INTEGER PRIMARY KEY, sort INTEGER, u_time TEXT, c_time TEXT,
                                           zd INTEGER, content TEXT, tital TEXT);
 CREATE TABLE IF NOT EXISTS announcements_seeded (done INTEGER PRIMARY KEY);
@@ -21,8 +21,8 @@ INSERT INTO announcements (id, sort, u_time, c_time, zd, content, tital)
 INSERT OR IGNORE INTO announcements_seeded (done) VALUES (1);
 )";
 
-RouteStore store(DevService& service) {
-    return RouteStore(service.state(), kSchema);
+RouteStore announceStore(DevService& service) {
+    return RouteStore(service.state(), kAnnounceSchema);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void AnnounceRoutes::install(DevService& service) {
             {role, "/nvl/mobile/AfficheList",
              [&service](const httplib::Request&, httplib::Response& response) {
                  nlohmann::json list = nlohmann::json::array();
-                 for (const auto& row : store(service).query(
+                 for (const auto& row : announceStore(service).query(
                           "SELECT id, sort, u_time, c_time, zd, content, tital FROM announcements "
                           "ORDER BY c_time DESC"))
                      list.push_back({{"id", row[0]},
@@ -49,7 +49,7 @@ void AnnounceRoutes::install(DevService& service) {
 }
 
 void AnnounceRoutes::clearAnnouncements(DevService& service) {
-    store(service).execute("DELETE FROM announcements");
+    announceStore(service).execute("DELETE FROM announcements");
 }
 
 } // namespace devservice

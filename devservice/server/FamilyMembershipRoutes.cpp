@@ -9,7 +9,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json answer(int status, Json msg = "") {
+Json membershipAnswer(int status, Json msg = "") {
     return FamilyCall::answer(status, std::move(msg));
 }
 
@@ -25,13 +25,13 @@ Json familyInfo(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
     auto family = familyRow(c, fid);
     if (!family)
-        return answer(601, "家族不存在");
+        return membershipAnswer(601, "家族不存在");
     const Json entry = c.familyEntry(fid);
     const std::string role = c.roleOf(fid, uid);
     // Every office decides applications, so every office sees how many wait.
     const bool manages = role == "leader" || role == "deputy" || role == "elder";
     auto applications = c.sql().row("SELECT COUNT(*) AS n FROM family_applications WHERE fid = ?", {fid});
-    Json result = answer(200);
+    Json result = membershipAnswer(200);
     result["fminfo"] = {{"id", entry["fid"]},
                         {"name", WireSigning::escapeAll(family->at("name"))},
                         {"pic", ""},
@@ -68,18 +68,18 @@ Json members(FamilyCall& c) {
     Json msg = {{"list", list}};
     if (const std::string role = c.roleOf(fid, c.param("uid")); !role.empty())
         msg["frole"] = FamilyCall::roleNumber(role);
-    return answer(200, msg);
+    return membershipAnswer(200, msg);
 }
 
 // The user's family, or the one applied to: three entries, or none at all.
 Json relation(FamilyCall& c) {
     const std::string uid = c.param("uid");
     if (const std::string fid = c.familyOf(uid); !fid.empty())
-        return answer(200, {{"uid", StateSql::toInteger(uid)}, {"fid", StateSql::toInteger(fid)}, {"sta", 1}});
+        return membershipAnswer(200, {{"uid", StateSql::toInteger(uid)}, {"fid", StateSql::toInteger(fid)}, {"sta", 1}});
     if (auto row = c.sql().row("SELECT fid FROM family_applications WHERE uid = ?", {uid}))
-        return answer(200,
+        return membershipAnswer(200,
                       {{"uid", StateSql::toInteger(uid)}, {"fid", StateSql::toInteger(row->at("fid"))}, {"sta", 0}});
-    return answer(200, Json::object());
+    return membershipAnswer(200, Json::object());
 }
 
 // Refusals in the order the service tells them apart: the family itself,
@@ -88,50 +88,50 @@ Json apply(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
     auto family = familyRow(c, fid);
     if (!family)
-        return answer(601, "家族不存在");
+        return membershipAnswer(601, "家族不存在");
     const std::string own = c.familyOf(uid);
     const bool ownInReview = !own.empty() && c.roleOf(own, uid) == "leader" &&
                              c.sql().row("SELECT 1 FROM families WHERE fid = ? AND state = 'review'", {own});
     if (ownInReview)
-        return answer(own == fid ? 702 : 703);
+        return membershipAnswer(own == fid ? 702 : 703);
     if (family->at("state") != "active")
-        return answer(602);
+        return membershipAnswer(602);
     if (own == fid)
-        return answer(608);
+        return membershipAnswer(608);
     if (!own.empty())
-        return answer(606);
+        return membershipAnswer(606);
     if (applied(c, fid, uid))
-        return answer(607);
+        return membershipAnswer(607);
     if (c.sql().row("SELECT 1 FROM family_applications WHERE uid = ?", {uid}))
-        return answer(605);
+        return membershipAnswer(605);
     c.sql().run("INSERT INTO family_applications (fid, uid) VALUES (?, ?)", {fid, uid});
-    return answer(200, Json::object());
+    return membershipAnswer(200, Json::object());
 }
 
 // Withdraws an application or leaves the family; the leader cannot leave.
 Json leave(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
     if (c.param("key") != c.key("family_leave_salt", fid, uid))
-        return answer(500, "key error");
+        return membershipAnswer(500, "key error");
     if (!familyRow(c, fid))
-        return answer(601, "家族不存在");
+        return membershipAnswer(601, "家族不存在");
     if (applied(c, fid, uid)) {
         c.sql().run("DELETE FROM family_applications WHERE fid = ? AND uid = ?", {fid, uid});
-        return answer(200, Json::object());
+        return membershipAnswer(200, Json::object());
     }
     const std::string role = c.roleOf(fid, uid);
     if (role.empty() || role == "leader")
-        return answer(605);
+        return membershipAnswer(605);
     c.sql().run("DELETE FROM family_members WHERE fid = ? AND uid = ?", {fid, uid});
     c.sql().run("INSERT INTO family_events (fid, uid, status, tm) VALUES (?, ?, 2, ?)",
                 {fid, uid, std::to_string(FamilyCall::now())});
-    return answer(200, Json::object());
+    return membershipAnswer(200, Json::object());
 }
 
 Json applicants(FamilyCall& c) {
     const std::string fid = c.param("fid"), role = c.roleOf(fid, c.param("uid"));
     if (role != "leader" && role != "deputy" && role != "elder")
-        return answer(301, "无权限");
+        return membershipAnswer(301, "无权限");
     Json list = Json::array();
     for (const auto& row : c.sql().rows("SELECT uid FROM family_applications WHERE fid = ? ORDER BY uid", {fid}))
         list.push_back({{"uid", StateSql::toInteger(row.at("uid"))},
@@ -139,7 +139,7 @@ Json applicants(FamilyCall& c) {
                         {"nickName", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
                         {"rickLevel", 0},
                         {"hotLevel", 0}});
-    Json result = answer(200);
+    Json result = membershipAnswer(200);
     result["ulist"] = list;
     return result;
 }
@@ -148,34 +148,34 @@ Json applicants(FamilyCall& c) {
 Json transfer(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid"), to = c.param("toUid");
     if (c.param("key") != c.key("family_transfer_salt", fid, c.param("sid")))
-        return answer(500, "key error");
+        return membershipAnswer(500, "key error");
     if (!familyRow(c, fid))
-        return answer(207);
+        return membershipAnswer(207);
     if (c.param("name").size() > 64 || c.param("phone").size() > 20)
-        return answer(202);
+        return membershipAnswer(202);
     if (c.roleOf(fid, uid) != "leader")
-        return answer(203);
+        return membershipAnswer(203);
     if (c.sql().row("SELECT 1 FROM family_transfers WHERE fid = ?", {fid}))
-        return answer(204);
+        return membershipAnswer(204);
     const std::string role = c.roleOf(fid, to);
     if (role == "leader")
-        return answer(206);
+        return membershipAnswer(206);
     if (role.empty())
-        return answer(205);
+        return membershipAnswer(205);
     c.sql().run("INSERT INTO family_transfers VALUES (?, ?, ?, ?, ?, ?, ?)",
                 {fid, uid, to, c.param("name"), c.param("phone"), c.param("qq"), c.param("reason")});
-    return answer(200, Json::object());
+    return membershipAnswer(200, Json::object());
 }
 
 Json achievement(FamilyCall& c) {
     const Json entry = c.familyEntry(c.param("fid"));
     if (entry.empty())
-        return answer(601, "家族不存在");
+        return membershipAnswer(601, "家族不存在");
     const int level = entry["flevel"];
     const int next = std::min(level + 1, 8);
     const int64_t wealth = entry["fwealthcount"];
     const int64_t nextFloor = level == 8 ? wealth : FamilyCall::levelFloor(next);
-    return answer(200, {{"level", level},
+    return membershipAnswer(200, {{"level", level},
                         {"nick", FamilyCall::levelName(level)},
                         {"nextnick", FamilyCall::levelName(next)},
                         {"leave", nextFloor - wealth},
@@ -186,20 +186,20 @@ Json achievement(FamilyCall& c) {
 Json checkNameOrBadge(FamilyCall& c) {
     const std::string type = c.param("type");
     if (type != "name" && type != "badge")
-        return answer(500, "unknown type");
+        return membershipAnswer(500, "unknown type");
     const bool taken =
         c.sql()
             .row(type == "name" ? "SELECT 1 FROM families WHERE name = ?" : "SELECT 1 FROM families WHERE badge = ?",
                  {c.param("value")})
             .has_value();
-    return taken ? answer(601, "已被占用") : answer(200, Json::object());
+    return taken ? membershipAnswer(601, "已被占用") : membershipAnswer(200, Json::object());
 }
 
 Json affiche(FamilyCall& c) {
     auto row = c.sql().row("SELECT content FROM family_affiches WHERE id = ?", {c.param("id")});
     if (!row)
-        return answer(202, "没有公告");
-    return answer(200, {{"content", row->at("content")}});
+        return membershipAnswer(202, "没有公告");
+    return membershipAnswer(200, {{"content", row->at("content")}});
 }
 
 } // namespace

@@ -27,7 +27,7 @@ using Json = nlohmann::json;
 
 // Seeded times count back from the first start, so the day and week boards
 // always have something to rank.
-const char* const kSchema = R"(
+const char* const kFamilySchema = R"(
 CREATE TABLE IF NOT EXISTS families (fid INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, badge TEXT NOT NULL UNIQUE,
     intro TEXT NOT NULL DEFAULT '', state TEXT NOT NULL DEFAULT 'active', pool_coins INTEGER NOT NULL DEFAULT 0,
     pool_shells INTEGER NOT NULL DEFAULT 0, picture BLOB, created INTEGER NOT NULL DEFAULT 0);
@@ -84,7 +84,7 @@ INSERT INTO family_activity SELECT * FROM (SELECT 1, '10001', strftime('%s', 'no
     WHERE NOT EXISTS (SELECT 1 FROM family_activity);
 )";
 
-Json answer(int status, Json msg = "") {
+Json familyAnswer(int status, Json msg = "") {
     return FamilyCall::answer(status, std::move(msg));
 }
 
@@ -116,19 +116,20 @@ bool looksLikePicture(const std::string& bytes) {
 Json createFamily(FamilyCall& c) {
     const std::string uid = c.param("uid");
     if (c.param("act") == "check")
-        return c.sql().row("SELECT 1 FROM family_members WHERE uid = ?", {uid}) ? answer(603, "已加入家族")
-                                                                                : answer(200, Json::object());
+        return c.sql().row("SELECT 1 FROM family_members WHERE uid = ?", {uid})
+                   ? familyAnswer(603, "已加入家族")
+                   : familyAnswer(200, Json::object());
     if (c.sql().row("SELECT 1 FROM family_applications WHERE uid = ?", {uid}))
-        return answer(602);
+        return familyAnswer(602);
     if (c.sql().row("SELECT 1 FROM family_members WHERE uid = ?", {uid}))
-        return answer(603);
+        return familyAnswer(603);
     const std::string picture = pictureField(c.request());
     if (!looksLikePicture(picture))
-        return answer(604, "家族图片无法识别");
+        return familyAnswer(604, "家族图片无法识别");
     if (c.sql().row("SELECT 1 FROM families WHERE name = ?", {c.param("name")}))
-        return answer(605);
+        return familyAnswer(605);
     if (c.sql().row("SELECT 1 FROM families WHERE badge = ?", {c.param("badge")}))
-        return answer(606);
+        return familyAnswer(606);
     c.sql().run("BEGIN");
     c.sql().run(
         "INSERT INTO families (name, badge, intro, state, picture, created) VALUES (?, ?, ?, 'review', ?, ?)",
@@ -136,22 +137,22 @@ Json createFamily(FamilyCall& c) {
     const std::string fid = std::to_string(c.sql().lastId());
     c.sql().run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'leader')", {fid, uid});
     c.sql().run("COMMIT");
-    return answer(200, Json{{"fid", StateSql::toInteger(fid)}});
+    return familyAnswer(200, Json{{"fid", StateSql::toInteger(fid)}});
 }
 
 Json updateFamily(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
     if (c.param("key") != c.key("family_update_salt", fid, uid))
-        return answer(601, "key error");
+        return familyAnswer(601, "key error");
     auto family = c.sql().row("SELECT state FROM families WHERE fid = ?", {fid});
     if (!family)
-        return answer(602);
+        return familyAnswer(602);
     if (family->at("state") == "review")
-        return answer(601);
+        return familyAnswer(601);
     if (c.roleOf(fid, uid) != "leader")
-        return answer(606);
+        return familyAnswer(606);
     if (c.sql().row("SELECT 1 FROM families WHERE name = ? AND fid <> ?", {c.param("name"), fid}))
-        return answer(605);
+        return familyAnswer(605);
     // A file that is no picture leaves the family's picture as it was.
     std::string picture = pictureField(c.request());
     if (!looksLikePicture(picture))
@@ -159,7 +160,7 @@ Json updateFamily(FamilyCall& c) {
     c.sql().run("UPDATE families SET name = ?, intro = ?, picture = CASE WHEN ? = '' THEN picture ELSE ? END "
                 "WHERE fid = ?",
                 {c.param("name"), c.param("intro"), picture, picture, fid});
-    return answer(200, Json::object());
+    return familyAnswer(200, Json::object());
 }
 
 void recordEvent(FamilyCall& c, const std::string& fid, const std::string& uid, int status) {
@@ -185,14 +186,14 @@ bool mayManage(const std::string& role, const std::string& act, const std::strin
 Json decideApplication(FamilyCall& c, const std::string& fid, const std::string& member, bool agree) {
     if (!agree) {
         c.sql().run("DELETE FROM family_applications WHERE fid = ? AND uid = ?", {fid, member});
-        return answer(200, WireSigning::escapeAll("已拒绝该申请"));
+        return familyAnswer(200, WireSigning::escapeAll("已拒绝该申请"));
     }
     if (!c.roleOf(fid, member).empty())
-        return answer(703);
+        return familyAnswer(703);
     if (!c.familyOf(member).empty())
-        return answer(701);
+        return familyAnswer(701);
     if (!c.sql().row("SELECT 1 FROM family_applications WHERE fid = ? AND uid = ?", {fid, member}))
-        return answer(704);
+        return familyAnswer(704);
     c.sql().run("DELETE FROM family_applications WHERE uid = ?", {member});
     c.sql().run("INSERT INTO family_members (fid, uid, role) VALUES (?, ?, 'member')", {fid, member});
     recordEvent(c, fid, member, 1);
@@ -204,40 +205,40 @@ Json decideApplication(FamilyCall& c, const std::string& fid, const std::string&
     accepted.fid = fid;
     accepted.fname = family ? family->at("name") : "";
     FamilyNotices::post(c.sql(), accepted);
-    return answer(200, WireSigning::escapeAll("已同意该申请"));
+    return familyAnswer(200, WireSigning::escapeAll("已同意该申请"));
 }
 
 Json manageMember(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid"), member = c.param("manageUid");
     if (c.param("key") != c.key("family_manage_salt", fid, uid))
-        return answer(301, "key error");
+        return familyAnswer(301, "key error");
     const std::string role = c.roleOf(fid, uid);
     const std::string act = c.param("act");
     if (role.empty() || role == "member")
-        return answer(301);
+        return familyAnswer(301);
     const std::string target = c.roleOf(fid, member);
     if (target == "leader")
-        return answer(303);
+        return familyAnswer(303);
     if (!mayManage(role, act, target))
-        return answer(301);
+        return familyAnswer(301);
     if (act == "agree" || act == "refuse")
         return decideApplication(c, fid, member, act == "agree");
     if (act == "deputy" || act == "elder" || act == "cancel") {
         if (target.empty())
-            return answer(302, "not a member");
+            return familyAnswer(302, "not a member");
         c.sql().run("UPDATE family_members SET role = ? WHERE fid = ? AND uid = ?",
                     {act == "cancel" ? "member" : act, fid, member});
         if (act != "cancel")
             recordEvent(c, fid, member, act == "elder" ? 11 : 12);
-        return answer(200, WireSigning::escapeAll(act == "cancel" ? "已解除头衔" : "任命成功"));
+        return familyAnswer(200, WireSigning::escapeAll(act == "cancel" ? "已解除头衔" : "任命成功"));
     }
     if (act == "kick") {
         c.sql().run("DELETE FROM family_members WHERE fid = ? AND uid = ?", {fid, member});
         if (c.sql().changes() > 0)
             recordEvent(c, fid, member, 3);
-        return answer(200, WireSigning::escapeAll("已将该成员踢出家族"));
+        return familyAnswer(200, WireSigning::escapeAll("已将该成员踢出家族"));
     }
-    return answer(302, "unknown action");
+    return familyAnswer(302, "unknown action");
 }
 
 // A family sends at most three group messages a day; each reaches every
@@ -245,18 +246,18 @@ Json manageMember(FamilyCall& c) {
 Json groupMessage(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
     if (c.param("key") != c.key("family_group_message_salt", uid, c.param("sid")))
-        return answer(401, "key error");
+        return familyAnswer(401, "key error");
     auto family = c.sql().row("SELECT name FROM families WHERE fid = ?", {fid});
     if (!family)
-        return answer(401);
+        return familyAnswer(401);
     const std::string role = c.roleOf(fid, uid);
     if (role != "leader" && role != "deputy")
-        return answer(402);
+        return familyAnswer(402);
     auto today = c.sql().row("SELECT COUNT(*) AS n FROM family_group_messages WHERE fid = ? AND "
                              "created >= CAST(strftime('%s', 'now', 'start of day') AS INTEGER)",
                              {fid});
     if (StateSql::toInteger(today->at("n")) >= 3)
-        return answer(403, "今天的家族群发消息已达三条");
+        return familyAnswer(403, "今天的家族群发消息已达三条");
     c.sql().run("INSERT INTO family_group_messages (fid, uid, message, created) VALUES (?, ?, ?, ?)",
                 {fid, uid, c.param("message"), std::to_string(FamilyCall::now())});
     FamilyNotice message;
@@ -266,7 +267,7 @@ Json groupMessage(FamilyCall& c) {
     message.fname = family->at("name");
     message.text = c.param("message");
     FamilyNotices::postToMembers(c.sql(), message);
-    return answer(200, Json::object());
+    return familyAnswer(200, Json::object());
 }
 
 // Offset and count of a page: pages count from 1, and 0 asks for the first.
@@ -321,7 +322,7 @@ Json familyHome(FamilyCall& c) {
     const std::string fid = c.param("fid");
     auto family = c.sql().row("SELECT name FROM families WHERE fid = ?", {fid});
     if (!family)
-        return answer(601, "家族不存在");
+        return familyAnswer(601, "家族不存在");
     const int64_t type = c.integer("type");
     std::vector<Json> items;
     if (type == 0 || type == 1)
@@ -350,7 +351,7 @@ Json familyHome(FamilyCall& c) {
         users[author] = userEntry(c, author);
         list.push_back(items[i]);
     }
-    Json result = answer(200);
+    Json result = familyAnswer(200);
     result["actlist"] = list;
     result["fminfo"] = {
         {"id", StateSql::toInteger(fid)}, {"name", WireSigning::escapeAll(family->at("name"))}, {"pic", ""}};
@@ -379,7 +380,7 @@ Json feed(FamilyCall& c) {
                         {"ismv", false},
                         {"uname", c.nameOf(row.at("uid"))},
                         {"upic", ""}});
-    Json result = answer(200);
+    Json result = familyAnswer(200);
     result["list"] = list;
     // The caller's own family, or the one it applies to ("status" 1 or 0).
     const std::string uid = c.param("uid");
@@ -402,7 +403,7 @@ Json feed(FamilyCall& c) {
 Json onePost(FamilyCall& c) {
     auto post = c.sql().row("SELECT * FROM family_posts WHERE id = ?", {c.param("id")});
     if (!post)
-        return answer(401, "该动态不存在");
+        return familyAnswer(401, "该动态不存在");
     Json result = postItem(c, *post);
     result.erase("id");
     result["status"] = 200;
@@ -422,26 +423,26 @@ Json postEvent(FamilyCall& c) {
     if (act == "getone")
         return onePost(c);
     if (act != "delete" && act != "marktop" && act != "canceltop")
-        return answer(500, "unknown act");
+        return familyAnswer(500, "unknown act");
     auto post = c.sql().row("SELECT fid, uid FROM family_posts WHERE id = ?", {c.param("id")});
     if (!post)
-        return answer(401);
+        return familyAnswer(401);
     const std::string role = c.roleOf(post->at("fid"), c.param("uid"));
     const bool owner = post->at("uid") == c.param("uid");
     const bool moderator = role == "leader" || role == "deputy";
     if (act == "delete" ? !(owner || moderator) : !moderator)
-        return answer(402);
+        return familyAnswer(402);
     // At most three posts of a family stay pinned.
     auto pinned =
         c.sql().row("SELECT COUNT(*) AS n FROM family_posts WHERE fid = ? AND top = 1", {post->at("fid")});
     if (act == "marktop" && StateSql::toInteger(pinned->at("n")) >= 3)
-        return answer(403, "置顶已满");
+        return familyAnswer(403, "置顶已满");
     if (act == "delete")
         c.sql().run("DELETE FROM family_posts WHERE id = ?", {c.param("id")});
     else
         c.sql().run("UPDATE family_posts SET top = ? WHERE id = ?",
                     {act == "marktop" ? "1" : "0", c.param("id")});
-    return answer(200, Json::object());
+    return familyAnswer(200, Json::object());
 }
 
 Json comment(FamilyCall& c) {
@@ -449,9 +450,9 @@ Json comment(FamilyCall& c) {
     if (act == "add") {
         auto post = c.sql().row("SELECT fid FROM family_posts WHERE id = ?", {c.param("aid")});
         if (!post)
-            return answer(401);
+            return familyAnswer(401);
         if (c.roleOf(post->at("fid"), c.param("uid")).empty())
-            return answer(402);
+            return familyAnswer(402);
         // A reply names the comment it answers; its author is the one answered.
         std::string answered;
         if (!c.param("tid").empty())
@@ -461,7 +462,7 @@ Json comment(FamilyCall& c) {
         c.sql().run("INSERT INTO family_comments (post, uid, content, tid, created) VALUES (?, ?, ?, ?, ?)",
                     {c.param("aid"), c.param("uid"), c.param("content"), c.param("tid"),
                      std::to_string(FamilyCall::now())});
-        Json result = answer(200, Json::object());
+        Json result = familyAnswer(200, Json::object());
         result["comment"] = {{"id", c.sql().lastId()},
                              {"touid", answered.empty() ? 0 : StateSql::toInteger(answered)},
                              {"toname", answered.empty() ? "" : WireSigning::escapeAll(c.nameOf(answered))}};
@@ -473,12 +474,12 @@ Json comment(FamilyCall& c) {
                         "WHERE c.id = ?",
                         {c.param("id")});
         if (!found)
-            return answer(401);
+            return familyAnswer(401);
         const std::string role = c.roleOf(found->at("fid"), c.param("uid"));
         if (found->at("uid") != c.param("uid") && role != "leader" && role != "deputy")
-            return answer(402);
+            return familyAnswer(402);
         c.sql().run("DELETE FROM family_comments WHERE id = ?", {c.param("id")});
-        return answer(200, Json::object());
+        return familyAnswer(200, Json::object());
     }
     Json list = Json::array();
     // A reply keeps the id of the comment it answers; the one answered is that comment's author.
@@ -495,7 +496,7 @@ Json comment(FamilyCall& c) {
                         {"toname", WireSigning::escapeAll(c.nameOf(row.at("answered")))},
                         {"content", WireSigning::escapeAll(row.at("content"))},
                         {"tm", StateSql::toInteger(row.at("created"))}});
-    Json result = answer(200, Json::object());
+    Json result = familyAnswer(200, Json::object());
     result["list"] = list;
     return result;
 }
@@ -533,14 +534,14 @@ std::optional<std::map<std::string, std::string>> jpgEntries(const std::string& 
 Json familyPost(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid");
     if (c.roleOf(fid, uid).empty())
-        return answer(402, "不是家族成员");
+        return familyAnswer(402, "不是家族成员");
     std::map<std::string, std::string> pictures;
     if (c.param("haspic") == "1") {
         if (c.integer("size", -1) != static_cast<int64_t>(c.request().body.size()))
-            return answer(403, "图片包大小不符");
+            return familyAnswer(403, "图片包大小不符");
         auto entries = jpgEntries(c.request().body, std::filesystem::temp_directory_path().string());
         if (!entries || entries->empty())
-            return answer(404, "图片包无法读取");
+            return familyAnswer(404, "图片包无法读取");
         pictures = *entries;
     }
     c.sql().run("INSERT INTO family_posts (fid, uid, msg, created) VALUES (?, ?, ?, ?)",
@@ -549,26 +550,26 @@ Json familyPost(FamilyCall& c) {
     for (const auto& [name, bytes] : pictures)
         c.sql().run("INSERT INTO family_post_pictures (post, name, bytes) VALUES (?, ?, ?)",
                     {post, name, bytes});
-    return answer(200, Json{{"id", StateSql::toInteger(post)}});
+    return familyAnswer(200, Json{{"id", StateSql::toInteger(post)}});
 }
 
 Json recommendWork(FamilyCall& c) {
     const std::string fid = c.param("fid"), uid = c.param("uid"), wid = c.param("wid");
     const std::string role = c.roleOf(fid, uid);
     if (role.empty())
-        return answer(601);
+        return familyAnswer(601);
     if (role == "member")
-        return answer(602);
+        return familyAnswer(602);
     auto work = c.sql().row("SELECT uid FROM community_works WHERE id = ? AND deleted = 0", {wid});
     if (!work)
-        return answer(606);
+        return familyAnswer(606);
     // A work is recommended once; one not yet among the family's works joins them.
     if (c.sql().row("SELECT 1 FROM family_recommended WHERE fid = ? AND wid = ?", {fid, wid}))
-        return answer(604);
+        return familyAnswer(604);
     c.sql().run("INSERT OR IGNORE INTO family_works (fid, wid, uid, tm) VALUES (?, ?, ?, ?)",
                 {fid, wid, work->at("uid"), std::to_string(FamilyCall::now())});
     c.sql().run("INSERT INTO family_recommended (fid, wid) VALUES (?, ?)", {fid, wid});
-    return answer(200, Json::object());
+    return familyAnswer(200, Json::object());
 }
 
 Json familyWorks(FamilyCall& c) {
@@ -588,7 +589,7 @@ Json familyWorks(FamilyCall& c) {
                         {"intro", WireSigning::escapeAll(row.at("intro"))},
                         {"tm", StateSql::toInteger(row.at("tm"))},
                         {"status", StateSql::toInteger(row.at("recommended"))}});
-    Json result = answer(200);
+    Json result = familyAnswer(200);
     result["workList"] = list;
     return result;
 }
@@ -598,17 +599,17 @@ Json dividend(StateSql& sql, const std::smatch& m) {
     const std::string uid = m[1], receiver = m[3];
     auto led = sql.row("SELECT fid FROM family_members WHERE uid = ? AND role = 'leader'", {uid});
     if (!led)
-        return answer(105, "不是家族长");
+        return familyAnswer(105, "不是家族长");
     const std::string fid = led->at("fid");
     if (!sql.row("SELECT 1 FROM family_members WHERE fid = ? AND uid = ?", {fid, receiver}))
-        return answer(107, "对方不是家族成员");
+        return familyAnswer(107, "对方不是家族成员");
     const int64_t qc = StateSql::toInteger(m[4], -1), shell = StateSql::toInteger(m[5], -1);
     if (qc < 0 || shell < 0)
-        return answer(206);
+        return familyAnswer(206);
     auto pool = sql.row("SELECT pool_coins, pool_shells FROM families WHERE fid = ?", {fid});
     if (qc > StateSql::toInteger(pool->at("pool_coins")) ||
         shell > StateSql::toInteger(pool->at("pool_shells")))
-        return answer(208);
+        return familyAnswer(208);
     sql.run("BEGIN");
     sql.run("UPDATE families SET pool_coins = pool_coins - ?, pool_shells = pool_shells - ? WHERE fid = ?",
             {std::to_string(qc), std::to_string(shell), fid});
@@ -630,16 +631,16 @@ Json dividend(StateSql& sql, const std::smatch& m) {
     notice.fbk = shell;
     FamilyNotices::post(sql, notice);
     sql.run("COMMIT");
-    return answer(200, Json::object());
+    return familyAnswer(200, Json::object());
 }
 
 Json remaining(StateSql& sql, const std::smatch& m) {
     const std::string uid = m[1], fid = m[3];
     if (!sql.row("SELECT 1 FROM family_members WHERE fid = ? AND uid = ? AND role = 'leader'", {fid, uid}))
-        return answer(106, "不是家族长");
+        return familyAnswer(106, "不是家族长");
     auto pool = sql.row("SELECT pool_coins, pool_shells FROM families WHERE fid = ?", {fid});
-    return answer(200, Json{{"cuse", StateSql::toInteger(pool->at("pool_coins"))},
-                            {"cubk", StateSql::toInteger(pool->at("pool_shells"))}});
+    return familyAnswer(200, Json{{"cuse", StateSql::toInteger(pool->at("pool_coins"))},
+                                  {"cubk", StateSql::toInteger(pool->at("pool_shells"))}});
 }
 
 void payRoute(DevService& service, const httplib::Request& request, httplib::Response& response) {
@@ -648,10 +649,10 @@ void payRoute(DevService& service, const httplib::Request& request, httplib::Res
     std::smatch m;
     const bool giving = std::regex_match(request.path, m, give);
     const bool asking = !giving && std::regex_match(request.path, m, pool);
-    Json result = answer(404, "no such address");
+    Json result = familyAnswer(404, "no such address");
     // The session is in the path, so it is checked here, before the state is locked.
     if ((giving || asking) && !service.state().hasLiveSession(m[1], m[2]))
-        result = answer(1002);
+        result = familyAnswer(1002);
     else if (giving || asking)
         service.state().withDatabase([&](sqlite3* db) {
             StateSql sql(db);
@@ -663,7 +664,7 @@ void payRoute(DevService& service, const httplib::Request& request, httplib::Res
 } // namespace
 
 void FamilyRoutes::seed(sqlite3* db) {
-    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kFamilySchema, nullptr, nullptr, nullptr);
     // State files kept from before the dates were recorded gain them; on a
     // newer file each statement fails harmlessly.
     for (const char* table : {"families", "family_posts", "family_comments", "family_dividends"})

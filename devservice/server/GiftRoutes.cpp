@@ -19,7 +19,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-const char* const kSchema = R"(
+const char* const kGiftSchema = R"(
 CREATE TABLE IF NOT EXISTS gift_catalogue (userin INTEGER NOT NULL, id INTEGER NOT NULL, name TEXT NOT NULL,
     qc INTEGER NOT NULL, wealth INTEGER NOT NULL, points INTEGER NOT NULL, fan_qc INTEGER NOT NULL,
     fan_bk INTEGER NOT NULL, daily_limit INTEGER NOT NULL, PRIMARY KEY (userin, id));
@@ -40,7 +40,7 @@ INSERT OR IGNORE INTO wallets (uid, coins, shells) VALUES ('10001', 100, 50), ('
     ('20002', 0, 0), ('20003', 30, 10);
 )";
 
-enum Status {
+enum GiftStatus {
     kDone = 200,
     kUnknownGift = 204,
     kUnknownWork = 205,
@@ -62,7 +62,7 @@ int64_t startOfToday() {
     return now - now % 86400;
 }
 
-int64_t nowSeconds() {
+int64_t giftClockSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -156,7 +156,7 @@ Json giveInside(StateSql& sql, const Giving& g, int64_t num) {
     sql.run("INSERT INTO gifts (wid, rid, from_uid, to_uid, cost, created, gid, num) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {g.inRoom ? "0" : g.place, g.inRoom ? g.place : "0", g.giver, g.receiver,
-             std::to_string(price->cost), std::to_string(nowSeconds()), g.gift, std::to_string(num)});
+             std::to_string(price->cost), std::to_string(giftClockSeconds()), g.gift, std::to_string(num)});
     sql.run("COMMIT");
     return reply(kDone, "赠送成功");
 }
@@ -259,7 +259,7 @@ std::string GiftRoutes::giftPicture(int64_t giftId) {
 }
 
 void GiftRoutes::seed(sqlite3* db) {
-    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kGiftSchema, nullptr, nullptr, nullptr);
 }
 
 void GiftRoutes::install(DevService& service) {

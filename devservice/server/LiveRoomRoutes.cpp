@@ -24,7 +24,7 @@ using Json = nlohmann::json;
 using Row = StateSql::Row;
 using Sql = StateSql;
 
-const char* const kSchema = R"(
+const char* const kLiveRoomSchema = R"(
 CREATE TABLE IF NOT EXISTS live_rooms (rid INTEGER PRIMARY KEY, owner TEXT NOT NULL, name TEXT NOT NULL,
     msg TEXT NOT NULL DEFAULT '', logo TEXT NOT NULL DEFAULT '', mictime INTEGER NOT NULL DEFAULT 300,
     recommended INTEGER NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, synced INTEGER NOT NULL DEFAULT 0);
@@ -86,9 +86,9 @@ const std::set<std::string> kSignedCommands = {
     "getmiclist",     "updatemiclist",  "updatemicinfo", "opmic",       "heartbeat", "kickroom",
     "kickmic",        "oproomuserchat", "getlivesig",    "syncmictime", "getmictime"};
 
-enum Status { kOk = 1, kBadParameter = 2, kNoRight = 3, kNoRoom = 4, kBadToken = 5, kRefused = 6 };
+enum LiveRoomStatus { kOk = 1, kBadParameter = 2, kNoRight = 3, kNoRoom = 4, kBadToken = 5, kRefused = 6 };
 
-double nowSeconds() {
+double roomClockSeconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
@@ -98,7 +98,7 @@ int64_t toInteger(const std::string& text, int64_t fallback = 0) {
 }
 
 std::string wholeSeconds() {
-    return std::to_string(static_cast<int64_t>(nowSeconds()));
+    return std::to_string(static_cast<int64_t>(roomClockSeconds()));
 }
 
 // The chat signatures are numbers of up to 63 bits.
@@ -141,7 +141,7 @@ public:
         extra["status"] = static_cast<int>(kOk);
         return extra;
     }
-    Json fail(Status status, const std::string& text) {
+    Json fail(LiveRoomStatus status, const std::string& text) {
         return {{"status", static_cast<int>(status)}, {"statusdesc", LiveRoomRoutes::formEscape(text)}};
     }
 
@@ -478,7 +478,7 @@ Json enterRoom(Command& c) {
     if (!room)
         return c.fail(kNoRoom, "房间不存在");
     c.sql().run("INSERT OR REPLACE INTO live_presence (rid, uid, last) VALUES (?, ?, ?)",
-                {c.param("rid"), c.param("uid"), std::to_string(nowSeconds())});
+                {c.param("rid"), c.param("uid"), std::to_string(roomClockSeconds())});
     bool fav = c.sql()
                    .row("SELECT 1 FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")})
                    .has_value();
@@ -610,7 +610,7 @@ Json heartbeat(Command& c) {
                      {c.param("rid"), c.param("uid")}))
         return c.fail(kRefused, "你已经不在房间里了");
     c.sql().run("UPDATE live_presence SET last = ? WHERE rid = ? AND uid = ?",
-                {std::to_string(nowSeconds()), c.param("rid"), c.param("uid")});
+                {std::to_string(roomClockSeconds()), c.param("rid"), c.param("uid")});
     return c.ok();
 }
 
@@ -776,7 +776,7 @@ void serveCommand(DevService& service, const httplib::Request& request, httplib:
         service.state().withDatabase([&](sqlite3* db) {
             Command command(service, request, db);
             // Users who stopped beating leave before anything is answered, their turn with them.
-            const std::string stale = std::to_string(nowSeconds() - LiveRoomRoutes::kPresenceSeconds);
+            const std::string stale = std::to_string(roomClockSeconds() - LiveRoomRoutes::kPresenceSeconds);
             for (const auto& gone :
                  command.sql().rows("SELECT rid, uid FROM live_presence WHERE last < ?", {stale}))
                 leaveMicrophone(service, command.sql(), toInteger(gone.at("rid")), gone.at("uid"),
@@ -948,7 +948,7 @@ std::string LiveRoomRoutes::formEscape(const std::string& text) {
 }
 
 void LiveRoomRoutes::seed(sqlite3* db) {
-    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kLiveRoomSchema, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kQueuePosition, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kSeed, nullptr, nullptr, nullptr);
     seedSearchRooms(db);

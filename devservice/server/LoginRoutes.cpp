@@ -12,7 +12,7 @@ namespace devservice {
 
 namespace {
 
-const char* const kSchema = R"(
+const char* const kLoginSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (username TEXT PRIMARY KEY, password TEXT NOT NULL, uid TEXT NOT NULL,
                                      mobile TEXT, platform TEXT);
 INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('lyra', 'lyrano123', '10001');
@@ -29,20 +29,20 @@ constexpr const char* kLoginPath = "/US/2014/belto";
 constexpr const char* kCodeLifetime = "10 minutes";
 constexpr int kCodesPerDay = 5;
 
-RouteStore store(DevService& service) {
-    return RouteStore(service.state(), kSchema);
+RouteStore loginStore(DevService& service) {
+    return RouteStore(service.state(), kLoginSchema);
 }
 
-std::string param(const httplib::Request& request, const char* name) {
+std::string loginParam(const httplib::Request& request, const char* name) {
     return request.has_param(name) ? request.get_param_value(name) : std::string();
 }
 
-void json(httplib::Response& response, const nlohmann::json& body) {
+void loginReply(httplib::Response& response, const nlohmann::json& body) {
     response.set_content(body.dump(), "application/json");
 }
 
 void status(httplib::Response& response, int code, const std::string& message) {
-    json(response, {{"status", code}, {"msg", message}});
+    loginReply(response, {{"status", code}, {"msg", message}});
 }
 
 std::string randomDigits(int count) {
@@ -71,7 +71,8 @@ bool isPassword(const std::string& password) {
 
 // The reply of a successful login: a new session and the account's profile.
 nlohmann::json loginReply(DevService& service, const std::string& uid, const std::string& first) {
-    std::string nick = store(service).scalar("SELECT nickname FROM users WHERE uid = ?", {uid}, "user" + uid);
+    std::string nick =
+        loginStore(service).scalar("SELECT nickname FROM users WHERE uid = ?", {uid}, "user" + uid);
     return {{"result", "succ"},
             {"uid", uid},
             {"sid", service.state().openSession(uid)},
@@ -103,7 +104,7 @@ nlohmann::json loginReply(DevService& service, const std::string& uid, const std
 
 std::string newAccount(DevService& service, const std::string& userName, const std::string& password,
                        const std::string& mobile, const std::string& nick) {
-    auto accounts = store(service);
+    auto accounts = loginStore(service);
     // A uid no seeded user has yet, so a new account never takes over another's profile.
     long long next = 20000 + std::stoll(accounts.scalar("SELECT COUNT(*) FROM accounts", {}, "0"));
     while (!accounts.scalar("SELECT uid FROM users WHERE uid = ?", {std::to_string(next)}).empty())
@@ -117,13 +118,13 @@ std::string newAccount(DevService& service, const std::string& userName, const s
 }
 
 void ownLogin(DevService& service, const httplib::Request& request, httplib::Response& response) {
-    auto rows = store(service).query("SELECT uid FROM accounts WHERE username = ? AND password = ?",
-                                     {param(request, "username"), param(request, "password")});
-    if (param(request, "dev_name").find(' ') != std::string::npos || rows.empty())
-        return json(response,
-                    {{"result", "fail"},
-                     {"msg", "%E7%94%A8%E6%88%B7%E5%90%8D%E6%88%96%E5%AF%86%E7%A0%81%E9%94%99%E8%AF%AF"}});
-    json(response, loginReply(service, rows[0][0], "0"));
+    auto rows = loginStore(service).query("SELECT uid FROM accounts WHERE username = ? AND password = ?",
+                                          {loginParam(request, "username"), loginParam(request, "password")});
+    if (loginParam(request, "dev_name").find(' ') != std::string::npos || rows.empty())
+        return loginReply(
+            response, {{"result", "fail"},
+                       {"msg", "%E7%94%A8%E6%88%B7%E5%90%8D%E6%88%96%E5%AF%86%E7%A0%81%E9%94%99%E8%AF%AF"}});
+    loginReply(response, loginReply(service, rows[0][0], "0"));
 }
 
 // Takes exactly the platform's tokens that were issued to this app and are
@@ -131,34 +132,34 @@ void ownLogin(DevService& service, const httplib::Request& request, httplib::Res
 // and binds a new one.
 void platformLogin(DevService& service, const std::string& platform, const char* appKey,
                    const httplib::Request& request, httplib::Response& response) {
-    std::string appId = param(request, "app_id");
+    std::string appId = loginParam(request, "app_id");
     PlatformRoutes::Grant grant;
-    if (param(request, "type") != platform || appId != service.effectiveProfile().constant(appKey) ||
-        !PlatformRoutes::tokenGrant(service, platform, appId, param(request, "access_token"), &grant))
-        return json(response, {{"result", "fail"}, {"msg", "bad token"}});
+    if (loginParam(request, "type") != platform || appId != service.effectiveProfile().constant(appKey) ||
+        !PlatformRoutes::tokenGrant(service, platform, appId, loginParam(request, "access_token"), &grant))
+        return loginReply(response, {{"result", "fail"}, {"msg", "bad token"}});
     std::string uid = grant.boundUid;
     bool first = uid.empty();
     if (first) {
         uid = newAccount(service, platform + ":" + grant.openId, "", "", grant.nickname);
         PlatformRoutes::bind(service, platform, grant.openId, uid);
     }
-    json(response, loginReply(service, uid, first ? "1" : "0"));
+    loginReply(response, loginReply(service, uid, first ? "1" : "0"));
 }
 
 // Statuses of the registration: 1 bad number, 3 code expired, 4 wrong code,
 // 7 no nick, 9 bad nick, 10 bad password, 14 number registered.
 void registration(DevService& service, const httplib::Request& request, httplib::Response& response) {
-    std::string mobile = param(request, "mobile"), nick = param(request, "nick");
-    std::string password = param(request, "password");
-    auto accounts = store(service);
+    std::string mobile = loginParam(request, "mobile"), nick = loginParam(request, "nick");
+    std::string password = loginParam(request, "password");
+    auto accounts = loginStore(service);
     if (!isMobile(mobile))
         return status(response, 1, "bad mobile");
     if (!accounts.query("SELECT 1 FROM accounts WHERE mobile = ?", {mobile}).empty())
         return status(response, 14, "registered");
     auto sent = accounts.query("SELECT code, sent > julianday('now', '-" + std::string(kCodeLifetime) +
                                    "') FROM sms_codes WHERE tm = ? AND mobile = ?",
-                               {param(request, "tm"), mobile});
-    if (sent.empty() || sent[0][0] != param(request, "code"))
+                               {loginParam(request, "tm"), mobile});
+    if (sent.empty() || sent[0][0] != loginParam(request, "code"))
         return status(response, 4, "wrong code");
     if (sent[0][1] != "1")
         return status(response, 3, "code expired");
@@ -170,14 +171,14 @@ void registration(DevService& service, const httplib::Request& request, httplib:
         return status(response, 10, "bad password");
     std::string uid = newAccount(service, mobile, password, mobile, nick);
     accounts.execute("DELETE FROM sms_codes WHERE mobile = ?", {mobile});
-    json(response, {{"status", 200}, {"msg", "ok"}, {"uid", uid}});
+    loginReply(response, {{"status", 200}, {"msg", "ok"}, {"uid", uid}});
 }
 
 // Statuses of an SMS code: 1 bad number, 4 number registered, 7 daily limit.
 void smsCode(DevService& service, bool forBinding, const httplib::Request& request,
              httplib::Response& response) {
-    std::string mobile = param(request, "mobile");
-    auto codes = store(service);
+    std::string mobile = loginParam(request, "mobile");
+    auto codes = loginStore(service);
     if (!isMobile(mobile))
         return status(response, 1, "bad mobile");
     if (!forBinding && !codes.query("SELECT 1 FROM accounts WHERE mobile = ?", {mobile}).empty())
@@ -219,14 +220,14 @@ void LoginRoutes::install(DevService& service) {
     for (const char* role : {"api", "api_test"}) {
         service.addRoute({role, "/nvl/mobile/CheckLogin",
                           [](const httplib::Request& request, httplib::Response& response) {
-                              if (param(request, "uid").empty() || param(request, "sid").empty())
+                              if (loginParam(request, "uid").empty() || loginParam(request, "sid").empty())
                                   return status(response, 1002, "login expired");
-                              json(response, {{"status", 0}});
+                              loginReply(response, {{"status", 0}});
                           }});
         service.addRoute({role, "/nvl/mobile/LogOut",
                           [&service](const httplib::Request& request, httplib::Response& response) {
-                              service.state().endSessions(param(request, "uid"));
-                              json(response, {{"status", 0}});
+                              service.state().endSessions(loginParam(request, "uid"));
+                              loginReply(response, {{"status", 0}});
                           }});
     }
 }
@@ -237,12 +238,12 @@ std::string LoginRoutes::addAccount(DevService& service, const std::string& user
 }
 
 std::string LoginRoutes::lastSmsCode(DevService& service, const std::string& mobile) {
-    return store(service).scalar("SELECT code FROM sms_codes WHERE mobile = ? ORDER BY sent DESC LIMIT 1",
-                                 {mobile});
+    return loginStore(service).scalar(
+        "SELECT code FROM sms_codes WHERE mobile = ? ORDER BY sent DESC LIMIT 1", {mobile});
 }
 
 void LoginRoutes::expireSmsCodes(DevService& service) {
-    store(service).execute("UPDATE sms_codes SET sent = julianday('now', '-1 hour')");
+    loginStore(service).execute("UPDATE sms_codes SET sent = julianday('now', '-1 hour')");
 }
 
 } // namespace devservice

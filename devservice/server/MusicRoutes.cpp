@@ -20,7 +20,7 @@ namespace {
 using Items = std::map<std::string, std::string>;
 using Song = SongCatalog::Song;
 
-const char* const kSchema = R"(
+const char* const kMusicSchema = R"(
 CREATE TABLE IF NOT EXISTS work_positions (uid TEXT, wid TEXT, lat TEXT, lon TEXT);
 )";
 
@@ -61,7 +61,7 @@ std::string xmlEscaped(const std::string& value) {
     return out;
 }
 
-std::string lowered(std::string value) {
+std::string asciiLowered(std::string value) {
     std::transform(value.begin(), value.end(), value.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return value;
@@ -137,8 +137,8 @@ std::string artistMusic(const Items& items) {
 std::vector<const Song*> matches(const std::string& word) {
     std::vector<const Song*> found;
     for (const auto& song : SongCatalog::songs())
-        if (!word.empty() && (lowered(song.name).find(lowered(word)) != std::string::npos ||
-                              lowered(song.artist).find(lowered(word)) != std::string::npos))
+        if (!word.empty() && (asciiLowered(song.name).find(asciiLowered(word)) != std::string::npos ||
+                              asciiLowered(song.artist).find(asciiLowered(word)) != std::string::npos))
             found.push_back(&song);
     return found;
 }
@@ -288,11 +288,11 @@ nlohmann::json songJson(const Song& song) {
             {"acmporisig2", song.originalSignature}};
 }
 
-void json(httplib::Response& response, const nlohmann::json& body) {
+void musicReply(httplib::Response& response, const nlohmann::json& body) {
     response.set_content(body.dump(), "application/json");
 }
 
-void installApi(DevService& service) {
+void installMusicApi(DevService& service) {
     service.addRoute({"api", "/nvl/mobile/GetBillBoardList",
                       [&service](const httplib::Request&, httplib::Response& response) {
                           nlohmann::json list = nlohmann::json::array();
@@ -301,7 +301,7 @@ void installApi(DevService& service) {
                                               {"title", board.name},
                                               {"pic", service.baseUrl("image") + "/board/" +
                                                           std::to_string(board.id) + ".jpg"}});
-                          json(response, {{"status", 0}, {"list", list}});
+                          musicReply(response, {{"status", 0}, {"list", list}});
                       }});
     service.addRoute(
         {"api", "/nvl/mobile/GetFocus",
@@ -318,7 +318,7 @@ void installApi(DevService& service) {
                       {"text", (home ? "Home banner " : "KTV banner ") + std::to_string(i)},
                       {"attach", service.baseUrl("image") + "/banner/" + std::to_string(i) + ".jpg"},
                       {"link", home ? homeLinks[i - 1] : "lyrano://play?id=" + std::to_string(50000 + i)}});
-             json(response, {{"status", 0}, {"list", list}});
+             musicReply(response, {{"status", 0}, {"list", list}});
          }});
     service.addRoute(
         {"api", "/nvl/mobile/GetRecMusic", [](const httplib::Request&, httplib::Response& response) {
@@ -326,31 +326,31 @@ void installApi(DevService& service) {
              for (const auto& song : SongCatalog::songs())
                  if (song.hot > 600)
                      list.push_back(songJson(song));
-             json(response, {{"status", 0}, {"list", list}});
+             musicReply(response, {{"status", 0}, {"list", list}});
          }});
     service.addRoute(
         {"api", "/nvl/mobile/TopWork", [](const httplib::Request& request, httplib::Response& response) {
              const Song* song = SongCatalog::song(std::atoll(request.get_param_value("rid").c_str()));
              if (!song)
-                 return json(response, {{"status", 1003}});
-             json(response, {{"status", 0},
-                             {"list",
-                              {{{"wid", "60" + std::to_string(song->rid)},
-                                {"uid", "10001"},
-                                {"title", song->name},
-                                {"score", "92"}}}}});
+                 return musicReply(response, {{"status", 1003}});
+             musicReply(response, {{"status", 0},
+                                   {"list",
+                                    {{{"wid", "60" + std::to_string(song->rid)},
+                                      {"uid", "10001"},
+                                      {"title", song->name},
+                                      {"score", "92"}}}}});
          }});
     service.addRoute({"api", "/nvl/mobile/WorkLbs",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           if (request.get_param_value("act") != "locate")
                               return SquareRoutes::nearbyWorks(service, request, response);
                           if (request.get_param_value("id").empty())
-                              return json(response, {{"status", 1001}, {"msg", "bad request"}});
-                          RouteStore(service.state(), kSchema)
+                              return musicReply(response, {{"status", 1001}, {"msg", "bad request"}});
+                          RouteStore(service.state(), kMusicSchema)
                               .execute("INSERT INTO work_positions VALUES (?, ?, ?, ?)",
                                        {request.get_param_value("uid"), request.get_param_value("id"),
                                         request.get_param_value("lat"), request.get_param_value("lon")});
-                          json(response, {{"status", 200}});
+                          musicReply(response, {{"status", 200}});
                       }});
 }
 
@@ -368,14 +368,14 @@ void installSongListHost(DevService& service) {
                                      {"song_num", "2"}});
              } else if (stype == "songlist") {
                  std::string category = request.get_param_value("category");
-                 std::string prefix = lowered(request.get_param_value("prefix"));
+                 std::string prefix = asciiLowered(request.get_param_value("prefix"));
                  for (const auto& song : SongCatalog::songs())
-                     if (song.language == category && lowered(song.name).rfind(prefix, 0) == 0)
+                     if (song.language == category && asciiLowered(song.name).rfind(prefix, 0) == 0)
                          list.push_back(songJson(song));
              } else {
-                 return json(response, {{"result", "fail"}});
+                 return musicReply(response, {{"result", "fail"}});
              }
-             json(response, {{"result", "ok"}, {"datalist", list}});
+             musicReply(response, {{"result", "ok"}, {"datalist", list}});
          }});
 }
 
@@ -395,7 +395,7 @@ void MusicRoutes::install(DevService& service) {
         {"lyric_server", "/wmv.dat", [server](const httplib::Request& request, httplib::Response& response) {
              server->pcLyric(request, response);
          }});
-    installApi(service);
+    installMusicApi(service);
     installSongListHost(service);
 }
 

@@ -13,7 +13,7 @@ namespace devservice {
 
 namespace {
 
-const char* const kSchema = R"(
+const char* const kOtherSchema = R"(
 CREATE TABLE IF NOT EXISTS reports (uid TEXT, tid TEXT, type TEXT, sort TEXT);
 CREATE TABLE IF NOT EXISTS red_envelope_takes (uid TEXT, day TEXT, amount INTEGER, PRIMARY KEY (uid, day));
 CREATE TABLE IF NOT EXISTS red_envelope_days (day TEXT PRIMARY KEY, amount INTEGER);
@@ -30,19 +30,19 @@ INSERT OR IGNORE INTO scores (rowid, rid, uid, score) VALUES
 // A day's envelope when tests script none for it (red_envelope_days, by UTC date).
 constexpr const char* kEnvelopeAmount = "88";
 
-RouteStore store(DevService& service) {
-    return RouteStore(service.state(), kSchema);
+RouteStore otherStore(DevService& service) {
+    return RouteStore(service.state(), kOtherSchema);
 }
 
-void json(httplib::Response& response, const nlohmann::json& body) {
+void otherReply(httplib::Response& response, const nlohmann::json& body) {
     response.set_content(body.dump(), "application/json");
 }
 
 void refuse(httplib::Response& response, int status, const std::string& text) {
-    json(response, {{"status", status}, {"msg", text}});
+    otherReply(response, {{"status", status}, {"msg", text}});
 }
 
-std::string param(const httplib::Request& request, const char* name) {
+std::string otherParam(const httplib::Request& request, const char* name) {
     return request.has_param(name) ? request.get_param_value(name) : std::string();
 }
 
@@ -75,12 +75,12 @@ bool rewardAskHolds(DevService& service, const RewardAsk& ask, httplib::Response
     return true;
 }
 
-void installApi(DevService& service) {
+void installOtherApi(DevService& service) {
     service.addRoute({"api", "/nvl/mobile/GetLoadImg",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           // Today's pictures (two, the app takes the first) and tomorrow's, for
                           // the screen class the type names, as URL-encoded addresses.
-                          int64_t type = std::strtoll(param(request, "type").c_str(), nullptr, 10);
+                          int64_t type = std::strtoll(otherParam(request, "type").c_str(), nullptr, 10);
                           auto entry = [&](const std::string& which) {
                               std::string address =
                                   service.baseUrl("image") + PictureRoutes::launchDayPath(type, which);
@@ -88,25 +88,26 @@ void installApi(DevService& service) {
                                                     {"stime", "2026-01-01 00:00:00"},
                                                     {"etime", "2027-01-01 00:00:00"}};
                           };
-                          json(response, {{"status", 0},
-                                          {"type", param(request, "type")},
-                                          {"nowlist", {entry("now"), entry("now2")}},
-                                          {"tomlist", {entry("tom")}}});
+                          otherReply(response, {{"status", 0},
+                                                {"type", otherParam(request, "type")},
+                                                {"nowlist", {entry("now"), entry("now2")}},
+                                                {"tomlist", {entry("tom")}}});
                       }});
     service.addRoute(
         {"api", "/nvl/mobile/getBeltoCopy", [](const httplib::Request&, httplib::Response& response) {
-             json(response, {{"status", 0}, {"msg", {{"content", OtherRoutes::kShareTemplate}}}});
+             otherReply(response, {{"status", 0}, {"msg", {{"content", OtherRoutes::kShareTemplate}}}});
          }});
     service.addRoute({"api", "/nvl/mobile/FeedBackNew",
                       [&service](const httplib::Request& request, httplib::Response& response) {
-                          std::string uid = param(request, "uid"), sid = param(request, "sid");
-                          std::string tid = param(request, "tid");
-                          if (param(request, "key") !=
+                          std::string uid = otherParam(request, "uid"), sid = otherParam(request, "sid");
+                          std::string tid = otherParam(request, "tid");
+                          if (otherParam(request, "key") !=
                               WireSigning::md5UpperHex(uid + sid + tid + salt(service, "report_salt")))
                               return refuse(response, 1010, "key error");
-                          store(service).execute("INSERT INTO reports VALUES (?, ?, ?, ?)",
-                                                 {uid, tid, param(request, "type"), param(request, "sort")});
-                          json(response, {{"status", 0}});
+                          otherStore(service).execute(
+                              "INSERT INTO reports VALUES (?, ?, ?, ?)",
+                              {uid, tid, otherParam(request, "type"), otherParam(request, "sort")});
+                          otherReply(response, {{"status", 0}});
                       }});
 }
 
@@ -119,12 +120,12 @@ void installPay(DevService& service) {
                  return refuse(response, 404, "no such route");
              if (!rewardAskHolds(service, *ask, response))
                  return;
-             bool taken = !store(service)
+             bool taken = !otherStore(service)
                                .query("SELECT 1 FROM red_envelope_takes WHERE uid = ? AND day = date('now')",
                                       {ask->uid})
                                .empty();
              // "msg" says whether the reward can still be claimed today.
-             json(response, {{"status", 0}, {"iscj", taken ? 1 : 0}, {"msg", taken ? "NO" : "YES"}});
+             otherReply(response, {{"status", 0}, {"iscj", taken ? 1 : 0}, {"msg", taken ? "NO" : "YES"}});
          }});
     service.addRoute(
         {"pay", "/beltopay/redpack/cj-",
@@ -136,7 +137,7 @@ void installPay(DevService& service) {
                  return;
              // One envelope a user a day: the day's scripted amount (coins,
              // 0 for an empty one, below 0 for none left), and -1 once taken.
-             auto route = store(service);
+             auto route = otherStore(service);
              std::string scripted =
                  route.scalar("SELECT amount FROM red_envelope_days WHERE day = date('now')");
              std::string amount = scripted.empty() ? kEnvelopeAmount : scripted;
@@ -148,27 +149,27 @@ void installPay(DevService& service) {
                  route.execute("UPDATE wallets SET coins = coins + ? WHERE uid = ?", {amount, ask->uid});
              // The client reads the amount from "msg"; "money" names it for people.
              const long long coins = std::stoll(amount);
-             json(response, {{"status", 0}, {"msg", coins}, {"money", coins}});
+             otherReply(response, {{"status", 0}, {"msg", coins}, {"money", coins}});
          }});
     service.addRoute({"pay", "/beltopay/pay/upcid.htm",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           bool post = request.method == "POST";
                           // The POST form's values are escaped once more than the form escapes them.
                           auto field = [&](const char* name) {
-                              std::string value = param(request, name);
+                              std::string value = otherParam(request, name);
                               return post ? WireText::percentDecode(value) : value;
                           };
                           std::string cid = field("cid");
-                          bool keyHolds = param(request, "key") ==
+                          bool keyHolds = otherParam(request, "key") ==
                                           WireSigning::md5UpperHex(cid + salt(service, "error_log_salt"));
                           if (keyHolds)
-                              store(service).execute("INSERT INTO error_logs VALUES (?, ?, ?, ?, ?)",
-                                                     {cid, param(request, "time"), field("posturl"),
-                                                      field("status"), request.method});
+                              otherStore(service).execute("INSERT INTO error_logs VALUES (?, ?, ?, ?, ?)",
+                                                          {cid, otherParam(request, "time"), field("posturl"),
+                                                           field("status"), request.method});
                           if (post)
                               response.set_content(keyHolds ? "ok" : "key error", "text/plain");
                           else if (keyHolds)
-                              json(response, {{"status", 0}});
+                              otherReply(response, {{"status", 0}});
                           else
                               refuse(response, 1010, "key error");
                       }});
@@ -180,7 +181,7 @@ void installOtherHosts(DevService& service) {
                           nlohmann::json form = nlohmann::json::object();
                           for (const auto& [key, value] : request.params)
                               form[key] = value;
-                          store(service).execute("INSERT INTO feedback VALUES (?)", {form.dump()});
+                          otherStore(service).execute("INSERT INTO feedback VALUES (?)", {form.dump()});
                           response.set_content("success", "text/plain");
                       }});
     service.addRoute(
@@ -199,25 +200,25 @@ void installOtherHosts(DevService& service) {
                  response.status = 400;
                  return;
              }
-             std::string text = store(service).scalar("SELECT text FROM configuration WHERE id = 1");
+             std::string text = otherStore(service).scalar("SELECT text FROM configuration WHERE id = 1");
              response.set_content(WireText::base64Encode(text), "text/plain");
          }});
     service.addRoute({"user_percent", "/zuk/mobile/UserPercent",
                       [&service](const httplib::Request& request, httplib::Response& response) {
-                          std::string rid = param(request, "rid"), score = param(request, "score");
-                          auto counts =
-                              store(service).query("SELECT COUNT(*), COALESCE(SUM(score < CAST(? AS "
-                                                   "INTEGER)), 0) FROM scores WHERE rid = CAST(? AS INTEGER)",
-                                                   {score, rid});
-                          json(response, {{"result", "ok"},
-                                          {"total", std::stoll(counts.at(0).at(0))},
-                                          {"lower", std::stoll(counts.at(0).at(1))}});
+                          std::string rid = otherParam(request, "rid"), score = otherParam(request, "score");
+                          auto counts = otherStore(service).query(
+                              "SELECT COUNT(*), COALESCE(SUM(score < CAST(? AS "
+                              "INTEGER)), 0) FROM scores WHERE rid = CAST(? AS INTEGER)",
+                              {score, rid});
+                          otherReply(response, {{"result", "ok"},
+                                                {"total", std::stoll(counts.at(0).at(0))},
+                                                {"lower", std::stoll(counts.at(0).at(1))}});
                       }});
     service.addRoute({"artist_picture", "/pic.web",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           // The artist's big pictures, one address a line.
-                          std::string name = param(request, "name");
-                          if (name.empty() || param(request, "type") != "big_artist_pic")
+                          std::string name = otherParam(request, "name");
+                          if (name.empty() || otherParam(request, "type") != "big_artist_pic")
                               return response.set_content("", "text/plain");
                           std::string lines;
                           for (int i = 1; i <= 3; ++i)
@@ -230,18 +231,18 @@ void installOtherHosts(DevService& service) {
 } // namespace
 
 void OtherRoutes::install(DevService& service) {
-    installApi(service);
+    installOtherApi(service);
     installPay(service);
     installOtherHosts(service);
 }
 
 void OtherRoutes::setConfigurationText(DevService& service, const std::string& text) {
-    store(service).execute("UPDATE configuration SET text = ? WHERE id = 1", {text});
+    otherStore(service).execute("UPDATE configuration SET text = ? WHERE id = 1", {text});
 }
 
 void OtherRoutes::addScore(DevService& service, int64_t rid, const std::string& uid, int64_t score) {
-    store(service).execute("INSERT INTO scores (rid, uid, score) VALUES (?, ?, ?)",
-                           {std::to_string(rid), uid, std::to_string(score)});
+    otherStore(service).execute("INSERT INTO scores (rid, uid, score) VALUES (?, ?, ?)",
+                                {std::to_string(rid), uid, std::to_string(score)});
 }
 
 } // namespace devservice

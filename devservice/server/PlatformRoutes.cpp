@@ -9,7 +9,7 @@ namespace devservice {
 
 namespace {
 
-const char* const kSchema = R"(
+const char* const kPlatformSchema = R"(
 CREATE TABLE IF NOT EXISTS platform_accounts (platform TEXT NOT NULL, account TEXT NOT NULL, open_id TEXT NOT NULL,
                                               nickname TEXT NOT NULL, bound_uid TEXT NOT NULL DEFAULT '',
                                               PRIMARY KEY (platform, account));
@@ -27,22 +27,22 @@ CREATE TABLE IF NOT EXISTS weibo_posts (id INTEGER PRIMARY KEY, open_id TEXT NOT
 // Ninety days, as the platforms grant.
 constexpr long long kTokenSeconds = 7776000;
 
-RouteStore store(DevService& service) {
-    return RouteStore(service.state(), kSchema);
+RouteStore platformStore(DevService& service) {
+    return RouteStore(service.state(), kPlatformSchema);
 }
 
-std::string param(const httplib::Request& request, const char* name) {
+std::string platformParam(const httplib::Request& request, const char* name) {
     return request.has_param(name) ? request.get_param_value(name) : std::string();
 }
 
-void json(httplib::Response& response, const nlohmann::json& body) {
+void platformReply(httplib::Response& response, const nlohmann::json& body) {
     response.set_content(body.dump(), "application/json");
 }
 
 // The platforms' refusal: HTTP 400 with "error" and "error_code".
 void refuse(httplib::Response& response, const char* error, int code) {
     response.status = 400;
-    json(response, {{"error", error}, {"error_code", code}});
+    platformReply(response, {{"error", error}, {"error_code", code}});
 }
 
 std::string newToken() {
@@ -60,7 +60,7 @@ std::string newToken() {
 // Issues a token of the signed-in account for the app; false when the account is unknown.
 bool issue(DevService& service, const std::string& platform, const std::string& appId,
            const std::string& account, std::string* token, std::string* openId) {
-    auto accounts = store(service);
+    auto accounts = platformStore(service);
     *openId = accounts.scalar("SELECT open_id FROM platform_accounts WHERE platform = ? AND account = ?",
                               {platform, account});
     if (openId->empty())
@@ -74,21 +74,21 @@ bool issue(DevService& service, const std::string& platform, const std::string& 
 }
 
 void qqAuthorize(DevService& service, const httplib::Request& request, httplib::Response& response) {
-    std::string appId = param(request, "app_id"), token, openId;
+    std::string appId = platformParam(request, "app_id"), token, openId;
     if (appId != service.effectiveProfile().constant("qq_app_id"))
         return refuse(response, "invalid_client", 100008);
-    if (!issue(service, "qq", appId, param(request, "account"), &token, &openId))
+    if (!issue(service, "qq", appId, platformParam(request, "account"), &token, &openId))
         return refuse(response, "invalid_account", 100013);
-    json(response, {{"access_token", token}, {"openid", openId}, {"expires_in", kTokenSeconds}});
+    platformReply(response, {{"access_token", token}, {"openid", openId}, {"expires_in", kTokenSeconds}});
 }
 
 void qqUserInfo(DevService& service, const httplib::Request& request, httplib::Response& response) {
     PlatformRoutes::Grant grant;
-    if (!PlatformRoutes::tokenGrant(service, "qq", param(request, "oauth_consumer_key"),
-                                    param(request, "access_token"), &grant) ||
-        grant.openId != param(request, "openid"))
+    if (!PlatformRoutes::tokenGrant(service, "qq", platformParam(request, "oauth_consumer_key"),
+                                    platformParam(request, "access_token"), &grant) ||
+        grant.openId != platformParam(request, "openid"))
         return refuse(response, "invalid_token", 100014);
-    json(response, {{"ret", 0}, {"msg", ""}, {"nickname", grant.nickname}, {"gender", "女"}});
+    platformReply(response, {{"ret", 0}, {"msg", ""}, {"nickname", grant.nickname}, {"gender", "女"}});
 }
 
 std::string redirectUri(DevService& service) {
@@ -96,20 +96,20 @@ std::string redirectUri(DevService& service) {
 }
 
 void weiboAuthorize(DevService& service, const httplib::Request& request, httplib::Response& response) {
-    std::string appKey = param(request, "client_id"), token, uid;
+    std::string appKey = platformParam(request, "client_id"), token, uid;
     if (appKey != service.effectiveProfile().constant("weibo_app_key"))
         return refuse(response, "invalid_client", 21324);
-    if (param(request, "redirect_uri") != redirectUri(service))
+    if (platformParam(request, "redirect_uri") != redirectUri(service))
         return refuse(response, "redirect_uri_mismatch", 21322);
-    if (!issue(service, "weibo", appKey, param(request, "account"), &token, &uid))
+    if (!issue(service, "weibo", appKey, platformParam(request, "account"), &token, &uid))
         return refuse(response, "invalid_user", 21321);
-    json(response, {{"access_token", token}, {"uid", uid}, {"expires_in", kTokenSeconds}});
+    platformReply(response, {{"access_token", token}, {"uid", uid}, {"expires_in", kTokenSeconds}});
 }
 
 bool weiboGrant(DevService& service, const httplib::Request& request, httplib::Response& response,
                 PlatformRoutes::Grant* grant) {
     std::string key = service.effectiveProfile().constant("weibo_app_key");
-    if (PlatformRoutes::tokenGrant(service, "weibo", key, param(request, "access_token"), grant))
+    if (PlatformRoutes::tokenGrant(service, "weibo", key, platformParam(request, "access_token"), grant))
         return true;
     refuse(response, "expired_token", 21327);
     return false;
@@ -119,15 +119,15 @@ void weiboUpdate(DevService& service, const httplib::Request& request, httplib::
     PlatformRoutes::Grant grant;
     if (!weiboGrant(service, request, response, &grant))
         return;
-    std::string status = param(request, "status");
+    std::string status = platformParam(request, "status");
     if (status.empty())
         return refuse(response, "content_is_null", 20008);
-    auto posts = store(service);
+    auto posts = platformStore(service);
     posts.execute("INSERT INTO weibo_posts (open_id, token, status) VALUES (?, ?, ?)",
-                  {grant.openId, param(request, "access_token"), status});
-    json(response, {{"id", std::stoll(posts.scalar("SELECT MAX(id) FROM weibo_posts", {}, "0"))},
-                    {"text", status},
-                    {"user", {{"id", grant.openId}, {"name", grant.nickname}}}});
+                  {grant.openId, platformParam(request, "access_token"), status});
+    platformReply(response, {{"id", std::stoll(posts.scalar("SELECT MAX(id) FROM weibo_posts", {}, "0"))},
+                             {"text", status},
+                             {"user", {{"id", grant.openId}, {"name", grant.nickname}}}});
 }
 
 void weiboUserShow(DevService& service, const httplib::Request& request, httplib::Response& response) {
@@ -135,12 +135,12 @@ void weiboUserShow(DevService& service, const httplib::Request& request, httplib
     if (!weiboGrant(service, request, response, &grant))
         return;
     std::string name =
-        store(service).scalar("SELECT nickname FROM platform_accounts WHERE platform = 'weibo' AND "
-                              "open_id = ?",
-                              {param(request, "uid")});
+        platformStore(service).scalar("SELECT nickname FROM platform_accounts WHERE platform = 'weibo' AND "
+                                      "open_id = ?",
+                                      {platformParam(request, "uid")});
     if (name.empty())
         return refuse(response, "user_does_not_exists", 20003);
-    json(response, {{"id", param(request, "uid")}, {"name", name}, {"screen_name", name}});
+    platformReply(response, {{"id", platformParam(request, "uid")}, {"name", name}, {"screen_name", name}});
 }
 
 } // namespace
@@ -163,7 +163,7 @@ bool PlatformRoutes::tokenGrant(DevService& service, const std::string& platform
                                 const std::string& token, Grant* grant) {
     if (token.empty() || appId.empty())
         return false;
-    auto rows = store(service).query(
+    auto rows = platformStore(service).query(
         "SELECT a.open_id, a.nickname, a.bound_uid FROM platform_tokens t JOIN platform_accounts a "
         "ON a.platform = t.platform AND a.open_id = t.open_id "
         "WHERE t.token = ? AND t.platform = ? AND t.app_id = ? AND t.revoked = 0 AND t.expires > "
@@ -177,21 +177,22 @@ bool PlatformRoutes::tokenGrant(DevService& service, const std::string& platform
 
 void PlatformRoutes::bind(DevService& service, const std::string& platform, const std::string& openId,
                           const std::string& uid) {
-    store(service).execute("UPDATE platform_accounts SET bound_uid = ? WHERE platform = ? AND open_id = ?",
-                           {uid, platform, openId});
+    platformStore(service).execute(
+        "UPDATE platform_accounts SET bound_uid = ? WHERE platform = ? AND open_id = ?",
+        {uid, platform, openId});
 }
 
 void PlatformRoutes::expireTokens(DevService& service) {
-    store(service).execute("UPDATE platform_tokens SET expires = julianday('now', '-1 minute')");
+    platformStore(service).execute("UPDATE platform_tokens SET expires = julianday('now', '-1 minute')");
 }
 
 void PlatformRoutes::revokeToken(DevService& service, const std::string& token) {
-    store(service).execute("UPDATE platform_tokens SET revoked = 1 WHERE token = ?", {token});
+    platformStore(service).execute("UPDATE platform_tokens SET revoked = 1 WHERE token = ?", {token});
 }
 
 std::vector<std::string> PlatformRoutes::tokensOf(DevService& service, const std::string& account) {
     std::vector<std::string> tokens;
-    for (const auto& row : store(service).query(
+    for (const auto& row : platformStore(service).query(
              "SELECT t.token FROM platform_tokens t JOIN platform_accounts a ON a.platform = t.platform AND "
              "a.open_id = t.open_id WHERE a.account = ? ORDER BY t.rowid",
              {account}))
@@ -201,17 +202,19 @@ std::vector<std::string> PlatformRoutes::tokensOf(DevService& service, const std
 
 std::vector<std::pair<std::string, std::string>> PlatformRoutes::weiboPosts(DevService& service) {
     std::vector<std::pair<std::string, std::string>> posts;
-    for (const auto& row : store(service).query("SELECT status, token FROM weibo_posts ORDER BY id"))
+    for (const auto& row : platformStore(service).query("SELECT status, token FROM weibo_posts ORDER BY id"))
         posts.emplace_back(row[0], row[1]);
     return posts;
 }
 
 std::string PlatformRoutes::nicknameOf(DevService& service, const std::string& account) {
-    return store(service).scalar("SELECT nickname FROM platform_accounts WHERE account = ?", {account});
+    return platformStore(service).scalar("SELECT nickname FROM platform_accounts WHERE account = ?",
+                                         {account});
 }
 
 std::string PlatformRoutes::openIdOf(DevService& service, const std::string& account) {
-    return store(service).scalar("SELECT open_id FROM platform_accounts WHERE account = ?", {account});
+    return platformStore(service).scalar("SELECT open_id FROM platform_accounts WHERE account = ?",
+                                         {account});
 }
 
 } // namespace devservice

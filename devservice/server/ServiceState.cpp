@@ -9,7 +9,7 @@ namespace devservice {
 
 namespace {
 
-const char* const kSchema = R"(
+const char* const kStateSchema = R"(
 CREATE TABLE IF NOT EXISTS users (uid TEXT PRIMARY KEY, nickname TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS sessions (sid TEXT PRIMARY KEY, uid TEXT NOT NULL, created REAL NOT NULL);
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('10001', 'Lyra');
@@ -36,7 +36,7 @@ ServiceState::~ServiceState() {
 
 bool ServiceState::open(const std::string& path, std::string* error) {
     std::lock_guard lock(m_mutex);
-    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK || !execute(kSchema)) {
+    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK || !execute(kStateSchema)) {
         *error = "cannot open the state file " + path + ": " + sqlite3_errmsg(m_db);
         return false;
     }

@@ -20,7 +20,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-const char* const kSchema = R"(
+const char* const kWalletSchema = R"(
 CREATE TABLE IF NOT EXISTS purchases (cid TEXT PRIMARY KEY, uid TEXT NOT NULL, pmid INTEGER NOT NULL,
     coins INTEGER NOT NULL, yuan INTEGER NOT NULL, paid INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS receipts (transaction_id TEXT PRIMARY KEY, cid TEXT NOT NULL);
@@ -40,7 +40,7 @@ const char* const kFields[] = {"userId",  "sessionId", "userName",     "src",
                                "service", "payType",   "cash",         "customerid",
                                "type",    "quantity",  "receipt-data", "transaction_id"};
 
-Json answer(int status, Json msg = "") {
+Json walletAnswer(int status, Json msg = "") {
     return {{"status", status}, {"msg", std::move(msg)}};
 }
 
@@ -77,18 +77,18 @@ std::optional<std::string> decodeLines(const std::string& lines) {
 Json customerId(StateSql& sql, const httplib::Request& request) {
     const int64_t pmid = StateSql::toInteger(request.get_param_value("pmid"));
     if (pmid != 112 && pmid != 102 && pmid != 104 && pmid != 105)
-        return answer(201, "不支持的支付方式");
+        return walletAnswer(201, "不支持的支付方式");
     const int64_t coins = StateSql::toInteger(request.get_param_value("qcnubs"), -1);
     const int64_t yuan = StateSql::toInteger(request.get_param_value("rmbnubs"), -1);
     // Only the nine packs at the road's rate: 70 coins a yuan in the store, 100 on the channel pages.
     const int64_t rate = pmid == 112 ? kStoreCoinsPerYuan : kChannelCoinsPerYuan;
     if (!isPack(yuan) || coins != yuan * rate)
-        return answer(202, "金额不正确");
+        return walletAnswer(202, "金额不正确");
     const std::string cid = newCustomerId();
     sql.run("INSERT INTO purchases (cid, uid, pmid, coins, yuan) VALUES (?, ?, ?, ?, ?)",
             {cid, request.get_param_value("userid"), std::to_string(pmid), std::to_string(coins),
              std::to_string(yuan)});
-    return answer(200, cid);
+    return walletAnswer(200, cid);
 }
 
 Json wallet(StateSql& sql, const std::smatch& m) {
@@ -98,17 +98,17 @@ Json wallet(StateSql& sql, const std::smatch& m) {
     const int64_t coins = StateSql::toInteger(row->at("coins")),
                   shells = StateSql::toInteger(row->at("shells"));
     if (command == "canuseqc")
-        return answer(200, coins);
+        return walletAnswer(200, coins);
     if (command == "canuseqcbk")
-        return answer(200, Json{{"cuse", coins}, {"cubk", shells}});
+        return walletAnswer(200, Json{{"cuse", coins}, {"cubk", shells}});
     const int64_t asked = StateSql::toInteger(m[4], -1);
     if (asked < 0)
-        return answer(201, "兑换数量不正确");
+        return walletAnswer(201, "兑换数量不正确");
     if (asked > shells)
-        return answer(204, "贝壳不足");
+        return walletAnswer(204, "贝壳不足");
     sql.run("UPDATE wallets SET shells = shells - ?, coins = coins + ? WHERE uid = ?",
             {std::to_string(asked), std::to_string(asked), uid});
-    return answer(200, Json{{"cuse", coins + asked}, {"cubk", shells - asked}});
+    return walletAnswer(200, Json{{"cuse", coins + asked}, {"cubk", shells - asked}});
 }
 
 Json refusal(int status, const std::string& desc) {
@@ -310,14 +310,14 @@ std::string WalletRoutes::receiptSignature(const std::string& key, const std::st
 }
 
 void WalletRoutes::seed(sqlite3* db) {
-    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kWalletSchema, nullptr, nullptr, nullptr);
 }
 
 void WalletRoutes::install(DevService& service) {
     for (const char* role : {"pay", "pay_test"}) {
         service.addRoute({role, "/beltopay/pay/getcid.htm",
                           [&service](const httplib::Request& request, httplib::Response& response) {
-                              Json result = answer(1002, "登录已过期");
+                              Json result = walletAnswer(1002, "登录已过期");
                               if (service.state().hasLiveSession(request.get_param_value("userid"),
                                                                  request.get_param_value("sid")))
                                   service.state().withDatabase([&](sqlite3* db) {
@@ -332,10 +332,10 @@ void WalletRoutes::install(DevService& service) {
                  static const std::regex address(
                      R"(.*/acont/(canuseqc|canuseqcbk|cgeqcbybk)-([^-]+)-([^-.]+)(?:-(-?\d+))?\.htm)");
                  std::smatch m;
-                 Json result = answer(404, "no such address");
+                 Json result = walletAnswer(404, "no such address");
                  if (std::regex_match(request.path, m, address)) {
                      if (!service.state().hasLiveSession(m[2], m[3]))
-                         result = answer(1002, "登录已过期");
+                         result = walletAnswer(1002, "登录已过期");
                      else
                          service.state().withDatabase([&](sqlite3* db) {
                              StateSql sql(db);

@@ -12,7 +12,7 @@ namespace devservice {
 
 namespace {
 
-const char* const kSchema = R"(
+const char* const kWorkUploadSchema = R"(
 CREATE TABLE IF NOT EXISTS works (wid INTEGER PRIMARY KEY, uid TEXT NOT NULL, rid TEXT, title TEXT, artist TEXT,
                                   intro TEXT, score TEXT, bid TEXT, media_type TEXT, complete INTEGER NOT NULL);
 INSERT OR IGNORE INTO works (wid, uid, complete) VALUES (70000, '0', 1);
@@ -21,15 +21,15 @@ INSERT OR IGNORE INTO upload_matches (bid, title) VALUES
   ('7', 'match=%E5%86%AC%E5%AD%A3%E6%AD%8C%E8%B5%9B');
 )";
 
-RouteStore store(DevService& service) {
-    return RouteStore(service.state(), kSchema);
+RouteStore workUploadStore(DevService& service) {
+    return RouteStore(service.state(), kWorkUploadSchema);
 }
 
 void reply(httplib::Response& response, const std::string& line) {
     response.set_content(line, "text/plain; charset=utf-8");
 }
 
-std::string param(const httplib::Request& request, const char* name) {
+std::string workUploadParam(const httplib::Request& request, const char* name) {
     return request.has_param(name) ? request.get_param_value(name) : std::string();
 }
 
@@ -58,12 +58,14 @@ bool keepPictures(const std::string& zipBytes, const std::string& folder) {
 }
 
 std::string newWork(DevService& service, const httplib::Request& request, int complete) {
-    auto works = store(service);
+    auto works = workUploadStore(service);
     works.execute("INSERT INTO works (uid, rid, title, artist, intro, score, bid, media_type, complete) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {param(request, "userid"), param(request, "rid"), param(request, "title"),
-                   param(request, "artist"), param(request, "intro"), param(request, "score"),
-                   param(request, "bid"), param(request, "mediaType"), std::to_string(complete)});
+                  {workUploadParam(request, "userid"), workUploadParam(request, "rid"),
+                   workUploadParam(request, "title"), workUploadParam(request, "artist"),
+                   workUploadParam(request, "intro"), workUploadParam(request, "score"),
+                   workUploadParam(request, "bid"), workUploadParam(request, "mediaType"),
+                   std::to_string(complete)});
     return works.scalar("SELECT MAX(wid) FROM works");
 }
 
@@ -72,25 +74,25 @@ std::string newWork(DevService& service, const httplib::Request& request, int co
 // picture, when the pack had one, is its cover.
 void publish(DevService& service, const httplib::Request& request, const std::string& wid) {
     CommunityStore community(service.state());
-    const std::string uid = param(request, "userid");
+    const std::string uid = workUploadParam(request, "userid");
     const bool hasPicture = std::filesystem::exists(WorkUploadRoute::workFolder(service, wid) + "/pictures");
     community.execute("INSERT OR REPLACE INTO community_works (id, uid, title, intro, url, pic, created, "
                       "deleted, region, type, "
                       "family) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0)",
-                      {wid, uid, param(request, "title"), param(request, "intro"),
-                       "http://upload.lyrano.test/works/" + wid + "." + param(request, "mediaType"),
+                      {wid, uid, workUploadParam(request, "title"), workUploadParam(request, "intro"),
+                       "http://upload.lyrano.test/works/" + wid + "." + workUploadParam(request, "mediaType"),
                        hasPicture ? "/pic/w" + wid + ".jpg" : "", std::to_string(CommunityStore::now()),
                        community.scalar("SELECT COALESCE(region, 0) FROM profiles WHERE uid = ?", {uid}, "0"),
                        std::to_string(WorkUploadRoute::kCommunityType)});
 }
 
 void upload(DevService& service, const httplib::Request& request, httplib::Response& response) {
-    std::string uid = param(request, "userid"), step = param(request, "step");
-    if (!service.state().hasLiveSession(uid, param(request, "sid")))
+    std::string uid = workUploadParam(request, "userid"), step = workUploadParam(request, "step");
+    if (!service.state().hasLiveSession(uid, workUploadParam(request, "sid")))
         return reply(response, "1002|login expired");
-    if (param(request, "size") != std::to_string(request.body.size()))
+    if (workUploadParam(request, "size") != std::to_string(request.body.size()))
         return reply(response, "400|size does not match the body");
-    auto works = store(service);
+    auto works = workUploadStore(service);
     if (std::stoi(works.scalar("SELECT COUNT(*) FROM works WHERE uid = ? AND complete = 1", {uid}, "0")) >=
         WorkUploadRoute::kWorksPerUser)
         return reply(response, "500|%E4%BD%9C%E5%93%81%E5%B7%B2%E8%BE%BE%E4%B8%8A%E9%99%90");
@@ -104,7 +106,7 @@ void upload(DevService& service, const httplib::Request& request, httplib::Respo
     }
     if (step != "2")
         return reply(response, "400|bad step");
-    std::string wid = param(request, "kid");
+    std::string wid = workUploadParam(request, "kid");
     bool pending =
         !wid.empty() &&
         !works.query("SELECT 1 FROM works WHERE wid = ? AND uid = ? AND complete = 0", {wid, uid}).empty();
@@ -112,17 +114,17 @@ void upload(DevService& service, const httplib::Request& request, httplib::Respo
         return reply(response, "400|unknown kid");
     if (pending)
         works.execute("UPDATE works SET complete = 1, media_type = ? WHERE wid = ?",
-                      {param(request, "mediaType"), wid});
+                      {workUploadParam(request, "mediaType"), wid});
     else
         wid = newWork(service, request, 1);
     std::string folder = WorkUploadRoute::workFolder(service, wid);
     std::error_code failed;
     std::filesystem::create_directories(folder, failed);
-    if (!writeFile(folder + "/media." + param(request, "mediaType"), request.body))
+    if (!writeFile(folder + "/media." + workUploadParam(request, "mediaType"), request.body))
         return reply(response, "503|cannot store the media");
     publish(service, request, wid);
     std::string match =
-        works.scalar("SELECT title FROM upload_matches WHERE bid = ?", {param(request, "bid")});
+        works.scalar("SELECT title FROM upload_matches WHERE bid = ?", {workUploadParam(request, "bid")});
     reply(response, "200|ok|" + wid + (match.empty() ? "" : "|1|" + match));
 }
 
@@ -141,15 +143,15 @@ std::string WorkUploadRoute::workFolder(DevService& service, const std::string& 
 
 std::vector<std::string> WorkUploadRoute::worksOf(DevService& service, const std::string& uid) {
     std::vector<std::string> ids;
-    for (const auto& row :
-         store(service).query("SELECT wid FROM works WHERE uid = ? AND complete = 1 ORDER BY wid", {uid}))
+    for (const auto& row : workUploadStore(service).query(
+             "SELECT wid FROM works WHERE uid = ? AND complete = 1 ORDER BY wid", {uid}))
         ids.push_back(row[0]);
     return ids;
 }
 
 void WorkUploadRoute::addEmptyWorks(DevService& service, const std::string& uid, int count) {
     for (int i = 0; i < count; ++i)
-        store(service).execute("INSERT INTO works (uid, complete) VALUES (?, 1)", {uid});
+        workUploadStore(service).execute("INSERT INTO works (uid, complete) VALUES (?, 1)", {uid});
 }
 
 } // namespace devservice

@@ -9,7 +9,7 @@
 
 namespace {
 
-VLChatUrlUtil& urls() {
+VLChatUrlUtil& chatUrls() {
     return VLChatUrlUtil::defaultManager();
 }
 
@@ -35,7 +35,8 @@ void VLHTTPChatModel::uploadTokenToServer(const std::string& token) {
         return;
     auto& login = LoginManager::defaultManager();
     fetchJsonDataWithURL(
-        urls().buildGetRegisterPushMessageToken(login.getUID(), login.getSID(), GetDeviceUUIDString(), token),
+        chatUrls().buildGetRegisterPushMessageToken(login.getUID(), login.getSID(), GetDeviceUUIDString(),
+                                                    token),
         kRegisterTokenKind,
         [token](const std::optional<nlohmann::json>&) {
             ConfigDBManager::sharedManager()->setDeviceToken(token);
@@ -51,62 +52,62 @@ void VLHTTPChatModel::sendMessageToUser(const std::string& tid, const std::strin
     std::string nickname = LoginManager::defaultManager().getNickName();
     sendLoggedIn(
         [&](const std::string& uid, const std::string& sid) {
-            return urls().buildSendMsgURLString(uid, sid, tid, content, nickname);
+            return chatUrls().buildSendMsgURLString(uid, sid, tid, content, nickname);
         },
         kSendMessageKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::recvMessage(JsonSuccess success, Failure failure) {
-    sendLoggedIn(
-        [](const std::string& uid, const std::string& sid) { return urls().buildRecvMsgURLString(uid, sid); },
-        kListKind, std::move(success), std::move(failure));
+    sendLoggedIn([](const std::string& uid,
+                    const std::string& sid) { return chatUrls().buildRecvMsgURLString(uid, sid); },
+                 kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchMessageNotice(JsonSuccess success, Failure failure) {
     sendLoggedIn([](const std::string& uid,
-                    const std::string& sid) { return urls().buildMsgNoticeURLString(uid, sid); },
+                    const std::string& sid) { return chatUrls().buildMsgNoticeURLString(uid, sid); },
                  kNoticeCountKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchOtheMessageWithType(int64_t type, JsonSuccess success, Failure failure) {
     sendLoggedIn([type](const std::string& uid,
-                        const std::string& sid) { return urls().buildOtheMsgURLString(uid, sid, type); },
+                        const std::string& sid) { return chatUrls().buildOtheMsgURLString(uid, sid, type); },
                  kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchAddBlackWithUid(const std::string& tid, JsonSuccess success, Failure failure) {
     sendLoggedIn([&](const std::string& uid,
-                     const std::string& sid) { return urls().buildAddBlackURLString(uid, sid, tid); },
+                     const std::string& sid) { return chatUrls().buildAddBlackURLString(uid, sid, tid); },
                  kAddBlackKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchDeleteBlackWithUid(const std::string& tid, JsonSuccess success, Failure failure) {
     sendLoggedIn([&](const std::string& uid,
-                     const std::string& sid) { return urls().buildDeleteBlackURLString(uid, sid, tid); },
+                     const std::string& sid) { return chatUrls().buildDeleteBlackURLString(uid, sid, tid); },
                  kDeleteBlackKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchBlack(JsonSuccess success, Failure failure) {
     sendLoggedIn([](const std::string& uid,
-                    const std::string& sid) { return urls().buildGetBlackURLString(uid, sid); },
+                    const std::string& sid) { return chatUrls().buildGetBlackURLString(uid, sid); },
                  kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchSetPermission(JsonSuccess success, Failure failure) {
     sendLoggedIn([](const std::string& uid,
-                    const std::string& sid) { return urls().buildSetPermissionURLString(uid, sid); },
+                    const std::string& sid) { return chatUrls().buildSetPermissionURLString(uid, sid); },
                  kSetPermissionKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchCancelPermission(JsonSuccess success, Failure failure) {
     sendLoggedIn([](const std::string& uid,
-                    const std::string& sid) { return urls().buildCancelPermissionURLString(uid, sid); },
+                    const std::string& sid) { return chatUrls().buildCancelPermissionURLString(uid, sid); },
                  kCancelPermissionKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPChatModel::fetchPermission(JsonSuccess success, Failure failure) {
     sendLoggedIn([](const std::string& uid,
-                    const std::string& sid) { return urls().buildGetPermissionURLString(uid, sid); },
+                    const std::string& sid) { return chatUrls().buildGetPermissionURLString(uid, sid); },
                  kGetPermissionKind, std::move(success), std::move(failure));
 }
 

@@ -10,15 +10,15 @@
 
 namespace {
 
-const VLFamilyUrlUtil& urls() {
+const VLFamilyUrlUtil& familyUrls() {
     return VLUrlUtilFactory::defaultFamilyUrlUtil();
 }
 
-std::string uid() {
+std::string familyCallerUid() {
     return LoginManager::defaultManager().getUID();
 }
 
-std::string sid() {
+std::string familyCallerSid() {
     return LoginManager::defaultManager().getSID();
 }
 
@@ -103,13 +103,13 @@ void VLHTTPFamilyModel::uploadFamilyPicture(Upload kind, const std::string& url,
 }
 
 void VLHTTPFamilyModel::fetchCheckCreateFamily(JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetCheckCreateFamilyUrlStringWithUid(uid()), 11, std::move(success),
+    fetchJsonDataWithURL(familyUrls().buildGetCheckCreateFamilyUrlStringWithUid(familyCallerUid()), 11, std::move(success),
                          std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchCheckFamilyBadgeWithName(const std::string& value, const std::string& type,
                                                       JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetCheckFamilyNameBadgeUrlStringWithBadgeName(value, type), 14,
+    fetchJsonDataWithURL(familyUrls().buildGetCheckFamilyNameBadgeUrlStringWithBadgeName(value, type), 14,
                          std::move(success), std::move(failure));
 }
 
@@ -119,20 +119,20 @@ void VLHTTPFamilyModel::fetchCreateFamilyWithFamilyName(const std::string& name,
                                                         const std::string& imageData, UploadSuccess success,
                                                         Failure failure) {
     uploadFamilyPicture(Upload::Create,
-                        urls().buildGetCreateFamilyUrlStringWithUid(uid(), sid(), name, badge, intro, leader, tel, qq),
+                        familyUrls().buildGetCreateFamilyUrlStringWithUid(familyCallerUid(), familyCallerSid(), name, badge, intro, leader, tel, qq),
                         imageData, std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchUpdateFamilyWithFamilyId(const std::string& familyId, const std::string& name,
                                                       const std::string& intro, const std::string& imageData,
                                                       UploadSuccess success, Failure failure) {
-    uploadFamilyPicture(Upload::Update, urls().buildGetUpdateFamilyUrlStringWithUid(uid(), sid(), familyId, name, intro),
+    uploadFamilyPicture(Upload::Update, familyUrls().buildGetUpdateFamilyUrlStringWithUid(familyCallerUid(), familyCallerSid(), familyId, name, intro),
                         imageData, std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyInfocWithfid(int64_t fid, FamilySuccess success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetFamilyInfoUrlStringWithUid(uid(), sid(), fid), 1,
+        familyUrls().buildGetFamilyInfoUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid), 1,
         [success = std::move(success)](const std::optional<nlohmann::json>& reply) {
             if (!success)
                 return;
@@ -146,13 +146,13 @@ void VLHTTPFamilyModel::fetchFamilyInfocWithfid(int64_t fid, FamilySuccess succe
 }
 
 void VLHTTPFamilyModel::fetchFamilyRelation(JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetFamilyRelationWithUid(uid()), 42, std::move(success), std::move(failure));
+    fetchJsonDataWithURL(familyUrls().buildGetFamilyRelationWithUid(familyCallerUid()), 42, std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyMemeberWithFamilyId(int64_t familyId, int64_t page, MembersSuccess success,
                                                        Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetFamilyMemeberUlrStringWithFamilyId(familyId, uid(), sid(), page), 0,
+        familyUrls().buildGetFamilyMemeberUlrStringWithFamilyId(familyId, familyCallerUid(), familyCallerSid(), page), 0,
         [success = std::move(success)](const std::optional<nlohmann::json>& reply) {
             if (!success)
                 return;
@@ -169,26 +169,26 @@ void VLHTTPFamilyModel::fetchFamilyMemeberWithFamilyId(int64_t familyId, int64_t
 
 void VLHTTPFamilyModel::fetchFamilyManageMemberWithAction(const std::string& action, int64_t familyId,
                                                           int64_t manageUid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetManageFamilyUrlStringWithAct(action, uid(), sid(), familyId, manageUid), 13,
+    fetchJsonDataWithURL(familyUrls().buildGetManageFamilyUrlStringWithAct(action, familyCallerUid(), familyCallerSid(), familyId, manageUid), 13,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::applyFamilyWithfid(int64_t fid, JsonSuccess success, Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
         return;
-    fetchJsonDataWithURL(urls().buildApplyFamilyUrlStringWithUid(uid(), sid(), fid), 15, std::move(success),
+    fetchJsonDataWithURL(familyUrls().buildApplyFamilyUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid), 15, std::move(success),
                          std::move(failure));
 }
 
 void VLHTTPFamilyModel::cancelApplyFamilyWithfid(int64_t fid, JsonSuccess success, Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
         return;
-    fetchJsonDataWithURL(urls().buildCancelApplyFamilyUrlStringWithUid(uid(), sid(), fid), 16, std::move(success),
+    fetchJsonDataWithURL(familyUrls().buildCancelApplyFamilyUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid), 16, std::move(success),
                          std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyApplyListWithFid(int64_t fid, ValueSuccess success, Failure failure) {
-    fetchPart(urls().buildGetFamilyApplyWithFid(fid, uid(), sid()), 18, "ulist", std::move(success),
+    fetchPart(familyUrls().buildGetFamilyApplyWithFid(fid, familyCallerUid(), familyCallerSid()), 18, "ulist", std::move(success),
               std::move(failure));
 }
 
@@ -197,18 +197,18 @@ void VLHTTPFamilyModel::fetchFamilyLeaderTransferWithFid(const std::string& fid,
                                                          const std::string& qq, const std::string& reason,
                                                          JsonSuccess success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetFamilyLeaderTransferUrlStringWith(fid, uid(), sid(), toUid, name, phone, qq, reason), 27,
+        familyUrls().buildGetFamilyLeaderTransferUrlStringWith(fid, familyCallerUid(), familyCallerSid(), toUid, name, phone, qq, reason), 27,
         std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyArchievementWithFamilyId(int64_t familyId, ValueSuccess success,
                                                             Failure failure) {
-    fetchPart(urls().buildGetFamilyArchievementUrlStringWithFamilyId(familyId), 19, "msg", std::move(success),
+    fetchPart(familyUrls().buildGetFamilyArchievementUrlStringWithFamilyId(familyId), 19, "msg", std::move(success),
               std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchNoticeInfoWithNid(int64_t nid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetNoticeUrlStringWithNid(nid), 0, std::move(success), std::move(failure));
+    fetchJsonDataWithURL(familyUrls().buildGetNoticeUrlStringWithNid(nid), 0, std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchReply(const std::string& url, int urlType, ValueSuccess build, Failure failure) {
@@ -223,7 +223,7 @@ void VLHTTPFamilyModel::fetchReply(const std::string& url, int urlType, ValueSuc
 
 void VLHTTPFamilyModel::fetchFamilyDynamicWithPage(uint64_t page, int64_t tm, FeedSuccess success,
                                                    Failure failure) {
-    fetchReply(urls().buildGetFamilyDynamicUrlStringWithUid(uid(), sid(), tm, static_cast<int64_t>(page)), 0,
+    fetchReply(familyUrls().buildGetFamilyDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), tm, static_cast<int64_t>(page)), 0,
                [success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -238,7 +238,7 @@ void VLHTTPFamilyModel::fetchFamilyDynamicWithPage(uint64_t page, int64_t tm, Fe
 
 void VLHTTPFamilyModel::fetchFamilyHomeDynamicWithFid(int64_t fid, int64_t page, int64_t type,
                                                       PostsSuccess success, Failure failure) {
-    fetchReply(urls().buildGetFamilyHomeDynamicUrlStringWithUid(uid(), sid(), fid, page, type), 0,
+    fetchReply(familyUrls().buildGetFamilyHomeDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid, page, type), 0,
                [success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -254,7 +254,7 @@ void VLHTTPFamilyModel::fetchFamilyHomeDynamicWithFid(int64_t fid, int64_t page,
 
 void VLHTTPFamilyModel::fetchOneFamilyHomeDynamicWithDid(const std::string& did, PostSuccess success,
                                                          Failure failure) {
-    fetchReply(urls().buildGetOneFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 0,
+    fetchReply(familyUrls().buildGetOneFamilyHomeDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), did), 0,
                [success = std::move(success)](const nlohmann::json& reply) {
                    if (success)
                        success(VLFamilyHomeDynamicInfo::familyDynamicInfoWithDic(reply));
@@ -263,17 +263,17 @@ void VLHTTPFamilyModel::fetchOneFamilyHomeDynamicWithDid(const std::string& did,
 }
 
 void VLHTTPFamilyModel::deleteFamilyHomeDynamicWithdid(int64_t did, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildDeleteFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 22,
+    fetchJsonDataWithURL(familyUrls().buildDeleteFamilyHomeDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), did), 22,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::markTopFamilyHomeDynamicWithdid(int64_t did, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildMarkTopFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 22,
+    fetchJsonDataWithURL(familyUrls().buildMarkTopFamilyHomeDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), did), 22,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::cancelTopFamilyHomeDynamicWithdid(int64_t did, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildCancelTopFamilyHomeDynamicUrlStringWithUid(uid(), sid(), did), 22,
+    fetchJsonDataWithURL(familyUrls().buildCancelTopFamilyHomeDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), did), 22,
                          std::move(success), std::move(failure));
 }
 
@@ -283,7 +283,7 @@ void VLHTTPFamilyModel::postFamilyDynamicWithfid(int64_t fid, const std::string&
     if (!LoginManager::defaultManager().isLogin())
         return;
     if (picPackPath.empty() || !VLFileManager::fileIsExit(picPackPath)) {
-        fetchJsonDataWithURL(urls().buildPostFamilyDynamicUrlStringWithUid(uid(), sid(), fid, content, false, 0),
+        fetchJsonDataWithURL(familyUrls().buildPostFamilyDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid, content, false, 0),
                              25, std::move(success), std::move(failure));
         return;
     }
@@ -300,7 +300,7 @@ void VLHTTPFamilyModel::postFamilyDynamicWithfid(int64_t fid, const std::string&
         return;
     }
     const int size = static_cast<int>(VLFileManager::getFileSize(pack));
-    uploadPicturePack(urls().buildPostFamilyDynamicUrlStringWithUid(uid(), sid(), fid, content, true, size), pack,
+    uploadPicturePack(familyUrls().buildPostFamilyDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid, content, true, size), pack,
                       picPackPath, std::move(success), std::move(failure));
 }
 
@@ -339,7 +339,7 @@ void VLHTTPFamilyModel::uploadPicturePack(const std::string& url, const std::str
 }
 
 void VLHTTPFamilyModel::fetchFamilyDynamicCommentWithAid(int64_t aid, CommentsSuccess success, Failure failure) {
-    fetchReply(urls().buildGetFamilyDynamicCommentUrlStringWithAid(aid), 0,
+    fetchReply(familyUrls().buildGetFamilyDynamicCommentUrlStringWithAid(aid), 0,
                [success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -357,20 +357,20 @@ void VLHTTPFamilyModel::postFamilyDynamicCommentWithAid(int64_t aid, const std::
                                                         Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
         return;
-    fetchJsonDataWithURL(urls().buildPostFamilyDynamicCommentUrlStringWithUid(uid(), sid(), aid, content, tid), 23,
+    fetchJsonDataWithURL(familyUrls().buildPostFamilyDynamicCommentUrlStringWithUid(familyCallerUid(), familyCallerSid(), aid, content, tid), 23,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::deleteFamilyDynamicCommentWithAid(int64_t aid, JsonSuccess success, Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
         return;
-    fetchJsonDataWithURL(urls().buildDeleteFamilyDynamicCommentUrlStringWithUid(uid(), sid(), aid), 24,
+    fetchJsonDataWithURL(familyUrls().buildDeleteFamilyDynamicCommentUrlStringWithUid(familyCallerUid(), familyCallerSid(), aid), 24,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyWorkListWithfid(int64_t fid, int64_t page, WorksSuccess success,
                                                    Failure failure) {
-    fetchReply(urls().buildGetFamilyWorkListUrlStringWithFid(fid, page), 0,
+    fetchReply(familyUrls().buildGetFamilyWorkListUrlStringWithFid(fid, page), 0,
                [success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -384,7 +384,7 @@ void VLHTTPFamilyModel::fetchFamilyWorkListWithfid(int64_t fid, int64_t page, Wo
 }
 
 void VLHTTPFamilyModel::fetchRecFamilyWorkWithFid(int64_t fid, int64_t wid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetFamilyRecFamilyWorkUrlStringWith(fid, uid(), sid(), wid), 26,
+    fetchJsonDataWithURL(familyUrls().buildGetFamilyRecFamilyWorkUrlStringWith(fid, familyCallerUid(), familyCallerSid(), wid), 26,
                          std::move(success), std::move(failure));
 }
 
@@ -398,7 +398,7 @@ VLHTTPFamilyModel::Families familiesOf(const nlohmann::json& list) {
 
 void VLHTTPFamilyModel::fetchFamilyRankWithFid(int64_t fid, int type, BoardSuccess success, Failure failure) {
     // A kind without a board has no address: the request manager fails it as an empty URL.
-    fetchReply(urls().buildGetFamilyRankUrlStringWithFid(fid, type).value_or(""), 0,
+    fetchReply(familyUrls().buildGetFamilyRankUrlStringWithFid(fid, type).value_or(""), 0,
                [type, success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -414,13 +414,13 @@ void VLHTTPFamilyModel::fetchFamilyRankWithFid(int64_t fid, int type, BoardSucce
 }
 
 void VLHTTPFamilyModel::fetchFamilyRankList(JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetFamilyRankUrlString(), 0, std::move(success), std::move(failure));
+    fetchJsonDataWithURL(familyUrls().buildGetFamilyRankUrlString(), 0, std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyRankTotalListWithFid(int64_t fid, int64_t page, int64_t pageSize,
                                                         std::function<void(const TotalBoard& board)> success,
                                                         Failure failure) {
-    fetchReply(urls().buildGetFamilyHotOfTotalStringWithFid(fid, page, pageSize), 1,
+    fetchReply(familyUrls().buildGetFamilyHotOfTotalStringWithFid(fid, page, pageSize), 1,
                [success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -442,7 +442,7 @@ void VLHTTPFamilyModel::fetchFamilyRankTotalListWithFid(int64_t fid, int64_t pag
 void VLHTTPFamilyModel::fetchSearchFamilyListWithKeyWord(const std::string& keyword,
                                                          std::function<void(const SearchResult& result)> success,
                                                          Failure failure) {
-    fetchReply(urls().buildGetSearchFamilyUrlStringWithKeyWord(keyword), 0,
+    fetchReply(familyUrls().buildGetSearchFamilyUrlStringWithKeyWord(keyword), 0,
                [searched = !keyword.empty(), success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -473,19 +473,19 @@ void VLHTTPFamilyModel::fetchSevenDays(const std::string& url, SevenDaysSuccess 
 
 void VLHTTPFamilyModel::fetchFamilyUserPointSevenDaysListWithFid(int64_t fid, SevenDaysSuccess success,
                                                                  Failure failure) {
-    fetchSevenDays(urls().buildGetFamilyUserSevenDaysPointUrlStringWithUid(uid(), sid(), fid), std::move(success),
+    fetchSevenDays(familyUrls().buildGetFamilyUserSevenDaysPointUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid), std::move(success),
                    std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyUserWealthSevenDasyListWithFid(int64_t fid, SevenDaysSuccess success,
                                                                   Failure failure) {
-    fetchSevenDays(urls().buildGetFamilyUserSevenDaysWealthUrlStringWithUid(uid(), sid(), fid), std::move(success),
+    fetchSevenDays(familyUrls().buildGetFamilyUserSevenDaysWealthUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid), std::move(success),
                    std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyContributionRankListWithFid(
     int64_t fid, std::function<void(const Contributions& lists)> success, Failure failure) {
-    fetchReply(urls().buildGetFamilyContributionRankUrlStringWithFid(fid), 0,
+    fetchReply(familyUrls().buildGetFamilyContributionRankUrlStringWithFid(fid), 0,
                [success = std::move(success)](const nlohmann::json& reply) {
                    if (!success)
                        return;
@@ -502,20 +502,20 @@ void VLHTTPFamilyModel::fetchFamilyContributionRankListWithFid(
 
 void VLHTTPFamilyModel::fetchFamilyDividendRemainingWithFid(const std::string& fid, JsonSuccess success,
                                                             Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetFamilyDividendRemainingUrlStringWith(fid, uid(), sid()), 1,
+    fetchJsonDataWithURL(familyUrls().buildGetFamilyDividendRemainingUrlStringWith(fid, familyCallerUid(), familyCallerSid()), 1,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyDividendWithFid(const std::string& fid, const std::string& toUid,
                                                    const std::string& qc, const std::string& shell,
                                                    JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetFamilyDividendUrlStringWith(fid, uid(), sid(), toUid, qc, shell), 28,
+    fetchJsonDataWithURL(familyUrls().buildGetFamilyDividendUrlStringWith(fid, familyCallerUid(), familyCallerSid(), toUid, qc, shell), 28,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::fetchFamilyGroupSendingWithFid(const std::string& fid, const std::string& message,
                                                        JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetFamilyGroupSendingUrlStringWith(fid, uid(), sid(), message), 29,
+    fetchJsonDataWithURL(familyUrls().buildGetFamilyGroupSendingUrlStringWith(fid, familyCallerUid(), familyCallerSid(), message), 29,
                          std::move(success), std::move(failure));
 }
 
@@ -523,7 +523,7 @@ void VLHTTPFamilyModel::fetchFamilyDividendRecordWith(const std::string& fid, in
                                                       std::function<void(const Records& records)> success,
                                                       Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetFamilyDividendRecordWith(fid, uid(), sid(), page, pageSize), 30,
+        familyUrls().buildGetFamilyDividendRecordWith(fid, familyCallerUid(), familyCallerSid(), page, pageSize), 30,
         [success = std::move(success)](const std::optional<nlohmann::json>& reply) {
             if (!success)
                 return;

@@ -7,15 +7,15 @@
 
 namespace {
 
-const VLLiveRoomUrlUtil& urls() {
+const VLLiveRoomUrlUtil& liveRoomUrls() {
     return VLUrlUtilFactory::defaultLiveRoomUrlUtil();
 }
 
-std::string uid() {
+std::string roomCallerUid() {
     return LoginManager::defaultManager().getUID();
 }
 
-std::string sid() {
+std::string roomCallerSid() {
     return LoginManager::defaultManager().getSID();
 }
 
@@ -70,7 +70,7 @@ void VLHTTPLiveRoomModel::fetchRooms(const std::string& url, const char* key, Ro
 
 void VLHTTPLiveRoomModel::getRecommendRoomListSuccess(RoomsSuccess success, Failure failure) {
     fetchReply(
-        urls().buildGetRecommondRoomListUrl(),
+        liveRoomUrls().buildGetRecommondRoomListUrl(),
         [success = std::move(success)](const nlohmann::json& reply) {
             if (success)
                 success(VLRoomInfo::roomInfoArrayWithDictArray(arrayOf(reply, "roomlist")));
@@ -79,45 +79,45 @@ void VLHTTPLiveRoomModel::getRecommendRoomListSuccess(RoomsSuccess success, Fail
 }
 
 void VLHTTPLiveRoomModel::fetchRecommondRoomList(RoomsSuccess success, Failure failure) {
-    fetchRooms(urls().buildGetRecommondRoomListUrl(), "roomlist", std::move(success), std::move(failure));
+    fetchRooms(liveRoomUrls().buildGetRecommondRoomListUrl(), "roomlist", std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchCreateRoomWithName(const std::string& name, const std::string& logo,
                                                   ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildCreateRoomUrlWithUID(uid(), sid(), name, logo), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildCreateRoomUrlWithUID(roomCallerUid(), roomCallerSid(), name, logo), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchChangeRoomInfoWithRid(const std::string& rid, const std::string& name,
                                                      const std::string& msg, const std::string& logo,
                                                      int64_t limitTime, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildChangeRoomInfoUrlWithUID(uid(), sid(), rid, name, msg, logo, limitTime),
+    fetchReply(liveRoomUrls().buildChangeRoomInfoUrlWithUID(roomCallerUid(), roomCallerSid(), rid, name, msg, logo, limitTime),
                std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchGetRoomInfoWithRid(const std::string& rid, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildGetRoomInfoUrlWithUID(uid(), sid(), rid), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildGetRoomInfoUrlWithUID(roomCallerUid(), roomCallerSid(), rid), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchSearchRoomList(const std::string& keyword, int64_t page, int64_t pageSize,
                                               ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildSearchRoomUrlWithUID(uid(), sid(), keyword, page, pageSize), std::move(success),
+    fetchReply(liveRoomUrls().buildSearchRoomUrlWithUID(roomCallerUid(), roomCallerSid(), keyword, page, pageSize), std::move(success),
                std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchFavRoomList(RoomsSuccess success, Failure failure) {
-    fetchRooms(urls().buildGetFavRoomListUrlWithUID(uid(), sid()), "favroomlist", std::move(success),
+    fetchRooms(liveRoomUrls().buildGetFavRoomListUrlWithUID(roomCallerUid(), roomCallerSid()), "favroomlist", std::move(success),
                std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchOperationFavRoom(bool cancelFav, const std::string& rid, ValueSuccess success,
                                                 Failure failure) {
-    fetchReply(urls().buildGetOpFavRoomUrlWithUID(uid(), sid(), rid, cancelFav), std::move(success),
+    fetchReply(liveRoomUrls().buildGetOpFavRoomUrlWithUID(roomCallerUid(), roomCallerSid(), rid, cancelFav), std::move(success),
                std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchTopRoomList(TopSuccess success, Failure failure) {
     fetchReply(
-        urls().buildGetTopRoomListUrlWithUID(uid(), sid()),
+        liveRoomUrls().buildGetTopRoomListUrlWithUID(roomCallerUid(), roomCallerSid()),
         [success = std::move(success)](const nlohmann::json& reply) {
             if (!success)
                 return;
@@ -132,16 +132,16 @@ void VLHTTPLiveRoomModel::fetchTopRoomList(TopSuccess success, Failure failure) 
 }
 
 void VLHTTPLiveRoomModel::fetchEnterRoomWithID(const std::string& rid, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildEnterRoomUrlWithUID(uid(), sid(), rid), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildEnterRoomUrlWithUID(roomCallerUid(), roomCallerSid(), rid), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchExitRoomWithID(const std::string& rid, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildExitRoomUrlWithUID(uid(), sid(), rid), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildExitRoomUrlWithUID(roomCallerUid(), roomCallerSid(), rid), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchRoomUserListWithID(const std::string& rid, ValueSuccess success, Failure failure) {
     fetchReply(
-        urls().buildGetRoomUserListUrlWithUID(uid(), sid(), rid),
+        liveRoomUrls().buildGetRoomUserListUrlWithUID(roomCallerUid(), roomCallerSid(), rid),
         [success = std::move(success)](const nlohmann::json& reply) {
             if (success)
                 success(reply.is_object() && reply.contains("userlist") ? reply["userlist"] : nlohmann::json());
@@ -150,14 +150,14 @@ void VLHTTPLiveRoomModel::fetchRoomUserListWithID(const std::string& rid, ValueS
 }
 
 void VLHTTPLiveRoomModel::fetchMyInfo(ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildGetMyInfoWithUID(uid(), sid()), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildGetMyInfoWithUID(roomCallerUid(), roomCallerSid()), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchUploadPicWithPicData(const std::string& picData, UploadSuccess success,
                                                     Failure failure) {
     // The upload answers its own shape: parsed as it comes, never judged.
     VLHTTPManager::defaultManager().GetRequestUploadFile(
-        urls().buildGetUploadPicWithUID(uid(), sid()), picData,
+        liveRoomUrls().buildGetUploadPicWithUID(roomCallerUid(), roomCallerSid()), picData,
         [success = std::move(success)](const std::string& reply) {
             if (!success)
                 return;
@@ -169,22 +169,22 @@ void VLHTTPLiveRoomModel::fetchUploadPicWithPicData(const std::string& picData, 
 
 void VLHTTPLiveRoomModel::fetchHeartbeatWithRID(const std::string& rid, const std::string& chatid,
                                                 ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildHeartbeatUrlWithUID(uid(), sid(), rid, chatid), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildHeartbeatUrlWithUID(roomCallerUid(), roomCallerSid(), rid, chatid), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchKickOutOfRoomWithRID(const std::string& rid, const std::string& tid,
                                                     ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildKickOutOfRoomUrlWithUID(uid(), sid(), rid, tid), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildKickOutOfRoomUrlWithUID(roomCallerUid(), roomCallerSid(), rid, tid), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchMuteWithRID(const std::string& rid, const std::string& tid, bool muted,
                                            ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildMuteUrlWithUID(uid(), sid(), rid, tid, muted), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildMuteUrlWithUID(roomCallerUid(), roomCallerSid(), rid, tid, muted), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchChangeRoomManagerWithRid(const std::string& rid, const std::string& tid,
                                                         bool isAdd, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildChangeRoomManagerUrlWithUID(uid(), sid(), rid, tid, isAdd), std::move(success),
+    fetchReply(liveRoomUrls().buildChangeRoomManagerUrlWithUID(roomCallerUid(), roomCallerSid(), rid, tid, isAdd), std::move(success),
                std::move(failure));
 }
 
@@ -192,25 +192,25 @@ void VLHTTPLiveRoomModel::fetchOpMicWithRid(const std::string& rid, const std::s
                                             const std::string& songName, int64_t idx, bool canceled,
                                             ValueSuccess success, Failure failure) {
     std::string name = stringDecode(songName).value_or(songName);
-    fetchReply(urls().buildOpMicWithUID(uid(), sid(), rid, songid, name, idx, canceled ? 2 : 1),
+    fetchReply(liveRoomUrls().buildOpMicWithUID(roomCallerUid(), roomCallerSid(), rid, songid, name, idx, canceled ? 2 : 1),
                std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchUpdateMicWithRID(const std::string& rid, const std::string& tid, int64_t idx,
                                                 int64_t tm, bool kickOut, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildUpdateMicListWithUID(uid(), sid(), tid, rid, idx, tm, kickOut ? 2 : 1),
+    fetchReply(liveRoomUrls().buildUpdateMicListWithUID(roomCallerUid(), roomCallerSid(), tid, rid, idx, tm, kickOut ? 2 : 1),
                std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchKickOutOfMicWithRid(const std::string& rid, const std::string& tid, int64_t tm,
                                                    ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildKickOutOfMicUrlWithUID(uid(), sid(), rid, tid, tm), std::move(success),
+    fetchReply(liveRoomUrls().buildKickOutOfMicUrlWithUID(roomCallerUid(), roomCallerSid(), rid, tid, tm), std::move(success),
                std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchMicListWithRid(const std::string& rid, MicsSuccess success, Failure failure) {
     fetchReply(
-        urls().buildGetMicListWithUID(uid(), sid(), rid),
+        liveRoomUrls().buildGetMicListWithUID(roomCallerUid(), roomCallerSid(), rid),
         [success = std::move(success)](const nlohmann::json& reply) {
             if (!success)
                 return;
@@ -225,27 +225,27 @@ void VLHTTPLiveRoomModel::fetchMicListWithRid(const std::string& rid, MicsSucces
 
 void VLHTTPLiveRoomModel::fetchUpdateMicInfoWithRid(const std::string& rid, bool upMic, ValueSuccess success,
                                                     Failure failure) {
-    fetchReply(urls().buildUpdateMicInfoWithUID(uid(), sid(), rid, upMic ? 1 : 2), std::move(success),
+    fetchReply(liveRoomUrls().buildUpdateMicInfoWithUID(roomCallerUid(), roomCallerSid(), rid, upMic ? 1 : 2), std::move(success),
                std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchNewLiveInfoWithRid(const std::string& rid, const std::string& tid, int64_t tm,
                                                   ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildGetLiveSigWithUID(uid(), sid(), rid, tid, tm), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildGetLiveSigWithUID(roomCallerUid(), roomCallerSid(), rid, tid, tm), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchUserAlbum(const std::string& userId, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildGetUserAlbumWithUID(userId), std::move(success), std::move(failure));
+    fetchReply(liveRoomUrls().buildGetUserAlbumWithUID(userId), std::move(success), std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchAnonyUserInfoWithBlock(ValueSuccess success, Failure failure) {
     fetchReply(
-        urls().buildGetAnonyUserInfoUrl(),
+        liveRoomUrls().buildGetAnonyUserInfoUrl(),
         [success = std::move(success)](const nlohmann::json& reply) {
             const nlohmann::json& user = objectOf(reply, "user");
             auto& login = LoginManager::defaultManager();
-            login.setAnonyUserSID(textOf(user.value("sid", nlohmann::json())));
-            login.setAnonyUserUID(textOf(user.value("uid", nlohmann::json())));
+            login.setAnonyUserSID(textOf(user.value("roomCallerSid", nlohmann::json())));
+            login.setAnonyUserUID(textOf(user.value("roomCallerUid", nlohmann::json())));
             login.setIsAnonyUser(true);
             if (success)
                 success(reply);
@@ -255,11 +255,11 @@ void VLHTTPLiveRoomModel::fetchAnonyUserInfoWithBlock(ValueSuccess success, Fail
 
 void VLHTTPLiveRoomModel::fetchSyncMicTimeWithRid(const std::string& rid, int64_t mictime, ValueSuccess success,
                                                   Failure failure) {
-    fetchReply(urls().buildSyncMicTimeWithUID(uid(), sid(), rid, mictime, nowSeconds()), std::move(success),
+    fetchReply(liveRoomUrls().buildSyncMicTimeWithUID(roomCallerUid(), roomCallerSid(), rid, mictime, nowSeconds()), std::move(success),
                std::move(failure));
 }
 
 void VLHTTPLiveRoomModel::fetchGetMicTimeWithRid(const std::string& rid, ValueSuccess success, Failure failure) {
-    fetchReply(urls().buildGetMicTimeWithUID(uid(), sid(), rid, nowSeconds()), std::move(success),
+    fetchReply(liveRoomUrls().buildGetMicTimeWithUID(roomCallerUid(), roomCallerSid(), rid, nowSeconds()), std::move(success),
                std::move(failure));
 }

@@ -20,7 +20,7 @@ namespace {
 
 using ListMaker = std::shared_ptr<ListInfo> (*)(const nlohmann::json&);
 
-VLMusicUrlUtil& urls() {
+VLMusicUrlUtil& musicUrls() {
     return VLUrlUtilFactory::defaultMusicUrlUtil();
 }
 
@@ -82,7 +82,7 @@ VLHTTPMusicModel& VLHTTPMusicModel::defaultModel() {
 }
 
 void VLHTTPMusicModel::fetchRankList(ListSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildRankListURLString(), kListKind,
+    fetchJsonDataWithURL(musicUrls().buildRankListURLString(), kListKind,
                          listFromJson("list", ListInfo::rankListInfoWithNewDic, std::move(success)),
                          std::move(failure));
 }
@@ -92,35 +92,35 @@ void VLHTTPMusicModel::fetchSingerTypeList(ListSuccess success, Failure failure)
 }
 
 void VLHTTPMusicModel::fetchListInfo(int64_t catalogueId, ListSuccess success, Failure failure) {
-    fetchXMLDataWithURL(urls().buildRankListURLString(std::to_string(catalogueId)), "list",
+    fetchXMLDataWithURL(musicUrls().buildRankListURLString(std::to_string(catalogueId)), "list",
                         listFromXml(ListInfo::rankListInfoWithDic, std::move(success)), std::move(failure));
 }
 
 void VLHTTPMusicModel::fetchTypeList(ListSuccess success, Failure failure) {
-    fetchXMLDataWithURL(urls().buildGetCategoryListURLString(), "list",
+    fetchXMLDataWithURL(musicUrls().buildGetCategoryListURLString(), "list",
                         listFromXml(ListInfo::typeListInfoWithDic, std::move(success)), std::move(failure));
 }
 
 void VLHTTPMusicModel::fetchSingerListWithid(int64_t categoryId, ListSuccess success, Failure failure) {
-    fetchXMLDataWithURL(urls().buildGetSingerListURLString(categoryId), "artist",
+    fetchXMLDataWithURL(musicUrls().buildGetSingerListURLString(categoryId), "artist",
                         listFromXml(ListInfo::singerListInfoWithDic, std::move(success)), std::move(failure));
 }
 
 void VLHTTPMusicModel::fetchHomeHotSingerList(ListSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetHotArtistListURLString(kHotSingerCount), kListKind,
+    fetchJsonDataWithURL(musicUrls().buildGetHotArtistListURLString(kHotSingerCount), kListKind,
                          listFromJson("datalist", ListInfo::singerTypeListInfoWithDic, std::move(success)),
                          std::move(failure));
 }
 
 void VLHTTPMusicModel::fetchImageListWithHome(bool isHome, ListSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetFocusURLString(isHome, 0, kPageSize), kBannerKind,
+    fetchJsonDataWithURL(musicUrls().buildGetFocusURLString(isHome, 0, kPageSize), kBannerKind,
                          listFromJson("list", ListInfo::musicImageListInfoWithDic, std::move(success)),
                          std::move(failure));
 }
 
 void VLHTTPMusicModel::fetchHotSongList(SongsSuccess success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetRecMusicURLString(0, kPageSize), kListKind,
+        musicUrls().buildGetRecMusicURLString(0, kPageSize), kListKind,
         [success](const std::optional<nlohmann::json>& reply) {
             if (success)
                 success(recordsOf<SongInfo>(reply ? arrayOf(*reply, "list") : nlohmann::json(),
@@ -131,20 +131,20 @@ void VLHTTPMusicModel::fetchHotSongList(SongsSuccess success, Failure failure) {
 
 void VLHTTPMusicModel::fetchRankListWithid(int64_t boardId, int64_t page, SongsSuccess success,
                                            Failure failure) {
-    fetchSongInfoByXML(urls().buildGetBangSongListURLString(boardId, page, kPageSize), "music",
+    fetchSongInfoByXML(musicUrls().buildGetBangSongListURLString(boardId, page, kPageSize), "music",
                        std::move(success), std::move(failure));
 }
 
 void VLHTTPMusicModel::fetchTypeListWithid(int64_t categoryId, int64_t page, SongsSuccess success,
                                            Failure failure) {
-    fetchSongInfoByXML(urls().buildGetCategorySongListURLString(categoryId, page, kPageSize), "music",
+    fetchSongInfoByXML(musicUrls().buildGetCategorySongListURLString(categoryId, page, kPageSize), "music",
                        std::move(success), std::move(failure));
 }
 
 void VLHTTPMusicModel::fetchArtistSongListWithID(int64_t singerId, int64_t page, SongsSuccess success,
                                                  Failure failure) {
     fetchXMLDataWithURL(
-        urls().buildGetArtistSongListURLString(singerId, page, kPageSize), "music",
+        musicUrls().buildGetArtistSongListURLString(singerId, page, kPageSize), "music",
         [success](const std::vector<VLAttributes>& elements) {
             VLLOG(".....new api.....");
             VLLOG("result:%@", std::to_string(elements.size()) + " elements");
@@ -160,7 +160,7 @@ void VLHTTPMusicModel::fetchArtistSongListWithID(int64_t singerId, int64_t page,
 
 void VLHTTPMusicModel::fetchLanguageWithTitle(const std::string& title, int64_t page, SongsSuccess success,
                                               Failure failure) {
-    fetchSongInfoByJson(urls().buildLanguageClassifyURLString(title, "", kPageSize, page), "datalist",
+    fetchSongInfoByJson(musicUrls().buildLanguageClassifyURLString(title, "", kPageSize, page), "datalist",
                         std::move(success), std::move(failure));
 }
 
@@ -211,7 +211,7 @@ void VLHTTPMusicModel::fetchSongInfoByJson(const std::string& url, const std::st
 void VLHTTPMusicModel::fetchSongUrlWithid(int64_t rid, bool isAccompaniment, DictionarySuccess success,
                                           Failure failure) {
     VLHTTPManager::defaultManager().GetRequest(
-        urls().buildSongAccompanimentURLString(rid, isAccompaniment),
+        musicUrls().buildSongAccompanimentURLString(rid, isAccompaniment),
         [success](const std::string& reply) {
             if (success)
                 success(parseSongUrl(reply));
@@ -241,7 +241,7 @@ std::vector<std::shared_ptr<SongInfo>> VLHTTPMusicModel::searchSongs(std::string
 
 void VLHTTPMusicModel::fetchSearchTipList(const std::string& word, RecordsSuccess success, Failure failure) {
     VLHTTPManager::defaultManager().GetRequest(
-        urls().buildGetSearchTipListURLString(word),
+        musicUrls().buildGetSearchTipListURLString(word),
         [success](const std::string& reply) {
             if (success)
                 success(searchRecords(reply));
@@ -252,7 +252,7 @@ void VLHTTPMusicModel::fetchSearchTipList(const std::string& word, RecordsSucces
 void VLHTTPMusicModel::fetchSearchSongList(const std::string& key, int64_t page, SongsSuccess success,
                                            Failure failure) {
     VLHTTPManager::defaultManager().GetRequest(
-        urls().buildGetSearchSongListURLString(key, page, kPageSize),
+        musicUrls().buildGetSearchSongListURLString(key, page, kPageSize),
         [success](const std::string& reply) {
             if (success)
                 success(searchSongs(reply));
@@ -261,7 +261,7 @@ void VLHTTPMusicModel::fetchSearchSongList(const std::string& key, int64_t page,
 }
 
 void VLHTTPMusicModel::fetchOpusWithSongID(int64_t rid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetOpusWithSongID(rid), kListKind, std::move(success),
+    fetchJsonDataWithURL(musicUrls().buildGetOpusWithSongID(rid), kListKind, std::move(success),
                          std::move(failure));
 }
 
@@ -285,7 +285,7 @@ void VLHTTPMusicModel::fetchDefeatPoint(int64_t rid, int64_t score, JsonSuccess 
 
 void VLHTTPMusicModel::uploadOpusLocation(double lat, double lon, const std::string& wid) {
     fetchJsonDataWithURL(
-        urls().buildUploadOpusLocation(lat, lon, wid), kLocationKind,
+        musicUrls().buildUploadOpusLocation(lat, lon, wid), kLocationKind,
         [](const std::optional<nlohmann::json>& reply) {
             bool stored = reply && integerOf(*reply, "status") == 200;
             VL_HTTP_LOG(stored ? "上传作品位置成功！！" : "上传作品位置失败！！！");

@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<const char*, 4> kPeriodLists = {"lastdaylist", "lastweeklist", "lastmonthlist",
                                                      "totallist"};
 
-VLRankUrlUtil& urls() {
+VLRankUrlUtil& rankUrls() {
     return VLRankUrlUtil::defaultManager();
 }
 
@@ -87,17 +87,17 @@ void VLHTTPRankModel::fetchBoardHome(const std::string& url,
 }
 
 void VLHTTPRankModel::fetchWealthHome(Success<UserBoardHome> success, Failure failure) {
-    fetchBoardHome<ListInfo>(urls().buildWealthIndexURLString(), ListInfo::wealthListInfoWithDic, saveWealth,
-                             std::move(success), std::move(failure));
+    fetchBoardHome<ListInfo>(rankUrls().buildWealthIndexURLString(), ListInfo::wealthListInfoWithDic,
+                             saveWealth, std::move(success), std::move(failure));
 }
 
 void VLHTTPRankModel::fetchPointHome(Success<UserBoardHome> success, Failure failure) {
-    fetchBoardHome<ListInfo>(urls().buildPointIndexURLString(), ListInfo::wealthListInfoWithDic, savePoint,
-                             std::move(success), std::move(failure));
+    fetchBoardHome<ListInfo>(rankUrls().buildPointIndexURLString(), ListInfo::wealthListInfoWithDic,
+                             savePoint, std::move(success), std::move(failure));
 }
 
 void VLHTTPRankModel::fetchWorkHome(Success<WorkBoardHome> success, Failure failure) {
-    fetchBoardHome<OpusBaseInfo>(urls().buildWorkIndexURLString(), OpusBaseInfo::initWithDic, saveWorks,
+    fetchBoardHome<OpusBaseInfo>(rankUrls().buildWorkIndexURLString(), OpusBaseInfo::initWithDic, saveWorks,
                                  std::move(success), std::move(failure));
 }
 
@@ -126,7 +126,8 @@ void VLHTTPRankModel::fetchWealthList(int64_t type, Success<FullList> success, F
 
 void VLHTTPRankModel::fetchWealthList(int64_t type, const std::string& uid, Success<FullList> success,
                                       Failure failure) {
-    fetchFullList(urls().buildWealthSecondLevelURLString(uid, type), std::move(success), std::move(failure));
+    fetchFullList(rankUrls().buildWealthSecondLevelURLString(uid, type), std::move(success),
+                  std::move(failure));
 }
 
 void VLHTTPRankModel::fetchPointList(int64_t type, Success<FullList> success, Failure failure) {
@@ -135,12 +136,13 @@ void VLHTTPRankModel::fetchPointList(int64_t type, Success<FullList> success, Fa
 
 void VLHTTPRankModel::fetchPointList(int64_t type, const std::string& uid, Success<FullList> success,
                                      Failure failure) {
-    fetchFullList(urls().buildPointSecondLevelURLString(uid, type), std::move(success), std::move(failure));
+    fetchFullList(rankUrls().buildPointSecondLevelURLString(uid, type), std::move(success),
+                  std::move(failure));
 }
 
 void VLHTTPRankModel::fetchWorkList(int64_t type, Success<WorkList> success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildWorkSecondLevelURLString(type), kRankKind,
+        rankUrls().buildWorkSecondLevelURLString(type), kRankKind,
         [success](const std::optional<nlohmann::json>& reply) {
             if (!success)
                 return;
@@ -164,15 +166,16 @@ void VLHTTPRankModel::fetchMessage(const std::string& url, JsonSuccess success, 
 
 void VLHTTPRankModel::fetchWealthAndPoint(const std::string& uid, JsonSuccess success, Failure failure) {
     // The personal home shows the ranks of the last week.
-    fetchMessage(urls().buildWealthPointURLString(uid, 2), std::move(success), std::move(failure));
+    fetchMessage(rankUrls().buildWealthPointURLString(uid, 2), std::move(success), std::move(failure));
 }
 
 void VLHTTPRankModel::fetchWealthAndPointValues(const std::string& uid, JsonSuccess success,
                                                 Failure failure) {
-    fetchMessage(urls().buildWealthPointValueURLString(uid), std::move(success), std::move(failure));
+    fetchMessage(rankUrls().buildWealthPointValueURLString(uid), std::move(success), std::move(failure));
 }
 
 void VLHTTPRankModel::fetchWealthAndPointValuesAndRank(const std::string& uid, JsonSuccess success,
                                                        Failure failure) {
-    fetchMessage(urls().buildWealthPointValueAndRankURLString(uid), std::move(success), std::move(failure));
+    fetchMessage(rankUrls().buildWealthPointValueAndRankURLString(uid), std::move(success),
+                 std::move(failure));
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const VLRechargeUrlUtil& urls() {
+const VLRechargeUrlUtil& rechargeUrls() {
     return VLUrlUtilFactory::defaultRechargeUrlUtil();
 }
 
@@ -35,7 +35,7 @@ void VLHTTPRechargeModel::fetchRemainAsset(std::function<void(const nlohmann::js
                                            Failure failure) {
     const auto& login = LoginManager::defaultManager();
     fetchJsonDataWithURL(
-        urls().buildGetRemainAssetURLString(login.getUID(), login.getSID()), kRemainAssetKind,
+        rechargeUrls().buildGetRemainAssetURLString(login.getUID(), login.getSID()), kRemainAssetKind,
         [success = std::move(success)](const std::optional<nlohmann::json>& reply) {
             if (success)
                 success(reply && reply->is_object() && reply->contains("msg") ? (*reply)["msg"] : nlohmann::json());
@@ -45,14 +45,14 @@ void VLHTTPRechargeModel::fetchRemainAsset(std::function<void(const nlohmann::js
 
 void VLHTTPRechargeModel::fetchExchangeQC(const std::string& shells, JsonSuccess success, Failure failure) {
     const auto& login = LoginManager::defaultManager();
-    fetchJsonDataWithURL(urls().buildGetExchangeQCURLString(login.getUID(), login.getSID(), shells), kExchangeKind,
+    fetchJsonDataWithURL(rechargeUrls().buildGetExchangeQCURLString(login.getUID(), login.getSID(), shells), kExchangeKind,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPRechargeModel::fetchCustomerIDqcnubs(int64_t coins, int64_t yuan, int64_t payType, JsonSuccess success,
                                                 Failure failure) {
     const auto& login = LoginManager::defaultManager();
-    fetchJsonDataWithURL(urls().buildGetCustomerIDURLString(login.getUID(), login.getSID(), coins, yuan, payType),
+    fetchJsonDataWithURL(rechargeUrls().buildGetCustomerIDURLString(login.getUID(), login.getSID(), coins, yuan, payType),
                          0, std::move(success), std::move(failure));
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-VLSquareUrlUtil& urls() {
+VLSquareUrlUtil& squareUrls() {
     return VLSquareUrlUtil::defaultManager();
 }
 
@@ -73,7 +73,7 @@ void VLHTTPSquareModel::fetchFriendsDynamicListWithGender(
     int64_t gender, Success<std::vector<std::shared_ptr<FriendsDynamicInfo>>> success, Failure failure) {
     auto& login = LoginManager::defaultManager();
     bool loggedIn = login.isLogin();
-    std::string url = urls().buildGetFriendsDynamicURLString(
+    std::string url = squareUrls().buildGetFriendsDynamicURLString(
         loggedIn ? login.getUID() : std::string(), loggedIn ? login.getSID() : std::string(), gender);
     using Items = std::vector<std::shared_ptr<FriendsDynamicInfo>>;
     fetchRecords<Items>(
@@ -94,7 +94,7 @@ void VLHTTPSquareModel::fetchFriendsDynamicListWithGender(
 
 void VLHTTPSquareModel::fetchHomeHotOpus(Success<OpusList> success, Failure failure) {
     fetchRecords<OpusList>(
-        urls().buildGetIndexWorksURLString(),
+        squareUrls().buildGetIndexWorksURLString(),
         [](const nlohmann::json& reply) {
             return OpusBaseInfo::opusBaseArrayWithArray(ModelReader::list(reply, "msg"));
         },
@@ -102,26 +102,26 @@ void VLHTTPSquareModel::fetchHomeHotOpus(Success<OpusList> success, Failure fail
 }
 
 void VLHTTPSquareModel::fetchIndexWorkXKRec(Success<WorksPage> success, Failure failure) {
-    fetchWorksPage(urls().buildGetIndexWorksXKRec(), std::move(success), std::move(failure));
+    fetchWorksPage(squareUrls().buildGetIndexWorksXKRec(), std::move(success), std::move(failure));
 }
 
 void VLHTTPSquareModel::fetchIndexWorkFm(Success<WorksPage> success, Failure failure) {
-    fetchWorksPage(urls().buildGetIndexWorksFm(), std::move(success), std::move(failure));
+    fetchWorksPage(squareUrls().buildGetIndexWorksFm(), std::move(success), std::move(failure));
 }
 
 void VLHTTPSquareModel::fetchIndexWorkHot(Success<WorksPage> success, Failure failure) {
-    fetchWorksPage(urls().buildGetIndexWorksHot(), std::move(success), std::move(failure));
+    fetchWorksPage(squareUrls().buildGetIndexWorksHot(), std::move(success), std::move(failure));
 }
 
 void VLHTTPSquareModel::fetchIndexWorkNewWithPage(int64_t page, int64_t pagesize, Success<WorksPage> success,
                                                   Failure failure) {
-    fetchWorksPage(urls().buildGetIndexWorksNewWithPage(page, pagesize), std::move(success),
+    fetchWorksPage(squareUrls().buildGetIndexWorksNewWithPage(page, pagesize), std::move(success),
                    std::move(failure));
 }
 
 void VLHTTPSquareModel::fetchIndexWorkOfNew(Success<NewWorks> success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetIndexWorksOfNew(), kSquareKind,
+        squareUrls().buildGetIndexWorksOfNew(), kSquareKind,
         [success](const std::optional<nlohmann::json>& reply) {
             if (success)
                 success(newWorksWithReply(reply));
@@ -132,7 +132,7 @@ void VLHTTPSquareModel::fetchIndexWorkOfNew(Success<NewWorks> success, Failure f
 void VLHTTPSquareModel::fetchSquareWorkListWithRegionID(int64_t regionId, int64_t workType,
                                                         Success<OpusList> success, Failure failure) {
     fetchRecords<OpusList>(
-        urls().buildGetSquareWorkListWithRegionID(regionId, workType),
+        squareUrls().buildGetSquareWorkListWithRegionID(regionId, workType),
         [](const nlohmann::json& reply) {
             return OpusBaseInfo::opusBaseArrayWithArray(ModelReader::list(messageOf(reply), "list"));
         },
@@ -141,7 +141,7 @@ void VLHTTPSquareModel::fetchSquareWorkListWithRegionID(int64_t regionId, int64_
 
 void VLHTTPSquareModel::fetchUserLocationWithLatitude(double latitude, double longitude, JsonSuccess success,
                                                       Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetUserLbsURLStringWithLatitude(latitude, longitude), kSquareKind,
+    fetchJsonDataWithURL(squareUrls().buildGetUserLbsURLStringWithLatitude(latitude, longitude), kSquareKind,
                          std::move(success), std::move(failure));
 }
 
@@ -150,7 +150,7 @@ void VLHTTPSquareModel::fetchNearbyFriendsWithLatitude(
     Success<std::vector<std::shared_ptr<VLPeopleNearbyInfo>>> success, Failure failure) {
     using People = std::vector<std::shared_ptr<VLPeopleNearbyInfo>>;
     fetchRecords<People>(
-        urls().buildGetUserLbsURLStringWithLatitude(latitude, longitude, page, gender),
+        squareUrls().buildGetUserLbsURLStringWithLatitude(latitude, longitude, page, gender),
         [](const nlohmann::json& reply) {
             return ModelReader::mapObjects(ModelReader::list(reply, "list"),
                                            VLPeopleNearbyInfo::initWithDict);
@@ -163,7 +163,7 @@ void VLHTTPSquareModel::fetchNearbyWorksWithLatitude(
     Success<std::vector<std::shared_ptr<VLWorkNearbyInfo>>> success, Failure failure) {
     using Works = std::vector<std::shared_ptr<VLWorkNearbyInfo>>;
     fetchRecords<Works>(
-        urls().buildGetWorkLbsURLStringWithLatitude(latitude, longitude, page, gender),
+        squareUrls().buildGetWorkLbsURLStringWithLatitude(latitude, longitude, page, gender),
         [](const nlohmann::json& reply) {
             return ModelReader::mapObjects(ModelReader::list(reply, "list"), VLWorkNearbyInfo::initWithDict);
         },
@@ -174,7 +174,7 @@ void VLHTTPSquareModel::fetchSuperStarListWithBlock(
     Success<std::vector<std::shared_ptr<VLSuperStarInfo>>> success, Failure failure) {
     using Stars = std::vector<std::shared_ptr<VLSuperStarInfo>>;
     fetchRecords<Stars>(
-        urls().buildGetSuperStarListURLString(),
+        squareUrls().buildGetSuperStarListURLString(),
         [](const nlohmann::json& reply) {
             return ModelReader::mapObjects(ModelReader::list(messageOf(reply), "ph"),
                                            VLSuperStarInfo::initWithDict);

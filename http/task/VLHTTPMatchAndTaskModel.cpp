@@ -7,7 +7,7 @@
 
 namespace {
 
-VLTaskAndMatchUrlUtil& urls() {
+VLTaskAndMatchUrlUtil& taskUrls() {
     return VLTaskAndMatchUrlUtil::defaultManager();
 }
 
@@ -40,13 +40,13 @@ void VLHTTPMatchAndTaskModel::fetchGameList(JsonSuccess success, Failure failure
 }
 
 void VLHTTPMatchAndTaskModel::fetchGameListWithStatus(int64_t status, JsonSuccess success, Failure failure) {
-    fetchList(urls().buildGetGameListURLString(status), std::move(success), std::move(failure));
+    fetchList(taskUrls().buildGetGameListURLString(status), std::move(success), std::move(failure));
 }
 
 void VLHTTPMatchAndTaskModel::fetchGameIsSignUpWithUid(const std::string& uid, const std::string& sid,
                                                        const std::string& bid, JsonSuccess success,
                                                        Failure failure) {
-    fetchJsonDataWithURL(urls().buildGameIsSignUpURLStringWithUid(uid, sid, bid), kSignUpCheckKind,
+    fetchJsonDataWithURL(taskUrls().buildGameIsSignUpURLStringWithUid(uid, sid, bid), kSignUpCheckKind,
                          std::move(success), [failure](const NSErrorPtr& error) {
                              VLAlertView::showErrorHUD(kSignUpCheckFailedText);
                              if (failure)
@@ -58,7 +58,7 @@ void VLHTTPMatchAndTaskModel::fetchGameSignUpWithUid(const std::string& uid, con
                                                      const std::string& bid, const std::string& name,
                                                      const std::string& phone, JsonSuccess success,
                                                      Failure failure) {
-    fetchJsonDataWithURL(urls().buildGameSignUpURLStringWithUid(uid, sid, bid, name, phone), kSignUpKind,
+    fetchJsonDataWithURL(taskUrls().buildGameSignUpURLStringWithUid(uid, sid, bid, name, phone), kSignUpKind,
                          std::move(success), [failure](const NSErrorPtr& error) {
                              bool badEntry = error && error->code == kBadNameOrPhoneStatus;
                              VLAlertView::showErrorHUD(badEntry ? kBadNameOrPhoneText : kSignUpFailedText);
@@ -71,7 +71,7 @@ void VLHTTPMatchAndTaskModel::fetchTaskList(JsonSuccess success, Failure failure
     if (!loggedIn())
         return;
     auto& login = LoginManager::defaultManager();
-    fetchList(urls().buildGetTaskListURLString(login.getUID(), login.getSID(), 1), std::move(success),
+    fetchList(taskUrls().buildGetTaskListURLString(login.getUID(), login.getSID(), 1), std::move(success),
               std::move(failure));
 }
 
@@ -79,7 +79,7 @@ void VLHTTPMatchAndTaskModel::fetchCompletionTask(int64_t taskId, JsonSuccess su
     if (!loggedIn())
         return;
     auto& login = LoginManager::defaultManager();
-    fetchJsonDataWithURL(urls().buildCompleteTaskURLString(login.getUID(), login.getSID(), taskId),
+    fetchJsonDataWithURL(taskUrls().buildCompleteTaskURLString(login.getUID(), login.getSID(), taskId),
                          kCompleteTaskKind, std::move(success), std::move(failure));
 }
 
@@ -88,6 +88,6 @@ void VLHTTPMatchAndTaskModel::fetchCompletionTaskGetCoin(int64_t taskId, JsonSuc
     if (!loggedIn())
         return;
     auto& login = LoginManager::defaultManager();
-    fetchJsonDataWithURL(urls().buildCompleteGetCoinURLString(login.getUID(), login.getSID(), taskId),
+    fetchJsonDataWithURL(taskUrls().buildCompleteGetCoinURLString(login.getUID(), login.getSID(), taskId),
                          kClaimCoinKind, std::move(success), std::move(failure));
 }

@@ -7,10 +7,6 @@ namespace {
 
 constexpr const char* kPageSize = "&pagesize=20";
 
-std::string number(int64_t value) {
-    return std::to_string(value);
-}
-
 // "&name=value" when the text is not empty.
 std::string textPiece(const char* name, const std::string& value) {
     return value.empty() ? std::string() : std::string("&") + name + "=" + value;
@@ -18,12 +14,12 @@ std::string textPiece(const char* name, const std::string& value) {
 
 // "&name=value" when the number is above 0.
 std::string numberPiece(const char* name, int64_t value) {
-    return value > 0 ? std::string("&") + name + "=" + number(value) : std::string();
+    return value > 0 ? std::string("&") + name + "=" + std::to_string(value) : std::string();
 }
 
 // The first piece of a path without its own query: "?fid=N" when fid is above 0.
 std::string firstFid(int64_t fid) {
-    return fid > 0 ? "?fid=" + number(fid) : std::string();
+    return fid > 0 ? "?fid=" + std::to_string(fid) : std::string();
 }
 
 std::string userPieces(const std::string& uid, const std::string& sid) {
@@ -70,9 +66,9 @@ std::string VLFamilyUrlUtil::buildGetUpdateFamilyUrlStringWithUid(const std::str
 std::string VLFamilyUrlUtil::buildGetManageFamilyUrlStringWithAct(const std::string& act, const std::string& uid,
                                                                   const std::string& sid, int64_t familyId,
                                                                   int64_t manageUid) const {
-    return getServiceHostURL() + "/ManageFm?uid=" + uid + "&sid=" + sid + "&fid=" + number(familyId) +
-           "&manageUid=" + number(manageUid) +
-           "&key=" + familyKey("family_manage_salt", number(familyId), uid) + "&act=" + act;
+    return getServiceHostURL() + "/ManageFm?uid=" + uid + "&sid=" + sid + "&fid=" + std::to_string(familyId) +
+           "&manageUid=" + std::to_string(manageUid) +
+           "&key=" + familyKey("family_manage_salt", std::to_string(familyId), uid) + "&act=" + act;
 }
 
 std::string VLFamilyUrlUtil::buildGetCheckFamilyNameBadgeUrlStringWithBadgeName(const std::string& value,
@@ -96,7 +92,7 @@ std::optional<std::string> VLFamilyUrlUtil::buildGetFamilyRankUrlStringWithFid(i
                                           "/RankingFMNewOfHour"};
     if (type < 0 || type > 2)
         return std::nullopt;
-    return getServiceHostURL() + kBoards[type] + (fid > 0 ? "?mfid=" + number(fid) : std::string());
+    return getServiceHostURL() + kBoards[type] + (fid > 0 ? "?mfid=" + std::to_string(fid) : std::string());
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyRankUrlString() const {
@@ -105,8 +101,8 @@ std::string VLFamilyUrlUtil::buildGetFamilyRankUrlString() const {
 
 std::string VLFamilyUrlUtil::buildGetFamilyHotOfTotalStringWithFid(int64_t fid, int64_t page,
                                                                    int64_t pageSize) const {
-    return getServiceHostURL() + "/RankingFMHotOfTotal?page=" + number(page < 1 ? 1 : page) +
-           "&pagesize=" + number(pageSize < 1 ? 1 : pageSize) + numberPiece("mfid", fid);
+    return getServiceHostURL() + "/RankingFMHotOfTotal?page=" + std::to_string(page < 1 ? 1 : page) +
+           "&pagesize=" + std::to_string(pageSize < 1 ? 1 : pageSize) + numberPiece("mfid", fid);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyDynamicUrlStringWithUid(const std::string& uid, const std::string& sid,
@@ -118,12 +114,12 @@ std::string VLFamilyUrlUtil::buildGetFamilyDynamicUrlStringWithUid(const std::st
 std::string VLFamilyUrlUtil::buildGetFamilyMemeberUlrStringWithFamilyId(int64_t familyId, const std::string& uid,
                                                                         const std::string& sid,
                                                                         int64_t page) const {
-    return getServiceHostURL() + "/FMUserInfo?fid=" + number(familyId) + userPieces(uid, sid) +
-           (page >= 0 ? "&page=" + number(page) : std::string()) + kPageSize;
+    return getServiceHostURL() + "/FMUserInfo?fid=" + std::to_string(familyId) + userPieces(uid, sid) +
+           (page >= 0 ? "&page=" + std::to_string(page) : std::string()) + kPageSize;
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyArchievementUrlStringWithFamilyId(int64_t familyId) const {
-    return getServiceHostURL() + "/FMAchievement?fid=" + number(familyId);
+    return getServiceHostURL() + "/FMAchievement?fid=" + std::to_string(familyId);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyHomeDynamicUrlStringWithUid(const std::string& uid,
@@ -164,17 +160,17 @@ std::string VLFamilyUrlUtil::buildGetSearchFamilyUrlStringWithKeyWord(const std:
 std::string VLFamilyUrlUtil::buildGetFamilyUserSevenDaysPointUrlStringWithUid(const std::string& uid,
                                                                               const std::string& sid,
                                                                               int64_t fid) const {
-    return getServiceHostURL() + "/RankingFMUserPointOfWeek?fid=" + number(fid) + userPieces(uid, sid);
+    return getServiceHostURL() + "/RankingFMUserPointOfWeek?fid=" + std::to_string(fid) + userPieces(uid, sid);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyUserSevenDaysWealthUrlStringWithUid(const std::string& uid,
                                                                                const std::string& sid,
                                                                                int64_t fid) const {
-    return getServiceHostURL() + "/RankingFMUserWealthOfWeek?fid=" + number(fid) + userPieces(uid, sid);
+    return getServiceHostURL() + "/RankingFMUserWealthOfWeek?fid=" + std::to_string(fid) + userPieces(uid, sid);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyContributionRankUrlStringWithFid(int64_t fid) const {
-    return getServiceHostURL() + "/RankingFMUserGXOfIndex?fid=" + number(fid);
+    return getServiceHostURL() + "/RankingFMUserGXOfIndex?fid=" + std::to_string(fid);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyInfoUrlStringWithUid(const std::string& uid, const std::string& sid,
@@ -190,7 +186,7 @@ std::string VLFamilyUrlUtil::buildApplyFamilyUrlStringWithUid(const std::string&
 std::string VLFamilyUrlUtil::buildCancelApplyFamilyUrlStringWithUid(const std::string& uid,
                                                                     const std::string& sid, int64_t fid) const {
     return getServiceHostURL() + "/OutFm" + firstFid(fid) + userPieces(uid, sid) +
-           "&key=" + familyKey("family_leave_salt", number(fid), uid);
+           "&key=" + familyKey("family_leave_salt", std::to_string(fid), uid);
 }
 
 std::string VLFamilyUrlUtil::buildPostFamilyDynamicUrlStringWithUid(const std::string& uid,
@@ -226,7 +222,7 @@ std::string VLFamilyUrlUtil::buildGetFamilyWorkListUrlStringWithFid(int64_t fid,
 }
 
 std::string VLFamilyUrlUtil::buildGetNoticeUrlStringWithNid(int64_t nid) const {
-    return getServiceHostURL() + "/Affiche?id=" + number(nid);
+    return getServiceHostURL() + "/Affiche?id=" + std::to_string(nid);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyRelationWithUid(const std::string& uid) const {
@@ -235,13 +231,13 @@ std::string VLFamilyUrlUtil::buildGetFamilyRelationWithUid(const std::string& ui
 
 std::string VLFamilyUrlUtil::buildGetFamilyApplyWithFid(int64_t fid, const std::string& uid,
                                                         const std::string& sid) const {
-    return getServiceHostURL() + "/GetFamilyApply?fid=" + number(fid) + "&uid=" + uid + "&sid=" + sid;
+    return getServiceHostURL() + "/GetFamilyApply?fid=" + std::to_string(fid) + "&uid=" + uid + "&sid=" + sid;
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyRecFamilyWorkUrlStringWith(int64_t fid, const std::string& uid,
                                                                       const std::string& sid, int64_t wid) const {
-    return getServiceHostURL() + "/RecFamilyWork?fid=" + number(fid) + "&uid=" + uid + "&sid=" + sid +
-           "&wid=" + number(wid);
+    return getServiceHostURL() + "/RecFamilyWork?fid=" + std::to_string(fid) + "&uid=" + uid + "&sid=" + sid +
+           "&wid=" + std::to_string(wid);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyLeaderTransferUrlStringWith(
@@ -264,7 +260,7 @@ std::string VLFamilyUrlUtil::buildGetFamilyDividendRecordWith(const std::string&
                                                               const std::string& sid, int64_t page,
                                                               int64_t pageSize) const {
     return getServiceHostURL() + "/FMFh?uid=" + uid + "&sid=" + sid + "&fid=" + fid +
-           "&page=" + number(page <= 0 ? 1 : page) + "&pageSize=" + number(pageSize <= 0 ? 20 : pageSize);
+           "&page=" + std::to_string(page <= 0 ? 1 : page) + "&pageSize=" + std::to_string(pageSize <= 0 ? 20 : pageSize);
 }
 
 std::string VLFamilyUrlUtil::buildGetFamilyDividendRemainingUrlStringWith(const std::string& fid,

@@ -16,10 +16,6 @@ constexpr int64_t kReferenceEpoch = 978307200;
 
 std::atomic<int64_t> g_tokenCounter{0};
 
-std::string number(int64_t value) {
-    return std::to_string(value);
-}
-
 } // namespace
 
 VLLiveRoomUrlUtil& VLLiveRoomUrlUtil::defaultManager() {
@@ -46,7 +42,7 @@ std::string VLLiveRoomUrlUtil::tokenDigest(const std::string& tm, const std::str
 std::string VLLiveRoomUrlUtil::buildTokenWithUid(const std::string& uid, const std::string& sid,
                                                  const std::string& rid) const {
     int64_t counter = g_tokenCounter.fetch_add(1) + 1;
-    std::string tm = number(referenceSeconds()) + number(counter);
+    std::string tm = std::to_string(referenceSeconds()) + std::to_string(counter);
     std::string digest = tokenDigest(tm, uid, VLKeyChainItemWrapper::deviceUUID(), sid, rid,
                                      ServiceProfile::current()->constant("live_room_constant"));
     return digest + "&tm=" + tm;
@@ -73,7 +69,7 @@ std::string VLLiveRoomUrlUtil::buildChangeRoomInfoUrlWithUID(const std::string& 
                                                              int64_t limitTime) const {
     return signedCommand("&cmd=updateroominfo&rid=" + rid + "&uid=" + uid + "&sid=" + sid + "&name=" +
                              stringEncode(name) + "&logo=" + stringEncode(logo) + "&msg=" + stringEncode(msg) +
-                             "&mictime=" + number(limitTime * 60),
+                             "&mictime=" + std::to_string(limitTime * 60),
                          uid, sid, rid);
 }
 
@@ -94,7 +90,7 @@ std::string VLLiveRoomUrlUtil::buildSearchRoomUrlWithUID(const std::string& uid,
                                                          const std::string& keyword, int64_t page,
                                                          int64_t pageSize) const {
     return getPreHostUrl() + "&cmd=searchroom&uid=" + uid + "&sid=" + sid + "&smsg=" + stringEncode(keyword) +
-           "&pn=" + number(page < 0 ? 0 : page) + "&sn=" + number(pageSize < 0 ? 20 : pageSize);
+           "&pn=" + std::to_string(page < 0 ? 0 : page) + "&sn=" + std::to_string(pageSize < 0 ? 20 : pageSize);
 }
 
 std::string VLLiveRoomUrlUtil::buildGetFavRoomListUrlWithUID(const std::string& uid, const std::string& sid) const {
@@ -142,14 +138,14 @@ std::string VLLiveRoomUrlUtil::buildUpdateMicListWithUID(const std::string& uid,
                                                          const std::string& tid, const std::string& rid,
                                                          int64_t idx, int64_t, int64_t type) const {
     return signedCommand("&cmd=updatemiclist&uid=" + uid + "&sid=" + sid + "&rid=" + rid + "&tid=" + tid +
-                             "&optype=" + number(type) + "&idx=" + number(idx),
+                             "&optype=" + std::to_string(type) + "&idx=" + std::to_string(idx),
                          uid, sid, rid);
 }
 
 std::string VLLiveRoomUrlUtil::buildUpdateMicInfoWithUID(const std::string& uid, const std::string& sid,
                                                          const std::string& rid, int64_t opType) const {
     return signedCommand("&cmd=updatemicinfo&uid=" + uid + "&sid=" + sid + "&rid=" + rid + "&optype=" +
-                             number(opType),
+                             std::to_string(opType),
                          uid, sid, rid);
 }
 
@@ -157,8 +153,8 @@ std::string VLLiveRoomUrlUtil::buildOpMicWithUID(const std::string& uid, const s
                                                  const std::string& rid, const std::string& songid,
                                                  const std::string& songName, int64_t idx, int64_t opType) const {
     return signedCommand("&cmd=opmic&uid=" + uid + "&sid=" + sid + "&rid=" + rid + "&songid=" + songid +
-                             "&songname=" + stringEncode(songName) + "&optype=" + number(opType) +
-                             "&idx=" + number(idx),
+                             "&songname=" + stringEncode(songName) + "&optype=" + std::to_string(opType) +
+                             "&idx=" + std::to_string(idx),
                          uid, sid, rid);
 }
 
@@ -208,7 +204,7 @@ std::string VLLiveRoomUrlUtil::buildGetAnonyUserInfoUrl() const {
 std::string VLLiveRoomUrlUtil::buildSyncMicTimeWithUID(const std::string& uid, const std::string& sid,
                                                        const std::string& rid, int64_t mictime, int64_t) const {
     return signedCommand("&cmd=syncmictime&uid=" + uid + "&sid=" + sid + "&rid=" + rid + "&mictime=" +
-                             number(mictime),
+                             std::to_string(mictime),
                          uid, sid, rid);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-VLUserUrlUtil& urls() {
+VLUserUrlUtil& userUrls() {
     return VLUserUrlUtil::defaultManager();
 }
 
@@ -28,7 +28,7 @@ VLHTTPUserModel& VLHTTPUserModel::defaultModel() {
 }
 
 void VLHTTPUserModel::searchUserWithText(const std::string& text, JsonSuccess success, Failure failure) {
-    std::string url = urls().buildGetSearchUserURLString(text);
+    std::string url = userUrls().buildGetSearchUserURLString(text);
     // Without a search text there is no address to add the identity to.
     if (!url.empty() && hasIdentity())
         url += "&uid=" + login().getUID() + "&sid=" + login().getSID();
@@ -36,7 +36,7 @@ void VLHTTPUserModel::searchUserWithText(const std::string& text, JsonSuccess su
 }
 
 void VLHTTPUserModel::fetchHotUser(JsonSuccess success, Failure failure) {
-    std::string url = urls().buildHotSearchUserURLString();
+    std::string url = userUrls().buildHotSearchUserURLString();
     if (hasIdentity())
         url += "?uid=" + login().getUID() + "&sid=" + login().getSID();
     fetchJsonDataWithURL(url, kUserKind, std::move(success), std::move(failure));
@@ -44,7 +44,7 @@ void VLHTTPUserModel::fetchHotUser(JsonSuccess success, Failure failure) {
 
 void VLHTTPUserModel::batchFollowWithUidsArray(const std::vector<std::string>& uids, JsonSuccess success,
                                                Failure failure) {
-    fetchJsonDataWithURL(urls().buildBatchFollowURLString(login().getUID(), login().getSID(), uids),
+    fetchJsonDataWithURL(userUrls().buildBatchFollowURLString(login().getUID(), login().getSID(), uids),
                          kUserKind, std::move(success), std::move(failure));
 }
 
@@ -53,7 +53,7 @@ void VLHTTPUserModel::changePasswordWithNewPsw(const std::string& newPassword, c
     if (!hasIdentity())
         return;
     fetchJsonDataWithURL(
-        urls().buildChangePwdZukURLString(login().getSID(), login().getUID(), oldPassword, newPassword),
+        userUrls().buildChangePwdZukURLString(login().getSID(), login().getUID(), oldPassword, newPassword),
         kChangePasswordKind, std::move(success), std::move(failure));
 }
 
@@ -61,21 +61,21 @@ void VLHTTPUserModel::updateUserInfoWithNickName(const std::string& nickName, in
                                                  const std::string& address, const std::string& signature,
                                                  int64_t birthday, int64_t constellaion, JsonSuccess success,
                                                  Failure failure) {
-    fetchJsonDataWithURL(urls().buildUpdateUserInfoURLString(login().getSID(), login().getUID(), nickName,
-                                                             gender, address, birthday, signature,
-                                                             constellaion),
+    fetchJsonDataWithURL(userUrls().buildUpdateUserInfoURLString(login().getSID(), login().getUID(), nickName,
+                                                                 gender, address, birthday, signature,
+                                                                 constellaion),
                          kUpdateUserInfoKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPUserModel::updateRegionOfUserWithRegionID(int64_t regionId, JsonSuccess success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildUpdateRegionOfUserURLString(login().getUID(), login().getSID(), regionId),
+        userUrls().buildUpdateRegionOfUserURLString(login().getUID(), login().getSID(), regionId),
         kUpdateRegionKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPUserModel::fetchUserPhotoList(int64_t userId, JsonSuccess success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetUserPicListURLString(std::to_string(userId)), kPhotoListKind,
+        userUrls().buildGetUserPicListURLString(std::to_string(userId)), kPhotoListKind,
         [success](const std::optional<nlohmann::json>& reply) {
             if (!success)
                 return;
@@ -86,31 +86,31 @@ void VLHTTPUserModel::fetchUserPhotoList(int64_t userId, JsonSuccess success, Fa
 }
 
 void VLHTTPUserModel::fetchCheckUserBind(JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildCheckUserBindPhoneURLString(login().getUID(), login().getSID()),
+    fetchJsonDataWithURL(userUrls().buildCheckUserBindPhoneURLString(login().getUID(), login().getSID()),
                          kCheckBindKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPUserModel::fetchSendBindSmsWithMobile(const std::string& mobile, JsonSuccess success,
                                                  Failure failure) {
-    fetchJsonDataWithURL(urls().buildSendBindSmsURLString(mobile), kSendBindSmsKind, std::move(success),
+    fetchJsonDataWithURL(userUrls().buildSendBindSmsURLString(mobile), kSendBindSmsKind, std::move(success),
                          std::move(failure));
 }
 
 void VLHTTPUserModel::fetchUserBindWithPhone(const std::string& phone, const std::string& code,
                                              const std::string& tm, JsonSuccess success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetUserBindPhoneURLString(login().getUID(), login().getSID(), phone, code, tm),
+        userUrls().buildGetUserBindPhoneURLString(login().getUID(), login().getSID(), phone, code, tm),
         kBindPhoneKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPUserModel::uploadUserAvatarWithData(const std::string& data, JsonSuccess success,
                                                Failure failure) {
-    uploadUserPhoto(urls().buildUpdateHeadPicVlURLString(login().getSID(), login().getUID()), data,
+    uploadUserPhoto(userUrls().buildUpdateHeadPicVlURLString(login().getSID(), login().getUID()), data,
                     std::move(success), std::move(failure));
 }
 
 void VLHTTPUserModel::uploadUserPicWithData(const std::string& data, JsonSuccess success, Failure failure) {
-    uploadUserPhoto(urls().buildUploadUserPicURLString(login().getUID(), login().getSID()), data,
+    uploadUserPhoto(userUrls().buildUploadUserPicURLString(login().getUID(), login().getSID()), data,
                     std::move(success), std::move(failure));
 }
 

@@ -5,15 +5,15 @@
 
 namespace {
 
-std::string uid() {
+std::string workCallerUid() {
     return LoginManager::defaultManager().getUID();
 }
 
-std::string sid() {
+std::string workCallerSid() {
     return LoginManager::defaultManager().getSID();
 }
 
-VLWorkUrlUtil& urls() {
+VLWorkUrlUtil& workUrls() {
     return VLWorkUrlUtil::defaultManager();
 }
 
@@ -26,7 +26,7 @@ VLHTTPWorkModel& VLHTTPWorkModel::defaultModel() {
 
 void VLHTTPWorkModel::fetchOpusInfoWithId(const std::string& wid, OpusSuccess success, Failure failure) {
     fetchJsonDataWithURL(
-        urls().buildGetOpusURLString(wid), kOpusInfoKind,
+        workUrls().buildGetOpusURLString(wid), kOpusInfoKind,
         [success](const std::optional<nlohmann::json>& reply) {
             if (success)
                 success(reply ? OpusInfo::opusInfoWithDictionary(*reply) : nullptr);
@@ -35,58 +35,64 @@ void VLHTTPWorkModel::fetchOpusInfoWithId(const std::string& wid, OpusSuccess su
 }
 
 void VLHTTPWorkModel::fetchOpusIsExistWithId(const std::string& kid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildWorkOperateIsExistURLString(uid(), sid(), kid), kListKind,
-                         std::move(success), std::move(failure));
+    fetchJsonDataWithURL(workUrls().buildWorkOperateIsExistURLString(workCallerUid(), workCallerSid(), kid),
+                         kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::fetchOpusDetailInfoWithId(int64_t wid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildGetOpusDetailInfoURLString(std::to_string(wid), uid()), kListKind,
-                         std::move(success), std::move(failure));
+    fetchJsonDataWithURL(workUrls().buildGetOpusDetailInfoURLString(std::to_string(wid), workCallerUid()),
+                         kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::uploadPlaybackLogToServer(int64_t wid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildSendPlaybackLogURLString(std::to_string(wid)), kPlaybackLogKind,
+    fetchJsonDataWithURL(workUrls().buildSendPlaybackLogURLString(std::to_string(wid)), kPlaybackLogKind,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::deleteMyOpus(const std::string& wid, JsonSuccess success, Failure failure) {
-    if (uid().empty() || sid().empty())
+    if (workCallerUid().empty() || workCallerSid().empty())
         return;
-    fetchJsonDataWithURL(urls().buildWorkOperateURLString(uid(), sid(), wid, 0, false), kDeleteOpusKind,
-                         std::move(success), std::move(failure));
+    fetchJsonDataWithURL(
+        workUrls().buildWorkOperateURLString(workCallerUid(), workCallerSid(), wid, 0, false),
+        kDeleteOpusKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::fetchCommentWithWidCount(int64_t wid, int64_t count, JsonSuccess success,
                                                Failure failure) {
-    fetchJsonDataWithURL(urls().buildListCommentURLString(uid(), sid(), std::to_string(wid), 1, count),
-                         kListKind, std::move(success), std::move(failure));
+    fetchJsonDataWithURL(
+        workUrls().buildListCommentURLString(workCallerUid(), workCallerSid(), std::to_string(wid), 1, count),
+        kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::fetchCommentWithWidPage(int64_t wid, int64_t page, JsonSuccess success,
                                               Failure failure) {
-    fetchJsonDataWithURL(urls().buildListCommentURLString(uid(), sid(), std::to_string(wid), page, 0),
-                         kListKind, std::move(success), std::move(failure));
+    fetchJsonDataWithURL(
+        workUrls().buildListCommentURLString(workCallerUid(), workCallerSid(), std::to_string(wid), page, 0),
+        kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::fetchBarrageCommentWithWid(int64_t wid, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(
-        urls().buildBarrageCommentURLString(uid(), sid(), std::to_string(wid), 1, kBarrageCount), kListKind,
-        std::move(success), std::move(failure));
+    fetchJsonDataWithURL(workUrls().buildBarrageCommentURLString(workCallerUid(), workCallerSid(),
+                                                                 std::to_string(wid), 1, kBarrageCount),
+                         kListKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::deleteCommentWithID(int64_t commentId, JsonSuccess success, Failure failure) {
-    fetchJsonDataWithURL(urls().buildDeleteCommentURLString(uid(), sid(), std::to_string(commentId)),
-                         kDeleteCommentKind, std::move(success), std::move(failure));
+    fetchJsonDataWithURL(
+        workUrls().buildDeleteCommentURLString(workCallerUid(), workCallerSid(), std::to_string(commentId)),
+        kDeleteCommentKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::addCommentWithID(int64_t wid, const std::string& content, JsonSuccess success,
                                        Failure failure) {
-    fetchJsonDataWithURL(urls().buildAddCommentURLString(uid(), sid(), std::to_string(wid), content),
-                         kAddCommentKind, std::move(success), std::move(failure));
+    fetchJsonDataWithURL(
+        workUrls().buildAddCommentURLString(workCallerUid(), workCallerSid(), std::to_string(wid), content),
+        kAddCommentKind, std::move(success), std::move(failure));
 }
 
 void VLHTTPWorkModel::replyCommentWithID(int64_t parentId, const std::string& content, JsonSuccess success,
                                          Failure failure) {
-    fetchJsonDataWithURL(urls().buildReplyCommentURLString(uid(), sid(), std::to_string(parentId), content),
+    fetchJsonDataWithURL(workUrls().buildReplyCommentURLString(workCallerUid(), workCallerSid(),
+                                                               std::to_string(parentId), content),
                          kReplyCommentKind, std::move(success), std::move(failure));
 }

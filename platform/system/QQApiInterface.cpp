@@ -9,8 +9,8 @@ namespace platform {
 
 namespace {
 
-std::string g_appId;
-SdkPendingRequest g_pending;
+std::string g_qqAppId;
+SdkPendingRequest g_qqPending;
 
 const char* kindName(QQApiObject::Kind kind) {
     switch (kind) {
@@ -37,7 +37,7 @@ QQApiSendResultCode QQApiInterface::SendReqToQZone(const SendMessageToQQReq& req
 }
 
 QQApiSendResultCode QQApiInterface::send(const SendMessageToQQReq& request, const char* target) {
-    if (g_appId.empty())
+    if (g_qqAppId.empty())
         return QQApiSendResultCode::AppNotRegistered;
     if (!request.message)
         return QQApiSendResultCode::MessageContentNull;
@@ -46,10 +46,10 @@ QQApiSendResultCode QQApiInterface::send(const SendMessageToQQReq& request, cons
     if (!isQQSupportApi())
         return QQApiSendResultCode::QQNotSupportApi;
     const QQApiObject& content = *request.message;
-    std::string id = g_pending.begin("share");
+    std::string id = g_qqPending.begin("share");
     SdkMessage message{PlatformApps::kQQScheme,
                        "share",
-                       {{"app_id", g_appId},
+                       {{"app_id", g_qqAppId},
                         {"id", id},
                         {"target", target},
                         {"kind", kindName(content.kind)},
@@ -81,7 +81,7 @@ bool QQApiInterface::isQQSupportApi() {
 bool QQApiInterface::handleOpenURL(const std::string& url,
                                    const std::shared_ptr<QQApiInterfaceDelegate>& delegate) {
     auto answer = SdkMessage::parse(url);
-    if (!answer || !g_pending.settle(*answer, "tencent" + g_appId))
+    if (!answer || !g_qqPending.settle(*answer, "tencent" + g_qqAppId))
         return false;
     if (delegate)
         delegate->onResp({answer->field("result"), answer->field("error_description")});
@@ -89,12 +89,12 @@ bool QQApiInterface::handleOpenURL(const std::string& url,
 }
 
 void QQApiInterface::setAppId(const std::string& appId) {
-    g_appId = appId;
+    g_qqAppId = appId;
 }
 
 void QQApiInterface::resetForTesting() {
-    g_appId.clear();
-    g_pending.clear();
+    g_qqAppId.clear();
+    g_qqPending.clear();
 }
 
 } // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_exchangeMutex;
 std::map<std::string, SdkExchange::Parts> g_parts;
 std::atomic<uint64_t> g_nextId{1};
 
@@ -18,12 +18,12 @@ std::string SdkExchange::newRequestId() {
 }
 
 void SdkExchange::put(const std::string& requestId, Parts parts) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_exchangeMutex);
     g_parts[requestId] = std::move(parts);
 }
 
 SdkExchange::Parts SdkExchange::take(const std::string& requestId) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_exchangeMutex);
     auto found = g_parts.find(requestId);
     if (found == g_parts.end())
         return {};
@@ -33,7 +33,7 @@ SdkExchange::Parts SdkExchange::take(const std::string& requestId) {
 }
 
 void SdkExchange::clear() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_exchangeMutex);
     g_parts.clear();
 }
 

@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-std::string g_appId;
-SdkPendingRequest g_pending;
+std::string g_wxAppId;
+SdkPendingRequest g_wxPending;
 
 struct MediaFields {
     SdkMessage& message;
@@ -43,14 +43,14 @@ struct MediaFields {
 } // namespace
 
 bool WXApi::registerApp(const std::string& appId) {
-    g_appId = appId;
-    std::transform(g_appId.begin(), g_appId.end(), g_appId.begin(),
+    g_wxAppId = appId;
+    std::transform(g_wxAppId.begin(), g_wxAppId.end(), g_wxAppId.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return !g_appId.empty();
+    return !g_wxAppId.empty();
 }
 
 const std::string& WXApi::registeredAppId() {
-    return g_appId;
+    return g_wxAppId;
 }
 
 bool WXApi::isWXAppInstalled() {
@@ -63,11 +63,11 @@ bool WXApi::isWXAppSupportApi() {
 }
 
 bool WXApi::sendReq(const SendMessageToWXReq& request) {
-    if (g_appId.empty() || !isWXAppInstalled())
+    if (g_wxAppId.empty() || !isWXAppInstalled())
         return false;
     SdkMessage message{PlatformApps::kWeChatScheme, "send", {}};
-    std::string id = g_pending.begin("send");
-    message.fields = {{"appid", g_appId}, {"id", id}, {"scene", std::to_string(request.scene)}};
+    std::string id = g_wxPending.begin("send");
+    message.fields = {{"appid", g_wxAppId}, {"id", id}, {"scene", std::to_string(request.scene)}};
     SdkExchange::Parts parts;
     if (request.bText) {
         message.fields["text"] = request.text;
@@ -84,7 +84,7 @@ bool WXApi::sendReq(const SendMessageToWXReq& request) {
 
 bool WXApi::handleOpenURL(const std::string& url, const std::shared_ptr<WXApiDelegate>& delegate) {
     auto answer = SdkMessage::parse(url);
-    if (!answer || !g_pending.settle(*answer, g_appId))
+    if (!answer || !g_wxPending.settle(*answer, g_wxAppId))
         return false;
     BaseResp response;
     // A missing or unreadable code is a failure, never a success.
@@ -96,8 +96,8 @@ bool WXApi::handleOpenURL(const std::string& url, const std::shared_ptr<WXApiDel
 }
 
 void WXApi::resetForTesting() {
-    g_appId.clear();
-    g_pending.clear();
+    g_wxAppId.clear();
+    g_wxPending.clear();
 }
 
 } // namespace platform

@@ -10,23 +10,23 @@ namespace platform {
 
 namespace {
 
-std::string g_appKey;
-SdkPendingRequest g_pending;
+std::string g_weiboAppKey;
+SdkPendingRequest g_weiboPending;
 nlohmann::json g_requestUserInfo;
 
 std::string appScheme() {
-    return "wb" + g_appKey;
+    return "wb" + g_weiboAppKey;
 }
 
 } // namespace
 
 bool WeiboSDK::registerApp(const std::string& appKey) {
-    g_appKey = appKey;
-    return !g_appKey.empty();
+    g_weiboAppKey = appKey;
+    return !g_weiboAppKey.empty();
 }
 
 const std::string& WeiboSDK::registeredAppKey() {
-    return g_appKey;
+    return g_weiboAppKey;
 }
 
 bool WeiboSDK::isWeiboAppInstalled() {
@@ -34,7 +34,7 @@ bool WeiboSDK::isWeiboAppInstalled() {
 }
 
 bool WeiboSDK::sendRequest(const WBBaseRequest& request) {
-    if (g_appKey.empty())
+    if (g_weiboAppKey.empty())
         return false;
     if (auto* authorisation = std::get_if<WBAuthorizeRequest>(&request))
         return authorize(*authorisation);
@@ -42,7 +42,7 @@ bool WeiboSDK::sendRequest(const WBBaseRequest& request) {
 }
 
 bool WeiboSDK::authorize(const WBAuthorizeRequest& request) {
-    std::string id = g_pending.begin("authorize");
+    std::string id = g_weiboPending.begin("authorize");
     g_requestUserInfo = request.userInfo;
     if (!isWeiboAppInstalled()) {
         // Nobody to ask: the answer comes back without a token.
@@ -54,7 +54,7 @@ bool WeiboSDK::authorize(const WBAuthorizeRequest& request) {
     }
     return PlatformApps::open({PlatformApps::kWeiboScheme,
                                "authorize",
-                               {{"app_key", g_appKey},
+                               {{"app_key", g_weiboAppKey},
                                 {"id", id},
                                 {"redirect_uri", request.redirectURI},
                                 {"scope", request.scope},
@@ -67,7 +67,7 @@ bool WeiboSDK::sendMessage(const WBSendMessageToWeiboRequest& request) {
             UIApplication::sharedApplication().openURL(kInstallPageUrl);
         return false;
     }
-    std::string id = g_pending.begin("message");
+    std::string id = g_weiboPending.begin("message");
     g_requestUserInfo = request.userInfo;
     SdkExchange::Parts parts;
     if (request.message.imageObject && !request.message.imageObject->imageData.empty())
@@ -75,7 +75,7 @@ bool WeiboSDK::sendMessage(const WBSendMessageToWeiboRequest& request) {
     SdkExchange::put(id, std::move(parts));
     return PlatformApps::open({PlatformApps::kWeiboScheme,
                                "message",
-                               {{"app_key", g_appKey}, {"id", id}, {"text", request.message.text}}});
+                               {{"app_key", g_weiboAppKey}, {"id", id}, {"text", request.message.text}}});
 }
 
 bool WeiboSDK::handleOpenURL(const std::string& url, const std::shared_ptr<WeiboSDKDelegate>& delegate) {
@@ -83,7 +83,7 @@ bool WeiboSDK::handleOpenURL(const std::string& url, const std::shared_ptr<Weibo
     if (!answer)
         return false;
     std::string action = answer->action;
-    if (!g_pending.settle(*answer, appScheme()))
+    if (!g_weiboPending.settle(*answer, appScheme()))
         return false;
     WBBaseResponse response;
     response.kind =
@@ -101,8 +101,8 @@ bool WeiboSDK::handleOpenURL(const std::string& url, const std::shared_ptr<Weibo
 }
 
 void WeiboSDK::resetForTesting() {
-    g_appKey.clear();
-    g_pending.clear();
+    g_weiboAppKey.clear();
+    g_weiboPending.clear();
     g_requestUserInfo = nullptr;
 }
 

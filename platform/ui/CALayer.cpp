@@ -35,7 +35,7 @@ const char* const kCAGravityBottomRight = "bottomRight";
 
 namespace {
 
-double now() {
+double mediaTime() {
     return platform::RunLoop::main().clock().now();
 }
 
@@ -457,7 +457,7 @@ void CALayer::addAnimation(std::shared_ptr<CAAnimation> animation, const std::st
     auto copy = animation->copy();
     copy->didStop = animation->didStop;
     if (copy->beginTime() == 0)
-        copy->setBeginTime(now());
+        copy->setBeginTime(mediaTime());
     std::string name =
         key.empty() ? "anonymous-" + std::to_string(reinterpret_cast<uintptr_t>(copy.get())) : key;
     for (size_t i = 0; i < m_animations.size(); ++i) {
@@ -501,7 +501,7 @@ void CALayer::scheduleEnd(Entry& entry) {
 }
 
 void CALayer::removeEntry(size_t index, bool finished) {
-    // Where the animation shows the layer now is drawn again too.
+    // Where the animation shows the layer mediaTime is drawn again too.
     willMove();
     Entry entry = std::move(m_animations[index]);
     m_animations.erase(m_animations.begin() + static_cast<long>(index));
@@ -541,7 +541,7 @@ std::vector<std::string> CALayer::animationKeys() const {
 
 platform::LayerState CALayer::presentationState() const {
     platform::LayerState state = m_model;
-    double t = now();
+    double t = mediaTime();
     for (const auto& entry : m_animations)
         entry.animation->apply(state, m_model, t);
     return state;
@@ -563,7 +563,7 @@ bool CALayer::tick(double) {
 bool CALayer::isAnimating() const {
     if (m_hidden)
         return false;
-    if (const_cast<CALayer*>(this)->tick(now()))
+    if (const_cast<CALayer*>(this)->tick(mediaTime()))
         return true;
     return std::any_of(m_sublayers.begin(), m_sublayers.end(), [](auto& l) { return l->isAnimating(); });
 }
@@ -680,7 +680,8 @@ void CALayer::renderAsSublayer(CGContext& context) {
         draw(context);
     } else if (!platform::TurnedLayerDraw::of(*this).draw(
                    context, *this, subtreeExtent(*this, state),
-                   {drawingAnimates(*this) ? std::optional(now()) : std::nullopt, ownDrawingAnimates(*this)},
+                   {drawingAnimates(*this) ? std::optional(mediaTime()) : std::nullopt,
+                    ownDrawingAnimates(*this)},
                    draw)) {
         draw(context);
     }

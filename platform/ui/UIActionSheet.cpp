@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kMargin = 8;
+constexpr double kSheetMargin = 8;
 constexpr double kTitleHeight = 44;
 
 std::shared_ptr<UIView> roundedGroup(CGRect frame) {
@@ -118,15 +118,16 @@ void UIActionSheet::build(double width) {
     for (const auto& view : std::vector<std::shared_ptr<UIView>>(subviews()))
         view->removeFromSuperview();
     m_buttons.assign(m_titles.size(), nullptr);
-    double inner = width - 2 * kMargin;
-    double y = kMargin;
+    double inner = width - 2 * kSheetMargin;
+    double y = kSheetMargin;
     size_t mainRows = m_titles.size() - (m_cancelIndex >= 0 ? 1 : 0);
     double groupHeight = (m_title.empty() ? 0 : kTitleHeight) + mainRows * kButtonHeight;
-    auto group = roundedGroup(CGRectMake(kMargin, y, inner, groupHeight));
+    auto group = roundedGroup(CGRectMake(kSheetMargin, y, inner, groupHeight));
     addSubview(group);
     double rowY = 0;
     if (!m_title.empty()) {
-        auto label = std::make_shared<UILabel>(CGRectMake(kMargin, 0, inner - 2 * kMargin, kTitleHeight));
+        auto label =
+            std::make_shared<UILabel>(CGRectMake(kSheetMargin, 0, inner - 2 * kSheetMargin, kTitleHeight));
         label->setFont(UIFont::systemFontOfSize(13));
         label->setTextColor(UIColor::colorWithWhite(0.5, 1));
         label->setTextAlignment(NSTextAlignment::Center);
@@ -163,13 +164,13 @@ void UIActionSheet::build(double width) {
             makeButton(i, group, rowY);
             rowY += kButtonHeight;
         }
-    y += groupHeight + kMargin;
+    y += groupHeight + kSheetMargin;
     if (m_cancelIndex >= 0 && m_cancelIndex < numberOfButtons()) {
-        auto cancel = roundedGroup(CGRectMake(kMargin, y, inner, kButtonHeight));
+        auto cancel = roundedGroup(CGRectMake(kSheetMargin, y, inner, kButtonHeight));
         cancel->setBackgroundColor(UIColor::whiteColor());
         addSubview(cancel);
         makeButton(m_cancelIndex, cancel, 0);
-        y += kButtonHeight + kMargin;
+        y += kButtonHeight + kSheetMargin;
     }
     setBounds(CGRectMake(0, 0, width, y));
 }

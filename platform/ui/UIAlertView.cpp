@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kMargin = 16;
+constexpr double kAlertMargin = 16;
 constexpr double kFieldHeight = 28;
 const UIColor kSeparatorColor = UIColor::colorWithWhite(0.8, 1);
 const UIColor kButtonColor = UIColor::colorWithRed(0, 0.48, 1, 1);
@@ -216,7 +216,7 @@ void UIAlertView::build() {
 }
 
 void UIAlertView::layoutPanel() {
-    double textWidth = kWidth - 2 * kMargin;
+    double textWidth = kWidth - 2 * kAlertMargin;
     double y = 20;
     for (const auto& label : {m_titleLabel, m_messageLabel}) {
         if (label->text().empty()) {
@@ -224,13 +224,13 @@ void UIAlertView::layoutPanel() {
             continue;
         }
         CGSize size = label->sizeThatFits({textWidth, 1000});
-        label->setFrame(CGRectMake(kMargin, y, textWidth, size.height));
+        label->setFrame(CGRectMake(kAlertMargin, y, textWidth, size.height));
         y += size.height + 4;
     }
     if (m_textField) {
         if (m_textField->superview().get() != this)
             addSubview(m_textField);
-        m_textField->setFrame(CGRectMake(kMargin, y + 8, textWidth, kFieldHeight));
+        m_textField->setFrame(CGRectMake(kAlertMargin, y + 8, textWidth, kFieldHeight));
         y += 8 + kFieldHeight;
     }
     y += 16;

@@ -10,13 +10,13 @@ namespace {
 // Counts past this are a faulty data source, not a grid anyone scrolls.
 constexpr long kMaxItems = 1000000;
 
-void warn(const std::string& message) {
+void warnCollection(const std::string& message) {
     platform::GraphicsLog::warn("collection: " + message);
 }
 
 long saneCount(long count, const char* what) {
     if (count < 0 || count > kMaxItems) {
-        warn(std::string("the data source gave ") + std::to_string(count) + " " + what);
+        warnCollection(std::string("the data source gave ") + std::to_string(count) + " " + what);
         return std::clamp(count, 0L, kMaxItems);
     }
     return count;
@@ -60,7 +60,7 @@ UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& iden
     }
     auto it = m_factories.find(identifier);
     if (it == m_factories.end() || !it->second) {
-        warn("no cell class registered for \"" + identifier + "\"");
+        warnCollection("no cell class registered for \"" + identifier + "\"");
         return nullptr;
     }
     auto cell = it->second(identifier);
@@ -129,7 +129,7 @@ void UICollectionView::tile() {
             continue;
         auto cell = source->cellForItemAtIndexPath(*this, path);
         if (!cell) {
-            warn("the data source gave no cell for item " + std::to_string(path.row));
+            warnCollection("the data source gave no cell for item " + std::to_string(path.row));
             continue;
         }
         cell->setFrame(m_layout->frameForItemAtIndexPath(path));

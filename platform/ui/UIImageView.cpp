@@ -37,7 +37,7 @@ const char* gravityFor(UIViewContentMode mode) {
     }
 }
 
-double now() {
+double animationTime() {
     return platform::RunLoop::main().clock().now();
 }
 
@@ -65,7 +65,7 @@ void UIImageView::setImage(std::shared_ptr<UIImage> image) {
         m_frames = m_image->images();
         m_delays = m_image->frameDelays();
         m_animating = true;
-        m_start = now();
+        m_start = animationTime();
         m_frameIndex = -1;
         showFrame();
         return;
@@ -93,7 +93,7 @@ void UIImageView::startAnimating() {
     double total = m_duration > 0 ? m_duration : m_frames.size() / 30.0;
     m_delays.assign(m_frames.size(), total / double(m_frames.size()));
     m_animating = true;
-    m_start = now();
+    m_start = animationTime();
     m_frameIndex = -1;
     showFrame();
 }
@@ -124,7 +124,7 @@ void UIImageView::showFrame() {
         layer()->setContents(m_frames.front());
         return;
     }
-    double elapsed = now() - m_start;
+    double elapsed = animationTime() - m_start;
     bool fromImage = m_image && !m_image->images().empty() && m_frames == m_image->images();
     if (!fromImage && m_repeatCount > 0 && elapsed >= cycle * m_repeatCount - 1e-9) {
         stopAnimating();

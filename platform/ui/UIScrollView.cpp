@@ -32,7 +32,7 @@ double easeOut(double t) {
     return 1 - (1 - t) * (1 - t) * (1 - t);
 }
 
-double now() {
+double scrollTime() {
     return platform::RunLoop::main().clock().now();
 }
 
@@ -197,7 +197,7 @@ void UIScrollView::endDrag(CGPoint velocity) {
     }
     m_motion = Motion::Decelerate;
     m_velocity = velocity;
-    m_lastTime = now();
+    m_lastTime = scrollTime();
     startTicking();
 }
 
@@ -206,7 +206,7 @@ void UIScrollView::animateTo(CGPoint target, double duration, bool decelerating)
     m_animationIsDeceleration = decelerating;
     m_from = contentOffset();
     m_to = target;
-    m_startTime = now();
+    m_startTime = scrollTime();
     m_duration = duration;
     startTicking();
 }
@@ -229,7 +229,7 @@ void UIScrollView::stopMotion() {
 }
 
 void UIScrollView::tick() {
-    double t = now();
+    double t = scrollTime();
     if (m_motion == Motion::Animate) {
         double f = m_duration > 0 ? std::min(1.0, (t - m_startTime) / m_duration) : 1;
         double e = easeOut(f);

@@ -5,7 +5,7 @@
 #include "platform/ui/UITextField.h"
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kSearchBarMargin = 8;
 constexpr double kFieldHeight = 28;
 constexpr double kCancelWidth = 52;
 constexpr double kSlideSeconds = 0.25;
@@ -161,8 +161,9 @@ void UISearchBar::placeSubviews() {
     CGSize size = bounds().size;
     m_container->setFrame(bounds());
     double cancel = m_showsCancel ? kCancelWidth : 0;
-    double fieldWidth = std::max(0.0, size.width - 2 * kMargin - cancel);
-    m_field->setFrame(CGRectMake(kMargin, (size.height - kFieldHeight) / 2, fieldWidth, kFieldHeight));
+    double fieldWidth = std::max(0.0, size.width - 2 * kSearchBarMargin - cancel);
+    m_field->setFrame(
+        CGRectMake(kSearchBarMargin, (size.height - kFieldHeight) / 2, fieldWidth, kFieldHeight));
     m_cancel->setFrame(
         CGRectMake(m_showsCancel ? size.width - kCancelWidth : size.width, 0, kCancelWidth, size.height));
 }

@@ -22,17 +22,17 @@ constexpr long kMaxRows = 1000000;
 constexpr double kSwipeDistance = 30;
 const char* const kTitleHeaderIdentifier = "UITableViewTitleHeader";
 
-void warn(const std::string& message) {
+void warnTable(const std::string& message) {
     platform::GraphicsLog::warn("table: " + message);
 }
 
 long saneCount(long count, long limit, const char* what) {
     if (count < 0) {
-        warn(std::string("the data source gave a negative number of ") + what);
+        warnTable(std::string("the data source gave a negative number of ") + what);
         return 0;
     }
     if (count > limit) {
-        warn(std::string("the data source gave too many ") + what + ": " + std::to_string(count));
+        warnTable(std::string("the data source gave too many ") + what + ": " + std::to_string(count));
         return limit;
     }
     return count;
@@ -137,7 +137,7 @@ UITableView::dequeueReusableHeaderFooterViewWithIdentifier(const std::string& id
     }
     auto it = m_headerFactories.find(identifier);
     if (it == m_headerFactories.end() || !it->second) {
-        warn("no header or footer class registered for \"" + identifier + "\"");
+        warnTable("no header or footer class registered for \"" + identifier + "\"");
         return nullptr;
     }
     return it->second(identifier);
@@ -331,7 +331,7 @@ void UITableView::scrollToRowAtIndexPath(NSIndexPath path, bool animated) {
 void UITableView::scrollToRowAtIndexPath(NSIndexPath path, UITableViewScrollPosition position,
                                          bool animated) {
     if (!m_geometry.contains(path)) {
-        warn("no row to scroll to");
+        warnTable("no row to scroll to");
         return;
     }
     CGRect row = rectForRowAtIndexPath(path);
@@ -433,8 +433,8 @@ void UITableView::tileRows(UITableViewDataSource& source, double top, double bot
         }
         auto cell = source.cellForRowAtIndexPath(*this, path);
         if (!cell) {
-            warn("the data source gave no cell for row " + std::to_string(path.row) + " of section " +
-                 std::to_string(path.section));
+            warnTable("the data source gave no cell for row " + std::to_string(path.row) + " of section " +
+                      std::to_string(path.section));
             return;
         }
         UIView::performWithoutAnimation([&] { cell->setFrame(frame); });
@@ -568,8 +568,8 @@ void UITableView::jumpToSectionIndex(long index) {
     long section =
         source->sectionForSectionIndexTitle(*this, m_indexTitles[static_cast<size_t>(index)], index);
     if (section < 0 || section >= numberOfSections()) {
-        warn("the section index title \"" + m_indexTitles[static_cast<size_t>(index)] +
-             "\" names no section");
+        warnTable("the section index title \"" + m_indexTitles[static_cast<size_t>(index)] +
+                  "\" names no section");
         return;
     }
     double y = rectForSection(section).origin.y - contentInset().top;
@@ -788,7 +788,7 @@ void UITableView::applyUpdate(const Update& update, UITableViewRowAnimation anim
                 old.numberOfRows(s) - inSection(delR, s) + inSection(insR, to);
     }
     if (!valid) {
-        warn("the data source's counts do not agree with the rows inserted or deleted; reloading");
+        warnTable("the data source's counts do not agree with the rows inserted or deleted; reloading");
         reloadData();
         return;
     }

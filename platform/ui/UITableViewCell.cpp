@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 constexpr double kAccessoryWidth = 20;
 constexpr double kDeleteWidth = 74;
 constexpr double kSlideSeconds = 0.25;
@@ -142,16 +142,16 @@ void UITableViewCell::layoutSubviews() {
     m_separator->setFrame(CGRectMake(m_separatorInset, b.size.height - hairline,
                                      std::max(0.0, b.size.width - m_separatorInset), hairline));
     if (m_accessoryView)
-        m_accessoryView->setFrame(
-            CGRectMake(b.size.width - kMargin - kAccessoryWidth - shift, 0, kAccessoryWidth, b.size.height));
-    b.size.width -= m_accessoryView ? kAccessoryWidth + kMargin : 0;
-    double x = kMargin;
+        m_accessoryView->setFrame(CGRectMake(b.size.width - kCellMargin - kAccessoryWidth - shift, 0,
+                                             kAccessoryWidth, b.size.height));
+    b.size.width -= m_accessoryView ? kAccessoryWidth + kCellMargin : 0;
+    double x = kCellMargin;
     if (auto image = m_imageView->image()) {
         CGSize size = image->size();
         m_imageView->setFrame(CGRectMake(x, (b.size.height - size.height) / 2, size.width, size.height));
-        x += size.width + kMargin;
+        x += size.width + kCellMargin;
     }
-    double width = std::max(0.0, b.size.width - x - kMargin);
+    double width = std::max(0.0, b.size.width - x - kCellMargin);
     switch (m_style) {
     case UITableViewCellStyle::Subtitle:
         // Without a subtitle the title sits in the middle, as a plain cell's does.
@@ -167,7 +167,7 @@ void UITableViewCell::layoutSubviews() {
         // The title keeps the width it needs; the value takes the rest of the row.
         double title =
             std::min(width, std::ceil(m_textLabel->sizeThatFits(CGSizeMake(width, b.size.height)).width));
-        double gap = m_textLabel->text().empty() ? 0 : kMargin;
+        double gap = m_textLabel->text().empty() ? 0 : kCellMargin;
         m_textLabel->setFrame(CGRectMake(x, 0, title, b.size.height));
         m_detailLabel->setFrame(
             CGRectMake(x + title + gap, 0, std::max(0.0, width - title - gap), b.size.height));

@@ -3,7 +3,7 @@
 #include "platform/ui/UILabel.h"
 
 namespace {
-constexpr double kMargin = 15;
+constexpr double kHeaderFooterMargin = 15;
 }
 
 UITableViewHeaderFooterView::UITableViewHeaderFooterView(const std::string& reuseIdentifier)
@@ -24,5 +24,6 @@ UITableViewHeaderFooterView::~UITableViewHeaderFooterView() = default;
 void UITableViewHeaderFooterView::layoutSubviews() {
     CGRect b = bounds();
     m_contentView->setFrame(b);
-    m_textLabel->setFrame(CGRectMake(kMargin, 0, std::max(0.0, b.size.width - 2 * kMargin), b.size.height));
+    m_textLabel->setFrame(CGRectMake(kHeaderFooterMargin, 0,
+                                     std::max(0.0, b.size.width - 2 * kHeaderFooterMargin), b.size.height));
 }

@@ -19,7 +19,7 @@ std::vector<UIViewController*>& liveControllers() {
     return list;
 }
 
-void warn(const std::string& message) {
+void warnController(const std::string& message) {
     platform::GraphicsLog::warn(message);
 }
 
@@ -145,16 +145,16 @@ void UIViewController::transitionFromViewController(const std::shared_ptr<UIView
                                                     std::function<void(bool)> completion) {
     if (!from || !to || from->parentViewController().get() != this ||
         to->parentViewController().get() != this) {
-        warn("transition: both screens must be children of the same parent");
+        warnController("transition: both screens must be children of the same parent");
         return;
     }
     auto container = from->isViewLoaded() ? from->m_view->superview() : nullptr;
     if (!container) {
-        warn("transition: the screen left has no view on the screen");
+        warnController("transition: the screen left has no view on the screen");
         return;
     }
     if (ViewTransition::isRunning())
-        warn("transition: another one was running and is finished first");
+        warnController("transition: another one was running and is finished first");
     ViewTransition::finishRunning();
     auto fromView = from->m_view;
     auto toView = to->view();
@@ -202,11 +202,11 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
     UIViewController* host = outermost();
     if (!controller || controller.get() == host || controller->presentingViewController() ||
         controller->parentViewController()) {
-        warn("present: the screen is missing or already shown");
+        warnController("present: the screen is missing or already shown");
         return;
     }
     if (host->m_presented) {
-        warn("present: refused, this screen already presents another one");
+        warnController("present: refused, this screen already presents another one");
         return;
     }
     UIWindow* window = host->isViewLoaded() ? host->m_view->window() : nullptr;
@@ -214,11 +214,11 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
     if (!window)
         window = key.get();
     if (!window) {
-        warn("present: no window to present in");
+        warnController("present: no window to present in");
         return;
     }
     if (ViewTransition::isRunning())
-        warn("present: a transition was running and is finished first");
+        warnController("present: a transition was running and is finished first");
     ViewTransition::finishRunning();
 
     auto presenter = host->self();
@@ -253,14 +253,14 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     } else if (auto presenter = host->presentingViewController()) {
         presenter->dismissChain(host->self(), animated, std::move(completion));
     } else {
-        warn("dismiss: nothing is presented");
+        warnController("dismiss: nothing is presented");
     }
 }
 
 void UIViewController::dismissChain(std::shared_ptr<UIViewController> first, bool animated,
                                     std::function<void()> completion) {
     if (ViewTransition::isRunning())
-        warn("dismiss: a transition was running and is finished first");
+        warnController("dismiss: a transition was running and is finished first");
     ViewTransition::finishRunning();
     if (m_presented != first)
         return; // the running transition already closed it

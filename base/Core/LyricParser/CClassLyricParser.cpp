@@ -13,7 +13,7 @@ struct Entry {
     size_t textLength = 0;
 };
 
-bool isLineBreak(char c) {
+bool isClassLineBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
@@ -35,13 +35,14 @@ std::vector<Entry> scanEntries(const char* text, size_t length) {
             pos += tagLength;
         } while (ParseTimeTag(text, length, pos, &tagLength, &time));
         const size_t textStart = pos;
-        while (pos < length && !isLineBreak(text[pos]) && !ParseTimeTag(text, length, pos, &tagLength, &time))
+        while (pos < length && !isClassLineBreak(text[pos]) &&
+               !ParseTimeTag(text, length, pos, &tagLength, &time))
             ++pos;
         for (size_t i = firstOfLine; i < entries.size(); ++i) {
             entries[i].textOffset = textStart;
             entries[i].textLength = pos - textStart;
         }
-        while (pos < length && isLineBreak(text[pos]))
+        while (pos < length && isClassLineBreak(text[pos]))
             ++pos;
     }
     return entries;

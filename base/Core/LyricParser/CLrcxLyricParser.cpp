@@ -7,7 +7,7 @@
 
 namespace {
 
-bool isLineBreak(char c) {
+bool isLrcxLineBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
@@ -74,7 +74,7 @@ private:
         PendingSentence sentence;
         sentence.start = start;
         sentence.textOffset = m_store.size();
-        while (pos < m_length && !isLineBreak(m_text[pos]) && !TimeTagAt(pos)) {
+        while (pos < m_length && !isLrcxLineBreak(m_text[pos]) && !TimeTagAt(pos)) {
             size_t tagLength = 0;
             int32_t a = 0;
             int32_t b = 0;
@@ -84,13 +84,13 @@ private:
             }
             pos += tagLength;
             const size_t textStart = pos;
-            while (pos < m_length && !isLineBreak(m_text[pos]) && !TimeTagAt(pos) && !WordTagAt(pos))
+            while (pos < m_length && !isLrcxLineBreak(m_text[pos]) && !TimeTagAt(pos) && !WordTagAt(pos))
                 ++pos;
             AddWord(sentence, a, b, textStart, pos - textStart);
         }
         m_store.push_back('\0');
         m_sentences.push_back(sentence);
-        while (pos < m_length && isLineBreak(m_text[pos]))
+        while (pos < m_length && isLrcxLineBreak(m_text[pos]))
             ++pos;
         return pos;
     }

@@ -163,7 +163,7 @@ void getWorkDetail(const DevService& service, CommunityStore& store, const httpl
     CommunityStore::reply(response, *body);
 }
 
-nlohmann::json workEntry(const DevService& service, const CommunityStore::Row& row) {
+nlohmann::json homeWorkEntry(const DevService& service, const CommunityStore::Row& row) {
     return {{"id", std::stoll(row[0])},
             {"title", row[2]},
             {"pic", CommunityStore::pictureAddress(service, row[5])},
@@ -179,7 +179,7 @@ void listWorks(const DevService& service, CommunityStore& store, const httplib::
                             {CommunityStore::param(request, "tid"), std::to_string((page - 1) * 10)});
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : rows)
-        list.push_back(workEntry(service, row));
+        list.push_back(homeWorkEntry(service, row));
     CommunityStore::reply(response, {{"status", 0}, {"list", list}});
 }
 

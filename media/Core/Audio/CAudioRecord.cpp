@@ -14,15 +14,7 @@
 
 namespace {
 
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
-CRecordTask& take() {
-    return CRecordTask::GetInstance();
-}
-
-bool fileExists(const std::string& path) {
+bool isPlayableFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
@@ -51,8 +43,9 @@ CAudioRecord::~CAudioRecord() {
 }
 
 bool CAudioRecord::Start(bool aacMode, std::shared_ptr<UIView>) {
-    if (!take().m_freeSing && !fileExists(take().m_accompanyPath)) {
-        send(IAudioStateObserver::kRecordStatusErr);
+    if (!CRecordTask::GetInstance().m_freeSing &&
+        !isPlayableFile(CRecordTask::GetInstance().m_accompanyPath)) {
+        CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusErr);
         return false;
     }
     platform::IdleTimer::setDisabled(true);
@@ -89,22 +82,22 @@ void CAudioRecord::installGraph(std::unique_ptr<VLAudioGraph> graph, bool built,
         m_graph->stopAUGraph();
         endTimedEvent();
         m_status = 5;
-        send(IAudioStateObserver::kRecordStatusErr);
+        CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusErr);
         return;
     }
-    m_graph->setAcomVolume(take().GetAccompanyVolume());
+    m_graph->setAcomVolume(CRecordTask::GetInstance().GetAccompanyVolume());
     applyMonitor(*m_graph);
     m_graph->startAUGraph();
     AudioHelper::getInstance().routeOutput();
     m_status = 1;
-    send(IAudioStateObserver::kRecordStatusRecording);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusRecording);
 }
 
 void CAudioRecord::applyMonitor(VLAudioGraph& graph) {
     // Without headphones the singer's voice would feed back from the loudspeaker.
     bool headset = AudioHelper::getInstance().hasHeadset();
-    graph.setSingVolume(headset ? take().GetSingVolume() : 0.0f);
-    graph.setEchoType(headset ? take().GetEchoType() : 0);
+    graph.setSingVolume(headset ? CRecordTask::GetInstance().GetSingVolume() : 0.0f);
+    graph.setEchoType(headset ? CRecordTask::GetInstance().GetEchoType() : 0);
 }
 
 bool CAudioRecord::Pause() {
@@ -112,7 +105,7 @@ bool CAudioRecord::Pause() {
     if (m_graph)
         m_graph->pauseAUGraph();
     m_status = 2;
-    send(IAudioStateObserver::kRecordStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusPaused);
     return true;
 }
 
@@ -124,7 +117,7 @@ bool CAudioRecord::Resume() {
     if (m_graph)
         m_graph->resumeAUGraph();
     m_status = 1;
-    send(IAudioStateObserver::kRecordStatusRecording);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusRecording);
     return true;
 }
 
@@ -132,7 +125,7 @@ bool CAudioRecord::Stop() {
     ++m_generation;
     stopGraph();
     m_status = 3;
-    send(IAudioStateObserver::kRecordStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusStop);
     return true;
 }
 
@@ -193,20 +186,20 @@ bool CAudioRecord::SetSingVolume(float volume) {
 }
 
 bool CAudioRecord::IsFreeSing() {
-    return take().m_freeSing;
+    return CRecordTask::GetInstance().m_freeSing;
 }
 
 void CAudioRecord::PlayStatusStop() {
     m_status = 3;
     endTimedEvent();
-    send(IAudioStateObserver::kRecordStatusFinish);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusFinish);
 }
 
 void CAudioRecord::PlayStatusErr() {
     endTimedEvent();
     stopGraph();
     m_status = 5;
-    send(IAudioStateObserver::kRecordStatusErr);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusErr);
 }
 
 void CAudioRecord::RecordStatusFinish() {
@@ -223,7 +216,7 @@ void CAudioRecord::FreeSingFinish() {
     std::weak_ptr<CAudioRecord> weakSelf = weak_from_this();
     DispatchQueue::main()->async([weakSelf] {
         if (weakSelf.lock())
-            send(IAudioStateObserver::kRecordStatusFinish);
+            CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusFinish);
     });
 }
 
@@ -238,5 +231,5 @@ void CAudioRecord::CallInComing() {
     if (m_graph)
         m_graph->pauseAUGraph();
     m_status = 2;
-    send(IAudioStateObserver::kRecordStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusPaused);
 }

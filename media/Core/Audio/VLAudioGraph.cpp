@@ -35,11 +35,7 @@ constexpr int kMicBus = 0;
 constexpr int kAcomBus = 1;
 constexpr int kOrigionBus = 2;
 
-CRecordTask& take() {
-    return CRecordTask::GetInstance();
-}
-
-bool fileExists(const std::string& path) {
+bool isOriginalTrackFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
@@ -66,15 +62,16 @@ VLAudioGraph::~VLAudioGraph() {
 
 bool VLAudioGraph::initAudioGraphWithFaacEncodeState(bool aacMode) {
     s_aacMode = aacMode;
-    m_freeSing = take().m_freeSing;
-    m_video = take().m_video;
+    m_freeSing = CRecordTask::GetInstance().m_freeSing;
+    m_video = CRecordTask::GetInstance().m_video;
     auto& session = platform::AudioSession::sharedInstance();
     session.setActive(true);
     session.setCategory(platform::AudioSession::Category::PlayAndRecord);
     session.setActive(true);
 
     // The voice file is made in both modes; without it the take still records.
-    std::string path = VLRecordTempPath::voiceFilePath(take().m_accompanyPath, m_freeSing);
+    std::string path =
+        VLRecordTempPath::voiceFilePath(CRecordTask::GetInstance().m_accompanyPath, m_freeSing);
     std::string error;
     m_ExtAudioFile = platform::AudioFileWriter::create(path, error);
     if (!m_ExtAudioFile)
@@ -133,7 +130,7 @@ bool VLAudioGraph::buildUnits() {
 bool VLAudioGraph::setupAccompany() {
     if (m_freeSing)
         return true;
-    const std::string& path = take().m_accompanyPath;
+    const std::string& path = CRecordTask::GetInstance().m_accompanyPath;
     std::string error;
     if (!m_AcomPlayUnit->loadFile(path, error)) {
         VLLOG("accompaniment %@ cannot be played: %@", path, error);
@@ -182,11 +179,11 @@ void VLAudioGraph::scheduleOrigion(int64_t startFrame) {
 }
 
 void VLAudioGraph::setupOrigionPlayerUnit() {
-    if (m_freeSing || !m_OrigionPlayUnit || !fileExists(take().m_originalPath))
+    if (m_freeSing || !m_OrigionPlayUnit || !isOriginalTrackFile(CRecordTask::GetInstance().m_originalPath))
         return;
     std::string error;
-    if (!m_OrigionPlayUnit->loadFile(take().m_originalPath, error)) {
-        VLLOG("original vocal %@ skipped: %@", take().m_originalPath, error);
+    if (!m_OrigionPlayUnit->loadFile(CRecordTask::GetInstance().m_originalPath, error)) {
+        VLLOG("original vocal %@ skipped: %@", CRecordTask::GetInstance().m_originalPath, error);
         return;
     }
     m_OrigFileFrames = m_OrigionPlayUnit->fileLengthFrames();
@@ -285,11 +282,11 @@ uint64_t VLAudioGraph::aacBlocksDropped() const {
 }
 
 void VLAudioGraph::switchResource() {
-    bool accompany = !take().m_accompanySelected;
-    take().m_accompanySelected = accompany;
+    bool accompany = !CRecordTask::GetInstance().m_accompanySelected;
+    CRecordTask::GetInstance().m_accompanySelected = accompany;
     if (!m_MixerUnit)
         return;
-    float volume = take().GetAccompanyVolume();
+    float volume = CRecordTask::GetInstance().GetAccompanyVolume();
     m_MixerUnit->setInputVolume(accompany ? kAcomBus : kOrigionBus, volume);
     m_MixerUnit->setInputVolume(accompany ? kOrigionBus : kAcomBus, 0);
 }
@@ -297,7 +294,7 @@ void VLAudioGraph::switchResource() {
 void VLAudioGraph::setAcomVolume(float volume) {
     if (!m_MixerUnit)
         return;
-    bool accompany = take().m_accompanySelected;
+    bool accompany = CRecordTask::GetInstance().m_accompanySelected;
     m_MixerUnit->setInputVolume(kAcomBus, accompany ? volume : 0);
     m_MixerUnit->setInputVolume(kOrigionBus, accompany ? 0 : volume);
 }
@@ -437,8 +434,8 @@ bool VLAudioGraph::mixAudioDataInMemory(VLAudioGraph* graph, int frames, const i
     if (!graph || frames <= 0 || graph->m_outputBuffer.empty())
         return true;
     frames = std::min(frames, kAacChunkFrames);
-    float accompanyVolume = take().GetAccompanyVolume();
-    float voiceVolume = take().GetSingVolume();
+    float accompanyVolume = CRecordTask::GetInstance().GetAccompanyVolume();
+    float voiceVolume = CRecordTask::GetInstance().GetSingVolume();
     for (int i = 0; i < frames * 2; ++i)
         graph->m_outputBuffer[i] = mixSample(voice[i], graph->m_acompBuffer[i], voiceVolume, accompanyVolume);
     return true;

@@ -9,10 +9,6 @@
 
 namespace {
 
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
 void routeAndActivate() {
     AudioHelper::getInstance().routeOutput();
     platform::AudioSession::sharedInstance().setActive(true);
@@ -35,11 +31,11 @@ CAudioWorkPlayer::~CAudioWorkPlayer() {
 bool CAudioWorkPlayer::report(bool done, int status, uint32_t messageId) {
     if (!done) {
         m_status = 6;
-        send(IAudioStateObserver::kPlayStatusErr);
+        CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusErr);
         return false;
     }
     m_status = status;
-    send(messageId);
+    CMessageManager::SendAudioState(messageId);
     return true;
 }
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
 platform::AudioSession& session() {
     return platform::AudioSession::sharedInstance();
 }
@@ -46,7 +42,7 @@ bool COnlineAudioPlayer::Init(const std::string& url, std::shared_ptr<UIView>) {
 
 bool COnlineAudioPlayer::Play() {
     m_status = 1;
-    send(IAudioStateObserver::kOnlinePlayStatusPlaying);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusPlaying);
     AudioHelper::getInstance().routeOutput();
     session().setActive(true);
     if (!m_player->play()) {
@@ -58,7 +54,7 @@ bool COnlineAudioPlayer::Play() {
 
 bool COnlineAudioPlayer::Pause() {
     m_status = 2;
-    send(IAudioStateObserver::kOnlinePlayStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusPaused);
     return m_player->pause();
 }
 
@@ -74,7 +70,7 @@ bool COnlineAudioPlayer::Seek(float positionMs) {
 
 bool COnlineAudioPlayer::Resume() {
     m_status = 1;
-    send(IAudioStateObserver::kOnlinePlayStatusPlaying);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusPlaying);
     platform::IdleTimer::setDisabled(true);
     AudioHelper::getInstance().routeOutput();
     session().setActive(true);
@@ -87,7 +83,7 @@ bool COnlineAudioPlayer::Resume() {
 
 bool COnlineAudioPlayer::Stop() {
     m_status = 3;
-    send(IAudioStateObserver::kOnlinePlayStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusStop);
     return m_player->stop();
 }
 
@@ -124,11 +120,11 @@ void COnlineAudioPlayer::HeadsetStatusChanged(bool) {
 
 void COnlineAudioPlayer::CallInComing() {
     m_status = 2;
-    send(IAudioStateObserver::kOnlinePlayStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusPaused);
     m_player->pause();
 }
 
 void COnlineAudioPlayer::failed() {
     m_status = 6;
-    send(IAudioStateObserver::kOnlinePlayStatusErr);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusErr);
 }

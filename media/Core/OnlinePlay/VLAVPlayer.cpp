@@ -10,10 +10,6 @@
 
 namespace {
 
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
 uint64_t toMs(double seconds) {
     return seconds > 0 ? static_cast<uint64_t>(seconds * 1000) : 0;
 }
@@ -110,8 +106,8 @@ void VLAVPlayer::playedToEnd() {
     // Rewound for the next play; the playing flag stays as it was.
     m_pAudioAVPlayer->pause();
     m_pAudioAVPlayer->seekToTime(0);
-    send(IAudioStateObserver::kOnlinePlayFinish);
-    send(IAudioStateObserver::kPlayStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayFinish);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusStop);
 }
 
 void VLAVPlayer::failed() {

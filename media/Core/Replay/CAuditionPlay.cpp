@@ -8,18 +8,6 @@
 #include "platform/audio/AVAudioPlayer.h"
 #include "platform/system/IdleTimer.h"
 
-namespace {
-
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
-CRecordTask& take() {
-    return CRecordTask::GetInstance();
-}
-
-} // namespace
-
 CAuditionPlay::CAuditionPlay() {
     CMessageManager::GetInstance().AttachMessage(kMessageTypeAudioState,
                                                  static_cast<IAudioStateObserver*>(this));
@@ -38,23 +26,24 @@ CAuditionPlay::~CAuditionPlay() {
 }
 
 bool CAuditionPlay::isFreeSing() const {
-    return take().m_freeSing;
+    return CRecordTask::GetInstance().m_freeSing;
 }
 
 bool CAuditionPlay::Init(std::shared_ptr<UIView>) {
     m_sound.setAccompaniment(nullptr);
     if (!isFreeSing()) {
-        auto accompaniment = AVAudioPlayer::initWithContentsOfURL(take().m_accompanyPath);
+        auto accompaniment = AVAudioPlayer::initWithContentsOfURL(CRecordTask::GetInstance().m_accompanyPath);
         if (accompaniment) {
             accompaniment->prepareToPlay();
-            accompaniment->setVolume(take().GetAccompanyVolume());
+            accompaniment->setVolume(CRecordTask::GetInstance().GetAccompanyVolume());
         }
         m_sound.setAccompaniment(std::move(accompaniment));
     }
     AudioHelper::getInstance().routeOutput();
     auto voice = std::make_unique<VLAVAudioPlayer>();
-    voice->initPlayer(VLRecordTempPath::voiceFilePath(take().m_accompanyPath, isFreeSing()));
-    voice->setVolume(take().GetSingVolume());
+    voice->initPlayer(
+        VLRecordTempPath::voiceFilePath(CRecordTask::GetInstance().m_accompanyPath, isFreeSing()));
+    voice->setVolume(CRecordTask::GetInstance().GetSingVolume());
     m_duration = static_cast<int>(voice->totalTime() * 1000);
     m_sound.setVoice(std::move(voice));
     m_status = 0;
@@ -87,14 +76,14 @@ void CAuditionPlay::startPlaying(uint64_t generation) {
     if (auto* voice = m_sound.voice())
         voice->startPlay();
     m_status = 1;
-    send(IAudioStateObserver::kPlayStatusPlaying);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusPlaying);
 }
 
 void CAuditionPlay::pauseBoth() {
     ++m_generation;
     m_sound.pause();
     m_status = 2;
-    send(IAudioStateObserver::kPlayStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusPaused);
 }
 
 bool CAuditionPlay::Pause() {
@@ -108,7 +97,7 @@ bool CAuditionPlay::Resume() {
     if (auto* accompaniment = m_sound.accompaniment())
         accompaniment->play();
     m_status = 1;
-    send(IAudioStateObserver::kPlayStatusPlaying);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusPlaying);
     return true;
 }
 
@@ -118,7 +107,7 @@ bool CAuditionPlay::Stop() {
     ++m_generation;
     m_sound.stop();
     m_status = 3;
-    send(IAudioStateObserver::kPlayStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusStop);
     return true;
 }
 

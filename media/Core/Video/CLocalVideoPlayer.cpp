@@ -11,18 +11,6 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/system/IdleTimer.h"
 
-namespace {
-
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
-CRecordTask& take() {
-    return CRecordTask::GetInstance();
-}
-
-} // namespace
-
 CLocalVideoPlayer::CLocalVideoPlayer() {
     auto& bus = CMessageManager::GetInstance();
     bus.AttachMessage(kMessageTypeVideoState, static_cast<IVideoStateObserver*>(this));
@@ -42,18 +30,19 @@ CLocalVideoPlayer::~CLocalVideoPlayer() {
 }
 
 bool CLocalVideoPlayer::isFreeSing() const {
-    return take().m_freeSing;
+    return CRecordTask::GetInstance().m_freeSing;
 }
 
 bool CLocalVideoPlayer::Init(std::shared_ptr<UIView> view) {
     if (view)
         m_videoPlayer = std::make_unique<VLVideoPlayer>();
-    m_voicePath = VLRecordTempPath::voiceFilePath(take().m_accompanyPath, isFreeSing());
+    m_voicePath = VLRecordTempPath::voiceFilePath(CRecordTask::GetInstance().m_accompanyPath, isFreeSing());
     if (!view)
         return true;
-    const std::string moviePath = VLRecordTempPath::cameraFilePath(take().m_accompanyPath, isFreeSing());
+    const std::string moviePath =
+        VLRecordTempPath::cameraFilePath(CRecordTask::GetInstance().m_accompanyPath, isFreeSing());
     if (!m_videoPlayer->initVideoPlayer(view, moviePath)) {
-        send(IAudioStateObserver::kPlayStatusErr);
+        CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusErr);
         return false;
     }
     // Started and paused at once, so that the first picture shows.
@@ -94,7 +83,7 @@ void CLocalVideoPlayer::startPlaying(uint64_t generation) {
     const float accompanyVolume =
         static_cast<float>(config->audioEffectAccompanyVolumeWithDefaultValue(100)) / 100;
     if (!isFreeSing()) {
-        auto accompaniment = AVAudioPlayer::initWithContentsOfURL(take().m_accompanyPath);
+        auto accompaniment = AVAudioPlayer::initWithContentsOfURL(CRecordTask::GetInstance().m_accompanyPath);
         if (accompaniment)
             accompaniment->prepareToPlay();
         m_sound.setAccompaniment(std::move(accompaniment));
@@ -109,7 +98,7 @@ void CLocalVideoPlayer::startPlaying(uint64_t generation) {
     }
     m_sound.setSingVolume(singVolume);
     m_status = 1;
-    send(IAudioStateObserver::kPlayStatusPlaying);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusPlaying);
 }
 
 void CLocalVideoPlayer::pauseAll() {
@@ -117,7 +106,7 @@ void CLocalVideoPlayer::pauseAll() {
     if (m_videoPlayer)
         m_videoPlayer->pause();
     m_sound.pause();
-    send(IAudioStateObserver::kPlayStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusPaused);
     m_status = 2;
 }
 
@@ -133,7 +122,7 @@ bool CLocalVideoPlayer::Resume() {
         accompaniment->play();
     if (auto* voice = m_sound.voice())
         voice->continuePlay();
-    send(IAudioStateObserver::kPlayStatusPlaying);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusPlaying);
     m_status = 1;
     return true;
 }
@@ -145,7 +134,7 @@ bool CLocalVideoPlayer::Stop() {
     m_sound.stop();
     m_status = 3;
     m_stopped = true;
-    send(IAudioStateObserver::kPlayStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusStop);
     return true;
 }
 

@@ -15,15 +15,7 @@
 
 namespace {
 
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
-CRecordTask& take() {
-    return CRecordTask::GetInstance();
-}
-
-bool fileExists(const std::string& path) {
+bool isAccompanimentFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
@@ -56,8 +48,9 @@ CVideoRecorder::~CVideoRecorder() {
 }
 
 bool CVideoRecorder::Start(bool, std::shared_ptr<UIView> previewView) {
-    if (!take().m_freeSing && !fileExists(take().m_accompanyPath)) {
-        send(IAudioStateObserver::kRecordStatusErr);
+    if (!CRecordTask::GetInstance().m_freeSing &&
+        !isAccompanimentFile(CRecordTask::GetInstance().m_accompanyPath)) {
+        CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusErr);
         return false;
     }
     platform::IdleTimer::setDisabled(true);
@@ -76,21 +69,22 @@ bool CVideoRecorder::Start(bool, std::shared_ptr<UIView> previewView) {
 }
 
 void CVideoRecorder::setUp(const std::shared_ptr<UIView>& view) {
-    bool freeSing = take().m_freeSing;
-    std::string moviePath = VLRecordTempPath::cameraFilePath(take().m_accompanyPath, freeSing);
+    bool freeSing = CRecordTask::GetInstance().m_freeSing;
+    std::string moviePath =
+        VLRecordTempPath::cameraFilePath(CRecordTask::GetInstance().m_accompanyPath, freeSing);
     if (m_graph)
         m_graph->stopAUGraph();
     m_graph = std::make_unique<VLAudioGraph>();
     if (!m_graph->initAudioGraphWithFaacEncodeState(false)) {
         m_graph->stopAUGraph();
         m_status = 5;
-        send(IAudioStateObserver::kRecordStatusErr);
+        CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusErr);
         return;
     }
     // The take's echo is not applied at the start, headset or not.
     m_graph->setEchoType(0);
-    m_graph->setAcomVolume(take().GetAccompanyVolume());
-    m_graph->setSingVolume(hasHeadset() ? take().GetSingVolume() : 0.0f);
+    m_graph->setAcomVolume(CRecordTask::GetInstance().GetAccompanyVolume());
+    m_graph->setSingVolume(hasHeadset() ? CRecordTask::GetInstance().GetSingVolume() : 0.0f);
     endTimedEvent();
     platform::AnalyticsTimedEvents::shared().beginEvent(kRecordTimeEvent);
     m_timedEventOpen = true;
@@ -99,7 +93,7 @@ void CVideoRecorder::setUp(const std::shared_ptr<UIView>& view) {
     m_graph->startAUGraph();
     routeOutput();
     m_status = 1;
-    send(IAudioStateObserver::kRecordStatusRecording);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusRecording);
 }
 
 void CVideoRecorder::routeOutput() {
@@ -129,7 +123,7 @@ bool CVideoRecorder::Pause() {
     if (m_graph)
         m_graph->pauseAUGraph();
     m_status = 2;
-    send(IAudioStateObserver::kRecordStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusPaused);
     return true;
 }
 
@@ -142,7 +136,7 @@ bool CVideoRecorder::Resume() {
     if (m_graph)
         m_graph->resumeAUGraph();
     m_status = 1;
-    send(IAudioStateObserver::kRecordStatusRecording);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusRecording);
     return true;
 }
 
@@ -150,7 +144,7 @@ bool CVideoRecorder::Stop() {
     ++m_generation;
     stopCameraAndGraph();
     m_status = 3;
-    send(IAudioStateObserver::kRecordStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusStop);
     return true;
 }
 
@@ -207,15 +201,15 @@ bool CVideoRecorder::SetSingVolume(float volume) {
 }
 
 bool CVideoRecorder::IsFreeSing() {
-    return take().m_freeSing;
+    return CRecordTask::GetInstance().m_freeSing;
 }
 
 void CVideoRecorder::PlayStatusStop() {
-    send(IAudioStateObserver::kRecordStatusFinish);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusFinish);
 }
 
 void CVideoRecorder::PlayStatusErr() {
-    send(IAudioStateObserver::kRecordStatusErr);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusErr);
     endTimedEvent();
     stopCameraAndGraph();
     m_status = 5;
@@ -232,8 +226,8 @@ void CVideoRecorder::HeadsetStatusChanged(bool) {
     if (!m_graph)
         return;
     bool headset = hasHeadset();
-    m_graph->setSingVolume(headset ? take().GetSingVolume() : 0.0f);
-    m_graph->setEchoType(headset ? take().GetEchoType() : 0);
+    m_graph->setSingVolume(headset ? CRecordTask::GetInstance().GetSingVolume() : 0.0f);
+    m_graph->setEchoType(headset ? CRecordTask::GetInstance().GetEchoType() : 0);
 }
 
 void CVideoRecorder::CallInComing() {
@@ -241,5 +235,5 @@ void CVideoRecorder::CallInComing() {
     if (m_graph)
         m_graph->pauseAUGraph();
     m_status = 2;
-    send(IAudioStateObserver::kRecordStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusPaused);
 }

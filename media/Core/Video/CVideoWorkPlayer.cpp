@@ -7,14 +7,6 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/system/IdleTimer.h"
 
-namespace {
-
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
-} // namespace
-
 CVideoWorkPlayer::CVideoWorkPlayer() : m_player(std::make_unique<VLVideoPlayer>()) {
     platform::IdleTimer::setDisabled(true);
     CMessageManager::GetInstance().AttachMessage(kMessageTypeVideoState, static_cast<IVideoStateObserver*>(this));
@@ -41,13 +33,13 @@ bool CVideoWorkPlayer::Init(const std::string& path, std::shared_ptr<UIView> vie
     if (m_player->initVideoPlayer(view, path))
         return true;
     m_status = 6;
-    send(IAudioStateObserver::kPlayStatusErr);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusErr);
     return false;
 }
 
 bool CVideoWorkPlayer::report(bool done, int status, uint32_t messageId) {
     m_status = done ? status : 6;
-    send(done ? messageId : static_cast<uint32_t>(IAudioStateObserver::kPlayStatusErr));
+    CMessageManager::SendAudioState(done ? messageId : static_cast<uint32_t>(IAudioStateObserver::kPlayStatusErr));
     return done;
 }
 
@@ -90,7 +82,7 @@ int CVideoWorkPlayer::GetTag() {
 void CVideoWorkPlayer::ResignActive() {
     m_player->pause();
     m_status = 2;
-    send(IAudioStateObserver::kPlayStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusPaused);
 }
 
 void CVideoWorkPlayer::HeadsetStatusChanged(bool) {
@@ -104,5 +96,5 @@ void CVideoWorkPlayer::CallInComing() {
 void CVideoWorkPlayer::PlayStatusStop() {
     m_status = 3;
     m_player->stop();
-    send(IAudioStateObserver::kPlayStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kPlayStatusStop);
 }

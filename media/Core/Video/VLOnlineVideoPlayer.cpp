@@ -14,14 +14,6 @@
 
 using platform::MoviePlayer;
 
-namespace {
-
-void send(uint32_t messageId) {
-    CMessageManager::GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
-}
-
-} // namespace
-
 VLOnlineVideoPlayer::~VLOnlineVideoPlayer() {
     deinitVideoPlayer();
     CMessageManager::GetInstance().DetachMessage(kMessageTypeApp, IObserverApp::GetDefault(), this);
@@ -71,7 +63,7 @@ void VLOnlineVideoPlayer::deinitVideoPlayer() {
 
 bool VLOnlineVideoPlayer::refuse() {
     m_CurPlayStatus = 6;
-    send(IAudioStateObserver::kOnlinePlayStatusErr);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusErr);
     return false;
 }
 
@@ -80,7 +72,7 @@ bool VLOnlineVideoPlayer::start() {
         return refuse();
     m_pMoviePlayer->play();
     m_CurPlayStatus = 1;
-    send(IAudioStateObserver::kOnlinePlayStatusPlaying);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusPlaying);
     return true;
 }
 
@@ -89,7 +81,7 @@ bool VLOnlineVideoPlayer::stop() {
         return refuse();
     if (m_pMoviePlayer->playbackState() != MoviePlayer::PlaybackState::Stopped)
         m_pMoviePlayer->stop();
-    send(IAudioStateObserver::kOnlinePlayStatusStop);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusStop);
     m_CurPlayStatus = 3;
     return true;
 }
@@ -99,7 +91,7 @@ bool VLOnlineVideoPlayer::pause() {
         return refuse();
     m_pMoviePlayer->pause();
     m_CurPlayStatus = 2;
-    send(IAudioStateObserver::kOnlinePlayStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusPaused);
     return true;
 }
 
@@ -135,7 +127,7 @@ float VLOnlineVideoPlayer::playableDuration() const {
 void VLOnlineVideoPlayer::IObserverApp_ResignActive() {
     pause();
     m_CurPlayStatus = 2;
-    send(IAudioStateObserver::kOnlinePlayStatusPaused);
+    CMessageManager::SendAudioState(IAudioStateObserver::kOnlinePlayStatusPaused);
 }
 
 void VLOnlineVideoPlayer::IObserverApp_HeadsetStatusChanged(bool) {

@@ -13,7 +13,7 @@ using platform::MoviePlayer;
 
 namespace {
 
-void send(uint32_t messageId) {
+void sendVideoState(uint32_t messageId) {
     CMessageManager::GetInstance().SendMessage(kMessageTypeVideoState, messageId, nullptr);
 }
 
@@ -71,7 +71,7 @@ void VLVideoPlayer::deinitVideoPlayer() {
 
 bool VLVideoPlayer::control(bool playing, void (MoviePlayer::*action)()) {
     if (!m_pMoviePlayer) {
-        send(IVideoStateObserver::kPlayStatusErr);
+        sendVideoState(IVideoStateObserver::kPlayStatusErr);
         return false;
     }
     (m_pMoviePlayer.get()->*action)();
@@ -128,5 +128,5 @@ void VLVideoPlayer::playbackFinished(bool playedToEnd) {
     m_pMoviePlayer->setCurrentPlaybackTime(0);
     m_pMoviePlayer->play();
     m_pMoviePlayer->pause();
-    send(IVideoStateObserver::kPlayStatusStop);
+    sendVideoState(IVideoStateObserver::kPlayStatusStop);
 }

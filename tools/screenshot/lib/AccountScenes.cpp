@@ -28,8 +28,8 @@
 namespace {
 
 // A plain screen under the account screen, as the screens that open it are.
-std::shared_ptr<VLBaseNavigationController> stackIn(UIWindow& window,
-                                                    const std::shared_ptr<UIViewController>& screen) {
+std::shared_ptr<VLBaseNavigationController>
+stackAccountScreen(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
     VLAlertViewPresenter::install();
     installNavigationBarCustomImage();
     VLNeighbours::shared().resetForTesting();
@@ -41,22 +41,22 @@ std::shared_ptr<VLBaseNavigationController> stackIn(UIWindow& window,
     return nav;
 }
 
-void useChannel(const char* channel) {
+void useAccountChannel(const char* channel) {
     NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"Channel Name", channel}});
     VLConfig::resetForTesting();
 }
 
 void buildLogin(UIWindow& window, const char* channel) {
-    useChannel(channel);
+    useAccountChannel(channel);
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.userName = "lyra";
     info.password = "lyrano123";
-    stackIn(window, std::make_shared<VLLoginViewController>());
+    stackAccountScreen(window, std::make_shared<VLLoginViewController>());
 }
 
 void buildRegistration(UIWindow& window) {
     auto screen = std::make_shared<VLRegisterViewController>();
-    stackIn(window, screen);
+    stackAccountScreen(window, screen);
     screen->nameField()->setText("13912345678");
     screen->passwordField()->setText("abc123");
     screen->confirmPasswordField()->setText("abc123");
@@ -72,25 +72,25 @@ void buildPersonalInfo(UIWindow& window) {
     info.birthday = "1992-08-16 00:00:00";
     info.signature = "唱歌是我最大的快乐，每天都要唱一首！";
     auto screen = std::make_shared<VLChangePersonalInfoViewController>();
-    stackIn(window, screen);
+    stackAccountScreen(window, screen);
     screen->birthdayBtnClicked();
 }
 
 void buildRegionChooser(UIWindow& window) {
     SquareNeighbours::install();
-    stackIn(window, std::make_shared<VLLocationViewController>(false));
+    stackAccountScreen(window, std::make_shared<VLLocationViewController>(false));
 }
 
 void buildBindPhone(UIWindow& window) {
     auto screen = std::make_shared<VLBindPhoneViewController>();
-    stackIn(window, screen);
+    stackAccountScreen(window, screen);
     screen->phoneNumField()->setText("13912345678");
     screen->textFieldDidChange();
 }
 
 void buildValidateCode(UIWindow& window) {
     auto screen = std::make_shared<VLGetValidateCodeViewController>("13912345678", "");
-    stackIn(window, screen);
+    stackAccountScreen(window, screen);
     screen->validateCodeField()->setText("246810");
     screen->textFieldDidChange();
     // Three ticks of the count-down.
@@ -99,13 +99,13 @@ void buildValidateCode(UIWindow& window) {
 }
 
 void buildBoundPhone(UIWindow& window) {
-    stackIn(window, std::make_shared<VLAlreadyBingPhoneViewController>("13912345678"));
+    stackAccountScreen(window, std::make_shared<VLAlreadyBingPhoneViewController>("13912345678"));
 }
 
 void buildPassword(UIWindow& window) {
     LoginManager::defaultManager().loginDataInfo().name = "lyra";
     auto screen = std::make_shared<VLPasswordViewController>();
-    stackIn(window, screen);
+    stackAccountScreen(window, screen);
     screen->textField1()->setText("abc123");
     screen->textField2()->setText("abcdef");
     screen->textField3()->setText("abcdeg");
@@ -121,12 +121,12 @@ void buildAccountSetting(UIWindow& window) {
     info.QQToken = "token";
     info.WeiBoToken = "token";
     info.WeiBoNickName = "微博昵称";
-    stackIn(window, std::make_shared<VLAccountSettingViewController>());
+    stackAccountScreen(window, std::make_shared<VLAccountSettingViewController>());
 }
 
 void buildShareBar(UIWindow& window) {
     auto screen = std::make_shared<BaseViewController>();
-    stackIn(window, screen);
+    stackAccountScreen(window, screen);
     screen->setNavBarTitle("澜韵");
     auto bar = VLShareOpusBarView::make();
     bar->setHidden(true);

@@ -37,7 +37,7 @@ namespace {
 
 const char* const kPictureHost = "http://image.lyrano.test/discovery/";
 
-std::string storePicture(const std::string& name, int width, int height, uint32_t seed) {
+std::string storeDiscoveryPicture(const std::string& name, int width, int height, uint32_t seed) {
     const std::string address = kPictureHost + name + ".jpg";
     std::string bytes = content::PictureWriter::jpeg(width, height, seed);
     platform::WebImageCache::sharedImageCache().storeImage(platform::WebImageCoder::decode(bytes), bytes,
@@ -45,7 +45,7 @@ std::string storePicture(const std::string& name, int width, int height, uint32_
     return address;
 }
 
-void installNeighbours() {
+void installDiscoveryNeighbours() {
     VLNeighbours::shared().resetForTesting();
     SquareNeighbours::install();
     WorksNeighbours::install();
@@ -53,15 +53,15 @@ void installNeighbours() {
     installNavigationBarCustomImage();
 }
 
-void push(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
-    installNeighbours();
+void pushDiscoveryScreen(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
+    installDiscoveryNeighbours();
     auto nav = std::make_shared<VLBaseNavigationController>(std::make_shared<BaseViewController>());
     nav->setNavigationBarHidden(true);
     window.setRootViewController(nav);
     nav->pushViewController(screen, false);
 }
 
-void advance(double seconds) {
+void advanceDiscovery(double seconds) {
     static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock()).advance(seconds);
 }
 
@@ -92,7 +92,7 @@ std::vector<std::shared_ptr<OpusBaseInfo>> sceneWorks(size_t count) {
         info->badge = w.badge;
         info->isVideo = w.video;
         info->workImageUrl =
-            storePicture("work-" + std::to_string(i), 240, 240, static_cast<uint32_t>(80 + i));
+            storeDiscoveryPicture("work-" + std::to_string(i), 240, 240, static_cast<uint32_t>(80 + i));
         works.push_back(info);
     }
     return works;
@@ -111,14 +111,14 @@ void buildSquare(UIWindow& window, bool banner) {
             auto item = std::make_shared<ListInfo>();
             item->name = "Banner " + std::to_string(i);
             item->imageUrl =
-                storePicture("banner-" + std::to_string(i), 750, 300, static_cast<uint32_t>(20 + i));
+                storeDiscoveryPicture("banner-" + std::to_string(i), 750, 300, static_cast<uint32_t>(20 + i));
             item->detail = "act=play&para=600" + std::to_string(i);
             banners.push_back(item);
         }
     DBManagerFactory::getMyListDBManager()->setHomeImageList(banners);
     DBManagerFactory::getConfigDBManager()->setUserRegionID(2);
-    push(window, std::make_shared<SceneSquare>());
-    advance(0.5);
+    pushDiscoveryScreen(window, std::make_shared<SceneSquare>());
+    advanceDiscovery(0.5);
 }
 
 // A category's works list with the scene's works.
@@ -132,7 +132,7 @@ protected:
 
 void buildWorkList(UIWindow& window, int64_t buttonIndex) {
     auto category = VLSquareViewController::workCategoryForIndex(buttonIndex);
-    push(window, std::make_shared<SceneWorkList>(category->workType, 2, category->title));
+    pushDiscoveryScreen(window, std::make_shared<SceneWorkList>(category->workType, 2, category->title));
 }
 
 std::shared_ptr<FriendsDynamicInfo> feedItem(int64_t type, const std::string& nick, const std::string& text,
@@ -141,13 +141,14 @@ std::shared_ptr<FriendsDynamicInfo> feedItem(int64_t type, const std::string& ni
     item->type = type;
     item->uid = 10002 + index;
     item->nick = nick;
-    item->avatar = storePicture("friend-" + std::to_string(index), 80, 80, static_cast<uint32_t>(40 + index));
+    item->avatar =
+        storeDiscoveryPicture("friend-" + std::to_string(index), 80, 80, static_cast<uint32_t>(40 + index));
     (type == 1 ? item->intro : item->comment) = text;
     const SceneWork& w = kWorks[static_cast<size_t>(index) % std::size(kWorks)];
     item->wid = 6001 + index;
     item->name = w.title;
-    item->pic =
-        storePicture("feed-work-" + std::to_string(index), 160, 160, static_cast<uint32_t>(90 + index));
+    item->pic = storeDiscoveryPicture("feed-work-" + std::to_string(index), 160, 160,
+                                      static_cast<uint32_t>(90 + index));
     item->ismv = w.video ? 1 : 0;
     item->playCnt = 12345 / (index + 1);
     item->giftCnt = 3 * index;
@@ -180,11 +181,11 @@ private:
 
 void buildFriends(UIWindow& window, bool panel) {
     auto screen = std::make_shared<SceneFriends>(false);
-    push(window, screen);
-    advance(0.3);
+    pushDiscoveryScreen(window, screen);
+    advanceDiscovery(0.3);
     if (panel) {
         screen->filterButtonClick();
-        advance(0.5);
+        advanceDiscovery(0.5);
     }
 }
 
@@ -199,7 +200,7 @@ protected:
             star->userid = 10001 + i;
             star->userName = names[i];
             star->userPic =
-                storePicture("star-" + std::to_string(i), 120, 120, static_cast<uint32_t>(10 + i));
+                storeDiscoveryPicture("star-" + std::to_string(i), 120, 120, static_cast<uint32_t>(10 + i));
             star->fansCount = 9000 / (i + 1) - 1800 * (i == 4);
             star->workCount = 40 - 7 * i;
             star->visitCount = 123456 / (i + 1);
@@ -215,14 +216,14 @@ protected:
 
 nlohmann::json sceneUser(int64_t uid, const std::string& nick, int64_t fans, int64_t hot, int64_t rich,
                          int64_t followed, int index) {
-    return {
-        {"uid", uid},
-        {"nickName", nick},
-        {"pic", storePicture("user-" + std::to_string(index), 100, 100, static_cast<uint32_t>(120 + index))},
-        {"fans", fans},
-        {"hotlevel", hot},
-        {"richlevel", rich},
-        {"isPayAtt", followed}};
+    return {{"uid", uid},
+            {"nickName", nick},
+            {"pic", storeDiscoveryPicture("user-" + std::to_string(index), 100, 100,
+                                          static_cast<uint32_t>(120 + index))},
+            {"fans", fans},
+            {"hotlevel", hot},
+            {"richlevel", rich},
+            {"isPayAtt", followed}};
 }
 
 // Finding users with the scene's users in place of the service's.
@@ -254,23 +255,23 @@ std::shared_ptr<SceneSearch> buildSearch(UIWindow& window) {
     logInAsLyra();
     VLConfig::parseConfigWithString("EnableShare=True");
     auto screen = std::make_shared<SceneSearch>();
-    push(window, screen);
-    advance(0.3);
+    pushDiscoveryScreen(window, screen);
+    advanceDiscovery(0.3);
     return screen;
 }
 
-void buildSearchResults(UIWindow& window) {
+void buildDiscoverySearchResults(UIWindow& window) {
     auto screen = buildSearch(window);
     screen->searchBar()->setText("y");
     screen->searchBarSearchButtonClicked(*screen->searchBar());
-    advance(0.3);
+    advanceDiscovery(0.3);
 }
 
-void buildInviteSheet(UIWindow& window) {
+void buildDiscoveryInviteSheet(UIWindow& window) {
     auto screen = buildSearch(window);
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     screen->rightBtnClick(*button);
-    advance(0.8);
+    advanceDiscovery(0.8);
 }
 
 } // namespace
@@ -294,7 +295,7 @@ std::vector<ScreenshotScenes::Scene> discoveryScenes() {
         {"square-superstars",
          "the super stars: decoded names, badges, fans, works and visits; a star without a picture "
          "and with 0 fans last",
-         [](UIWindow& window) { push(window, std::make_shared<SceneSuperStars>()); }});
+         [](UIWindow& window) { pushDiscoveryScreen(window, std::make_shared<SceneSuperStars>()); }});
     scenes.push_back(
         {"square-friends",
          "the friends' feed: shares with by and to, publications, names with mark-up shown as typed",
@@ -303,8 +304,8 @@ std::vector<ScreenshotScenes::Scene> discoveryScenes() {
                       "the friends' feed with the gender panel open over the dimmed feed",
                       [](UIWindow& window) { buildFriends(window, true); }});
     scenes.push_back({"square-friends-empty", "the empty feed's hint and its button", [](UIWindow& window) {
-                          push(window, std::make_shared<SceneFriends>(true));
-                          advance(0.3);
+                          pushDiscoveryScreen(window, std::make_shared<SceneFriends>(true));
+                          advanceDiscovery(0.3);
                       }});
     scenes.push_back(
         {"square-find-users",

@@ -58,13 +58,13 @@ bool openAs(UIWindow& window, const std::string& uid, const std::string& nickNam
     return true;
 }
 
-void push(const std::shared_ptr<UIViewController>& screen) {
+void pushFamilyAdminScreen(const std::shared_ptr<UIViewController>& screen) {
     VLAppDelegate::rootNavController()->pushViewController(screen, false);
 }
 
 std::shared_ptr<VLFamilyHomeViewController> openHome(int64_t fid) {
     auto home = std::make_shared<VLFamilyHomeViewController>(fid);
-    push(home);
+    pushFamilyAdminScreen(home);
     platform::RunLoop::main().runUntil([&] { return home->familyInfo() != nullptr; }, 20);
     SceneRenderer::runFor(1.2);
     return home;
@@ -141,7 +141,7 @@ void buildRecords(UIWindow& window) {
     if (!openAs(window, "20001", "Orin"))
         return;
     auto list = std::make_shared<VLFamilyHomeDividendRecordViewController>(1);
-    push(list);
+    pushFamilyAdminScreen(list);
     platform::RunLoop::main().runUntil([&] { return !list->dataArray().empty(); }, 20);
     SceneRenderer::runFor(0.8);
 }
@@ -151,7 +151,7 @@ void buildApplications(UIWindow& window) {
         return;
     auto page = std::make_shared<VLFamilyHomeManageApplyViewController>();
     page->setFamilyId(1);
-    push(page);
+    pushFamilyAdminScreen(page);
     platform::RunLoop::main().runUntil([&] { return !page->dataArr().empty(); }, 20);
     SceneRenderer::runFor(0.8);
 }
@@ -160,7 +160,7 @@ void buildHandOver(UIWindow& window) {
     if (!openAs(window, "20001", "Orin"))
         return;
     auto form = std::make_shared<VLFamilyHomeLeaderHandOverViewController>("1");
-    push(form);
+    pushFamilyAdminScreen(form);
     SceneRenderer::runFor(0.3);
     form->newLeaderIDField()->setText("10001");
     form->textFieldEditingChanged(*form->newLeaderIDField());
@@ -178,7 +178,7 @@ void buildComposer(UIWindow& window) {
     if (!openAs(window, "20001", "Orin"))
         return;
     auto composer = std::make_shared<VLFamilyGroupSendingViewController>(1);
-    push(composer);
+    pushFamilyAdminScreen(composer);
     SceneRenderer::runFor(0.3);
     composer->textView()->setText("本周六晚上八点家族合唱，请大家准时到直播间集合，带上你们最拿手的歌！");
     composer->textViewDidChange(*composer->textView());
@@ -194,7 +194,7 @@ void buildGroupMessage(UIWindow& window) {
     notice->nickname = "Mira";
     notice->content = "各位家族成员：本周六晚上八点家族合唱，请大家准时到直播间集合。\n"
                       "曲目已经发在家族圈子里，提前练习一下哦，唱得最好的有分红！";
-    push(std::make_shared<VLFamilyGroupMessageViewController>(notice));
+    pushFamilyAdminScreen(std::make_shared<VLFamilyGroupMessageViewController>(notice));
     SceneRenderer::runFor(0.8);
 }
 

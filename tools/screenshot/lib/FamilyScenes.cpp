@@ -38,13 +38,13 @@ namespace {
 
 const char* const kFamilyPicture = "http://image.lyrano.test/family/star-river.jpg";
 
-void storePicture(const std::string& address, int width, int height, uint32_t seed) {
+void storeFamilyPicture(const std::string& address, int width, int height, uint32_t seed) {
     std::string bytes = content::PictureWriter::jpeg(width, height, seed);
     platform::WebImageCache::sharedImageCache().storeImage(platform::WebImageCoder::decode(bytes), bytes,
                                                            address, true, false);
 }
 
-void installNeighbours() {
+void installFamilyNeighbours() {
     VLNeighbours::shared().resetForTesting();
     FamilyNeighbours::install();
     WorksNeighbours::install();
@@ -71,8 +71,8 @@ std::shared_ptr<VLFamilyInfo> starRiver() {
 
 // The family home's first row over the holder's dark header picture, on one of its pages.
 void buildHeader(UIWindow& window, long page) {
-    installNeighbours();
-    storePicture(kFamilyPicture, 160, 160, 11);
+    installFamilyNeighbours();
+    storeFamilyPicture(kFamilyPicture, 160, 160, 11);
     window.setBackgroundColor(UIColor::colorWithRed(0.28, 0.22, 0.3, 1));
     auto cell = std::make_shared<VLFamilyHomeHeaderViewCell>(UITableViewCellStyle::Default,
                                                              "familyHomeTableViewHeaderId");
@@ -104,13 +104,13 @@ const char* const kFamilyNames[] = {"星河合唱团", "晨光",       "山海�
                                     "追风少年",   "南方有乔木", "北极星"};
 
 void buildTileGrid(UIWindow& window, int32_t style) {
-    installNeighbours();
+    installFamilyNeighbours();
     std::vector<std::shared_ptr<VLFamilyInfo>> families;
     for (int i = 0; i < 7; ++i) {
         auto family = std::make_shared<VLFamilyInfo>();
         family->fname = kFamilyNames[i];
         family->fpic = picture("family", i);
-        storePicture(*family->fpic, 200, 200, 20 + static_cast<uint32_t>(i));
+        storeFamilyPicture(*family->fpic, 200, 200, 20 + static_cast<uint32_t>(i));
         families.push_back(family);
     }
     // A second row of the same style with fewer families than tiles shows its empty places.
@@ -131,12 +131,12 @@ std::shared_ptr<UserInfo> member(int64_t uid, const std::string& name, int64_t r
     user->hotLevel = hot;
     user->richLevel = rich;
     user->pic = picture("member", static_cast<int>(uid));
-    storePicture(*user->pic, 96, 96, static_cast<uint32_t>(uid));
+    storeFamilyPicture(*user->pic, 96, 96, static_cast<uint32_t>(uid));
     return user;
 }
 
 void buildMembers(UIWindow& window) {
-    installNeighbours();
+    installFamilyNeighbours();
     std::vector<std::pair<std::shared_ptr<UIView>, double>> rows;
     for (const auto& user :
          {member(1, "族长大人", 1, 23, 41), member(2, "副族长 Mira", 2, 15, 12),
@@ -157,7 +157,7 @@ public:
 };
 
 void buildWorks(UIWindow& window) {
-    installNeighbours();
+    installFamilyNeighbours();
     static auto leader = std::make_shared<LeaderView>();
     std::vector<std::pair<std::shared_ptr<UIView>, double>> rows;
     const struct {
@@ -179,7 +179,7 @@ void buildWorks(UIWindow& window) {
         work->status = w.status;
         work->tm = static_cast<int64_t>(NSDate::now()) - 3600 * (index + 2);
         work->userpic = picture("singer", index);
-        storePicture(*work->userpic, 96, 96, 40 + static_cast<uint32_t>(index));
+        storeFamilyPicture(*work->userpic, 96, 96, 40 + static_cast<uint32_t>(index));
         auto cell = std::make_shared<VLFamilyHomeOpusTableViewCell>(UITableViewCellStyle::Default,
                                                                     "familyHomeOpusTableViewCellId");
         cell->setDelegate(leader);
@@ -191,7 +191,7 @@ void buildWorks(UIWindow& window) {
 }
 
 void buildAchievement(UIWindow& window, bool leader) {
-    installNeighbours();
+    installFamilyNeighbours();
     auto cell = std::make_shared<VLFamilyArchievementTableViewCell>(UITableViewCellStyle::Default,
                                                                     "familyHomeArchievementTableViewCellId");
     cell->updateCellWithData(nlohmann::json{
@@ -201,7 +201,7 @@ void buildAchievement(UIWindow& window, bool leader) {
 }
 
 void buildTips(UIWindow& window) {
-    installNeighbours();
+    installFamilyNeighbours();
     const NSDate now = NSDate::date();
     auto levelUp = std::make_shared<VLFamilyHomeDynamicTipMessageCell>(UITableViewCellStyle::Default,
                                                                        "familyHomeDynamicMsgTableViewCellId");
@@ -221,7 +221,7 @@ std::shared_ptr<VLFamilyHomeDynamicTableViewCell> postRow(int pictures, const st
                                                           double* height) {
     VLFamilyHomeDynamicTableViewCell::Post post;
     post.avatarUrl = picture("author", pictures);
-    storePicture(post.avatarUrl, 96, 96, 60 + static_cast<uint32_t>(pictures));
+    storeFamilyPicture(post.avatarUrl, 96, 96, 60 + static_cast<uint32_t>(pictures));
     post.userName = "夏夜 Summer";
     post.content = text;
     post.commentCount = pictures == 9 ? 12345 : 3;
@@ -232,8 +232,8 @@ std::shared_ptr<VLFamilyHomeDynamicTableViewCell> postRow(int pictures, const st
     for (int i = 0; i < pictures; ++i) {
         post.imageArray.push_back("http://image.lyrano.test/family-scene/post" + std::to_string(pictures) +
                                   "-" + std::to_string(i) + "_s.jpg");
-        storePicture(post.imageArray.back(), pictures == 1 ? 320 : 160, pictures == 1 ? 200 : 160,
-                     80 + static_cast<uint32_t>(i));
+        storeFamilyPicture(post.imageArray.back(), pictures == 1 ? 320 : 160, pictures == 1 ? 200 : 160,
+                           80 + static_cast<uint32_t>(i));
     }
     auto cell = std::make_shared<VLFamilyHomeDynamicTableViewCell>(UITableViewCellStyle::Default, "post");
     cell->setSeparatorLineHidden(false);
@@ -243,7 +243,7 @@ std::shared_ptr<VLFamilyHomeDynamicTableViewCell> postRow(int pictures, const st
 }
 
 void buildPosts(UIWindow& window, int pictures) {
-    installNeighbours();
+    installFamilyNeighbours();
     double height = 0;
     auto cell = postRow(pictures, "周末的家族聚会合影[微笑]，大家唱得太开心了！下次还要一起来。",
                         pictures == 4, &height);
@@ -251,7 +251,7 @@ void buildPosts(UIWindow& window, int pictures) {
 }
 
 void buildPostWithComments(UIWindow& window) {
-    installNeighbours();
+    installFamilyNeighbours();
     double postHeight = 0;
     auto post = postRow(0, "今晚八点家族合唱，谁来？", true, &postHeight);
     std::vector<std::pair<std::shared_ptr<UIView>, double>> rows{{post, postHeight}};
@@ -270,7 +270,7 @@ void buildPostWithComments(UIWindow& window) {
         comment->tuname = c.target;
         comment->content = c.text;
         comment->upic = picture("commenter", index);
-        storePicture(*comment->upic, 96, 96, 90 + static_cast<uint32_t>(index));
+        storeFamilyPicture(*comment->upic, 96, 96, 90 + static_cast<uint32_t>(index));
         comment->tm = static_cast<int64_t>(NSDate::now()) - 300 * (index + 1);
         auto cell =
             std::make_shared<VLFamilyHomeDynamicTableViewCell>(UITableViewCellStyle::Default, "comment");
@@ -282,7 +282,7 @@ void buildPostWithComments(UIWindow& window) {
 }
 
 // One stand-in for the scenes of a run, on ports the system picks.
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& familyStandIn() {
     static auto* local = new devservice::LocalStandIn();
     return *local;
 }
@@ -290,11 +290,11 @@ devservice::LocalStandIn& standIn() {
 // The contributions row of the seeded family "星河", as the stand-in ranks its
 // members, with the users folder's titles installed as the app does.
 void buildContributions(UIWindow& window) {
-    installNeighbours();
+    installFamilyNeighbours();
     SquareNeighbours::install();
-    if (!standIn().started())
+    if (!familyStandIn().started())
         return;
-    auto& service = standIn().service();
+    auto& service = familyStandIn().service();
     ServiceProfile::setCurrent(ServiceProfile::fromFile(service.effectiveProfilePath()));
     VLHTTPManager::defaultManager().resetForTesting();
     std::map<std::string, std::string> resolve;

@@ -36,7 +36,7 @@ constexpr const char* kLeader = "20001";
 
 // One stand-in for the scenes of a run, with more posts in the seeded family
 // so that its home scrolls.
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& familyScreenStandIn() {
     return familySceneStandIn();
 }
 
@@ -64,8 +64,8 @@ devservice::LocalStandIn& familySceneStandIn() {
 
 namespace {
 
-bool prepareService() {
-    auto& local = standIn();
+bool prepareFamilyScreenService() {
+    auto& local = familyScreenStandIn();
     if (!local.started())
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
@@ -78,7 +78,7 @@ bool prepareService() {
     return true;
 }
 
-void installScreens() {
+void installFamilyScreens() {
     FamilyNeighbours::install();
     WorksNeighbours::install();
     SquareNeighbours::install();
@@ -89,7 +89,7 @@ bool openShellAsLeader(UIWindow& window) {
     return openFamilyShellAs(window, kLeader, "Orin");
 }
 
-void push(const std::shared_ptr<UIViewController>& screen) {
+void pushFamilyScreen(const std::shared_ptr<UIViewController>& screen) {
     VLAppDelegate::rootNavController()->pushViewController(screen, false);
 }
 
@@ -97,7 +97,7 @@ std::shared_ptr<VLFamilyHomeViewController> openHome(UIWindow& window, long segm
     if (!openShellAsLeader(window))
         return nullptr;
     auto home = std::make_shared<VLFamilyHomeViewController>(1);
-    push(home);
+    pushFamilyScreen(home);
     auto loaded = [&] {
         switch (home->seg() ? home->seg()->selectedSegmentIndex() : -1) {
         case VLFamilyHomeViewController::Members:
@@ -131,7 +131,7 @@ void buildCommentsEditing(UIWindow& window) {
     if (!openShellAsLeader(window))
         return;
     auto screen = std::make_shared<VLFamilyHomeDynamicCommentViewController>("1");
-    push(screen);
+    pushFamilyScreen(screen);
     platform::RunLoop::main().runUntil(
         [&] { return screen->editButton() && !screen->commentDataArray().empty(); }, 20);
     SceneRenderer::runFor(0.5);
@@ -144,7 +144,7 @@ void buildComposer(UIWindow& window, bool preview) {
     if (!openShellAsLeader(window))
         return;
     auto screen = std::make_shared<VLFamilyHomePostDynamicViewController>(1);
-    push(screen);
+    pushFamilyScreen(screen);
     SceneRenderer::runFor(0.3);
     screen->textView()->setText("周末一起去唱歌吧！带上你们最拿手的歌[微笑]");
     screen->textViewDidChange(*screen->textView());
@@ -176,7 +176,7 @@ void buildForm(UIWindow& window, bool editing) {
     } else {
         form = std::make_shared<VLFamilyEditingViewController>();
     }
-    push(form);
+    pushFamilyScreen(form);
     SceneRenderer::runFor(0.3);
     if (editing) {
         form->familyNameField()->setText("星河合唱团之声");
@@ -199,12 +199,12 @@ void buildForm(UIWindow& window, bool editing) {
 } // namespace
 
 bool openFamilyShellAs(UIWindow& window, const std::string& uid, const std::string& nickName) {
-    if (!prepareService())
+    if (!prepareFamilyScreenService())
         return false;
     buildSceneShell(window, installScreens);
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = uid;
-    info.sid = standIn().service().state().openSession(uid);
+    info.sid = familyScreenStandIn().service().state().openSession(uid);
     info.nickName = nickName;
     return true;
 }

@@ -30,19 +30,19 @@ namespace {
 
 constexpr long kFamilyTab = 1;
 
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& familyTabStandIn() {
     static auto* local = new devservice::LocalStandIn();
     return *local;
 }
 
-void installScreens() {
+void installFamilyTabScreens() {
     FamilyNeighbours::install();
     WorksNeighbours::install();
 }
 
 // The shell in the window with the stand-in behind it, logged in as uid.
 std::shared_ptr<VLMainViewController> openShell(UIWindow& window, const char* uid) {
-    auto& local = standIn();
+    auto& local = familyTabStandIn();
     if (!local.started())
         return nullptr;
     auto& service = local.service();
@@ -61,10 +61,11 @@ std::shared_ptr<VLMainViewController> openShell(UIWindow& window, const char* ui
 }
 
 void script(const std::string& path, const nlohmann::json& reply) {
-    standIn().service().scriptNext("api", "/nvl/mobile" + path, devservice::ScriptedReply(200, reply.dump()));
+    familyTabStandIn().service().scriptNext("api", "/nvl/mobile" + path,
+                                            devservice::ScriptedReply(200, reply.dump()));
 }
 
-void push(const std::shared_ptr<UIViewController>& screen) {
+void pushFamilyTabScreen(const std::shared_ptr<UIViewController>& screen) {
     VLAppDelegate::rootNavController()->pushViewController(screen, false);
 }
 
@@ -92,7 +93,7 @@ void buildMoreRank(UIWindow& window) {
     if (!openShell(window, "20001"))
         return;
     auto screen = std::make_shared<VLFamilyMoreRankViewController>(1, "本周新晋叱咤风云家族");
-    push(screen);
+    pushFamilyTabScreen(screen);
     platform::RunLoop::main().runUntil([&] { return !screen->isLoading(); }, 20);
     SceneRenderer::runFor(1);
 }
@@ -101,7 +102,7 @@ void buildAllFamilies(UIWindow& window) {
     if (!openShell(window, "20005"))
         return;
     auto screen = std::make_shared<VLFamilyRankAllFamilyRankViewController>();
-    push(screen);
+    pushFamilyTabScreen(screen);
     platform::RunLoop::main().runUntil([&] { return !screen->isLoading(); }, 20);
     SceneRenderer::runFor(1);
 }
@@ -110,7 +111,7 @@ void buildSearch(UIWindow& window, const std::string& keyword) {
     if (!openShell(window, "20001"))
         return;
     auto screen = std::make_shared<VLFamilySearchViewController>();
-    push(screen);
+    pushFamilyTabScreen(screen);
     platform::RunLoop::main().runUntil([&] { return screen->replies() == 1; }, 20);
     if (!keyword.empty()) {
         screen->searchBar()->setText(keyword);
@@ -145,7 +146,7 @@ void buildFeed(UIWindow& window) {
             {"myfamily",
              {{"id", 1}, {"pic", ""}, {"name", "%E6%98%9F%E6%B2%B3"}, {"level", 2}, {"status", 1}}}});
     auto screen = std::make_shared<VLFamilyDynamicViewController>();
-    push(screen);
+    pushFamilyTabScreen(screen);
     platform::RunLoop::main().runUntil([&] { return screen->answers() == 1; }, 20);
     SceneRenderer::runFor(1);
 }
@@ -154,7 +155,7 @@ void buildSearchResult(UIWindow& window) {
     if (!openShell(window, "20001"))
         return;
     auto screen = std::make_shared<VLFamilySearchResultViewController>("星");
-    push(screen);
+    pushFamilyTabScreen(screen);
     platform::RunLoop::main().runUntil([&] { return screen->hasAnswered(); }, 20);
     SceneRenderer::runFor(1);
 }

@@ -35,7 +35,7 @@ namespace {
 
 // The stand-in for the scenes that read balances, with the seeded singer
 // logged in and holding coins and shells.
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& giftsStandIn() {
     static devservice::LocalStandIn service;
     static bool ready = [] {
         ServiceProfile::setCurrent(ServiceProfile::fromFile(service.service().effectiveProfilePath()));
@@ -56,13 +56,13 @@ devservice::LocalStandIn& standIn() {
     return service;
 }
 
-void useChannel(const char* channel) {
+void useGiftsChannel(const char* channel) {
     NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"Channel Name", channel}});
     VLConfig::resetForTesting();
 }
 
 // A plain screen under the wallet's screen, the way the side menu's stack has it.
-void stackIn(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
+void stackGiftsScreen(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
     VLAlertViewPresenter::install();
     installNavigationBarCustomImage();
     VLNeighbours::shared().resetForTesting();
@@ -78,16 +78,16 @@ void stackIn(UIWindow& window, const std::shared_ptr<UIViewController>& screen) 
 }
 
 void buildRecharge(UIWindow& window, const char* channel) {
-    useChannel(channel);
-    stackIn(window, std::make_shared<VLRechargeHomeViewController>());
+    useGiftsChannel(channel);
+    stackGiftsScreen(window, std::make_shared<VLRechargeHomeViewController>());
 }
 
 void buildExchange(UIWindow& window) {
-    useChannel(VLConfig::kStoreChannelName);
-    standIn();
+    useGiftsChannel(VLConfig::kStoreChannelName);
+    giftsStandIn();
     LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
     auto screen = std::make_shared<VLExchangeViewController>();
-    stackIn(window, screen);
+    stackGiftsScreen(window, screen);
     platform::RunLoop::main().runUntil([&] { return !screen->shellField()->text().empty(); }, 10);
     screen->shellField()->becomeFirstResponder();
     platform::RunLoop::main().runUntil([] { return false; }, 0.5);
@@ -96,15 +96,15 @@ void buildExchange(UIWindow& window) {
 }
 
 void buildMethods(UIWindow& window) {
-    useChannel("qudao");
+    useGiftsChannel("qudao");
     auto screen = std::make_shared<VLQudaoRechargeViewController>();
     screen->setRechargeRMBNumber(30);
-    stackIn(window, screen);
+    stackGiftsScreen(window, screen);
 }
 
 // The day's envelope popped in over a screen.
 void buildRedEnvelope(UIWindow& window, int amount) {
-    auto& service = standIn().service();
+    auto& service = giftsStandIn().service();
     service.state().withDatabase([amount](sqlite3* db) {
         // The pay routes make their tables on first use; the script may come first.
         const std::string script =
@@ -118,7 +118,7 @@ void buildRedEnvelope(UIWindow& window, int amount) {
     });
     VLConfig::parseConfigWithString("EnableHappyNewYear=YES");
     auto screen = std::make_shared<BaseViewController>();
-    stackIn(window, screen);
+    stackGiftsScreen(window, screen);
     screen->setNavBarTitle("作品");
     bool answered = false;
     VLGiftMoneyView::appearInView(screen->view(), true, [&] { answered = true; });
@@ -139,11 +139,11 @@ void waitForGiftPictures(const std::vector<int64_t>& ids) {
 
 // The gift panel of a setting over a work's screen, dimmed as the work player dims it, on the tab given.
 std::shared_ptr<VLSendGiftViewController> buildGiftPanel(UIWindow& window, uint64_t type, long tab) {
-    useChannel(VLConfig::kStoreChannelName);
-    standIn();
+    useGiftsChannel(VLConfig::kStoreChannelName);
+    giftsStandIn();
     LoginManager::setRemainAssetFetcher(VLHTTPOtherModel::remainAssetFetcher());
     auto screen = std::make_shared<BaseViewController>();
-    stackIn(window, screen);
+    stackGiftsScreen(window, screen);
     screen->setNavBarTitle(type == VLSendGiftTypeLiveRoom ? "KTV包房" : "作品");
     auto dimming = std::make_shared<VLModelessView>(screen->view()->bounds());
     dimming->setAlpha(0.3);
@@ -189,10 +189,10 @@ void buildGiftDetail(UIWindow& window, bool typing) {
 
 // Bo's gift page as his home page embeds it: his received gifts and his fans.
 void buildGiftPage(UIWindow& window) {
-    useChannel(VLConfig::kStoreChannelName);
-    standIn();
+    useGiftsChannel(VLConfig::kStoreChannelName);
+    giftsStandIn();
     auto screen = std::make_shared<BaseViewController>();
-    stackIn(window, screen);
+    stackGiftsScreen(window, screen);
     screen->setNavBarTitle("Bo");
     auto page = VLNeighbours::shared().makeGiftTableViewController();
     std::dynamic_pointer_cast<IGiftTableViewController>(page)->setCurUserID("10002");

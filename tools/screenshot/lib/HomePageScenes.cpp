@@ -40,18 +40,18 @@
 
 namespace {
 
-constexpr const char* kLyra = "10001";
+constexpr const char* kLyraHomePageUid = "10001";
 constexpr const char* kBo = "10002";
 
 // One stand-in for the scenes of a run, its seeded users with pictures it serves.
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& homePageStandIn() {
     static auto* local = new devservice::LocalStandIn();
     static bool prepared = [] {
         if (!local->started())
             return false;
         devservice::CommunityStore store(local->service().state());
         const std::string image = local->service().baseUrl("image");
-        for (const char* uid : {kLyra, kBo})
+        for (const char* uid : {kLyraHomePageUid, kBo})
             store.execute("UPDATE profiles SET headpic = ? WHERE uid = ?",
                           {image + "/pic/u" + std::string(uid) + "s.jpg", uid});
         return true;
@@ -60,8 +60,8 @@ devservice::LocalStandIn& standIn() {
     return *local;
 }
 
-bool prepareService() {
-    auto& local = standIn();
+bool prepareHomePageService() {
+    auto& local = homePageStandIn();
     if (!local.started())
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
@@ -74,15 +74,15 @@ bool prepareService() {
     return true;
 }
 
-void logInLyra() {
+void logInLyraForHomePage() {
     auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = kLyra;
-    info.sid = standIn().service().state().openSession(kLyra);
+    info.uid = kLyraHomePageUid;
+    info.sid = homePageStandIn().service().state().openSession(kLyraHomePageUid);
     info.nickName = "Lyra";
     NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged);
 }
 
-void installScreens() {
+void installHomePageScreens() {
     SquareNeighbours::install();
     FamilyNeighbours::install();
     WorksNeighbours::install();
@@ -94,12 +94,12 @@ void installScreens() {
 // The logged-in singer's own page or Bo's, on a segment, once its loads and
 // the avatar's blur are in.
 std::shared_ptr<PersonHomePageViewController> openHomePage(UIWindow& window, bool own, long segment) {
-    if (!prepareService())
+    if (!prepareHomePageService())
         return nullptr;
     buildSceneShell(window, installScreens);
-    logInLyra();
+    logInLyraForHomePage();
     auto page = std::make_shared<PersonHomePageViewController>();
-    page->loadDataWithUID(own ? kLyra : kBo, own ? "Lyra" : "Bo");
+    page->loadDataWithUID(own ? kLyraHomePageUid : kBo, own ? "Lyra" : "Bo");
     page->setSegmentedControlClickIndex(segment);
     VLAppDelegate::rootNavController()->pushViewController(page, false);
     platform::RunLoop::main().runUntil(
@@ -143,10 +143,10 @@ void storeMessage(const std::string& id, const std::string& text, double time, b
 // A chat with Bo: his lines, a sent and a failed message of the singer's,
 // one still sending, and the keyboard up.
 void buildChat(UIWindow& window) {
-    if (!prepareService())
+    if (!prepareHomePageService())
         return;
     buildSceneShell(window, installScreens);
-    logInLyra();
+    logInLyraForHomePage();
     auto messages = DBManagerFactory::getMessageDBManager();
     messages->clearChatMessageTable();
     const double now = NSDate::now();
@@ -156,13 +156,13 @@ void buildChat(UIWindow& window) {
     auto peer = std::make_shared<UserInfo>();
     peer->uid = 10002;
     peer->nickName = "Bo";
-    peer->pic = standIn().service().baseUrl("image") + "/pic/u10002s.jpg";
+    peer->pic = homePageStandIn().service().baseUrl("image") + "/pic/u10002s.jpg";
     auto chat = std::make_shared<VLSendMessageViewController>();
     chat->setUserInfo(peer);
     VLAppDelegate::rootNavController()->pushViewController(chat, false);
     SceneRenderer::runFor(0.3);
     // The answer to the next message is held back, so it shows its spinner.
-    standIn().service().scriptNext("api", "/nvl/mobile/message", devservice::ScriptedReply::late(30));
+    homePageStandIn().service().scriptNext("api", "/nvl/mobile/message", devservice::ScriptedReply::late(30));
     chat->editBar()->becomeFirstResponder();
     chat->editBar()->setInputText("正在发送的消息");
     chat->editBar()->textFieldShouldReturn();

@@ -38,16 +38,16 @@
 
 namespace {
 
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& liveIndexStandIn() {
     static auto* local = new devservice::LocalStandIn();
     return *local;
 }
 
 // The app against the stand-in, nobody logged in, no visits or searches kept.
-bool prepareService() {
-    if (!standIn().started())
+bool prepareLiveIndexService() {
+    if (!liveIndexStandIn().started())
         return false;
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(standIn().service().effectiveProfilePath()));
+    ServiceProfile::setCurrent(ServiceProfile::fromFile(liveIndexStandIn().service().effectiveProfilePath()));
     VLHTTPManager::defaultManager().resetForTesting();
     DBManagerFactory::getLiveRoomDBManager()->clearTables();
     DBManagerFactory::getMyListDBManager()->clearTable(MyListDBManager::kTypeSearchRoom);
@@ -59,7 +59,7 @@ void logIn(const std::string& uid) {
     auto& login = LoginManager::defaultManager();
     login.setIsAnonyUser(false);
     login.loginDataInfo().uid = uid;
-    login.loginDataInfo().sid = standIn().service().state().openSession(uid);
+    login.loginDataInfo().sid = liveIndexStandIn().service().state().openSession(uid);
 }
 
 void waitFor(const std::function<bool()>& done) {
@@ -69,9 +69,9 @@ void waitFor(const std::function<bool()>& done) {
 
 // The shell on the live tab with its popular rooms, their pictures drawn by the service.
 std::shared_ptr<VLLiveIndexViewController> liveTab(UIWindow& window) {
-    if (!prepareService())
+    if (!prepareLiveIndexService())
         return nullptr;
-    standIn().service().state().withDatabase([](sqlite3* db) {
+    liveIndexStandIn().service().state().withDatabase([](sqlite3* db) {
         sqlite3_exec(db,
                      "UPDATE live_rooms SET recommended = 1 WHERE rid IN (200, 201, 203); "
                      "UPDATE live_rooms SET top = 1 WHERE rid IN (204, 205)",
@@ -87,7 +87,7 @@ std::shared_ptr<VLLiveIndexViewController> liveTab(UIWindow& window) {
     return index;
 }
 
-void push(const std::shared_ptr<UIViewController>& screen) {
+void pushLiveIndexScreen(const std::shared_ptr<UIViewController>& screen) {
     if (auto nav = VLAppDelegate::rootNavController())
         nav->pushViewController(screen, false);
     SceneRenderer::runFor(0.4);
@@ -109,11 +109,11 @@ void buildSearchHistory(UIWindow& window) {
     SceneRenderer::drawAndRunFor(0.6);
 }
 
-void buildSearchResults(UIWindow& window) {
+void buildLiveIndexSearchResults(UIWindow& window) {
     if (!liveTab(window))
         return;
     auto results = std::make_shared<VLSearchRoomResultViewController>("星光");
-    push(results);
+    pushLiveIndexScreen(results);
     waitFor([&] { return !results->dataArray().empty(); });
 }
 
@@ -129,20 +129,21 @@ void buildRecentRooms(UIWindow& window) {
         room->rname = name;
         DBManagerFactory::getLiveRoomDBManager()->addRoomInfo(room);
     }
-    push(std::make_shared<VLCommonRoomViewController>(VLCommonRoomViewController::kRecentRooms));
+    pushLiveIndexScreen(
+        std::make_shared<VLCommonRoomViewController>(VLCommonRoomViewController::kRecentRooms));
 }
 
 void buildFavourites(UIWindow& window, bool loggedIn) {
     if (!liveTab(window))
         return;
-    standIn().service().state().withDatabase([](sqlite3* db) {
+    liveIndexStandIn().service().state().withDatabase([](sqlite3* db) {
         sqlite3_exec(db, "INSERT OR IGNORE INTO live_favs (uid, rid) VALUES ('10001', 100), ('10001', 202)",
                      nullptr, nullptr, nullptr);
     });
     if (loggedIn)
         logIn("10001");
     auto list = std::make_shared<VLCommonRoomViewController>(VLCommonRoomViewController::kFavouriteRooms);
-    push(list);
+    pushLiveIndexScreen(list);
     if (loggedIn)
         waitFor([&] { return !list->roomList().empty(); });
 }
@@ -153,14 +154,14 @@ void buildLevelScreen(UIWindow& window) {
     auto levels = std::make_shared<VLNotRegisterRoomViewController>();
     levels->setRichLevel(4);
     levels->setHotLevel(3);
-    push(levels);
+    pushLiveIndexScreen(levels);
 }
 
 void buildRoomForm(UIWindow& window) {
     if (!liveTab(window))
         return;
     auto form = std::make_shared<VLRegisterRoomViewController>();
-    push(form);
+    pushLiveIndexScreen(form);
     form->roomNameField()->setText("星光小屋 · 夜曲");
     form->textDidChanged();
     std::string jpeg = content::PictureWriter::jpeg(120, 120, 7);

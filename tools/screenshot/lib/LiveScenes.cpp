@@ -62,7 +62,7 @@ public:
     using VLLiveRoomViewController::setRole;
 };
 
-void storePicture(const std::string& address, int width, int height, uint32_t seed) {
+void storeLivePicture(const std::string& address, int width, int height, uint32_t seed) {
     std::string bytes = content::PictureWriter::jpeg(width, height, seed);
     platform::WebImageCache::sharedImageCache().storeImage(platform::WebImageCoder::decode(bytes), bytes,
                                                            address, true, false);
@@ -71,9 +71,9 @@ void storePicture(const std::string& address, int width, int height, uint32_t se
 // The room entered in a navigation stack as the app holds it, its bars and
 // time label at rest rather than part way through a fade.
 std::shared_ptr<SceneRoom> enteredRoom(UIWindow& window) {
-    storePicture(kPhoto, 120, 120, 11);
-    storePicture(kPictures[0], 640, 480, 5);
-    storePicture(kPictures[1], 640, 480, 9);
+    storeLivePicture(kPhoto, 120, 120, 11);
+    storeLivePicture(kPictures[0], 640, 480, 5);
+    storeLivePicture(kPictures[1], 640, 480, 9);
     auto room = std::make_shared<SceneRoom>();
     auto nav = std::make_shared<UINavigationController>(room);
     nav->setNavigationBarHidden(true);
@@ -290,7 +290,7 @@ nlohmann::json roomInfoReply(int64_t secondsOnMic) {
     const char* const names[] = {"Bo 白", "小雨 Rain", "晚风吹过的海港 Harbor", "Mira"};
     nlohmann::json admins = nlohmann::json::array();
     for (int i = 0; i < 4; ++i) {
-        storePicture(kAdminPhotos[i], 80, 80, static_cast<uint32_t>(20 + i));
+        storeLivePicture(kAdminPhotos[i], 80, 80, static_cast<uint32_t>(20 + i));
         admins.push_back({{"uid", 20002 + i},
                           {"nickname", stringEncode(names[i])},
                           {"photo", stringEncode(kAdminPhotos[i])},
@@ -318,7 +318,7 @@ private:
 };
 
 void showSettings(UIWindow& window, bool owner, int64_t secondsOnMic) {
-    storePicture(kPictures[0], 640, 480, 5);
+    storeLivePicture(kPictures[0], 640, 480, 5);
     auto settings = std::make_shared<SceneRoomSettings>(owner, secondsOnMic);
     auto nav = std::make_shared<UINavigationController>(settings);
     nav->setNavigationBarHidden(true);
@@ -370,7 +370,7 @@ void buildReportSheet(UIWindow& window) {
     buildRoomSheet(window, &VLLiveRoomViewController::reportRoomBtnClick, 0.6);
 }
 
-void buildInviteSheet(UIWindow& window) {
+void buildLiveInviteSheet(UIWindow& window) {
     buildRoomSheet(window, &VLLiveRoomViewController::inviteFriendsBtnClick, 0.8);
 }
 

@@ -22,7 +22,7 @@ namespace {
 const char* const kPeerAvatar = "http://image.lyrano.test/head/chat-peer.jpg";
 const char* const kOwnAvatar = "http://image.lyrano.test/head/chat-own.jpg";
 
-void storePicture(const std::string& address, int width, int height, uint32_t seed) {
+void storeMessagesPicture(const std::string& address, int width, int height, uint32_t seed) {
     std::string bytes = content::PictureWriter::jpeg(width, height, seed);
     platform::WebImageCache::sharedImageCache().storeImage(platform::WebImageCoder::decode(bytes), bytes,
                                                            address, true, false);
@@ -33,8 +33,8 @@ void storePicture(const std::string& address, int width, int height, uint32_t se
 class SceneConversation : public UIBubbleTableViewDataSource, public UIBubbleTableViewDelegate {
 public:
     SceneConversation() {
-        storePicture(kPeerAvatar, 80, 80, 21);
-        storePicture(kOwnAvatar, 80, 80, 34);
+        storeMessagesPicture(kPeerAvatar, 80, 80, 21);
+        storeMessagesPicture(kOwnAvatar, 80, 80, 34);
         auto peer = person(10002, "夏夜", kPeerAvatar);
         auto me = person(10001, "Lyra", kOwnAvatar);
         const double now = NSDate::now();

@@ -27,12 +27,12 @@ namespace {
 using platform::LocationOutcome;
 using platform::LocationSimulator;
 
-constexpr const char* kLyra = "10001";
+constexpr const char* kLyraNearbyUid = "10001";
 constexpr double kShanghaiLat = 31.2304;
 constexpr double kShanghaiLon = 121.4737;
 
 // The stand-in of these scenes, its users' and works' pictures on its picture host.
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& nearbyStandIn() {
     static auto* local = new devservice::LocalStandIn();
     static bool prepared = [] {
         if (!local->started())
@@ -47,8 +47,8 @@ devservice::LocalStandIn& standIn() {
     return *local;
 }
 
-bool prepareService() {
-    auto& local = standIn();
+bool prepareNearbyService() {
+    auto& local = nearbyStandIn();
     if (!local.started())
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
@@ -58,15 +58,15 @@ bool prepareService() {
     return true;
 }
 
-void installScreens() {
+void installNearbyScreens() {
     SquareNeighbours::install();
     WorksNeighbours::install();
 }
 
-void logInLyra() {
+void logInLyraForNearby() {
     auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = kLyra;
-    info.sid = standIn().service().state().openSession(kLyra);
+    info.uid = kLyraNearbyUid;
+    info.sid = nearbyStandIn().service().state().openSession(kLyraNearbyUid);
     info.nickName = "Lyra";
 }
 
@@ -100,11 +100,11 @@ void buildChooser(UIWindow& window, bool found) {
 
 // The nearby screen on a segment, as the script before it leaves the device and the service.
 void buildNearby(UIWindow& window, long segment, const std::function<void()>& script) {
-    if (!prepareService())
+    if (!prepareNearbyService())
         return;
     placeDevice();
     buildSceneShell(window, installScreens);
-    logInLyra();
+    logInLyraForNearby();
     if (script)
         script();
     auto screen = std::make_shared<VLNearbyViewController>();
@@ -118,7 +118,8 @@ void buildNearby(UIWindow& window, long segment, const std::function<void()>& sc
 }
 
 void scriptApi(const std::string& path, int status, const std::string& body) {
-    standIn().service().scriptNext("api", "/nvl/mobile" + path, devservice::ScriptedReply(status, body));
+    nearbyStandIn().service().scriptNext("api", "/nvl/mobile" + path,
+                                         devservice::ScriptedReply(status, body));
 }
 
 } // namespace

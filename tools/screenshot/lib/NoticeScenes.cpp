@@ -37,21 +37,21 @@
 
 namespace {
 
-constexpr const char* kLyra = "10001";
+constexpr const char* kLyraNoticeUid = "10001";
 
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& noticeStandIn() {
     static auto* local = new devservice::LocalStandIn();
     return *local;
 }
 
 std::string picture(const char* uid) {
-    return standIn().service().baseUrl("image") + "/pic/u" + uid + "s.jpg";
+    return noticeStandIn().service().baseUrl("image") + "/pic/u" + uid + "s.jpg";
 }
 
 // The stand-in in reach, its users with pictures, Lyra logged in over empty
 // notice tables and zero counters, and the shell with the messaging screens.
 bool prepare(UIWindow& window) {
-    auto& local = standIn();
+    auto& local = noticeStandIn();
     if (!local.started())
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
@@ -66,8 +66,8 @@ bool prepare(UIWindow& window) {
         store.execute("UPDATE profiles SET headpic = ? WHERE uid = ?", {picture(uid), uid});
     buildSceneShell(window, [] { MessagesNeighbours::install(); });
     auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = kLyra;
-    info.sid = local.service().state().openSession(kLyra);
+    info.uid = kLyraNoticeUid;
+    info.sid = local.service().state().openSession(kLyraNoticeUid);
     info.nickName = "Lyra";
     NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged);
     auto messages = DBManagerFactory::getMessageDBManager();
@@ -196,13 +196,13 @@ void buildList(UIWindow& window, int32_t kind, int64_t newAtService) {
     if (!prepare(window))
         return;
     storeReadNotices();
-    devservice::CommunityStore store(standIn().service().state());
-    store.execute("UPDATE notices SET fetched = 0 WHERE uid = ?", {kLyra});
+    devservice::CommunityStore store(noticeStandIn().service().state());
+    store.execute("UPDATE notices SET fetched = 0 WHERE uid = ?", {kLyraNoticeUid});
     if (kind == 4)
         store.execute(
             "INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 4, '10005', 5002, "
             "'', ?)",
-            {kLyra, std::to_string(static_cast<int64_t>(NSDate::now()) - 300)});
+            {kLyraNoticeUid, std::to_string(static_cast<int64_t>(NSDate::now()) - 300)});
     auto counters = VLMessageManagerFactory::getOtherMessageManager();
     if (kind == 1)
         counters->setFoucusCnt(newAtService);

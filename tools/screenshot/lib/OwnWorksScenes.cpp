@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kPeriod = 1024;
+constexpr int kOwnWorksPeriod = 1024;
 
 struct SceneWork {
     const char* wid;
@@ -99,12 +99,12 @@ std::shared_ptr<VLCollectionViewController> showCollections(UIWindow& window) {
 }
 
 // The clock and a stepped sound device together, one period at a time.
-void play(platform::VirtualAudioDevice& device, double seconds) {
+void playOwnWorks(platform::VirtualAudioDevice& device, double seconds) {
     auto& clock = static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock());
-    for (int i = 0; i < static_cast<int>(seconds * 44100 / kPeriod); ++i) {
-        clock.advance(double(kPeriod) / 44100);
+    for (int i = 0; i < static_cast<int>(seconds * 44100 / kOwnWorksPeriod); ++i) {
+        clock.advance(double(kOwnWorksPeriod) / 44100);
         if (device.isRunning())
-            device.step(kPeriod);
+            device.step(kOwnWorksPeriod);
         platform::RunLoop::main().runPending();
     }
 }
@@ -112,7 +112,7 @@ void play(platform::VirtualAudioDevice& device, double seconds) {
 std::shared_ptr<platform::VirtualAudioDevice> steppedDevice() {
     platform::VirtualAudioDevice::Options options;
     options.mode = platform::VirtualAudioDevice::Mode::Step;
-    options.periodFrames = kPeriod;
+    options.periodFrames = kOwnWorksPeriod;
     auto device = std::make_shared<platform::VirtualAudioDevice>(options);
     platform::AudioOutputEngine::shared().setDevice(device);
     return device;
@@ -127,7 +127,7 @@ void playALittle(Screen& screen, platform::VirtualAudioDevice& device, double se
             return player && player->GetDuration() > 0;
         },
         30);
-    play(device, seconds);
+    playOwnWorks(device, seconds);
 }
 
 struct SceneTake {

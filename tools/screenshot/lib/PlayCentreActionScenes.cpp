@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr int64_t kSlideShowWork = 5001;
+constexpr int64_t kPlayCentreActionSlideShowWork = 5001;
 
 // The slide-show work with the barrage switched on by the server; the
 // listener opened the more menu from the top bar.
 void buildMoreMenu(UIWindow& window) {
     VLConfig::parseConfigWithString("kConfigOpenBarrage=YES");
     std::shared_ptr<platform::VirtualAudioDevice> device;
-    auto center = openPlayCentre(window, kSlideShowWork, device);
+    auto center = openPlayCentre(window, kPlayCentreActionSlideShowWork, device);
     if (!center)
         return;
     playPlayCentre(*device, 1);
@@ -33,7 +33,7 @@ void buildMoreMenu(UIWindow& window) {
 // has slid up over the dimmed play centre with the catalogue's pictures in.
 void buildGiftPanel(UIWindow& window) {
     std::shared_ptr<platform::VirtualAudioDevice> device;
-    auto center = openPlayCentre(window, kSlideShowWork, device);
+    auto center = openPlayCentre(window, kPlayCentreActionSlideShowWork, device);
     if (!center)
         return;
     GiftsNeighbours::install();

@@ -34,13 +34,13 @@
 
 namespace {
 
-constexpr int kPeriod = 1024;
+constexpr int kPlayCentrePeriod = 1024;
 constexpr int64_t kVideoWork = 5003;
-constexpr int64_t kSlideShowWork = 5001;
+constexpr int64_t kPlayCentreSlideShowWork = 5001;
 constexpr int64_t kManyCommentsWork = 5007;
 
 // The app's services against the stand-in, and the play centre installed.
-bool prepareService() {
+bool preparePlayCentreService() {
     if (!playCentreStandIn().started())
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(playCentreStandIn().service().effectiveProfilePath()));
@@ -59,11 +59,11 @@ devservice::LocalStandIn& playCentreStandIn() {
 // The clock and a stepped sound device together, one period at a time.
 void playPlayCentre(platform::VirtualAudioDevice& device, double seconds) {
     auto& clock = static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock());
-    const int periods = static_cast<int>(seconds * 44100 / kPeriod);
+    const int periods = static_cast<int>(seconds * 44100 / kPlayCentrePeriod);
     for (int i = 0; i < periods; ++i) {
-        clock.advance(double(kPeriod) / 44100);
+        clock.advance(double(kPlayCentrePeriod) / 44100);
         if (device.isRunning())
-            device.step(kPeriod);
+            device.step(kPlayCentrePeriod);
         platform::RunLoop::main().runPending();
     }
 }
@@ -79,7 +79,7 @@ void logInPlayCentreListener() {
 // play-centre folder's and the families folder's screens installed.
 std::shared_ptr<NowPlayingSongViewController>
 openPlayCentre(UIWindow& window, int64_t work, std::shared_ptr<platform::VirtualAudioDevice>& device) {
-    if (!prepareService())
+    if (!preparePlayCentreService())
         return nullptr;
     auto config = DBManagerFactory::getConfigDBManager();
     config->setPopPlayViewTip(true);
@@ -87,7 +87,7 @@ openPlayCentre(UIWindow& window, int64_t work, std::shared_ptr<platform::Virtual
     VLRandomSource::shared().seed(3);
     platform::VirtualAudioDevice::Options options;
     options.mode = platform::VirtualAudioDevice::Mode::Step;
-    options.periodFrames = kPeriod;
+    options.periodFrames = kPlayCentrePeriod;
     device = std::make_shared<platform::VirtualAudioDevice>(options);
     platform::AudioOutputEngine::shared().setDevice(device);
     // The square is the tab screen a swipe uncovers.
@@ -105,21 +105,17 @@ openPlayCentre(UIWindow& window, int64_t work, std::shared_ptr<platform::Virtual
 
 namespace {
 
-void play(platform::VirtualAudioDevice& device, double seconds) {
-    playPlayCentre(device, seconds);
-}
-
 void buildPlayCentreVideo(UIWindow& window) {
     std::shared_ptr<platform::VirtualAudioDevice> device;
     if (openPlayCentre(window, kVideoWork, device))
-        play(*device, 2.5);
+        playPlayCentre(*device, 2.5);
 }
 
 // The slide-show work with its menus up, or after they hid themselves.
 void buildPlayCentreMenus(UIWindow& window, bool hidden) {
     std::shared_ptr<platform::VirtualAudioDevice> device;
-    if (openPlayCentre(window, kSlideShowWork, device))
-        play(*device, hidden ? 5 : 1);
+    if (openPlayCentre(window, kPlayCentreSlideShowWork, device))
+        playPlayCentre(*device, hidden ? 5 : 1);
 }
 
 // The forty-comment work a few seconds in, its bubbles flying over the picture.
@@ -131,16 +127,16 @@ void buildPlayCentreBarrage(UIWindow& window) {
         return;
     auto barrage = center->imgPlayerView()->barrageView();
     platform::RunLoop::main().runUntil([&] { return barrage->dataArray().size() > 0; }, 10);
-    play(*device, 6);
+    playPlayCentre(*device, 6);
 }
 
 // Half way through a swipe to the right: off the stack, turned about the far centre.
 void buildPlayCentreSwipe(UIWindow& window) {
     std::shared_ptr<platform::VirtualAudioDevice> device;
-    auto center = openPlayCentre(window, kSlideShowWork, device);
+    auto center = openPlayCentre(window, kPlayCentreSlideShowWork, device);
     if (!center)
         return;
-    play(*device, 1);
+    playPlayCentre(*device, 1);
     auto navigation = VLAppDelegate::rootNavController();
     navigation->popViewControllerAnimated(false);
     navigation->view()->addSubview(center->view());
@@ -152,8 +148,8 @@ void buildPlayCentreTabs(UIWindow& window, bool sharing) {
     VLConfig::parseConfigWithString(sharing ? "EnableShare=YES\nEnableHappyNewYear=YES"
                                             : "EnableShare=NO\nEnableHappyNewYear=NO");
     std::shared_ptr<platform::VirtualAudioDevice> device;
-    if (openPlayCentre(window, kSlideShowWork, device))
-        play(*device, 1);
+    if (openPlayCentre(window, kPlayCentreSlideShowWork, device))
+        playPlayCentre(*device, 1);
 }
 
 // The singer card of a followed singer with a family badge, scrolled under the picture.
@@ -162,7 +158,7 @@ void buildPlayCentreSingerCard(UIWindow& window) {
     auto center = openPlayCentre(window, 5004, device);
     if (!center)
         return;
-    play(*device, 1);
+    playPlayCentre(*device, 1);
     center->userInfoCell()->setFollowState(true);
     center->tableView()->setContentOffset(CGPointMake(0, window.bounds().size.width / 2));
 }

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int64_t kSlideShowWork = 5001;
+constexpr int64_t kPlayCentreShareSlideShowWork = 5001;
 
 // A listener logged in (the sheet asks for a login) taps "分享" on the
 // slide-show work; the sheet has slid in and dimmed the screen.
 void buildShareSheet(UIWindow& window) {
     VLConfig::parseConfigWithString("EnableShare=YES\nEnableHappyNewYear=NO");
     std::shared_ptr<platform::VirtualAudioDevice> device;
-    auto center = openPlayCentre(window, kSlideShowWork, device);
+    auto center = openPlayCentre(window, kPlayCentreShareSlideShowWork, device);
     if (!center)
         return;
     logInPlayCentreListener();

@@ -34,20 +34,20 @@
 
 namespace {
 
-constexpr const char* kLyra = "10001";
+constexpr const char* kLyraRankUid = "10001";
 const char* const kNames[] = {"夏夜 Summer", "林小雨", "Bo", "陈一鸣", "阿May"};
 
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& rankStandIn() {
     static auto* local = new devservice::LocalStandIn();
     return *local;
 }
 
 std::string picture(const std::string& path) {
-    return standIn().service().baseUrl("image") + path;
+    return rankStandIn().service().baseUrl("image") + path;
 }
 
-bool prepareService() {
-    auto& local = standIn();
+bool prepareRankService() {
+    auto& local = rankStandIn();
     if (!local.started())
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
@@ -60,16 +60,16 @@ bool prepareService() {
     return true;
 }
 
-void installScreens() {
+void installRankScreens() {
     SquareNeighbours::install();
     FamilyNeighbours::install();
     WorksNeighbours::install();
 }
 
-void logInLyra() {
+void logInLyraForRank() {
     auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = kLyra;
-    info.sid = standIn().service().state().openSession(kLyra);
+    info.uid = kLyraRankUid;
+    info.sid = rankStandIn().service().state().openSession(kLyraRankUid);
     info.nickName = "林小雨 Lyra";
     info.richLevel = "12";
     info.hotLevel = "23";
@@ -78,7 +78,7 @@ void logInLyra() {
 }
 
 void script(const std::string& role, const std::string& path, const nlohmann::json& body) {
-    standIn().service().scriptNext(role, path, devservice::ScriptedReply(200, body.dump()));
+    rankStandIn().service().scriptNext(role, path, devservice::ScriptedReply(200, body.dump()));
 }
 
 // The ranked users as a list's reply has them; `count` rows, ranked by "PH_TOTAL".
@@ -146,7 +146,7 @@ void scriptMatches() {
     const char* const names[] = {"夏日歌王争霸赛", "校园好声音", "春季K歌赛", "新年合唱大赛"};
     for (int state = 1; state <= 4; ++state)
         list.push_back({{"text", names[state - 1]},
-                        {"link", standIn().service().baseUrl("share") + "/match/1"},
+                        {"link", rankStandIn().service().baseUrl("share") + "/match/1"},
                         {"attach", picture("/banner/match" + std::to_string(state) + ".jpg")},
                         {"status", state}});
     script("api", "/nvl/mobile/GetGameList", {{"status", 0}, {"list", list}});
@@ -161,10 +161,10 @@ void waitFor(const std::function<bool()>& done) {
 
 // The tab on the rank boards or the matches, logged in, once its answers are in.
 std::shared_ptr<VLPKViewController> openTab(UIWindow& window, long page, long board) {
-    if (!prepareService())
+    if (!prepareRankService())
         return nullptr;
     auto main = buildSceneShell(window, installScreens);
-    logInLyra();
+    logInLyraForRank();
     scriptBoards();
     scriptMatches();
     main->tabBarView()->selectTabAtIndex(VLMainViewController::kPKTab);
@@ -190,10 +190,10 @@ std::shared_ptr<VLPKViewController> openTab(UIWindow& window, long page, long bo
 // One full ranking pushed over the tab screen, its reply scripted.
 void openList(UIWindow& window, int32_t kind, const std::string& role, const std::string& path,
               const nlohmann::json& message) {
-    if (!prepareService())
+    if (!prepareRankService())
         return;
     buildSceneShell(window, installScreens);
-    logInLyra();
+    logInLyraForRank();
     script(role, path, {{"status", 0}, {"msg", message}});
     std::shared_ptr<VLMoreRankViewController> list;
     if (kind == 0)
@@ -207,10 +207,10 @@ void openList(UIWindow& window, int32_t kind, const std::string& role, const std
 }
 
 void buildTasks(UIWindow& window) {
-    if (!prepareService())
+    if (!prepareRankService())
         return;
     buildSceneShell(window, installScreens);
-    logInLyra();
+    logInLyraForRank();
     script(
         "api", "/nvl/mobile/GetTaskList",
         {{"status", 0},

@@ -29,13 +29,13 @@
 namespace {
 
 // The stand-in that answers the permission and the blacklists.
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& settingStandIn() {
     static auto* local = new devservice::LocalStandIn();
     return *local;
 }
 
-bool prepareService() {
-    auto& local = standIn();
+bool prepareSettingService() {
+    auto& local = settingStandIn();
     if (!local.started())
         return false;
     ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
@@ -48,7 +48,7 @@ bool prepareService() {
 void logIn(const char* uid, const char* nickName, const char* loginName) {
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = uid;
-    info.sid = standIn().service().state().openSession(uid);
+    info.sid = settingStandIn().service().state().openSession(uid);
     info.nickName = nickName;
     info.name = loginName;
 }
@@ -63,7 +63,7 @@ void fillPictureCache() {
 
 // A plain screen under the screen, as the side menu's stack has it; the
 // network answers and the screen's animations are in before the shot.
-void stackIn(
+void stackSettingScreen(
     UIWindow& window, const std::shared_ptr<UIViewController>& screen,
     const std::function<bool()>& ready = [] { return true; }) {
     VLAlertViewPresenter::install();
@@ -85,7 +85,7 @@ void stackIn(
 }
 
 void buildSettings(UIWindow& window, const char* uid, const char* nickName, const char* loginName) {
-    if (!prepareService())
+    if (!prepareSettingService())
         return;
     ConfigDBManager::sharedManager()->clearTables();
     VLBaseUrlUtil::setInTestMode(false);
@@ -93,27 +93,29 @@ void buildSettings(UIWindow& window, const char* uid, const char* nickName, cons
         logIn(uid, nickName, loginName);
     fillPictureCache();
     auto screen = std::make_shared<VLSettingViewController>();
-    stackIn(window, screen, [screen] { return screen->cacheSize() > 0; });
+    stackSettingScreen(window, screen, [screen] { return screen->cacheSize() > 0; });
 }
 
 void buildFeedBack(UIWindow& window) {
-    prepareService();
-    stackIn(window, std::make_shared<VLFeedBackViewController>());
+    prepareSettingService();
+    stackSettingScreen(window, std::make_shared<VLFeedBackViewController>());
 }
 
 void buildAbout(UIWindow& window) {
     auto screen = std::make_shared<VLAboutViewController>();
-    stackIn(window, screen, [screen] { return screen->webView() && !screen->webView()->isLoading(); });
+    stackSettingScreen(window, screen,
+                       [screen] { return screen->webView() && !screen->webView()->isLoading(); });
 }
 
 void buildBlackList(UIWindow& window, const char* uid) {
-    if (!prepareService())
+    if (!prepareSettingService())
         return;
     logIn(uid, "", "");
     platform::WebImageCache::sharedImageCache().clearMemory();
     auto screen = std::make_shared<VLBlackViewController>();
-    stackIn(window, screen,
-            [screen] { return !screen->tableView()->isHidden() || !screen->errorView()->isHidden(); });
+    stackSettingScreen(window, screen, [screen] {
+        return !screen->tableView()->isHidden() || !screen->errorView()->isHidden();
+    });
     // The avatars come over the network after the rows.
     platform::RunLoop::main().runUntil([] { return false; }, 1.0);
     SceneRenderer::runFor(0.3);

@@ -29,7 +29,7 @@ namespace {
 
 const char* const kAvatar = "http://image.lyrano.test/head/home-owner.jpg";
 
-void storePicture(const std::string& address, int width, int height, uint32_t seed) {
+void storeSquarePicture(const std::string& address, int width, int height, uint32_t seed) {
     std::string bytes = content::PictureWriter::jpeg(width, height, seed);
     platform::WebImageCache::sharedImageCache().storeImage(platform::WebImageCoder::decode(bytes), bytes,
                                                            address, true, false);
@@ -39,7 +39,7 @@ std::string albumThumbnail(int index) {
     return "http://image.lyrano.test/album/" + std::to_string(index) + "_s.jpg";
 }
 
-void installNeighbours() {
+void installSquareNeighbours() {
     VLNeighbours::shared().resetForTesting();
     SquareNeighbours::install();
     FamilyNeighbours::install();
@@ -68,8 +68,8 @@ std::shared_ptr<UserInfo> owner(bool inFamily) {
 
 // The header as the home page's first row shows it, over a dark picture, on one of its pages.
 void buildHeader(UIWindow& window, long page, bool inFamily) {
-    installNeighbours();
-    storePicture(kAvatar, 128, 128, 5);
+    installSquareNeighbours();
+    storeSquarePicture(kAvatar, 128, 128, 5);
     window.setBackgroundColor(UIColor::colorWithRed(0.23, 0.25, 0.35, 1));
     auto header = std::make_shared<PersonHPHeaderView>();
     header->setFrame(CGRectMake(0, 40, window.bounds().size.width, PersonHPHeaderView::kHeight));
@@ -98,7 +98,7 @@ void buildFansRows(UIWindow& window) {
         user->richLevel = row.rich;
         if (row.picture) {
             user->pic = "http://image.lyrano.test/head/fan-" + std::to_string(index) + ".jpg";
-            storePicture(*user->pic, 80, 80, static_cast<uint32_t>(40 + index));
+            storeSquarePicture(*user->pic, 80, 80, static_cast<uint32_t>(40 + index));
         }
         auto cell = std::make_shared<FansTableViewCell>(UITableViewCellStyle::Default, "fans");
         cell->setFrame(CGRectMake(0, y, window.bounds().size.width, 60));
@@ -138,7 +138,7 @@ public:
     void fetchUserPhotoList() override {
         std::vector<nlohmann::json> photos;
         for (int i = 0; i < 23; ++i) {
-            storePicture(albumThumbnail(i), 136, 136, static_cast<uint32_t>(100 + i));
+            storeSquarePicture(albumThumbnail(i), 136, 136, static_cast<uint32_t>(100 + i));
             photos.push_back({{"id", 700 + i}, {"url", albumThumbnail(i)}});
         }
         showUserPhotoList(photos);
@@ -148,7 +148,7 @@ public:
 std::shared_ptr<SceneAlbum> buildAlbum(UIWindow& window) {
     VLAlertViewPresenter::install();
     installNavigationBarCustomImage();
-    installNeighbours();
+    installSquareNeighbours();
     LoginManager::defaultManager().loginDataInfo().uid = "10002";
     auto album = std::make_shared<SceneAlbum>(owner(false));
     auto nav = std::make_shared<VLBaseNavigationController>(std::make_shared<BaseViewController>());
@@ -174,7 +174,8 @@ void buildAlbumBrowser(UIWindow& window) {
     auto album = buildAlbum(window);
     for (int i = 0; i < 23; ++i) {
         std::string thumbnail = albumThumbnail(i);
-        storePicture(thumbnail.erase(thumbnail.rfind("_s"), 2), 480, 640, static_cast<uint32_t>(100 + i));
+        storeSquarePicture(thumbnail.erase(thumbnail.rfind("_s"), 2), 480, 640,
+                           static_cast<uint32_t>(100 + i));
     }
     album->didSelectItemAtIndexPath(*album->collectionView(), NSIndexPath::indexPathForRow(2, 0));
     if (auto browser = album->shownBrowser()) {

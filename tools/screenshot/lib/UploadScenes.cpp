@@ -47,7 +47,7 @@ std::shared_ptr<MyOpusInfo> savedTake(bool video) {
 }
 
 // The scenes run on the virtual clock.
-void advance(double seconds) {
+void advanceUpload(double seconds) {
     static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock()).advance(seconds);
 }
 
@@ -69,7 +69,7 @@ void addPictures(ShareViewController& screen) {
             platform::WebImageCoder::decode(content::PictureWriter::jpeg(320, 320, seed)));
         const size_t wanted = seed == 3u ? 1 : 2;
         platform::RunLoop::main().runUntil([&] { return screen.pictureArray().size() == wanted; }, 10);
-        advance(1);
+        advanceUpload(1);
     }
 }
 
@@ -86,7 +86,7 @@ void buildVideoWithStill(UIWindow& window) {
 void buildKeyboard(UIWindow& window) {
     auto screen = present(window, savedTake(false));
     screen->textviewShare()->becomeFirstResponder();
-    advance(0.5);
+    advanceUpload(0.5);
 }
 
 void buildProgressPopup(UIWindow& window) {

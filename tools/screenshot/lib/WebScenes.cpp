@@ -24,7 +24,7 @@
 namespace {
 
 // The stand-in lives as long as the program, so every scene reaches the same pages.
-devservice::LocalStandIn& standIn() {
+devservice::LocalStandIn& webStandIn() {
     static devservice::LocalStandIn service;
     static bool routed = [] {
         std::map<std::string, std::string> resolve;
@@ -71,14 +71,14 @@ std::shared_ptr<VLWebViewController> openWebScreen(UIWindow& window, const std::
 std::shared_ptr<VLGameListWebViewController> openSignUpForm(UIWindow& window) {
     prepare();
     window.makeKeyAndVisible();
-    auto& service = standIn().service();
+    auto& service = webStandIn().service();
     ServiceProfile::setCurrent(ServiceProfile::fromFile(service.effectiveProfilePath()));
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = "10001";
     info.sid = service.state().openSession("10001");
     info.nickName = "Lyra";
     auto match = ListInfo::gameListInfoWithDic(nlohmann::json::object());
-    match->detail = standIn().baseUrl("share") + "/match/1";
+    match->detail = webStandIn().baseUrl("share") + "/match/1";
     match->name = "Spring Voices";
     auto screen = showWebScreen(window, VLGameListWebViewController::initWithGameListInfo(match));
     size_t before = service.requests().count();
@@ -91,7 +91,7 @@ std::shared_ptr<VLGameListWebViewController> openSignUpForm(UIWindow& window) {
 }
 
 void buildPage(UIWindow& window) {
-    openWebScreen(window, standIn().baseUrl("share") + "/match/1");
+    openWebScreen(window, webStandIn().baseUrl("share") + "/match/1");
 }
 
 void buildErrorPage(UIWindow& window) {
@@ -99,7 +99,7 @@ void buildErrorPage(UIWindow& window) {
 }
 
 void buildShareSheet(UIWindow& window) {
-    auto screen = openWebScreen(window, standIn().baseUrl("share") + "/match/2");
+    auto screen = openWebScreen(window, webStandIn().baseUrl("share") + "/match/2");
     screen->webView()->pWebView()->stringByEvaluatingJavaScriptFromString("shareEvent(); 0");
 }
 

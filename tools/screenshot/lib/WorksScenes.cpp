@@ -28,7 +28,7 @@
 
 namespace {
 
-void storePicture(const std::string& address, int width, int height, uint32_t seed) {
+void storeWorksPicture(const std::string& address, int width, int height, uint32_t seed) {
     std::string bytes = content::PictureWriter::jpeg(width, height, seed);
     platform::WebImageCache::sharedImageCache().storeImage(platform::WebImageCoder::decode(bytes), bytes,
                                                            address, true, false);
@@ -69,7 +69,7 @@ std::shared_ptr<OpusBaseInfo> sceneWork(int index) {
     info->commCnt = 10500 / (index + 1);
     // Wide, tall and square pictures in turn.
     const int width = index % 3 == 0 ? 400 : 200, height = index % 3 == 1 ? 400 : 200;
-    storePicture(*info->workImageUrl, width, height, static_cast<uint32_t>(60 + index));
+    storeWorksPicture(*info->workImageUrl, width, height, static_cast<uint32_t>(60 + index));
     return info;
 }
 
@@ -162,7 +162,7 @@ void buildRankRows(UIWindow& window) {
 }
 
 // A screen pushed over a plain base screen, as the app's navigation shows it.
-void push(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
+void pushWorksScreen(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
     VLAlertViewPresenter::install();
     installNavigationBarCustomImage();
     auto nav = std::make_shared<VLBaseNavigationController>(std::make_shared<BaseViewController>());
@@ -171,7 +171,7 @@ void push(UIWindow& window, const std::shared_ptr<UIViewController>& screen) {
     nav->pushViewController(screen, false);
 }
 
-void advance(double seconds) {
+void advanceWorks(double seconds) {
     static_cast<platform::VirtualClock&>(platform::RunLoop::main().clock()).advance(seconds);
 }
 
@@ -188,7 +188,7 @@ public:
 };
 
 void buildPublicGrid(UIWindow& window) {
-    push(window, std::make_shared<SceneWorkList>());
+    pushWorksScreen(window, std::make_shared<SceneWorkList>());
 }
 
 // The shake screen answered by the scene: a work whose media never comes,
@@ -196,7 +196,7 @@ void buildPublicGrid(UIWindow& window) {
 class SceneShake : public VLShakeViewController {
 protected:
     void fetchRadomWork() override {
-        storePicture("http://image.lyrano.test/pic/shake-work.jpg", 200, 200, 77);
+        storeWorksPicture("http://image.lyrano.test/pic/shake-work.jpg", 200, 200, 77);
         randomWorkArrived({{"status", 0},
                            {"msg",
                             {{"wid", 5006},
@@ -210,21 +210,21 @@ protected:
 std::shared_ptr<SceneShake> buildShake(UIWindow& window) {
     VLNeighbours::shared().resetForTesting();
     auto screen = std::make_shared<SceneShake>();
-    push(window, screen);
+    pushWorksScreen(window, screen);
     return screen;
 }
 
 void buildShakeParted(UIWindow& window) {
     auto screen = buildShake(window);
     screen->shake();
-    advance(0.35);
+    advanceWorks(0.35);
 }
 
 std::shared_ptr<SceneShake> buildShakeCard(UIWindow& window) {
     auto screen = buildShake(window);
     screen->shake();
-    advance(1.05);
-    advance(0.35);
+    advanceWorks(1.05);
+    advanceWorks(0.35);
     return screen;
 }
 

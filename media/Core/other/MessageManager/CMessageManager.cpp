@@ -34,6 +34,10 @@ CMessageManager& CMessageManager::GetInstance() {
     return manager;
 }
 
+void CMessageManager::SendAudioState(uint32_t messageId) {
+    GetInstance().SendMessage(kMessageTypeAudioState, messageId, nullptr);
+}
+
 void CMessageManager::AttachMessage(uint32_t type, IMessageObserver* observer) {
     assertMainThread();
     if (!observer || type >= kMessageTypeCount)

@@ -30,6 +30,8 @@ public:
     // Delivers before returning: inline on the main thread, otherwise the
     // caller waits until the main thread has delivered.
     void SendMessage(uint32_t type, uint32_t messageId, const MessageParams* params);
+    // The players and recorders tell their state changes this way, with no parameters.
+    static void SendAudioState(uint32_t messageId);
     // Delivers later on the main thread with a copy of the parameters: after
     // the current main-queue item for a delay of 0, otherwise delayMs later.
     void PostMessage(uint32_t type, uint32_t messageId, int32_t delayMs, const MessageParams* params);
