@@ -314,7 +314,8 @@ std::vector<ScreenshotScenes::Scene> discoveryScenes() {
          [](UIWindow& window) { buildSearch(window); }});
     scenes.push_back({"square-find-users-results",
                       "finding users after a search: the results' caption, the own row without its button",
-                      buildSearchResults});
-    scenes.push_back({"square-invite-sheet", "the invitation sheet over finding users", buildInviteSheet});
+                      buildDiscoverySearchResults});
+    scenes.push_back(
+        {"square-invite-sheet", "the invitation sheet over finding users", buildDiscoveryInviteSheet});
     return scenes;
 }

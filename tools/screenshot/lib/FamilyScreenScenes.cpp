@@ -201,7 +201,7 @@ void buildForm(UIWindow& window, bool editing) {
 bool openFamilyShellAs(UIWindow& window, const std::string& uid, const std::string& nickName) {
     if (!prepareFamilyScreenService())
         return false;
-    buildSceneShell(window, installScreens);
+    buildSceneShell(window, installFamilyScreens);
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = uid;
     info.sid = familyScreenStandIn().service().state().openSession(uid);

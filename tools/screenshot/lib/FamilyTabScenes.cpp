@@ -53,7 +53,7 @@ std::shared_ptr<VLMainViewController> openShell(UIWindow& window, const char* ui
         resolve[host] = address;
     platform::HttpClient::shared().setResolveMap(resolve);
     platform::HttpClient::shared().setCaBundle(service.caPemPath());
-    auto main = buildSceneShell(window, installScreens);
+    auto main = buildSceneShell(window, installFamilyTabScreens);
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = uid;
     info.sid = service.state().openSession(uid);

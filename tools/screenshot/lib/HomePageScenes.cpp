@@ -96,7 +96,7 @@ void installHomePageScreens() {
 std::shared_ptr<PersonHomePageViewController> openHomePage(UIWindow& window, bool own, long segment) {
     if (!prepareHomePageService())
         return nullptr;
-    buildSceneShell(window, installScreens);
+    buildSceneShell(window, installHomePageScreens);
     logInLyraForHomePage();
     auto page = std::make_shared<PersonHomePageViewController>();
     page->loadDataWithUID(own ? kLyraHomePageUid : kBo, own ? "Lyra" : "Bo");
@@ -145,7 +145,7 @@ void storeMessage(const std::string& id, const std::string& text, double time, b
 void buildChat(UIWindow& window) {
     if (!prepareHomePageService())
         return;
-    buildSceneShell(window, installScreens);
+    buildSceneShell(window, installHomePageScreens);
     logInLyraForHomePage();
     auto messages = DBManagerFactory::getMessageDBManager();
     messages->clearChatMessageTable();

@@ -177,7 +177,7 @@ std::vector<ScreenshotScenes::Scene> liveIndexScenes() {
          buildLiveIndex},
         {"live-search-history", "the live tab searching: the room search history over the tab, newest first",
          buildSearchHistory},
-        {"live-search-results", "a page of rooms found for 星光, their names decoded", buildSearchResults},
+        {"live-search-results", "a page of rooms found for 星光, their names decoded", buildLiveIndexSearchResults},
         {"live-recent-rooms", "the recently visited rooms, newest first, with how long ago",
          buildRecentRooms},
         {"live-favourites", "the favourite rooms of a logged-in user with their cancel buttons",

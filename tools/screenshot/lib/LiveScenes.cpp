@@ -421,6 +421,6 @@ std::vector<ScreenshotScenes::Scene> liveScenes() {
         {"live-room-report-sheet", "the sheet of reasons to report the room over its public chat",
          buildReportSheet},
         {"live-room-invite-sheet", "the sheet of the five apps to invite friends to the room through",
-         buildInviteSheet},
+         buildLiveInviteSheet},
     };
 }

@@ -92,7 +92,7 @@ void buildChooser(UIWindow& window, bool found) {
     if (!found)
         LocationSimulator::shared().enqueueGeocoderAnswer(
             {{}, NSError::make("kCLErrorDomain", kCLErrorGeocodeFoundNoResult)});
-    buildSceneShell(window, installScreens);
+    buildSceneShell(window, installNearbyScreens);
     VLAppDelegate::rootNavController()->pushViewController(std::make_shared<VLLocationViewController>(true),
                                                            false);
     settle();
@@ -103,7 +103,7 @@ void buildNearby(UIWindow& window, long segment, const std::function<void()>& sc
     if (!prepareNearbyService())
         return;
     placeDevice();
-    buildSceneShell(window, installScreens);
+    buildSceneShell(window, installNearbyScreens);
     logInLyraForNearby();
     if (script)
         script();

@@ -163,7 +163,7 @@ void waitFor(const std::function<bool()>& done) {
 std::shared_ptr<VLPKViewController> openTab(UIWindow& window, long page, long board) {
     if (!prepareRankService())
         return nullptr;
-    auto main = buildSceneShell(window, installScreens);
+    auto main = buildSceneShell(window, installRankScreens);
     logInLyraForRank();
     scriptBoards();
     scriptMatches();
@@ -192,7 +192,7 @@ void openList(UIWindow& window, int32_t kind, const std::string& role, const std
               const nlohmann::json& message) {
     if (!prepareRankService())
         return;
-    buildSceneShell(window, installScreens);
+    buildSceneShell(window, installRankScreens);
     logInLyraForRank();
     script(role, path, {{"status", 0}, {"msg", message}});
     std::shared_ptr<VLMoreRankViewController> list;
@@ -209,7 +209,7 @@ void openList(UIWindow& window, int32_t kind, const std::string& role, const std
 void buildTasks(UIWindow& window) {
     if (!prepareRankService())
         return;
-    buildSceneShell(window, installScreens);
+    buildSceneShell(window, installRankScreens);
     logInLyraForRank();
     script(
         "api", "/nvl/mobile/GetTaskList",
