@@ -244,8 +244,8 @@ void VLHTTPLiveRoomModel::fetchAnonyUserInfoWithBlock(ValueSuccess success, Fail
         [success = std::move(success)](const nlohmann::json& reply) {
             const nlohmann::json& user = objectOf(reply, "user");
             auto& login = LoginManager::defaultManager();
-            login.setAnonyUserSID(textOf(user.value("roomCallerSid", nlohmann::json())));
-            login.setAnonyUserUID(textOf(user.value("roomCallerUid", nlohmann::json())));
+            login.setAnonyUserSID(textOf(user.value("sid", nlohmann::json())));
+            login.setAnonyUserUID(textOf(user.value("uid", nlohmann::json())));
             login.setIsAnonyUser(true);
             if (success)
                 success(reply);
