@@ -9,21 +9,6 @@
 
 namespace {
 
-// A layer that counts its draws and paints stripes, so that a stale copy of
-// it shows.
-class CountingLayer : public CALayer {
-public:
-    int draws = 0;
-
-protected:
-    void drawOwnContent(CGContext& context, const platform::LayerState& state) override {
-        ++draws;
-        context.setFillColor(UIColor::colorWithRed(0.9, 0.2, 0.1, 1));
-        for (double y = 0; y < state.bounds.size.height; y += 6)
-            context.fillRect(CGRectMake(0, y, state.bounds.size.width, 3));
-    }
-};
-
 // While a sheet slides and a dimming layer fades over a still screen, the
 // frames put back the screen's pixels kept from below them instead of
 // drawing it again, and show exactly what drawing every layer shows.

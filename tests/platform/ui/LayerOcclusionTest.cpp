@@ -15,21 +15,6 @@
 
 namespace {
 
-// A layer that counts its draws and paints stripes, so that any pixel of it
-// showing through a cover is seen.
-class CountingLayer : public CALayer {
-public:
-    int draws = 0;
-
-protected:
-    void drawOwnContent(CGContext& context, const platform::LayerState& state) override {
-        ++draws;
-        context.setFillColor(UIColor::colorWithRed(0.9, 0.2, 0.1, 1));
-        for (double y = 0; y < state.bounds.size.height; y += 6)
-            context.fillRect(CGRectMake(0, y, state.bounds.size.width, 3));
-    }
-};
-
 // A frame leaves out what an opaque layer drawn after it covers, and shows
 // exactly what drawing every layer shows.
 class LayerOcclusionTest : public UiTest {

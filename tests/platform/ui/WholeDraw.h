@@ -4,6 +4,7 @@
 // the compositor's frame: what a frame that leaves layers out or puts kept
 // pixels back must show exactly.
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/CALayer.h"
@@ -55,3 +56,19 @@ inline void expectSamePixels(const std::vector<uint32_t>& shown, const std::vect
         << (differs.first == shown.end() ? 0 : *differs.first) << " against "
         << (differs.first == shown.end() ? 0 : *differs.second);
 }
+
+// A layer that counts its draws and paints stripes, so that any pixel of it
+// that shows where it should not (through a cover, or from a stale copy) is
+// seen.
+class CountingLayer : public CALayer {
+public:
+    int draws = 0;
+
+protected:
+    void drawOwnContent(CGContext& context, const platform::LayerState& state) override {
+        ++draws;
+        context.setFillColor(UIColor::colorWithRed(0.9, 0.2, 0.1, 1));
+        for (double y = 0; y < state.bounds.size.height; y += 6)
+            context.fillRect(CGRectMake(0, y, state.bounds.size.width, 3));
+    }
+};
