@@ -2,8 +2,8 @@
 // script and sixty ranked rows with their singers' pictures) as the web view
 // shows it on a 375 x 667 point screen at scale 2:
 // - building the page, its stylesheet fetched over loopback, with the
-//   pictures already decoded, and laying it out at 375 points: the 99th
-//   percentile under 15 ms;
+//   pictures already decoded in the app's picture memory cache, and laying it
+//   out at 375 points: the 99th percentile under 15 ms;
 // - one frame of scrolling the loaded page by a few points: the 99th
 //   percentile under 4 ms.
 // Each is timed on its own over 2,000 samples.
@@ -17,6 +17,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NSURLRequest.h"
 #include "platform/net/UIWebView.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
 #include "platform/net/WebPage.h"
 #include "platform/ui/UIScrollView.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,26 +58,33 @@ void BM_EventPageLayout(benchmark::State& state) {
     }
     const std::string url = standIn.baseUrl("share") + "/match/1";
     const std::string html = matchPage(standIn);
-    // The pictures the page asks for, decoded once as the image cache holds them.
-    std::map<std::string, std::shared_ptr<UIImage>> pictures;
+    // The pictures the page asks for, decoded once into the image cache's memory.
+    std::vector<std::string> pictures;
     {
         platform::HttpRequest cancel;
         auto page = platform::WebPage::build(url, html, "text/html; charset=utf-8", kWidth, cancel);
+        pictures = page->container->requestedImages();
         uint32_t seed = 1;
-        for (const std::string& picture : page->container->requestedImages())
-            pictures[picture] = platform::WebImageCoder::decode(content::PictureWriter::jpeg(80, 80, seed++));
+        for (const std::string& picture : pictures)
+            platform::WebImageCache::sharedImageCache().storeImage(
+                platform::WebImageCoder::decode(content::PictureWriter::jpeg(80, 80, seed++)), {}, picture, true,
+                false);
     }
 
     TailTiming timing(kSamples);
+    bool laidOutWithPictures = true;
     for (auto _ : state)
         timing.time([&] {
             platform::HttpRequest cancel;
             auto page = platform::WebPage::build(url, html, "text/html; charset=utf-8", kWidth, cancel);
-            for (const auto& [address, image] : pictures)
-                page->container->setImage(address, image);
-            page->layout(kWidth);
+            for (const std::string& picture : pictures)
+                laidOutWithPictures = laidOutWithPictures && page->container->hasImage(picture);
             benchmark::DoNotOptimize(page->contentHeight);
         });
+    if (pictures.empty() || !laidOutWithPictures) {
+        state.SkipWithError("the page was laid out without its cached pictures");
+        return;
+    }
     state.counters["html_kb"] = static_cast<double>(html.size()) / 1024;
     state.counters["pictures"] = static_cast<double>(pictures.size());
     timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.015, 0});

@@ -5,6 +5,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/WebDocumentView.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageDownloader.h"
 #include "platform/net/WebImageOperation.h"
 #include "platform/net/WebPage.h"
@@ -305,6 +306,8 @@ void UIWebView::loadImages() {
     auto page = m_page;
     std::weak_ptr<UIResponder> weak = weak_from_this();
     for (const std::string& url : page->container->requestedImages()) {
+        if (page->container->hasImage(url))
+            continue;
         if (WebPage::isFileUrl(url)) {
             if (WebPage::isFileUrl(page->url))
                 if (auto image = UIImage::imageWithContentsOfFile(WebPage::filePath(url)))
@@ -317,7 +320,11 @@ void UIWebView::loadImages() {
             url, 0, nullptr,
             [weak, page, url](const std::shared_ptr<UIImage>& image, const std::string&, const NSErrorPtr&) {
                 auto self = std::static_pointer_cast<UIWebView>(weak.lock());
-                if (!self || self->m_page != page || !image)
+                if (!image)
+                    return;
+                // Kept in memory only: the next page asking for it lays it out at once.
+                platform::WebImageCache::sharedImageCache().storeImage(image, {}, url, true, false);
+                if (!self || self->m_page != page)
                     return;
                 page->container->setImage(url, image);
                 self->m_picturesArrived = true;

@@ -348,6 +348,11 @@ void WebDocumentContainer::setImage(const std::string& url, std::shared_ptr<UIIm
     m_images[url] = std::move(image);
 }
 
+bool WebDocumentContainer::hasImage(const std::string& url) const {
+    std::lock_guard lock(m_imageMutex);
+    return m_images.count(url) != 0;
+}
+
 void WebDocumentContainer::drawImageTiles(CGContext& context, const UIImage& image,
                                           const litehtml::background_paint& bg) const {
     double w = bg.image_size.width > 0 ? bg.image_size.width : image.size().width;

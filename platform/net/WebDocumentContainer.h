@@ -47,6 +47,7 @@ public:
     // Pictures: the addresses the page asked for, and the ones that arrived.
     std::vector<std::string> requestedImages() const;
     void setImage(const std::string& url, std::shared_ptr<UIImage> image);
+    bool hasImage(const std::string& url) const;
 
     // What a click on an anchor reports, with the absolute address.
     std::function<void(const std::string& url)> onAnchorClick;

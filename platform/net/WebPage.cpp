@@ -2,6 +2,7 @@
 
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/net/WebScriptContext.h"
 #include "platform/net/WebTextDecoder.h"
 
@@ -99,9 +100,19 @@ std::shared_ptr<WebPage> WebPage::build(const std::string& url, const std::strin
     for (WebScriptSource& source : page->scripts)
         if (!source.src.empty())
             source.text = fetchText(source.src, allowFile, cancel).value_or("");
-    if (page->document)
+    if (page->document) {
+        page->takeCachedPictures();
         page->layout(width);
+    }
     return page;
+}
+
+void WebPage::takeCachedPictures() {
+    auto& cache = WebImageCache::sharedImageCache();
+    for (const std::string& address : container->requestedImages())
+        if (isHttpUrl(address))
+            if (auto image = cache.imageFromMemoryCache(address))
+                container->setImage(address, std::move(image));
 }
 
 void WebPage::layout(int width) {

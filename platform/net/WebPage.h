@@ -40,6 +40,9 @@ struct WebPage {
                                           const std::string& contentType, int width, const HttpRequest& cancel);
     // Lays the document out again at width (pictures that arrived change it).
     void layout(int width);
+    // Hands the page the pictures it asks for that the app's picture memory
+    // cache holds, so that they are laid out at once and never fetched.
+    void takeCachedPictures();
 
     // The text of an http(s) address, or of a file address when allowFile;
     // nothing for a failure, an error status or a body past kMaxBytes.

@@ -1,6 +1,7 @@
 #include "WebViewStandIn.h"
 
 #include "platform/net/UIWebView.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/net/WebViewLog.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UiTest.h"
@@ -105,6 +106,22 @@ TEST_F(UIWebViewTest, drawsBlocksTablesFloatsPicturesAndLinkedStyles) {
     // Text takes its own colour.
     EXPECT_TRUE(hasPixel({0, 210, 200, 50},
                          [](RGBA8 pixel) { return pixel.b > 200 && pixel.r < 60 && pixel.g < 60; }));
+}
+
+// A picture the app holds in memory is laid out with the page that asks for
+// it, before anything is fetched: here the server no longer has it.
+TEST_F(UIWebViewTest, aPictureHeldInMemoryIsLaidOutWithThePage) {
+    platform::WebImageCache::sharedImageCache().clearMemory();
+    web.put("/t/held.png", content::PictureWriter::solidPng(30, 30, 0x00ffff), "image/png");
+    const std::string page = "<html><body style=\"margin:0\"><img src=\"/t/held.png\" style=\"display:block\">"
+                             "<div style=\"height:20px; background:#ff0000\"></div></body></html>";
+    open("/t/first.html", page);
+    ASSERT_TRUE(waitForColor({10, 10}, kCyan));
+    web.put("/t/held.png", "", "image/png", 404);
+    open("/t/second.html", page);
+    EXPECT_EQ(view->scrollView().contentSize().height, 50);
+    expectColor(at(10, 10), kCyan);
+    expectColor(at(10, 40), kRed);
 }
 
 TEST_F(UIWebViewTest, readsPagesInTheirDeclaredCharset) {
