@@ -201,9 +201,12 @@ static void BM_StorePurchaseAgainstBareCurl(benchmark::State& state) {
         LoginManager::defaultManager().fetchRemainQCValue();
         loop.runUntil(
             [&] {
-                // The seeded balance is above 0, so 0 means the answer has not come yet.
+                // The seeded balance is above 0, so 0 means the answer has not come yet. Once a
+                // timing has left a balance, the label waits for it: else this fetch would still be
+                // under way during the next timing and share the service with it.
                 const int64_t balance = LoginManager::defaultManager().qcCount();
-                return screen->paymentIndex() == -1 && balance > 0 && coins() == std::to_string(balance);
+                return screen->paymentIndex() == -1 && balance > 0 && coins() == std::to_string(balance) &&
+                       (known < 0 || balance == known);
             },
             10);
         if (known < 0)
@@ -218,9 +221,12 @@ static void BM_StorePurchaseAgainstBareCurl(benchmark::State& state) {
             },
             // The bare receipt is credited too, so the next purchase starts from its balance.
             [&] { known = bareRequests(++serial); });
-        // The success alert of the purchase goes before the next tap.
+        // The success alert of the purchase goes, and the screen is drawn without it, before the
+        // next tap: a person taps a pack on a settled screen, not within the frame that takes the
+        // last alert away.
         loop.runUntil([&] { return screen->paymentIndex() == -1; }, 10);
         platform::AlertStack::shared().reset();
+        platform::Compositor::shared().renderFrameNow();
     }
     timing.reportAgainstGoal(state, "purchase", "bare", 1.3);
 }

@@ -158,9 +158,13 @@ void VLStorePaymentObserver::verify(const SKPaymentTransaction& transaction, siz
         VLRechargePacks::packs()[packIndex], transaction.transactionReceipt,
         transaction.transactionIdentifier, customerId,
         [weak, settle](const std::string&) {
+            if (!weak.lock())
+                return;
+            // The person waits for the new balance, not for the queue's and the table's
+            // bookkeeping: the request leaves first.
+            LoginManager::defaultManager().fetchRemainQCValue();
             if (!settle(true))
                 return;
-            LoginManager::defaultManager().fetchRemainQCValue();
             weak.lock()->tell(VLStorePaymentEvent::Kind::Credited);
         },
         [weak, settle](const NSErrorPtr& error) {
