@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 class CGContext;
@@ -9,8 +12,10 @@ typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace platform {
 
-// Device pixels a layer's drawing is kept in between frames; the surface is
-// reused while the size stays the same.
+// Device pixels a layer's drawing is kept in between frames. The memory is
+// kept too while the pixels change size or move: a screen swiped away shows
+// a part of itself a pixel taller or narrower on each frame, and fresh
+// memory for each would be touched page by page again.
 class KeptPixels {
 public:
     KeptPixels() = default;
@@ -37,7 +42,22 @@ public:
     bool redrawPart(const std::vector<Box>& boxes, double scale, const cairo_matrix_t& placed,
                     const std::function<void(CGContext&)>& draw);
 
+    // The kept pixels become width x height, pixel (x, y) holding what pixel
+    // (x + dx, y + dy) held; the pixels that held nothing before are left
+    // for a redrawPart. False, keeping nothing, when nothing is kept or no
+    // room can be made.
+    bool shift(int dx, int dy, int width, int height);
+
 private:
+    // Room for width x height pixels, keeping none of the old ones.
+    bool reserve(int width, int height);
+    // The surface over the first width x height pixels of the room.
+    bool wrap(int width, int height);
+    void release();
+
+    std::unique_ptr<uint32_t[]> m_room;
+    size_t m_capacity = 0; // pixels
+    int m_roomWidth = 0, m_roomHeight = 0; // the room's rows are m_roomWidth pixels apart
     cairo_surface_t* m_surface = nullptr;
 };
 

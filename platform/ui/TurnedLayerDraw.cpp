@@ -132,7 +132,8 @@ bool TurnedLayerDraw::Placement::holds(const Placement& other) const {
 }
 
 // A screen swiped away shows less of itself on each frame: the pixels kept
-// of the larger part serve, brought up to date where its tree changed.
+// of the larger part serve, brought up to date where its tree changed. A
+// part they do not hold takes them along (moveTo).
 bool TurnedLayerDraw::draw(CGContext& context, const CALayer& layer, CGRect extent, Moment moment,
                            const std::function<void(CGContext&)>& draw) {
     if (!isTurned(context) || CGRectIsEmpty(extent))
@@ -143,12 +144,14 @@ bool TurnedLayerDraw::draw(CGContext& context, const CALayer& layer, CGRect exte
     if (placement->width == 0)
         return true;
     const bool clockMoved = !sameMoment(m_moment, moment.at);
-    if (!m_kept || !m_kept->holds(*placement) || (clockMoved && moment.ownDrawing))
+    std::vector<KeptPixels::Box> uncovered;
+    if (!m_kept || (clockMoved && moment.ownDrawing) ||
+        (!m_kept->holds(*placement) && !moveTo(*placement, uncovered)))
         m_damage.all();
     auto animated = moment.at ? UprightDamage::animatedBelow(layer) : std::vector<CGRect>{};
     // A change made while the tree draws is left for the next draw.
     auto region = m_damage.take(layer, clockMoved, animated);
-    const bool drawn = region ? renderPart(*region, draw) : render(*placement, draw);
+    const bool drawn = region ? renderPart(*region, uncovered, draw) : render(*placement, draw);
     if (!drawn) {
         m_damage.all();
         return false;
@@ -174,10 +177,38 @@ bool TurnedLayerDraw::render(const Placement& placement, const std::function<voi
     return m_kept.has_value();
 }
 
+// A screen swiped away on a turn about a point far below shows a part of
+// itself a pixel narrower and a pixel taller on each frame: the kept pixels
+// move to the new part, and only the pixels it adds are drawn, not all.
+bool TurnedLayerDraw::moveTo(const Placement& placement, std::vector<KeptPixels::Box>& uncovered) {
+    const Placement& kept = *m_kept;
+    if (placement.scale != kept.scale)
+        return false;
+    const int dx = static_cast<int>(placement.left - kept.left), dy = static_cast<int>(placement.top - kept.top);
+    if (!m_pixels.shift(dx, dy, placement.width, placement.height)) {
+        m_kept.reset();
+        return false;
+    }
+    // The kept part, in the new part's pixels, and the bands around it.
+    const int x0 = std::clamp(-dx, 0, placement.width), x1 = std::clamp(kept.width - dx, x0, placement.width);
+    const int y0 = std::clamp(-dy, 0, placement.height), y1 = std::clamp(kept.height - dy, y0, placement.height);
+    const KeptPixels::Box bands[] = {{0, 0, placement.width, y0},
+                                     {0, y1, placement.width, placement.height - y1},
+                                     {0, y0, x0, y1 - y0},
+                                     {x1, y0, placement.width - x1, y1 - y0}};
+    for (const KeptPixels::Box& band : bands)
+        if (band.width > 0 && band.height > 0)
+            uncovered.push_back(band);
+    m_kept = placement;
+    return true;
+}
+
 // The kept pixels under the region (in the layer's user space), in whole
-// pixels: the union of its rectangles, not their bounding box, as things
-// moving side by side (bubbles in lanes) would span most of the drawing.
+// pixels, and the uncovered boxes: the union of its rectangles, not their
+// bounding box, as things moving side by side (bubbles in lanes) would span
+// most of the drawing.
 bool TurnedLayerDraw::renderPart(const std::vector<CGRect>& region,
+                                 const std::vector<KeptPixels::Box>& uncovered,
                                  const std::function<void(CGContext&)>& draw) {
     const Placement& kept = *m_kept;
     auto pixel = [&](double points, double origin, int size, double (*round)(double)) {
@@ -193,6 +224,10 @@ bool TurnedLayerDraw::renderPart(const std::vector<CGRect>& region,
             const cairo_rectangle_int_t box{x0, y0, x1 - x0, y1 - y0};
             cairo_region_union_rectangle(pixels, &box);
         }
+    }
+    for (const KeptPixels::Box& box : uncovered) {
+        const cairo_rectangle_int_t r{box.x, box.y, box.width, box.height};
+        cairo_region_union_rectangle(pixels, &r);
     }
     std::vector<KeptPixels::Box> boxes(static_cast<size_t>(cairo_region_num_rectangles(pixels)));
     m_pixelsLastDrawn = 0;

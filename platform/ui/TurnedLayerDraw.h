@@ -86,7 +86,12 @@ private:
     // None for a part too large; an empty one when no part shows.
     std::optional<Placement> placementFor(CGContext& context, CGRect extent) const;
     bool render(const Placement& placement, const std::function<void(CGContext&)>& draw);
-    bool renderPart(const std::vector<CGRect>& region, const std::function<void(CGContext&)>& draw);
+    // Moves the kept pixels to a part they do not hold, at the same scale,
+    // giving the boxes of the part they leave to draw. False when they cannot
+    // move.
+    bool moveTo(const Placement& placement, std::vector<KeptPixels::Box>& uncovered);
+    bool renderPart(const std::vector<CGRect>& region, const std::vector<KeptPixels::Box>& uncovered,
+                    const std::function<void(CGContext&)>& draw);
 
     KeptPixels m_pixels;
     std::optional<Placement> m_kept;

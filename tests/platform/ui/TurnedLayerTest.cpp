@@ -215,6 +215,46 @@ TEST_F(TurnedLayerTest, redrawingPartOfATurnedViewShowsWhatAWholeRedrawShows) {
     }
 }
 
+// A screen swiped away turns about a point far below it: each frame shows
+// a part of it that grew or moved a little. The kept upright pixels move
+// with the part, so a frame draws only the pixels that came into view and
+// what changed, and shows what a whole redraw shows.
+TEST_F(TurnedLayerTest, aTurnThatBringsMoreIntoViewDrawsOnlyWhatCameIntoView) {
+    // Past every edge of the screen, so that the part in view moves on every side.
+    auto screen = coloredView(CGRectMake(-40, -30, 400, 720), UIColor::blueColor());
+    for (int i = 0; i < 8; ++i)
+        screen->addSubview(coloredView(CGRectMake(10 + 45 * i, 5 + 88 * i, 40, 60),
+                                       UIColor::colorWithHue(i / 8.0, 0.7, 0.9, 1)));
+    auto label = std::make_shared<UILabel>(CGRectMake(30, 300, 300, 30));
+    label->setText("第一行 turning");
+    screen->addSubview(label);
+    window->addSubview(screen);
+    // About (W / 2, H + 2W) of the screen, as a swipe turns it; from its centre.
+    const CGPoint pivot = CGPointMake(0, 720 + 2 * 400 - 360);
+    auto turnedBy = [&](double angle) {
+        CGAffineTransform t = CGAffineTransformMakeTranslation(pivot.x, pivot.y);
+        t = CGAffineTransformRotate(t, angle);
+        return CGAffineTransformTranslate(t, -pivot.x, -pivot.y);
+    };
+    screen->setTransform(turnedBy(0.01));
+    frame();
+    const int64_t whole = platform::TurnedLayerDraw::of(*screen->layer()).pixelsLastDrawn();
+    ASSERT_GT(whole, 0);
+    const double angles[] = {0.012, 0.02, 0.05, 0.049, 0.03, -0.01, -0.04, -0.03};
+    for (size_t i = 0; i < std::size(angles); ++i) {
+        SCOPED_TRACE("angle " + std::to_string(angles[i]));
+        screen->setTransform(turnedBy(angles[i]));
+        if (i == 3)
+            label->setText("第二行 turned");
+        std::vector<RGBA8> shown = pixelsOf(*frame());
+        const int64_t pixels = platform::TurnedLayerDraw::of(*screen->layer()).pixelsLastDrawn();
+        EXPECT_LT(pixels, whole / 2);
+        platform::TurnedLayerDraw::forget(*screen->layer());
+        platform::Compositor::shared().damageAll();
+        expectSamePixels(shown, *frame());
+    }
+}
+
 // A shadow is blurred from all its layer draws: a change touching the
 // shadow redraws the shadowed layer whole, not the part the change covers.
 TEST_F(TurnedLayerTest, aChangeBesideAShadowRedrawsTheWholeShadow) {
