@@ -2,9 +2,15 @@
 // its centre far below, the picture row with nine barrage bubbles in flight,
 // both menu bars and the lyric strip of a playing work, the singer card under
 // it, on a 375 x 667 point window at scale 2, the whole window damaged (the
-// turn moves every pixel). Each frame turns the screen a little further, moves
-// the clock a sixtieth of a second and renders, timed on its own over 3,000
-// frames: the 99th percentile under 8 ms.
+// turn moves every pixel). Each frame turns the screen a little further,
+// damages the whole window and moves the clock a sixtieth of a second, whose
+// tick renders, timed on its own over 3,000 frames: the 99th percentile under
+// 8 ms.
+//
+// One frame a step, as on the device: the clock's own frame is the
+// whole-window frame. What the timers of that moment change after it shows
+// in the next frame. A step whose sum of sixtieths falls a hair short of the
+// tick renders its frame at once instead.
 #include "base/Tools/CAppInfo.h"
 #include "base/VLConfig.h"
 #include "base/db/ConfigDBManager.h"
@@ -25,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -81,6 +88,12 @@ void BM_PlayCentreSwipeFrame(benchmark::State& state) {
         return;
     }
     auto barrage = screen->imgPlayerView()->barrageView();
+    // The screen's own request for the work's barrage lands a moment after the
+    // work starts; landing later, it would replace the comments set here.
+    if (!loop.runUntil([&] { return !barrage->dataArray().empty(); }, 30)) {
+        state.SkipWithError("the work's barrage did not arrive");
+        return;
+    }
     barrage->setDataArray(nlohmann::json::array());
     barrage->stop();
     nlohmann::json comments = nlohmann::json::array();
@@ -97,10 +110,13 @@ void BM_PlayCentreSwipeFrame(benchmark::State& state) {
             screen->showPlayerMenuAuto();
             angle = angle > 0.4 ? 0 : angle + 0.002;
             screen->transformRotate(angle);
+            auto& compositor = platform::Compositor::shared();
+            const uint64_t framesBefore = compositor.frameCount();
+            compositor.damageAll();
             stage.clock->advance(kFrameSeconds);
             loop.runPending();
-            platform::Compositor::shared().damageAll();
-            PhoneStage::renderFrame();
+            if (compositor.frameCount() == framesBefore)
+                PhoneStage::renderFrame();
         });
     }
     screen->closeView();
