@@ -83,6 +83,9 @@ TEST_F(FriendsFeedTest, theGenderEntriesAndTheirValues) {
                  {2, "只看男生", "s_fd_male", 1},
                  {3, "保密", "s_fd_secret", 0}};
     auto screen = open();
+    // The button sits in the table's header, which the feed's answer makes anew:
+    // tap it once the feed is shown, as a user would.
+    ASSERT_TRUE(answered(screen, 1));
     tap(*screen->filterBtn());
     ASSERT_TRUE(screen->filterView());
     for (const auto& c : cases) {
