@@ -182,12 +182,16 @@ static std::string withoutDotSegments(const std::string& path) {
 }
 
 std::string WebDocumentContainer::resolve(const std::string& reference) const {
+    return resolveAgainst(m_baseUrl, reference);
+}
+
+std::string WebDocumentContainer::resolveAgainst(const std::string& base, const std::string& reference) {
     if (reference.empty())
-        return m_baseUrl;
+        return base;
     litehtml::url ref(reference);
     if (ref.has_scheme())
         return reference;
-    litehtml::url joined = litehtml::resolve(litehtml::url(m_baseUrl), ref);
+    litehtml::url joined = litehtml::resolve(litehtml::url(base), ref);
     return litehtml::url(joined.scheme(), joined.authority(), withoutDotSegments(joined.path()),
                          joined.query(), joined.fragment())
         .string();
@@ -312,15 +316,23 @@ void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const liteht
 void WebDocumentContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {
     if (!src || !*src)
         return;
-    std::string url =
-        (baseurl && *baseurl) ? WebDocumentContainer(baseurl, 0, {}).resolve(src) : resolve(src);
+    std::string url = imageUrl(src, baseurl ? baseurl : "");
     std::lock_guard lock(m_imageMutex);
     m_requestedImages.insert(url);
 }
 
+std::string WebDocumentContainer::imageUrl(const std::string& src, const std::string& baseurl) const {
+    std::string key = baseurl + '\n' + src;
+    std::lock_guard lock(m_imageMutex);
+    auto [kept, added] = m_imageUrls.try_emplace(std::move(key));
+    if (added)
+        kept->second = baseurl.empty() ? resolve(src) : resolveAgainst(baseurl, src);
+    return kept->second;
+}
+
 std::shared_ptr<UIImage> WebDocumentContainer::imageFor(const std::string& src,
                                                         const std::string& baseurl) const {
-    std::string url = baseurl.empty() ? resolve(src) : WebDocumentContainer(baseurl, 0, {}).resolve(src);
+    std::string url = imageUrl(src, baseurl);
     std::lock_guard lock(m_imageMutex);
     auto found = m_images.find(url);
     return found == m_images.end() ? nullptr : found->second;
@@ -460,8 +472,11 @@ void WebDocumentContainer::set_caption(const litehtml::tchar_t* caption) {
 }
 
 void WebDocumentContainer::set_base_url(const litehtml::tchar_t* base_url) {
-    if (base_url && *base_url)
-        m_baseUrl = resolve(base_url);
+    if (!base_url || !*base_url)
+        return;
+    m_baseUrl = resolve(base_url);
+    std::lock_guard lock(m_imageMutex);
+    m_imageUrls.clear();
 }
 
 void WebDocumentContainer::link(const std::shared_ptr<litehtml::document>& doc,
@@ -497,7 +512,7 @@ void WebDocumentContainer::import_css(litehtml::tstring& text, const litehtml::t
     text.clear();
     if (!m_fetch || m_importDepth >= kMaxImportDepth)
         return;
-    std::string absolute = baseurl.empty() ? resolve(url) : WebDocumentContainer(baseurl, 0, {}).resolve(url);
+    std::string absolute = baseurl.empty() ? resolve(url) : resolveAgainst(baseurl, url);
     ++m_importDepth;
     if (auto fetched = m_fetch(absolute)) {
         text = *fetched;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CGContext;
@@ -40,6 +41,8 @@ public:
     const std::string& caption() const { return m_caption; }
     const std::vector<WebScriptSource>& scripts() const { return m_scripts; }
     std::string resolve(const std::string& reference) const;
+    // reference made absolute against base, as a browser does.
+    static std::string resolveAgainst(const std::string& base, const std::string& reference);
     void setViewportWidth(int width) { m_viewportWidth = width; }
     // Stylesheets are only fetched while parsing; the builder drops the fetch after it.
     void setStylesheetFetch(StylesheetFetch fetch) { m_fetch = std::move(fetch); }
@@ -93,6 +96,8 @@ private:
     };
 
     std::shared_ptr<UIImage> imageFor(const std::string& src, const std::string& baseurl) const;
+    // The absolute address of a picture, kept: every layout pass asks for each picture's size.
+    std::string imageUrl(const std::string& src, const std::string& baseurl) const;
     void applyClips(CGContext& context) const;
     void drawImageTiles(CGContext& context, const UIImage& image, const litehtml::background_paint& bg) const;
 
@@ -105,6 +110,8 @@ private:
     mutable std::mutex m_imageMutex;
     std::set<std::string> m_requestedImages;
     std::map<std::string, std::shared_ptr<UIImage>> m_images;
+    // By base and reference; under m_imageMutex, emptied when the base changes.
+    mutable std::unordered_map<std::string, std::string> m_imageUrls;
     int m_importDepth = 0;
 };
 

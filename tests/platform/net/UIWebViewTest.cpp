@@ -124,6 +124,20 @@ TEST_F(UIWebViewTest, aPictureHeldInMemoryIsLaidOutWithThePage) {
     expectColor(at(10, 40), kRed);
 }
 
+// A picture's address is relative to the page's base, a background's to its
+// stylesheet: one name in both places names two pictures.
+TEST_F(UIWebViewTest, pictureAddressesResolveAgainstTheBaseOrTheirStylesheet) {
+    web.put("/t/page/p.png", content::PictureWriter::solidPng(20, 20, 0x00ffff), "image/png");
+    web.put("/t/css/p.png", content::PictureWriter::solidPng(20, 20, 0xffff00), "image/png");
+    web.put("/t/css/look.css", ".back { height: 20px; background: url(p.png) repeat; }", "text/css");
+    open("/t/other/doc.html",
+         "<html><head><base href=\"/t/page/\"><link rel=stylesheet href=\"/t/css/look.css\"></head>"
+         "<body style=\"margin:0\"><img src=\"p.png\" style=\"display:block; width:20px; height:20px\">"
+         "<div class=back></div></body></html>");
+    EXPECT_TRUE(waitForColor({10, 10}, kCyan));
+    EXPECT_TRUE(waitForColor({10, 30}, kYellow));
+}
+
 TEST_F(UIWebViewTest, readsPagesInTheirDeclaredCharset) {
     // "澜韵" in GB18030, declared by the page itself and again by the header alone.
     const std::string gb = "\xC0\xBD\xD4\xCF";
