@@ -101,6 +101,16 @@ void BM_PlayCentreSwipeFrame(benchmark::State& state) {
         comments.push_back({{"content", "%E5%A5%BD%E5%90%AC%20" + std::to_string(i)}, {"avatar", ""}});
     barrage->setDataArray(comments);
     screen->showPlayerMenuAuto();
+    // A swipe starts on a screen already shown: a second of it upright first,
+    // so that the timed frames find its pictures, texts and lyric drawn at
+    // their sizes once, as they are on the device when the finger moves.
+    for (int frame = 0; frame < 60; ++frame) {
+        keepNineFlying(*barrage);
+        screen->showPlayerMenuAuto();
+        stage.clock->advance(kFrameSeconds);
+        loop.runPending();
+    }
+    PhoneStage::renderFrame();
 
     double angle = 0;
     TailTiming timing(kFrames);
