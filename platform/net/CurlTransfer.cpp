@@ -50,12 +50,7 @@ CurlTransfer::CurlTransfer(const HttpTransfer& transfer, std::shared_ptr<const H
     : m_transfer(transfer), m_request(std::move(request)), m_options(std::move(options)) {}
 
 CurlTransfer::~CurlTransfer() {
-    if (m_upload)
-        std::fclose(m_upload);
-    if (m_download)
-        std::fclose(m_download);
-    if (!m_partPath.empty())
-        std::remove(m_partPath.c_str());
+    releaseFiles();
     curl_mime_free(m_mime);
     curl_slist_free_all(m_headers);
     curl_slist_free_all(m_resolve);
@@ -193,6 +188,26 @@ int CurlTransfer::openDownload() {
 }
 
 HttpResult CurlTransfer::finish(int code) {
+    HttpResult result = outcome(code);
+    // Every effect on files is over before the answer leaves: a caller that
+    // starts again at once finds no upload held open and no part file left.
+    releaseFiles();
+    return result;
+}
+
+void CurlTransfer::releaseFiles() {
+    if (m_upload)
+        std::fclose(m_upload);
+    m_upload = nullptr;
+    if (m_download)
+        std::fclose(m_download);
+    m_download = nullptr;
+    if (!m_partPath.empty())
+        std::remove(m_partPath.c_str());
+    m_partPath.clear();
+}
+
+HttpResult CurlTransfer::outcome(int code) {
     HttpResult result;
     if (m_curl && code == CURLE_OK) {
         curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.response.status);

@@ -30,6 +30,9 @@ public:
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
+    // Runs the transfer. On return its files are settled (the upload closed,
+    // a download kept or its part file removed); the handle is freed with
+    // the object, so the result can be passed on before that.
     HttpResult run();
 
 private:
@@ -38,6 +41,8 @@ private:
     int openDownload();
     void configureResolve();
     HttpResult finish(int code);
+    HttpResult outcome(int code);
+    void releaseFiles();
     int onProgress(double done, double total);
 
     static size_t onWrite(char* data, size_t size, size_t count, void* self);

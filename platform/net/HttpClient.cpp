@@ -31,7 +31,10 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpTransfer transfer, Completion
     }
     TransferWorkers::shared().run([this, transfer = std::move(transfer), completion = std::move(completion),
                                    request, options = std::move(options)]() mutable {
-        HttpResult result = CurlTransfer(transfer, request, std::move(options)).run();
+        // The handle is freed after the answer is on its way to the main
+        // queue: nobody waits for libcurl's tidying up.
+        CurlTransfer curl(transfer, request, std::move(options));
+        HttpResult result = curl.run();
         bool reportEnd = !result.error;
         DispatchQueue::main()->async(
             [this, request, result = std::move(result), completion = std::move(completion), reportEnd] {
