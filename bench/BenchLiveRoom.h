@@ -9,7 +9,8 @@
 
 class BenchRoom : public VLLiveRoomViewController {
 public:
-    BenchRoom() : VLLiveRoomViewController("8866") {}
+    static constexpr const char* kRoomId = "8866";
+    BenchRoom() : VLLiveRoomViewController(kRoomId) {}
     void fetchEnterRoom() override {
         enterSucceeded({{"status", 1}, {"roomname", "Bench"}, {"msg", stringEncode("欢迎来到星河唱吧")}});
     }

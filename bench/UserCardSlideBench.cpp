@@ -1,12 +1,17 @@
 // A member's card sliding up over the live room on a 375 x 667 point screen
 // at scale 2: each frame of the 0.35-s slide (the dimmed layer, the panel, the
-// photo loaded and its blurred copy fading in) is timed on its own, p99 under
-// 4 ms. The blur itself is made on the global pool, outside the frames.
+// photo loaded and its blurred copy fading in) is timed on its own, every one
+// under 4 ms, the first slide's included. The blur itself is made on the
+// global pool, outside the frames. The room's heartbeat goes to an in-process
+// stand-in that has the member in the room, as the service would: unanswered,
+// it would put the network alert up over the room once its retries ran out.
 #include "base/VLChatMsgInfo.h"
 #include "bench/BenchLiveRoom.h"
 #include "bench/PhoneStage.h"
+#include "bench/StandInSession.h"
 #include "bench/TailTiming.h"
 #include "devservice/content/PictureWriter.h"
+#include "devservice/server/LocalStandIn.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
 #include "platform/ui/UINavigationController.h"
@@ -14,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <memory>
@@ -25,6 +31,7 @@ namespace {
 constexpr int kSlides = 100;
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr const char* kPhoto = "http://image.lyrano.test/head/bench-card.jpg";
+constexpr const char* kViewer = "10001";
 
 std::shared_ptr<VLChatMsgInfo> member() {
     return VLChatMsgInfo::initWithUserDict({{"uid", 20002},
@@ -36,7 +43,24 @@ std::shared_ptr<VLChatMsgInfo> member() {
                                             {"role", 0}});
 }
 
+// The viewer signed in and present in the bench room, so that its heartbeats are answered.
+void enterAtStandIn(devservice::LocalStandIn& standIn) {
+    routeToStandIn(standIn.service());
+    signInAtStandIn(standIn.service(), kViewer);
+    standIn.service().state().withDatabase([](sqlite3* db) {
+        const std::string presence = std::string("INSERT OR REPLACE INTO live_presence (rid, uid, last) VALUES (") +
+                                     BenchRoom::kRoomId + ", '" + kViewer + "', strftime('%s', 'now'))";
+        sqlite3_exec(db, presence.c_str(), nullptr, nullptr, nullptr);
+    });
+}
+
 void BM_UserCardSlideFrame(benchmark::State& state) {
+    devservice::LocalStandIn standIn;
+    if (!standIn.started()) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    enterAtStandIn(standIn);
     PhoneStage stage;
     const std::string bytes = content::PictureWriter::jpeg(160, 160, 7);
     platform::WebImageCache::sharedImageCache().storeImage(platform::WebImageCoder::decode(bytes), bytes, kPhoto,
@@ -68,7 +92,7 @@ void BM_UserCardSlideFrame(benchmark::State& state) {
     }
     room->destroy();
     stage.window->setRootViewController(nullptr);
-    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.004, 0});
+    timing.reportAgainstGoal(state, "ms", 1e3, {0, 0.004, 0.004});
 }
 BENCHMARK(BM_UserCardSlideFrame)->Iterations(kSlides)->Unit(benchmark::kMillisecond);
 
