@@ -377,6 +377,12 @@ KeptBackdrop::Use Compositor::planBackdrop(const std::vector<CALayer*>& roots, b
     return m_backdrop.plan(roots, changed, known, now, region);
 }
 
+void Compositor::reserveBackdrop() {
+    const DeviceProfile& profile = UIScreen::mainScreen().profile();
+    m_backdrop.reserve(static_cast<int>(std::lround(profile.pixelSize().width)),
+                       static_cast<int>(std::lround(profile.pixelSize().height)));
+}
+
 void Compositor::reset() {
     m_backdrop.release();
     m_windows.clear();

@@ -58,6 +58,9 @@ public:
     // changed since (then that frame is presented again).
     void renderFrameNow();
     uint64_t frameCount() const { return m_frames; }
+    // Before a sheet slides over a still screen: the memory that keeps the
+    // screen's pixels below it is made now rather than in a frame of the slide.
+    void reserveBackdrop();
 
     // Everything back to the start (tests).
     void reset();

@@ -142,8 +142,23 @@ bool KeptBackdrop::holds(const std::vector<CGRect>& region) const {
     });
 }
 
-void KeptBackdrop::keep(cairo_surface_t* screen) {
-    const int width = cairo_image_surface_get_width(screen), height = cairo_image_surface_get_height(screen);
+// Pixels already made at this size may be kept ones: they stay as they are.
+void KeptBackdrop::reserve(int width, int height) {
+    if (m_pixels && cairo_image_surface_get_width(m_pixels) == width &&
+        cairo_image_surface_get_height(m_pixels) == height)
+        return;
+    drop();
+    if (!makePixels(width, height))
+        return;
+    cairo_surface_flush(m_pixels);
+    std::memset(cairo_image_surface_get_data(m_pixels), 0,
+                static_cast<size_t>(cairo_image_surface_get_stride(m_pixels)) * static_cast<size_t>(height));
+    cairo_surface_mark_dirty(m_pixels);
+}
+
+// The surface for the pixels at this size, made unless it is there; false
+// (and nothing held) when it cannot be made.
+bool KeptBackdrop::makePixels(int width, int height) {
     if (m_pixels &&
         (cairo_image_surface_get_width(m_pixels) != width || cairo_image_surface_get_height(m_pixels) != height)) {
         cairo_surface_destroy(m_pixels);
@@ -151,7 +166,16 @@ void KeptBackdrop::keep(cairo_surface_t* screen) {
     }
     if (!m_pixels)
         m_pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(m_pixels) != CAIRO_STATUS_SUCCESS ||
+    if (cairo_surface_status(m_pixels) != CAIRO_STATUS_SUCCESS) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void KeptBackdrop::keep(cairo_surface_t* screen) {
+    const int width = cairo_image_surface_get_width(screen), height = cairo_image_surface_get_height(screen);
+    if (!makePixels(width, height) ||
         cairo_image_surface_get_stride(m_pixels) != cairo_image_surface_get_stride(screen)) {
         release();
         return;

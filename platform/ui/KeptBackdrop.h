@@ -42,6 +42,10 @@ public:
     // Forgets the pixels; release also gives back their memory.
     void drop();
     void release();
+    // Makes the memory for a screen of width x height device pixels now and
+    // writes it once, so that the frame that first keeps pixels does not
+    // take a fault on every page of it. The memory stays until release.
+    void reserve(int width, int height);
 
     // While the planned frame is drawn onto screen: the pixels kept are put
     // back at once; layers drawn before the first changing one are left out
@@ -64,6 +68,7 @@ private:
     bool drawnStraightBelow(const CALayer& first) const;
     void markDrawnBefore(const std::vector<CALayer*>& roots, const CALayer& first);
     bool holds(const std::vector<CGRect>& region) const;
+    bool makePixels(int width, int height);
     void keep(cairo_surface_t* screen);
     void putBack(cairo_surface_t* screen) const;
 

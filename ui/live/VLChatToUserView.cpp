@@ -9,6 +9,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/net/UIButton+WebCache.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -237,11 +238,32 @@ void VLChatToUserView::showInView(const std::shared_ptr<UIView>& view) {
     if (!view)
         return;
     view->addSubview(std::static_pointer_cast<UIView>(shared_from_this()));
+    prepareToSlide();
     auto self = std::static_pointer_cast<VLChatToUserView>(shared_from_this());
     UIView::animateWithDuration(kSlideSeconds, [self] {
         self->m_backgroundView->setAlpha(kDimAlpha);
         setTop(*self->m_alertBGView, height(*self) - kPanelHeight);
     });
+}
+
+// The card is laid out and drawn, and the memory that keeps the room's pixels
+// below the sliding panel is made, before the slide starts: its frames then
+// only move and blend what is drawn, and none of them takes the first draw of
+// the texts or the faults of fresh pages.
+void VLChatToUserView::prepareToSlide() {
+    layoutIfNeeded();
+    displayShownLayers(*layer());
+    platform::Compositor::shared().reserveBackdrop();
+}
+
+// As a frame draws them: a hidden or transparent layer's tree is left for
+// the frame that shows it.
+void VLChatToUserView::displayShownLayers(CALayer& layer) {
+    if (layer.isHidden() || layer.opacity() <= 0)
+        return;
+    layer.displayIfNeeded();
+    for (const auto& sublayer : layer.sublayers())
+        displayShownLayers(*sublayer);
 }
 
 void VLChatToUserView::dismiss() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class CALayer;
 class UIButton;
 class UIImage;
 class UIImageView;
@@ -71,6 +72,8 @@ private:
     void photoLoaded(const std::shared_ptr<UIImage>& photo);
     void showBlurredPhoto(const std::shared_ptr<UIImage>& blurred);
     void forward(void (VLChatToUserViewDelegate::*action)(VLChatToUserView&));
+    void prepareToSlide();
+    static void displayShownLayers(CALayer& layer);
 
     std::weak_ptr<VLChatToUserViewDelegate> m_delegate;
     std::shared_ptr<VLChatMsgInfo> m_chatMsgInfo;

@@ -1,6 +1,7 @@
 #include "UiTest.h"
 #include "WholeDraw.h"
 
+#include "platform/ui/Compositor.h"
 #include "platform/ui/UILabel.h"
 
 #include <cmath>
@@ -133,6 +134,17 @@ TEST_F(KeptBackdropTest, anOpaqueSheetSlidingOffUncoversTheStillScreenWhole) {
         sheet->setFrame(CGRectMake(0, 600, 375, 190));
     });
     expectFramesAsAWholeDrawShows([](int) {}, 20);
+}
+
+// The memory for the kept pixels made before the slide, and asked for again
+// while pixels are kept in it, changes nothing a frame shows.
+TEST_F(KeptBackdropTest, memoryReservedBeforeAndDuringTheSlideChangesNoFrame) {
+    platform::Compositor::shared().reserveBackdrop();
+    showCard(UIColor::colorWithWhite(0.1, 0.6));
+    expectFramesAsAWholeDrawShows([](int step) {
+        if (step % 5 == 4)
+            platform::Compositor::shared().reserveBackdrop();
+    });
 }
 
 // A small view moving over the still screen damages only where it was and
