@@ -172,6 +172,47 @@ PictureResampler::Copy PictureResampler::copy(cairo_surface_t* source, int width
     return {copy, part.x0, part.y0};
 }
 
+// The copy is made outside the lock: a frame drawing another picture on
+// the main thread meanwhile does not wait for it.
+void PictureResampler::keep(cairo_surface_t* source, int width, int height) {
+    if (!source || width <= 0 || height <= 0)
+        return;
+    const Part whole{0, 0, width, height};
+    const KeptCopies::Size size{width, height};
+    auto keptWhole = [&](KeptCopies& copies) {
+        return std::any_of(copies.kept.begin(), copies.kept.end(),
+                           [&](const KeptCopies::Kept& k) { return k.size == size && holds(k.part, whole); });
+    };
+    {
+        std::lock_guard<std::mutex> lock(keptMutex());
+        KeptCopies* copies = keptOn(source);
+        if (!copies || keptWhole(*copies))
+            return;
+    }
+    cairo_surface_t* copy = resample(source, width, height, whole);
+    if (!copy)
+        return;
+    std::lock_guard<std::mutex> lock(keptMutex());
+    KeptCopies* copies = keptOn(source);
+    if (!copies || keptWhole(*copies)) {
+        cairo_surface_destroy(copy);
+        return;
+    }
+    std::erase_if(copies->kept, [&](const KeptCopies::Kept& k) {
+        if (k.size == size)
+            cairo_surface_destroy(k.surface);
+        return k.size == size;
+    });
+    copies->asked.push_front(size);
+    if (copies->asked.size() > kAsksRemembered)
+        copies->asked.pop_back();
+    copies->kept.push_front({size, whole, copy});
+    if (copies->kept.size() > kMostKept) {
+        cairo_surface_destroy(copies->kept.back().surface);
+        copies->kept.pop_back();
+    }
+}
+
 // The copy's pixel (i, j) samples the picture at ((i + 1/2) W / width,
 // (j + 1/2) H / height). The transform is a pure scale and the part's
 // corner an integer offset, so the sample positions of a part are computed

@@ -43,6 +43,12 @@ public:
     // more of it. No surface when no copy can be made. Safe from any thread.
     static Copy copy(cairo_surface_t* source, int width, int height, const Part& shown);
 
+    // The whole copy of width x height made and kept now, as an ask made a
+    // second time keeps it: a picture about to show at a known size is then
+    // resampled where it is made (a worker) rather than in the frames that
+    // first draw it. Safe from any thread.
+    static void keep(cairo_surface_t* source, int width, int height);
+
     // part of the picture (an ARGB32 or RGB24 image surface) resampled to
     // width x height, as a new ARGB32 surface the caller owns; null when the
     // part is empty or outside, or the picture cannot be read.

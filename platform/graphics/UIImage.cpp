@@ -4,6 +4,7 @@
 #include "platform/graphics/BoxBlur.h"
 #include "platform/graphics/GraphicsLog.h"
 #include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/PictureResampler.h"
 #include "platform/graphics/StretchedImageCopy.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIScreen.h"
@@ -277,6 +278,11 @@ std::shared_ptr<UIImage> UIImage::imageByCroppingToRect(CGRect pixelRect) const 
     cairo_paint(cr);
     cairo_destroy(cr);
     return imageWithSurface(surface, m_scale);
+}
+
+void UIImage::prepareScaledCopy(int width, int height) const {
+    if (m_surface && (width != pixelWidth() || height != pixelHeight()))
+        platform::PictureResampler::keep(m_surface, width, height);
 }
 
 std::shared_ptr<UIImage> UIImage::imageByBlurring(double radiusPixels) const {

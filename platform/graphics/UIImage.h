@@ -74,6 +74,11 @@ public:
     std::shared_ptr<UIImage> imageByCroppingToRect(CGRect pixelRect) const;
     // Blurred on the CPU: an edge spreads over radius pixels.
     std::shared_ptr<UIImage> imageByBlurring(double radiusPixels) const;
+    // The copy that draws of this picture filling width x height device
+    // pixels take, made now: a picture about to show scaled is resampled
+    // where it is made (a worker) rather than in the frames that first draw
+    // it. Nothing to do at the picture's own size. Safe from any thread.
+    void prepareScaledCopy(int width, int height) const;
 
     // Into the current context, upright; caps honoured.
     void drawInRect(CGRect rect) const;

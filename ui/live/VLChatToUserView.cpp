@@ -7,6 +7,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/graphics/UIScreen.h"
 #include "platform/net/UIButton+WebCache.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/Compositor.h"
@@ -18,6 +19,9 @@
 #include "ui/Common/Category/UIView+Sizes.h"
 #include "ui/Common/Views/VLButtonTouchFilter.h"
 #include "ui/Common/Views/VLImageLabel.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -177,16 +181,32 @@ void VLChatToUserView::updateUIWithChatMsgInfo(const std::shared_ptr<VLChatMsgIn
 }
 
 // The blur is slow for a large photo: it runs on the global pool and only
-// the finished picture comes back to the main thread.
+// the finished picture comes back to the main thread. The copy of it scaled
+// to fill the backdrop is made there too, so that the frames fading it in
+// only blend it.
 void VLChatToUserView::photoLoaded(const std::shared_ptr<UIImage>& photo) {
     std::weak_ptr<VLChatToUserView> weak = std::static_pointer_cast<VLChatToUserView>(shared_from_this());
-    DispatchQueue::global()->async([weak, photo] {
+    const CGSize filled = filledPixelSize(photo->size());
+    DispatchQueue::global()->async([weak, photo, filled] {
         auto blurred = photo->imageByBlurring(kBlurRadiusPixels);
+        if (blurred)
+            blurred->prepareScaledCopy(static_cast<int>(filled.width), static_cast<int>(filled.height));
         DispatchQueue::main()->async([weak, blurred] {
             if (auto self = weak.lock())
                 self->showBlurredPhoto(blurred);
         });
     });
+}
+
+// The device pixels a picture of this size covers when it fills the
+// backdrop keeping its proportions, as the backdrop's view draws it.
+CGSize VLChatToUserView::filledPixelSize(CGSize picture) const {
+    const CGSize box = m_blurBGImageView->bounds().size;
+    if (picture.width <= 0 || picture.height <= 0)
+        return CGSizeZero;
+    const double fill = std::max(box.width / picture.width, box.height / picture.height);
+    const double scale = UIScreen::mainScreen().scale();
+    return CGSizeMake(std::round(picture.width * fill * scale), std::round(picture.height * fill * scale));
 }
 
 void VLChatToUserView::showBlurredPhoto(const std::shared_ptr<UIImage>& blurred) {

@@ -70,6 +70,7 @@ private:
                                          void (VLChatToUserViewDelegate::*action)(VLChatToUserView&));
     std::shared_ptr<VLImageLabel> makeLevelLabel(const std::string& title, CGRect frame);
     void photoLoaded(const std::shared_ptr<UIImage>& photo);
+    CGSize filledPixelSize(CGSize picture) const;
     void showBlurredPhoto(const std::shared_ptr<UIImage>& blurred);
     void forward(void (VLChatToUserViewDelegate::*action)(VLChatToUserView&));
     void prepareToSlide();

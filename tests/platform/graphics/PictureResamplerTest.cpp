@@ -117,6 +117,33 @@ TEST(PictureResamplerTest, sizesAskedAgainLatelyAreKeptWhole) {
     EXPECT_EQ(stillKept.get(), again.get());
 }
 
+// A size kept ahead (by a worker, before the picture shows) serves the first
+// ask whole, with the pixels that ask would have made; other sizes are not
+// touched by it.
+TEST(PictureResamplerTest, aSizeKeptAheadServesTheFirstAskWhole) {
+    Surface source = noisyPicture(16, 12, CAIRO_FORMAT_ARGB32);
+    PictureResampler::keep(source.get(), 60, 40);
+    PictureResampler::keep(source.get(), 60, 40);
+    PictureResampler::Copy first = PictureResampler::copy(source.get(), 60, 40, {10, 5, 30, 25});
+    Surface kept = hold(first.surface);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(kept.get()), 60);
+    EXPECT_EQ(cairo_image_surface_get_height(kept.get()), 40);
+    EXPECT_EQ(first.x, 0);
+    EXPECT_EQ(first.y, 0);
+    Surface made = hold(PictureResampler::resample(source.get(), 60, 40, {0, 0, 60, 40}));
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += surfacePixel(kept.get(), x, y) != surfacePixel(made.get(), x, y);
+    EXPECT_EQ(differing, 0);
+
+    PictureResampler::Copy other = PictureResampler::copy(source.get(), 30, 20, {0, 0, 10, 10});
+    Surface once = hold(other.surface);
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(once.get()), 10);
+}
+
 // A picture zoomed far past its frame keeps only the part that shows, which
 // serves while no more of it shows.
 TEST(PictureResamplerTest, aZoomedPictureKeepsOnlyThePartThatShows) {
