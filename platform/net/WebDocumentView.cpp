@@ -9,8 +9,16 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// Two frames in flight at most hold earlier pixels of the view.
+constexpr size_t kMostSparePixels = 2;
+
+} // namespace
 
 WebDocumentView::WebDocumentView() {
     setBackgroundColor(UIColor::clearColor());
@@ -28,15 +36,37 @@ WebDocumentView::WebDocumentView() {
 WebDocumentView::~WebDocumentView() {
     if (m_pixels)
         cairo_surface_destroy(m_pixels);
+    for (cairo_surface_t* spare : m_spares)
+        cairo_surface_destroy(spare);
 }
 
 void WebDocumentView::setPage(std::shared_ptr<WebPage> page, double scale) {
     m_page = std::move(page);
     m_scale = scale > 0 ? scale : 1;
-    if (m_pixels)
-        cairo_surface_destroy(m_pixels);
-    m_pixels = nullptr;
+    retirePixels();
     setNeedsLayout();
+}
+
+void WebDocumentView::retirePixels() {
+    if (m_pixels)
+        m_spares.push_back(std::exchange(m_pixels, nullptr));
+    if (m_spares.size() > kMostSparePixels) {
+        cairo_surface_destroy(m_spares.front());
+        m_spares.erase(m_spares.begin());
+    }
+}
+
+cairo_surface_t* WebDocumentView::pixelsToDrawInto(int w, int h, bool& cleared) {
+    for (auto spare = m_spares.begin(); spare != m_spares.end(); ++spare)
+        if (cairo_surface_get_reference_count(*spare) == 1 && cairo_image_surface_get_width(*spare) == w &&
+            cairo_image_surface_get_height(*spare) == h) {
+            cairo_surface_t* reused = *spare;
+            m_spares.erase(spare);
+            cleared = false;
+            return reused;
+        }
+    cleared = true;
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
 }
 
 void WebDocumentView::followVisibleRect(CGRect visible) {
@@ -55,21 +85,28 @@ void WebDocumentView::refresh() {
     const int w = static_cast<int>(std::ceil(shown.size.width * screenScale - 1e-6));
     const int h = static_cast<int>(std::ceil(shown.size.height * screenScale - 1e-6));
     if (!m_page || !m_page->document || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-        if (m_pixels)
-            cairo_surface_destroy(m_pixels);
-        m_pixels = nullptr;
+        retirePixels();
         layer()->setContents(nullptr);
         return;
     }
     if (m_pixels && shown == m_pixelsRect && screenScale == m_pixelsScale)
         return;
-    // New pixels each time: the picture shown may still be drawn from the last ones.
-    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // Never the last pixels: the picture shown may still be drawn from them.
+    bool cleared = true;
+    cairo_surface_t* pixels = pixelsToDrawInto(w, h, cleared);
     if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pixels);
         return;
     }
+    // Moving the last pixels over replaces every pixel; a whole draw leaves
+    // what the page does not cover, so spare pixels are emptied first.
     if (!keepMovedPixels(pixels, shown, screenScale)) {
+        if (!cleared) {
+            cairo_t* cr = cairo_create(pixels);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        }
         drawPart(pixels, shown, screenScale, CGRectMake(0, 0, shown.size.width, shown.size.height));
     } else {
         // What came into view: a strip on each side the pixels moved away from.
@@ -81,8 +118,7 @@ void WebDocumentView::refresh() {
             drawPart(pixels, shown, screenScale,
                      CGRectMake(0, dy > 0 ? 0 : shown.size.height + dy, shown.size.width, std::abs(dy)));
     }
-    if (m_pixels)
-        cairo_surface_destroy(m_pixels);
+    retirePixels();
     m_pixels = pixels;
     m_pixelsRect = shown;
     m_pixelsScale = screenScale;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -34,11 +35,18 @@ private:
     // only moved; drawn anew where they came into view.
     void refresh();
     bool keepMovedPixels(cairo_surface_t* target, CGRect shown, double screenScale) const;
+    // Pixels of w x h to draw into: spare ones that nothing else holds any
+    // more (their old content still in them, so not cleared), else new ones.
+    cairo_surface_t* pixelsToDrawInto(int w, int h, bool& cleared);
+    // The pixels shown until now become spare ones.
+    void retirePixels();
     void drawPart(cairo_surface_t* target, CGRect shown, double screenScale, CGRect part) const;
 
     std::shared_ptr<WebPage> m_page;
     double m_scale = 1;
     cairo_surface_t* m_pixels = nullptr;
+    // Earlier pixels, oldest first: the screen's pictures may hold the latest for a frame or two.
+    std::vector<cairo_surface_t*> m_spares;
     CGRect m_pixelsRect; // the scroll content they show
     double m_pixelsScale = 0;
 };

@@ -188,7 +188,8 @@ TEST_F(UIWebViewTest, aPanScrollsTheContentAndBouncingCanBeSwitchedOff) {
 }
 
 // A scroll by whole pixels keeps what stays in view and draws only what comes
-// into it; every frame shows what drawing the page afresh there shows.
+// into it; every frame shows what drawing the page afresh there shows, also
+// where a page without a background leaves the view's pixels uncovered.
 TEST_F(UIWebViewTest, scrolledFramesShowWhatAFreshDrawShows) {
     std::string rows;
     for (int i = 0; i < 40; ++i)
@@ -196,23 +197,27 @@ TEST_F(UIWebViewTest, scrolledFramesShowWhatAFreshDrawShows) {
                 (i % 3 ? std::string("ffffff") : std::string("ffe0c0")) + "\">第" + std::to_string(i) +
                 "行 歌声 row</p><img src=\"/solid/00ffff.png\" style=\"width:" + std::to_string(10 + i) +
                 "px; height:9px\">";
-    open("/t/rows.html", "<html><body style=\"margin:0; background:#ffffff\">" + rows + "</body></html>");
-    settle();
-    frame();
-    const double steps[] = {7, 7, -12, 3.5, 0.25, 0.25, 500, -3};
-    for (double step : steps) {
-        SCOPED_TRACE(step);
-        CGPoint offset = view->scrollView().contentOffset();
-        view->scrollView().setContentOffset({0, offset.y + step});
-        auto shown = frame();
-        // Laid out again, the page is drawn whole.
-        view->setNeedsLayout();
-        auto whole = frame();
-        int differing = 0;
-        for (int y = 0; y < whole->pixelHeight(); ++y)
-            for (int x = 0; x < whole->pixelWidth(); ++x)
-                differing += shown->pixelAt(x, y) == whole->pixelAt(x, y) ? 0 : 1;
-        EXPECT_EQ(differing, 0);
+    for (std::string body : {"margin:0; background:#ffffff", "margin:0"}) {
+        SCOPED_TRACE(body);
+        open("/t/rows-" + std::to_string(body.size()) + ".html",
+             "<html><body style=\"" + body + "\">" + rows + "</body></html>");
+        settle();
+        frame();
+        const double steps[] = {7, 7, -12, 3.5, 0.25, 0.25, 500, -3};
+        for (double step : steps) {
+            SCOPED_TRACE(step);
+            CGPoint offset = view->scrollView().contentOffset();
+            view->scrollView().setContentOffset({0, offset.y + step});
+            auto shown = frame();
+            // Laid out again, the page is drawn whole.
+            view->setNeedsLayout();
+            auto whole = frame();
+            int differing = 0;
+            for (int y = 0; y < whole->pixelHeight(); ++y)
+                for (int x = 0; x < whole->pixelWidth(); ++x)
+                    differing += shown->pixelAt(x, y) == whole->pixelAt(x, y) ? 0 : 1;
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
 
