@@ -209,6 +209,9 @@ static void BM_StorePurchaseAgainstBareCurl(benchmark::State& state) {
                        (known < 0 || balance == known);
             },
             10);
+        // A person taps a pack on a settled screen: whatever changed before the tap (the balance
+        // just read, the last purchase's alert taken away) is drawn before it, not within it.
+        platform::Compositor::shared().renderFrameNow();
         if (known < 0)
             known = shownCoins();
         timing.timePair(
@@ -221,12 +224,9 @@ static void BM_StorePurchaseAgainstBareCurl(benchmark::State& state) {
             },
             // The bare receipt is credited too, so the next purchase starts from its balance.
             [&] { known = bareRequests(++serial); });
-        // The success alert of the purchase goes, and the screen is drawn without it, before the
-        // next tap: a person taps a pack on a settled screen, not within the frame that takes the
-        // last alert away.
+        // The success alert of the purchase goes before the next tap.
         loop.runUntil([&] { return screen->paymentIndex() == -1; }, 10);
         platform::AlertStack::shared().reset();
-        platform::Compositor::shared().renderFrameNow();
     }
     timing.reportAgainstGoal(state, "purchase", "bare", 1.3);
 }
