@@ -739,12 +739,24 @@ void CALayer::drawContents(CGContext& context, const platform::LayerState& state
     UIGraphicsPopContext();
 }
 
+// A backing drawn pixel for pixel is put on whole device pixels: between
+// them every pixel would be filtered from four of the backing, several times
+// the work of a copy, for a shift of less than half a pixel (a sheet sliding
+// over the screen stands between pixels in most frames).
 void CALayer::drawBacking(CGContext& context) {
     if (!m_backing)
         return;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     cairo_scale(cr, 1 / m_backingScale, 1 / m_backingScale);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    constexpr double kSame = 1e-9;
+    if (std::abs(m.xx - 1) < kSame && std::abs(m.yy - 1) < kSame && m.xy == 0 && m.yx == 0) {
+        m.x0 = std::round(m.x0);
+        m.y0 = std::round(m.y0);
+        cairo_set_matrix(cr, &m);
+    }
     cairo_set_source_surface(cr, m_backing, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
