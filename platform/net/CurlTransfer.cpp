@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -178,7 +179,10 @@ int CurlTransfer::configureBody() {
 }
 
 int CurlTransfer::openDownload() {
-    m_partPath = m_transfer.downloadPath + ".part";
+    // Each transfer writes a part file of its own: a cancelled transfer of the
+    // same file may still be removing its part while a new one has started.
+    static std::atomic<uint64_t> parts{0};
+    m_partPath = m_transfer.downloadPath + ".part-" + std::to_string(++parts);
     m_download = std::fopen(m_partPath.c_str(), "wb");
     if (!m_download) {
         m_partPath.clear();

@@ -33,6 +33,17 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// The part files a download to path leaves beside it, whatever their names.
+size_t partFilesBeside(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".part";
+    size_t count = 0;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), missing))
+        count += entry.path().filename().string().rfind(prefix, 0) == 0;
+    return count;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -183,9 +194,39 @@ TEST_F(HttpClientTest, downloadReplacesTheFileOnlyOnSuccess) {
         HttpResult result = run(download);
         EXPECT_TRUE(result.response.body.empty()) << c.what;
         EXPECT_EQ(readFile(target), c.succeeds ? c.reply.body : "earlier") << c.what;
-        EXPECT_FALSE(std::filesystem::exists(target + ".part")) << c.what;
+        EXPECT_EQ(partFilesBeside(target), 0u) << c.what;
         EXPECT_EQ(!result.error && result.response.status == 200, c.succeeds) << c.what;
     }
+}
+
+// A download cancelled and started again at once: the cancelled transfer
+// tidies its part file away while the new one already writes its own.
+TEST_F(HttpClientTest, aDownloadStartedAgainWhileTheCancelledOneTidiesUpArrivesWhole) {
+    const std::string target = m_folder + "/again.mp3";
+    m_standIn.service().scriptNext(kRole, "/again.mp3", ScriptedReply::stalled(10, std::string(100, 'a')));
+    auto firstProgress = std::make_shared<RecordingProgress>();
+    HttpTransfer first(url("/again.mp3"));
+    first.downloadPath = target;
+    first.progress = firstProgress;
+    auto cancelled = HttpClient::shared().start(first, nullptr);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !firstProgress->values.empty(); }));
+
+    const std::string whole(400, 'b');
+    m_standIn.service().scriptNext(kRole, "/again.mp3", ScriptedReply::trickle(40, 0.05, whole));
+    auto againProgress = std::make_shared<RecordingProgress>();
+    HttpTransfer again(url("/again.mp3"));
+    again.downloadPath = target;
+    again.progress = againProgress;
+    std::optional<HttpResult> result;
+    HttpClient::shared().start(again, [&](const HttpResult& answer) { result = answer; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !againProgress->values.empty(); }));
+    cancelled->cancel();
+    cancelled->waitUntilFinished();
+
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->error) << result->error.value_or(NSError{}).localizedDescription;
+    EXPECT_EQ(readFile(target), whole);
+    EXPECT_EQ(partFilesBeside(target), 0u);
 }
 
 TEST_F(HttpClientTest, downloadKeepsWhatTheCallerAccepts) {
@@ -199,7 +240,7 @@ TEST_F(HttpClientTest, downloadKeepsWhatTheCallerAccepts) {
     HttpResult result = run(download);
     EXPECT_FALSE(result.error);
     EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+    EXPECT_EQ(partFilesBeside(target), 0u);
 }
 
 TEST_F(HttpClientTest, progressRunsOnMainNeverDecreasesAndEndsAtOne) {
