@@ -2,6 +2,7 @@
 
 #include "devservice/server/LocalStandIn.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/PartFiles.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -31,17 +32,6 @@ std::string readFile(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The part files a download to path leaves beside it, whatever their names.
-size_t partFilesBeside(const std::string& path) {
-    const std::filesystem::path target(path);
-    const std::string prefix = target.filename().string() + ".part";
-    size_t count = 0;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), missing))
-        count += entry.path().filename().string().rfind(prefix, 0) == 0;
-    return count;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

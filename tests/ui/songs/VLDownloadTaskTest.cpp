@@ -3,6 +3,7 @@
 #include "base/Core/LyricParser/CLyricInfo.h"
 #include "base/Tools/VLLog.h"
 #include "devservice/server/ReplyScript.h"
+#include "support/PartFiles.h"
 #include "ui/songs/VLDownloadTask.h"
 
 #include <algorithm>
@@ -12,17 +13,6 @@
 using devservice::ScriptedReply;
 
 namespace {
-
-// The part files a download to path leaves beside it, whatever their names.
-size_t downloadPartsBeside(const std::string& path) {
-    const std::filesystem::path target(path);
-    const std::string prefix = target.filename().string() + ".part";
-    size_t count = 0;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), missing))
-        count += entry.path().filename().string().rfind(prefix, 0) == 0;
-    return count;
-}
 
 // Everything a task told its delegate, in order; consecutive progress calls
 // of one kind count once in the order.
@@ -196,7 +186,7 @@ TEST_F(VLDownloadTaskTest, aFileIsKeptOnlyAtItsAnnouncedSize) {
         const bool kept =
             c.code == VLDownloadTask::kAccompanyStored || c.code == VLDownloadTask::kOriginalStored;
         EXPECT_EQ(std::filesystem::exists(*path), kept);
-        EXPECT_EQ(downloadPartsBeside(*path), 0u);
+        EXPECT_EQ(partFilesBeside(*path), 0u);
         const auto& progress = accompaniment ? m_delegate->accompaniment : m_delegate->original;
         EXPECT_EQ(!progress.empty() && progress.back() == 1.0f, kept) << "1.0 only for a kept file";
         // A kept accompaniment is where the delegate stopped the task.
@@ -302,7 +292,7 @@ TEST_F(VLDownloadTaskTest, aCancelDuringTheOriginalIsFinalAndSilent) {
     platform::RunLoop::main().runPending();
     EXPECT_EQ(m_delegate->order, order);
     EXPECT_FALSE(std::filesystem::exists(*task->mySongInfo()->orSongPath));
-    EXPECT_EQ(downloadPartsBeside(*task->mySongInfo()->orSongPath), 0u);
+    EXPECT_EQ(partFilesBeside(*task->mySongInfo()->orSongPath), 0u);
 }
 
 TEST_F(VLDownloadTaskTest, anUnknownCodeIsOnlyStoredAndLogged) {
@@ -326,7 +316,7 @@ TEST_F(VLDownloadTaskTest, resumingAfterAPauseFetchesTheWholeSongAgain) {
     EXPECT_EQ(task->state(), VLDownloadTask::kStatePaused);
     ASSERT_TRUE(task->request());
     task->request()->waitUntilFinished();
-    EXPECT_EQ(downloadPartsBeside(*task->mySongInfo()->acSongPath), 0u);
+    EXPECT_EQ(partFilesBeside(*task->mySongInfo()->acSongPath), 0u);
     EXPECT_FALSE(std::filesystem::exists(*task->mySongInfo()->acSongPath));
 
     task->resume();
