@@ -124,6 +124,22 @@ KeptCopies* keptOn(cairo_surface_t* source) {
     return copies;
 }
 
+// The sizes asked for, newest first, as many as are remembered.
+void noteAsked(KeptCopies& copies, const KeptCopies::Size& size) {
+    copies.asked.push_front(size);
+    if (copies.asked.size() > PictureResampler::kAsksRemembered)
+        copies.asked.pop_back();
+}
+
+// A copy kept newest first; the oldest goes when too many are kept.
+void keepNewest(KeptCopies& copies, KeptCopies::Kept kept) {
+    copies.kept.push_front(kept);
+    if (copies.kept.size() > PictureResampler::kMostKept) {
+        cairo_surface_destroy(copies.kept.back().surface);
+        copies.kept.pop_back();
+    }
+}
+
 pixman_format_code_t formatOf(cairo_surface_t* surface) {
     switch (cairo_image_surface_get_format(surface)) {
     case CAIRO_FORMAT_ARGB32:
@@ -155,20 +171,14 @@ PictureResampler::Copy PictureResampler::copy(cairo_surface_t* source, int width
             break;
         }
     const bool again = std::find(copies->asked.begin(), copies->asked.end(), size) != copies->asked.end();
-    copies->asked.push_front(size);
-    if (copies->asked.size() > kAsksRemembered)
-        copies->asked.pop_back();
+    noteAsked(*copies, size);
     if (!again)
         return {resample(source, width, height, shown), shown.x0, shown.y0};
     const Part part = partToKeep(width, height, shown);
     cairo_surface_t* copy = resample(source, width, height, part);
     if (!copy)
         return {};
-    copies->kept.push_front({size, part, cairo_surface_reference(copy)});
-    if (copies->kept.size() > kMostKept) {
-        cairo_surface_destroy(copies->kept.back().surface);
-        copies->kept.pop_back();
-    }
+    keepNewest(*copies, {size, part, cairo_surface_reference(copy)});
     return {copy, part.x0, part.y0};
 }
 
@@ -203,14 +213,8 @@ void PictureResampler::keep(cairo_surface_t* source, int width, int height) {
             cairo_surface_destroy(k.surface);
         return k.size == size;
     });
-    copies->asked.push_front(size);
-    if (copies->asked.size() > kAsksRemembered)
-        copies->asked.pop_back();
-    copies->kept.push_front({size, whole, copy});
-    if (copies->kept.size() > kMostKept) {
-        cairo_surface_destroy(copies->kept.back().surface);
-        copies->kept.pop_back();
-    }
+    noteAsked(*copies, size);
+    keepNewest(*copies, {size, whole, copy});
 }
 
 // The copy's pixel (i, j) samples the picture at ((i + 1/2) W / width,
