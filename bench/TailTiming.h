@@ -64,7 +64,7 @@ public:
     double cpuAt(size_t index) const { return m_cpu.at(index); }
 
     // Counters "median_<unit>", "p99_<unit>", "worst_<unit>" of the wall time,
-    // "p99_cpu_<unit>" and "worst_cpu_<unit>" of the thread's CPU time, and
+    // "median_cpu_<unit>", "p99_cpu_<unit>" and "worst_cpu_<unit>" of the thread's CPU time, and
     // "samples". `perSecond` turns seconds into the unit ("us": 1e6; a share
     // of a buffer in percent: 100 / the buffer's seconds).
     void report(benchmark::State& state, const std::string& unit, double perSecond) const {
@@ -72,6 +72,7 @@ public:
         state.counters["median_" + unit] = w.median * perSecond;
         state.counters["p99_" + unit] = w.p99 * perSecond;
         state.counters["worst_" + unit] = w.worst * perSecond;
+        state.counters["median_cpu_" + unit] = c.median * perSecond;
         state.counters["p99_cpu_" + unit] = c.p99 * perSecond;
         state.counters["worst_cpu_" + unit] = c.worst * perSecond;
         state.counters["samples"] = static_cast<double>(samples());
@@ -94,10 +95,11 @@ public:
         std::snprintf(
             message, sizeof message,
             "%s: median %.3g, p99 %.3g, worst %.3g %s (goals %.3g, %.3g, %.3g; 0 is none); thread CPU "
-            "p99 %.3g, worst %.3g %s; %zu samples",
+            "median %.3g, p99 %.3g, worst %.3g %s; %zu samples",
             enough ? "goal missed" : "too few samples", w.median * perSecond, w.p99 * perSecond,
             w.worst * perSecond, unit.c_str(), goal.median * perSecond, goal.p99 * perSecond,
-            goal.worst * perSecond, c.p99 * perSecond, c.worst * perSecond, unit.c_str(), samples());
+            goal.worst * perSecond, c.median * perSecond, c.p99 * perSecond, c.worst * perSecond, unit.c_str(),
+            samples());
         state.SkipWithError(message);
         return false;
     }

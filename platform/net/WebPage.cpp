@@ -3,6 +3,7 @@
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/WebImageCache.h"
+#include "platform/net/WebPreloader.h"
 #include "platform/net/WebScriptContext.h"
 #include "platform/net/WebTextDecoder.h"
 
@@ -89,9 +90,17 @@ std::shared_ptr<WebPage> WebPage::build(const std::string& url, const std::strin
     auto page = std::make_shared<WebPage>();
     page->url = url;
     bool allowFile = isFileUrl(url);
-    page->container = std::make_shared<WebDocumentContainer>(
-        url, width, [allowFile, &cancel](const std::string& address) { return fetchText(address, allowFile, cancel); });
     std::string text = WebTextDecoder::toUtf8(bytes, WebTextDecoder::declaredCharset(contentType, bytes));
+    WebPreloader preloader([allowFile, &cancel](const std::string& address) {
+        return fetchText(address, allowFile, cancel);
+    });
+    preloader.start(WebPreloader::subresourcesOf(text, url));
+    auto fetch = [&preloader, allowFile, &cancel](const std::string& address) {
+        if (auto preloaded = preloader.take(address))
+            return *preloaded;
+        return fetchText(address, allowFile, cancel);
+    };
+    page->container = std::make_shared<WebDocumentContainer>(url, width, fetch);
     page->document =
         litehtml::document::createFromUTF8(text.c_str(), page->container.get(), &WebDocumentContainer::sharedContext());
     page->container->setStylesheetFetch({});
@@ -99,7 +108,7 @@ std::shared_ptr<WebPage> WebPage::build(const std::string& url, const std::strin
     page->scripts = page->container->scripts();
     for (WebScriptSource& source : page->scripts)
         if (!source.src.empty())
-            source.text = fetchText(source.src, allowFile, cancel).value_or("");
+            source.text = fetch(source.src).value_or("");
     if (page->document) {
         page->takeCachedPictures();
         page->layout(width);
