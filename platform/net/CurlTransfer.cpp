@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace platform {
@@ -37,6 +39,70 @@ CURLSH* tlsSessions() {
     return sessions;
 }
 
+// The address up to its path: the scheme and the authority, which alone
+// decide the host and port a resolve entry is for.
+std::string_view schemeAndAuthority(std::string_view url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return url.substr(0, 0);
+    return url.substr(0, url.find_first_of("/?#", scheme + 3));
+}
+
+// The "host:port:address" entry for prefix (scheme and authority) under
+// resolve, or null when its host is not in the map. The host and port are
+// libcurl's own reading of the address.
+curl_slist* makeResolveEntry(const std::map<std::string, std::string>& resolve, const std::string& prefix) {
+    curl_slist* entry = nullptr;
+    CURLU* url = curl_url();
+    if (curl_url_set(url, CURLUPART_URL, prefix.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        char* port = nullptr;
+        curl_url_get(url, CURLUPART_HOST, &host, 0);
+        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+        auto found = host ? resolve.find(host) : resolve.end();
+        if (found != resolve.end() && port)
+            entry =
+                curl_slist_append(nullptr, (std::string(host) + ":" + port + ":" + found->second).c_str());
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(url);
+    return entry;
+}
+
+// The resolve entry for url, made once per thread for each map and each
+// scheme and authority: reading an address as libcurl does costs more than
+// the rest of a short transfer's setup, and an app talks to a few hosts. The
+// entries live until the thread meets another map, so a transfer on the
+// thread can point libcurl at them for as long as it runs.
+curl_slist* resolveEntry(const std::shared_ptr<const std::map<std::string, std::string>>& resolve,
+                         const std::string& url) {
+    struct Entries {
+        std::shared_ptr<const std::map<std::string, std::string>> resolve;
+        std::map<std::string, curl_slist*, std::less<>> byPrefix;
+        ~Entries() { clear(); }
+        void clear() {
+            for (auto& [prefix, entry] : byPrefix)
+                curl_slist_free_all(entry);
+            byPrefix.clear();
+        }
+    };
+    // Addresses made of replies (pictures, shares) may name many hosts.
+    constexpr size_t kMostKept = 64;
+    thread_local Entries entries;
+    if (entries.resolve != resolve || entries.byPrefix.size() >= kMostKept) {
+        entries.clear();
+        entries.resolve = resolve;
+    }
+    std::string_view prefix = schemeAndAuthority(url);
+    auto found = entries.byPrefix.find(prefix);
+    if (found == entries.byPrefix.end()) {
+        std::string key(prefix);
+        found = entries.byPrefix.emplace(key, makeResolveEntry(*resolve, key)).first;
+    }
+    return found->second;
+}
+
 std::string escaped(CURL* curl, const std::string& text) {
     char* out = curl_easy_escape(curl, text.data(), static_cast<int>(text.size()));
     std::string result = out ? out : "";
@@ -54,7 +120,6 @@ CurlTransfer::~CurlTransfer() {
     releaseFiles();
     curl_mime_free(m_mime);
     curl_slist_free_all(m_headers);
-    curl_slist_free_all(m_resolve);
     if (m_curl)
         curl_easy_cleanup(m_curl);
 }
@@ -115,23 +180,8 @@ int CurlTransfer::configure() {
 void CurlTransfer::configureResolve() {
     if (!m_options.resolve || m_options.resolve->empty())
         return;
-    const auto& resolve = *m_options.resolve;
-    CURLU* url = curl_url();
-    if (curl_url_set(url, CURLUPART_URL, m_transfer.url.c_str(), 0) == CURLUE_OK) {
-        char* host = nullptr;
-        char* port = nullptr;
-        curl_url_get(url, CURLUPART_HOST, &host, 0);
-        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
-        auto found = host ? resolve.find(host) : resolve.end();
-        if (found != resolve.end() && port) {
-            std::string entry = std::string(host) + ":" + port + ":" + found->second;
-            m_resolve = curl_slist_append(m_resolve, entry.c_str());
-            curl_easy_setopt(m_curl, CURLOPT_RESOLVE, m_resolve);
-        }
-        curl_free(host);
-        curl_free(port);
-    }
-    curl_url_cleanup(url);
+    if (curl_slist* entry = resolveEntry(m_options.resolve, m_transfer.url))
+        curl_easy_setopt(m_curl, CURLOPT_RESOLVE, entry);
 }
 
 int CurlTransfer::configureBody() {

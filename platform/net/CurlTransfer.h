@@ -54,7 +54,6 @@ private:
     Options m_options;
     CURL* m_curl = nullptr;
     curl_slist* m_headers = nullptr;
-    curl_slist* m_resolve = nullptr;
     curl_mime* m_mime = nullptr;
     std::string m_formBody;
     std::FILE* m_upload = nullptr;

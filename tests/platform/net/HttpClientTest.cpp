@@ -404,6 +404,41 @@ TEST_F(HttpClientTest, tlsPeerIsVerifiedAgainstTheGivenBundle) {
     EXPECT_EQ(untrusted.error->code, CURLE_PEER_FAILED_VERIFICATION);
 }
 
+TEST_F(HttpClientTest, eachTransferConnectsWhereTheMapInForceAtItsStartSendsItsHostAndPort) {
+    // One host name reached on two listeners: the TLS one of its role and the plain one.
+    const auto& roles = m_standIn.service().effectiveProfile().json()["roles"];
+    const std::string host = roles["receipt"]["host"];
+    const std::string onTls = "https://" + host + ":" + std::to_string(roles["receipt"]["port"].get<int>());
+    const std::string onPlain = "http://" + host + ":" + std::to_string(roles[kRole]["port"].get<int>());
+    const std::map<std::string, std::string> standIn = HttpClient::shared().resolveMap();
+    std::map<std::string, std::string> elsewhere = standIn;
+    elsewhere[host] = "127.0.0.2"; // loopback too, but nothing listens there
+
+    struct Step {
+        const char* what;
+        const std::map<std::string, std::string>& map;
+        std::string base;
+        bool reached;
+    };
+    const Step steps[] = {
+        {"the stand-in's map", standIn, onTls, true},
+        {"the same host on another port", standIn, onPlain, true},
+        {"a map sending the host elsewhere", elsewhere, onTls, false},
+        {"the stand-in's map again", standIn, onTls, true},
+    };
+    for (const auto& step : steps) {
+        HttpClient::shared().setResolveMap(step.map);
+        HttpResult result = run(HttpTransfer(step.base + "/anything"));
+        if (step.reached) {
+            EXPECT_FALSE(result.error)
+                << step.what << ": " << result.error.value_or(NSError{}).localizedDescription;
+        } else {
+            ASSERT_TRUE(result.error) << step.what;
+            EXPECT_EQ(result.error->code, CURLE_COULDNT_CONNECT) << step.what;
+        }
+    }
+}
+
 TEST_F(HttpClientTest, aSecondTlsConnectionToAHostResumesTheFirstOnesSession) {
     // The stand-in answers whether the connection resumed a session.
     m_standIn.service().addRoute({"receipt", "/resumed", [](const httplib::Request& request,
