@@ -119,6 +119,7 @@ std::shared_ptr<ServiceProfile> ServiceProfile::parse(std::string_view text, con
     for (const auto& [host, address] : Json::getObject(profile->m_json, "resolve").items())
         if (auto text = Json::stringValue(address); text && !text->empty())
             profile->m_resolve[host] = *text;
+    profile->m_caBundle = Json::getString(profile->m_json, "ca_bundle");
     return profile;
 }
 
@@ -152,7 +153,7 @@ ServiceProfile::Host ServiceProfile::host(std::string_view role) const {
 }
 
 std::string ServiceProfile::caBundle() const {
-    return Json::getString(m_json, "ca_bundle");
+    return m_caBundle;
 }
 
 std::string ServiceProfile::constant(std::string_view name) const {

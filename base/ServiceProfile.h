@@ -63,6 +63,8 @@ private:
     nlohmann::json m_json = nlohmann::json::object();
     // Read once from "resolve": every request applies it.
     std::map<std::string, std::string> m_resolve;
+    // Read once from "ca_bundle", for the same reason.
+    std::string m_caBundle;
     std::string m_path;
     std::string m_error;
 };

@@ -230,10 +230,18 @@ HttpTransfer VLHTTPManager::makeTransfer(const std::string& url, const std::stri
 std::string VLHTTPManager::signIfNeeded(const std::string& url, const std::string& method,
                                         const VLParameters& parameters) {
     auto profile = ServiceProfile::current();
+    // The signed hosts are looked up once per profile (a profile never changes).
+    struct SignedHosts {
+        std::shared_ptr<const ServiceProfile> profile;
+        std::string api;
+        std::string pay;
+    };
+    thread_local SignedHosts hosts;
+    if (hosts.profile != profile)
+        hosts = {profile, profile->host("api").host, profile->host("pay").host};
     UrlParts parts = partsOf(url);
-    bool signedHost =
-        !parts.host.empty() && (strcasecmp(parts.host.c_str(), profile->host("api").host.c_str()) == 0 ||
-                                strcasecmp(parts.host.c_str(), profile->host("pay").host.c_str()) == 0);
+    bool signedHost = !parts.host.empty() && (strcasecmp(parts.host.c_str(), hosts.api.c_str()) == 0 ||
+                                              strcasecmp(parts.host.c_str(), hosts.pay.c_str()) == 0);
     if (!signedHost)
         return url;
     bool hasQuery = parts.queryStart != std::string::npos && parts.queryEnd > parts.queryStart;
@@ -341,8 +349,11 @@ void VLHTTPManager::setTimeoutsForTesting(long normal, long heartbeat) {
 
 void VLHTTPManager::applyProfile() {
     auto profile = ServiceProfile::current();
-    HttpClient::shared().setResolveMap(profile->resolveMap());
+    // The profile's own map, shared and unchanging: passing it again on every
+    // request costs the client and the demuxer no comparison of maps.
+    std::shared_ptr<const std::map<std::string, std::string>> resolve(profile, &profile->resolveMap());
+    HttpClient::shared().setSharedResolveMap(resolve);
     HttpClient::shared().setCaBundle(profile->caBundle());
     // Works are played from the service's media addresses, which resolve alike.
-    platform::AudioStreamDemuxer::setResolveMap(profile->resolveMap());
+    platform::AudioStreamDemuxer::setSharedResolveMap(std::move(resolve));
 }

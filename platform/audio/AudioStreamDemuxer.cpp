@@ -14,7 +14,8 @@ namespace platform {
 namespace {
 
 std::mutex g_resolveMutex;
-std::map<std::string, std::string> g_resolve;
+// Replaced, never changed in place; may be null.
+std::shared_ptr<const std::map<std::string, std::string>> g_resolve;
 
 // The URL to open and the Host header it needs: a mapped host is replaced by
 // its address, keeping the scheme, port and path.
@@ -28,8 +29,10 @@ std::pair<std::string, std::string> resolved(const std::string& url) {
         hostStart, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - hostStart);
     std::string host = authority.substr(0, authority.find(':'));
     std::lock_guard lock(g_resolveMutex);
-    auto found = g_resolve.find(host);
-    if (found == g_resolve.end())
+    if (!g_resolve)
+        return {url, ""};
+    auto found = g_resolve->find(host);
+    if (found == g_resolve->end())
         return {url, ""};
     std::string rest = authorityEnd == std::string::npos ? "" : url.substr(authorityEnd);
     std::string port = authority.size() > host.size() ? authority.substr(host.size()) : "";
@@ -40,8 +43,15 @@ std::pair<std::string, std::string> resolved(const std::string& url) {
 
 void AudioStreamDemuxer::setResolveMap(const std::map<std::string, std::string>& hostToAddress) {
     std::lock_guard lock(g_resolveMutex);
+    if (!g_resolve || *g_resolve != hostToAddress)
+        g_resolve = std::make_shared<const std::map<std::string, std::string>>(hostToAddress);
+}
+
+void AudioStreamDemuxer::setSharedResolveMap(
+    std::shared_ptr<const std::map<std::string, std::string>> hostToAddress) {
+    std::lock_guard lock(g_resolveMutex);
     if (g_resolve != hostToAddress)
-        g_resolve = hostToAddress;
+        g_resolve = std::move(hostToAddress);
 }
 
 AudioStreamDemuxer::AudioStreamDemuxer(std::string url) : m_url(std::move(url)) {}

@@ -41,6 +41,8 @@ public:
     // client has it: a URL naming a mapped host is opened at the address and
     // still names the host in its Host header.
     static void setResolveMap(const std::map<std::string, std::string>& hostToAddress);
+    // The same for a map that never changes, kept as it is given.
+    static void setSharedResolveMap(std::shared_ptr<const std::map<std::string, std::string>> hostToAddress);
     void start(StatusHandler handler);
 
     Status status() const { return m_status.load(std::memory_order_acquire); }

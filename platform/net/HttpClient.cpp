@@ -133,6 +133,13 @@ void HttpClient::setResolveMap(const std::map<std::string, std::string>& hostToA
         m_resolve = std::make_shared<const std::map<std::string, std::string>>(hostToAddress);
 }
 
+void HttpClient::setSharedResolveMap(
+    std::shared_ptr<const std::map<std::string, std::string>> hostToAddress) {
+    std::lock_guard lock(m_mutex);
+    if (m_resolve != hostToAddress)
+        m_resolve = std::move(hostToAddress);
+}
+
 std::map<std::string, std::string> HttpClient::resolveMap() const {
     std::lock_guard lock(m_mutex);
     return m_resolve ? *m_resolve : std::map<std::string, std::string>();

@@ -46,6 +46,9 @@ public:
     std::string caBundle() const;
     // Host names that connect to a given address instead of being looked up.
     void setResolveMap(const std::map<std::string, std::string>& hostToAddress);
+    // The same for a map that never changes (a profile's), kept as it is
+    // given: setting it again on every request costs no comparison.
+    void setSharedResolveMap(std::shared_ptr<const std::map<std::string, std::string>> hostToAddress);
     std::map<std::string, std::string> resolveMap() const;
 
     // The domain of every transport error: no answer, or one cut short.

@@ -113,6 +113,46 @@ TEST_F(VLHTTPManagerTest, productionApiAndPayRequestsAreSignedAndAccepted) {
     EXPECT_NE(seen().back().target.find("&sign="), std::string::npos);
 }
 
+TEST_F(VLHTTPManagerTest, eachRequestFollowsTheProfileInForceWhenItStarts) {
+    manager().setClock([] { return int64_t{1700000000}; });
+    const auto standIn = ServiceProfile::current();
+    const std::string space = standIn->json()["roles"]["space"]["host"];
+    // The stand-in's profile, with the api role named by the space host: requests to it are signed.
+    auto spaceSigned = standIn->json();
+    spaceSigned["roles"]["api"]["host"] = space;
+    // The stand-in's profile, with the space host sent where nothing listens.
+    auto spaceElsewhere = standIn->json();
+    spaceElsewhere["resolve"][space] = "127.0.0.2";
+
+    struct Step {
+        const char* what;
+        std::shared_ptr<const ServiceProfile> profile;
+        bool reached;
+        bool signedQuery;
+    };
+    const Step steps[] = {
+        {"the stand-in's profile", standIn, true, false},
+        {"the space host named as the api host", ServiceProfile::fromText(spaceSigned.dump()), true, true},
+        {"the space host mapped elsewhere", ServiceProfile::fromText(spaceElsewhere.dump()), false, false},
+        {"the stand-in's profile again", standIn, true, false},
+    };
+    for (const auto& step : steps) {
+        ServiceProfile::setCurrent(step.profile);
+        service().scriptNext("space", "/list", ScriptedReply(200, kOk));
+        const size_t before = seen().size();
+        RequestOutcome outcome;
+        manager().GetRequest(service().baseUrl("space") + "/list", {{"a", "1"}}, succeed(outcome),
+                             fail(outcome));
+        wait(outcome);
+        EXPECT_EQ(outcome.reply.has_value(), step.reached) << step.what;
+        ASSERT_EQ(seen().size(), before + (step.reached ? 1 : 0)) << step.what;
+        if (step.reached) {
+            EXPECT_EQ(seen().back().query().find("&sign=") != std::string::npos, step.signedQuery)
+                << step.what << ": " << seen().back().target;
+        }
+    }
+}
+
 TEST_F(VLHTTPManagerTest, requestsThatCannotBeSentFailOnMainWithoutReachingTheService) {
     RequestOutcome empty;
     EXPECT_EQ(manager().GetRequest("", succeed(empty), fail(empty)), nullptr);
