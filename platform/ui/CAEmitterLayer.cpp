@@ -160,6 +160,24 @@ void CAEmitterLayer::emit(const std::shared_ptr<CAEmitterCell>& cell) {
     m_particles.push_back(std::move(p));
 }
 
+bool CAEmitterLayer::isDrawn(const Particle& p) {
+    const auto& image = p.cell->contents;
+    return image && image->surface() && p.alpha > 0 && p.scale > 0;
+}
+
+std::optional<CGRect> CAEmitterLayer::ownDrawingBox() const {
+    constexpr double kFiltering = 1;
+    CGRect box = CGRectZero;
+    for (const Particle& p : m_particles) {
+        if (!isDrawn(p))
+            continue;
+        const CGSize size = p.cell->contents->size();
+        const double reach = p.scale * std::hypot(size.width, size.height) / 2 + kFiltering;
+        box = CGRectUnion(box, CGRectMake(p.position.x - reach, p.position.y - reach, 2 * reach, 2 * reach));
+    }
+    return box;
+}
+
 void CAEmitterLayer::drawOwnContent(CGContext& context, const platform::LayerState&) {
     simulateTo(platform::RunLoop::main().clock().now());
     cairo_t* cr = context.cairo();
@@ -167,9 +185,9 @@ void CAEmitterLayer::drawOwnContent(CGContext& context, const platform::LayerSta
     if (m_renderMode == kCAEmitterLayerAdditive)
         cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
     for (const Particle& p : m_particles) {
-        const auto& image = p.cell->contents;
-        if (!image || !image->surface() || p.alpha <= 0 || p.scale <= 0)
+        if (!isDrawn(p))
             continue;
+        const auto& image = p.cell->contents;
         CGSize size = image->size();
         cairo_save(cr);
         cairo_translate(cr, p.position.x, p.position.y);

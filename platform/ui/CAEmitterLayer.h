@@ -51,6 +51,9 @@ public:
     size_t particleCount() const { return m_particles.size(); }
     bool tick(double now) override;
     bool staysInExtent() const override { return false; }
+    // Around every particle drawn now, turned any way, with a point to spare
+    // for the filtering of its picture.
+    std::optional<CGRect> ownDrawingBox() const override;
 
 protected:
     void drawOwnContent(CGContext& context, const platform::LayerState& state) override;
@@ -64,6 +67,7 @@ private:
         double r = 1, g = 1, b = 1;
     };
 
+    static bool isDrawn(const Particle& p);
     void simulateTo(double now);
     void step(double dt);
     void emit(const std::shared_ptr<CAEmitterCell>& cell);

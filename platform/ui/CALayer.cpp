@@ -299,6 +299,13 @@ void CALayer::addSublayer(std::shared_ptr<CALayer> layer) {
 void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, size_t index) {
     if (!layer || layer.get() == this)
         return;
+    if (layer->m_superlayer == this) {
+        // Already in that place (a view brought to the front it is at):
+        // nothing moves, so nothing is drawn again.
+        auto own = std::find(m_sublayers.begin(), m_sublayers.end(), layer);
+        if (static_cast<size_t>(own - m_sublayers.begin()) == std::min(index, m_sublayers.size() - 1))
+            return;
+    }
     auto keep = layer;
     layer->removeFromSuperlayer();
     index = std::min(index, m_sublayers.size());

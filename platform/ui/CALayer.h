@@ -137,6 +137,10 @@ public:
     // False for a layer whose self-driven drawing may reach past its extent
     // (particles): while it runs, frames are drawn whole.
     virtual bool staysInExtent() const { return true; }
+    // For such a layer: the box its own drawing covers as drawn now, in its
+    // bounds coordinates, so that a frame need only redraw there and where
+    // it was; none when it cannot tell.
+    virtual std::optional<CGRect> ownDrawingBox() const { return std::nullopt; }
     // The layer, or one below it, needs new frames.
     bool isAnimating() const;
 

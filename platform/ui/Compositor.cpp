@@ -22,8 +22,7 @@ namespace {
 // A turned layer reaches the screen through a resampling of its upright
 // pixels, which carries each of them up to two device pixels past where it
 // lands: so far past its box is a layer under a turn drawn.
-std::optional<CGRect> extentOnScreen(const CALayer& layer, const CALayer& root) {
-    auto extent = LayerExtent::onScreen(layer, root);
+std::optional<CGRect> turnedExtent(const CALayer& layer, std::optional<CGRect> extent) {
     if (!extent)
         return std::nullopt;
     for (const CALayer* l = &layer; l; l = l->superlayer()) {
@@ -34,6 +33,36 @@ std::optional<CGRect> extentOnScreen(const CALayer& layer, const CALayer& root) 
         }
     }
     return extent;
+}
+
+// Whether rectangles of points together cover half a screen of width x
+// height device pixels or more (overlaps counted twice).
+bool coversMostOf(const std::vector<CGRect>& damage, int width, int height) {
+    const double scale = UIScreen::mainScreen().scale();
+    double area = 0;
+    for (const CGRect& r : damage)
+        area += r.size.width * r.size.height * scale * scale;
+    return 2 * area >= static_cast<double>(width) * height;
+}
+
+std::optional<CGRect> extentOnScreen(const CALayer& layer, const CALayer& root) {
+    return turnedExtent(layer, LayerExtent::onScreen(layer, root));
+}
+
+// A running layer that draws past its extent on its own is bounded where it
+// can tell the box of that drawing; false when it cannot.
+bool addRunningExtent(const CALayer& layer, const CALayer& root, std::vector<CGRect>& extents) {
+    std::optional<CGRect> extent;
+    if (layer.staysInExtent()) {
+        extent = extentOnScreen(layer, root);
+    } else if (auto drawn = layer.ownDrawingBox()) {
+        extent = turnedExtent(layer, LayerExtent::onScreen(layer, root, *drawn));
+    } else {
+        return false;
+    }
+    if (extent)
+        extents.push_back(*extent);
+    return true;
 }
 
 } // namespace
@@ -106,16 +135,19 @@ bool Compositor::anyWindowAnimating() const {
 }
 
 // The extents of the layers that run animations of their own (a layer's
-// extent holds its sublayers). False when one may draw past its extent.
+// extent holds its sublayers). False when one may draw past its extent
+// where it cannot tell.
 bool Compositor::addAnimatedExtents(CALayer& layer, const CALayer& root, double now,
                                     std::vector<CGRect>& extents) {
     if (layer.isHidden())
         return true;
     if (layer.tick(now)) {
-        if (!layer.staysInExtent())
+        if (!addRunningExtent(layer, root, extents))
             return false;
-        if (auto extent = extentOnScreen(layer, root))
-            extents.push_back(*extent);
+        // Its extent holds its sublayers' but not what one draws past its own.
+        for (const auto& sub : layer.sublayers())
+            if (!LayerExtent::boundsDrawing(*sub) && !addAnimatedExtents(*sub, root, now, extents))
+                return false;
         return true;
     }
     for (const auto& sub : layer.sublayers())
@@ -297,6 +329,14 @@ void Compositor::render(bool partial) {
         backdrop = planBackdrop(roots, known, now, damage, w, h);
     else if (!m_changed.empty())
         m_backdrop.drop(); // a change that damaged nothing is still a change below
+    // Pixels kept from the whole screen hold whatever region the frames
+    // after damage, as long as nothing below them changes: worth drawing
+    // all of it once when the frame's region is most of the screen anyway.
+    if (backdrop == KeptBackdrop::Use::Keep && !full && coversMostOf(damage, w, h)) {
+        m_backdrop.keepWhole(w, h);
+        damage.clear();
+        full = true;
+    }
     m_changed.clear();
     m_damageAll = false;
     m_lastFrameAt = now;

@@ -69,9 +69,15 @@ KeptBackdrop::Use KeptBackdrop::plan(const std::vector<CALayer*>& roots,
     m_region = region;
     m_treesBefore.clear();
     m_bodiesBefore.clear();
-    const CALayer* first = known ? firstChanging(roots, changed, now) : nullptr;
-    // Nothing below a window's own layer to keep, or no screen pixels below it.
-    if (!first || !first->superlayer() || !drawnStraightBelow(*first)) {
+    const CALayer* last = m_lastFirst.lock().get();
+    bool lastComesFirst = false;
+    const CALayer* first = known ? firstChanging(roots, changed, now, last, lastComesFirst) : nullptr;
+    m_lastFirst = first && servesAsPlace(*first) ? first->weak_from_this() : std::weak_ptr<const CALayer>();
+    // Of the first changing layers of this frame and the last, the earlier:
+    // nothing drawn before it changed in either.
+    if (first && lastComesFirst && servesAsPlace(*last))
+        first = last;
+    if (!first || !servesAsPlace(*first)) {
         drop();
         return m_use;
     }
@@ -88,8 +94,12 @@ KeptBackdrop::Use KeptBackdrop::plan(const std::vector<CALayer*>& roots,
 
 // The first layer in drawing order that changed or runs an animation.
 const CALayer* KeptBackdrop::firstChanging(const std::vector<CALayer*>& roots,
-                                           const std::unordered_set<const CALayer*>& changed, double now) const {
+                                           const std::unordered_set<const CALayer*>& changed, double now,
+                                           const CALayer* earlier, bool& earlierFirst) const {
+    earlierFirst = false;
     std::function<const CALayer*(CALayer&)> visit = [&](CALayer& layer) -> const CALayer* {
+        if (&layer == earlier)
+            earlierFirst = true;
         // A layer just hidden changed where it was drawn.
         if (changed.count(&layer))
             return &layer;
@@ -106,6 +116,12 @@ const CALayer* KeptBackdrop::firstChanging(const std::vector<CALayer*>& roots,
         if (const CALayer* found = visit(*root))
             return found;
     return nullptr;
+}
+
+// Not a window's own layer (nothing below it to keep), and with the screen's
+// own pixels below it.
+bool KeptBackdrop::servesAsPlace(const CALayer& layer) const {
+    return layer.superlayer() && drawnStraightBelow(layer);
 }
 
 bool KeptBackdrop::drawnStraightBelow(const CALayer& first) const {
@@ -188,6 +204,11 @@ void KeptBackdrop::keep(cairo_surface_t* screen) {
     m_kept = m_region;
     // Kept once for the frames after this one.
     m_use = Use::None;
+}
+
+void KeptBackdrop::keepWhole(int width, int height) {
+    if (m_use == Use::Keep)
+        m_region.assign(1, CGRectMake(0, 0, width, height));
 }
 
 void KeptBackdrop::putBack(cairo_surface_t* screen) const {

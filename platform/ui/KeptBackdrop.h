@@ -19,11 +19,14 @@ namespace platform {
 // with one copy instead of drawing the screen below piece by piece.
 //
 // The first changing layer is the first in drawing order that changed since
-// the last frame or runs an animation. Its ancestors must be drawn straight
+// the last frame or runs an animation; the pixels lie below the earlier of
+// the first changing layers of this frame and the last, so that two layers
+// taking turns at coming first (a band redrawn now and then below a light
+// that blinks) keep one place for them. Its ancestors must be drawn straight
 // onto the screen (see LayerOcclusion::drawsStraight), so that what lies
 // below it in the frame is the screen's own pixels. The pixels are kept when
-// the same layer comes first in two frames running, and are used while it
-// stays first, for regions inside the one they were kept from. Anything the
+// the same layer is that place in two frames running, and are used while it
+// stays so, for regions inside the one they were kept from. Anything the
 // compositor cannot place (all damaged, a changed layer gone) drops them.
 class KeptBackdrop {
 public:
@@ -39,6 +42,10 @@ public:
     // the frame's moment, region the device-pixel rectangles composited.
     Use plan(const std::vector<CALayer*>& roots, const std::unordered_set<const CALayer*>& changed, bool known,
              double now, const std::vector<CGRect>& region);
+    // After a plan to keep: the frame draws the whole screen of width x
+    // height device pixels, and the pixels are kept from all of it, so that
+    // they hold the region of every frame after (one that moves or grows).
+    void keepWhole(int width, int height);
     // Forgets the pixels; release also gives back their memory.
     void drop();
     void release();
@@ -63,8 +70,12 @@ public:
     static void reached(const CALayer& layer, const CGContext& context);
 
 private:
+    // earlierFirst tells whether the layer `earlier` comes before the one
+    // found (or is it).
     const CALayer* firstChanging(const std::vector<CALayer*>& roots,
-                                 const std::unordered_set<const CALayer*>& changed, double now) const;
+                                 const std::unordered_set<const CALayer*>& changed, double now,
+                                 const CALayer* earlier, bool& earlierFirst) const;
+    bool servesAsPlace(const CALayer& layer) const;
     bool drawnStraightBelow(const CALayer& first) const;
     void markDrawnBefore(const std::vector<CALayer*>& roots, const CALayer& first);
     bool holds(const std::vector<CGRect>& region) const;
@@ -72,7 +83,8 @@ private:
     void keep(cairo_surface_t* screen);
     void putBack(cairo_surface_t* screen) const;
 
-    std::weak_ptr<const CALayer> m_first;
+    std::weak_ptr<const CALayer> m_first;     // the pixels lie below it
+    std::weak_ptr<const CALayer> m_lastFirst; // the first changing layer of the last frame
     Use m_use = Use::None;
     cairo_surface_t* m_pixels = nullptr;
     std::vector<CGRect> m_kept;    // device pixels the kept ones hold

@@ -55,7 +55,10 @@ CGRect LayerExtent::ofSubtree(const CALayer& layer, const LayerState& state,
 }
 
 std::optional<CGRect> LayerExtent::inAncestor(const CALayer& layer, const CALayer& ancestor) {
-    CGRect r = ofSubtree(layer);
+    return carried(layer, ancestor, ofSubtree(layer));
+}
+
+std::optional<CGRect> LayerExtent::carried(const CALayer& layer, const CALayer& ancestor, CGRect r) {
     for (const CALayer* l = &layer; l != &ancestor; l = l->superlayer()) {
         const CALayer* parent = l->superlayer();
         if (!parent || l->isHidden())
@@ -82,6 +85,15 @@ std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer&
     if (screenRoot.superlayer() || screenRoot.isHidden())
         return std::nullopt;
     auto r = inAncestor(layer, screenRoot);
+    if (!r)
+        return std::nullopt;
+    return inSuperlayer(screenRoot.presentationState(), *r);
+}
+
+std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot, CGRect drawn) {
+    if (screenRoot.superlayer() || screenRoot.isHidden())
+        return std::nullopt;
+    auto r = carried(layer, screenRoot, CGRectUnion(ofSubtree(layer), drawn));
     if (!r)
         return std::nullopt;
     return inSuperlayer(screenRoot.presentationState(), *r);

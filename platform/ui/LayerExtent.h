@@ -18,6 +18,9 @@ struct LayerState;
 class LayerExtent {
 public:
     static std::optional<CGRect> onScreen(const CALayer& layer, const CALayer& screenRoot);
+    // The same for a layer whose own drawing reaches the box `drawn` (in its
+    // bounds coordinates) past its extent.
+    static std::optional<CGRect> onScreen(const CALayer& layer, const CALayer& screenRoot, CGRect drawn);
     // The same in the bounds coordinates of an ancestor; none when the layer
     // is hidden, cut away or not below it.
     static std::optional<CGRect> inAncestor(const CALayer& layer, const CALayer& ancestor);
@@ -33,6 +36,10 @@ public:
                             const std::function<CGRect(const CALayer&)>& sublayerExtent);
     // The box around rect, given in a layer's bounds, in its superlayer.
     static CGRect inSuperlayer(const LayerState& state, CGRect rect);
+
+private:
+    // rect, in the layer's bounds coordinates, carried up into the ancestor's.
+    static std::optional<CGRect> carried(const CALayer& layer, const CALayer& ancestor, CGRect rect);
 };
 
 } // namespace platform

@@ -1,10 +1,14 @@
 #include "UiTest.h"
 
+#include "platform/graphics/UIGraphics.h"
+#include "platform/ui/CAEmitterLayer.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -31,12 +35,17 @@ protected:
             window->addSubview(v);
         advance(0.1);
     }
-    // The clock's frame after a change, against a full redraw of the same state.
-    void expectPartialFrameMatchesFullRedraw(const std::string& what, double seconds = 1.0 / 30) {
+    // The clock's frame after a change, against a full redraw of the same
+    // state; the region the clock's frame composited (none when whole).
+    std::optional<CGRect> expectPartialFrameMatchesFullRedraw(const std::string& what, double seconds = 1.0 / 30) {
         SCOPED_TRACE(what);
         advance(seconds);
         auto partial = host->frame();
-        ASSERT_TRUE(partial);
+        const auto damage = platform::Compositor::shared().lastDamage();
+        if (!partial) {
+            ADD_FAILURE() << "no frame";
+            return damage;
+        }
         std::vector<RGBA8> shown = pixelsOf(*partial);
         // A frame at the same moment with nothing changed would show the
         // partial frame again: damage everything to draw the screen anew.
@@ -44,6 +53,7 @@ protected:
         auto full = frame();
         EXPECT_FALSE(platform::Compositor::shared().lastDamage());
         expectSamePixels(shown, *full);
+        return damage;
     }
 
     std::shared_ptr<UIView> box;
@@ -66,11 +76,27 @@ TEST_F(DamageTest, partialFramesShowWhatAFullRedrawShows) {
         {"a row of a turned list",
          [&] { scroll->subviews().front()->setBackgroundColor(UIColor::blackColor()); }},
         {"add", [&] { window->addSubview(coloredView(CGRectMake(300, 10, 50, 50), UIColor::blackColor())); }},
+        {"bring to the front", [&] { window->bringSubviewToFront(box.get()); }},
     };
     for (auto& [name, change] : changes) {
         change();
         expectPartialFrameMatchesFullRedraw(name);
     }
+}
+
+// A view brought to the front it is already at moves nothing: no frame is
+// drawn for it.
+TEST_F(DamageTest, aViewBroughtToTheFrontItIsAtDrawsNoFrame) {
+    auto& compositor = platform::Compositor::shared();
+    window->bringSubviewToFront(box.get());
+    advance(0.1);
+    const uint64_t frames = compositor.frameCount();
+    window->bringSubviewToFront(box.get());
+    window->layer()->addSublayer(box->layer()->shared_from_this());
+    advance(0.1);
+    EXPECT_EQ(compositor.frameCount(), frames);
+    EXPECT_EQ(window->subviews().back(), box);
+    EXPECT_EQ(window->layer()->sublayers().back().get(), box->layer());
 }
 
 TEST_F(DamageTest, aSmallChangeCompositesOnlyItsRegion) {
@@ -111,6 +137,60 @@ TEST_F(DamageTest, framesOfRunningAnimationsShowWhatAFullRedrawShows) {
     advance(0.5);
     box->setBackgroundColor(UIColor::greenColor());
     expectPartialFrameMatchesFullRedraw("at rest");
+}
+
+// Sparks flying up and to the right out of a small view low on the left, as
+// a singer's marker throws them: the frames composite where the particles
+// are and were, not the window, and still show what a full redraw shows; so
+// too while the view holding them slides (they fly far past its box), and
+// once the last spark has died.
+TEST_F(DamageTest, framesOfFlyingParticlesCompositeWhereTheyFly) {
+    UIGraphicsBeginImageContextWithOptions({8, 4}, false, 2);
+    UIGraphicsGetCurrentContext()->setFillColor(UIColor::whiteColor());
+    UIGraphicsGetCurrentContext()->fillEllipseInRect(CGRectMake(0, 0, 8, 4));
+    auto spark = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    auto holder = std::make_shared<UIView>(CGRectMake(20, 500, 80, 80));
+    window->addSubview(holder);
+    auto emitter = CAEmitterLayer::layer();
+    emitter->setEmitterPosition({40, 60});
+    emitter->setEmitterShape(kCAEmitterLayerLine);
+    emitter->setEmitterSize({4, 4});
+    emitter->setRenderMode(kCAEmitterLayerAdditive);
+    emitter->setSeed(11);
+    auto cell = CAEmitterCell::emitterCell();
+    cell->contents = spark;
+    cell->birthRate = 12;
+    cell->lifetime = 0.6;
+    cell->velocity = 160;
+    cell->velocityRange = 40;
+    cell->emissionLongitude = -1;
+    cell->emissionRange = 0.4;
+    cell->spinRange = M_PI;
+    cell->scale = 1.5;
+    cell->color = UIColor::colorWithRed(1, 0.8, 0.3, 1);
+    cell->greenRange = 0.2;
+    emitter->setEmitterCells({cell});
+    holder->layer()->addSublayer(emitter);
+    const double tick = platform::Compositor::kFrameInterval;
+    auto frameAfter = [&](const std::string& what) {
+        const double past = (std::round(clock->now() / tick) + 2) * tick + 1e-12;
+        return expectPartialFrameMatchesFullRedraw(what, past - clock->now());
+    };
+    frameAfter("first sparks");
+    for (int step = 1; step <= 24; ++step) {
+        const auto damage = frameAfter("frame " + std::to_string(step));
+        ASSERT_TRUE(damage) << "frame " << step << " drawn whole";
+        EXPECT_LT(damage->size.width * damage->size.height, 375 * 667 / 3) << "frame " << step;
+    }
+    EXPECT_GT(emitter->particleCount(), 3u);
+    UIView::animateWithDuration(0.3, [&] { holder->setFrame(CGRectMake(60, 470, 80, 80)); });
+    for (int step = 1; step <= 12; ++step)
+        EXPECT_TRUE(frameAfter("sliding " + std::to_string(step))) << "frame " << step << " drawn whole";
+    cell->birthRate = 0;
+    advance(1);
+    EXPECT_EQ(emitter->particleCount(), 0u);
+    frameAfter("all died");
 }
 
 // The clock's frame and a frame taken at once often fall on one moment: the

@@ -157,4 +157,21 @@ TEST_F(KeptBackdropTest, aSmallViewMovingOverTheStillScreenPutsBackItsRegion) {
     expectFramesAsAWholeDrawShows([](int) {});
 }
 
+// A band redrawn every other frame and a light fading above it take turns at
+// being the first layer that changes: the pixels below the band serve both.
+TEST_F(KeptBackdropTest, twoLayersTakingTurnsAtChangingShareThePixelsBelowThem) {
+    auto band = coloredView(CGRectMake(0, 420, 375, 120), UIColor::colorWithRed(0.1, 0.1, 0.1, 0.5));
+    room->addSubview(band);
+    auto light = coloredView(CGRectMake(150, 100, 30, 30), UIColor::whiteColor());
+    window->addSubview(light);
+    advance(0.1);
+    UIView::animateWithDuration(1.0, [light] { light->setAlpha(0.1); });
+    const int before = counted->draws;
+    expectFramesAsAWholeDrawShows([&](int step) {
+        if (step % 2 == 0)
+            band->setBackgroundColor(UIColor::colorWithRed(0.1, step / 30.0, 0.1, 0.5));
+    });
+    EXPECT_LE(counted->draws - before, 3);
+}
+
 } // namespace
