@@ -1,6 +1,8 @@
-// The stand-in's event page (about 30 KB of HTML with a linked stylesheet, a
-// script and sixty ranked rows with their singers' pictures) as the web view
-// shows it on a 375 x 667 point screen at scale 2:
+// The stand-in's event page (16 KB of HTML, most of it Chinese text, with a
+// linked stylesheet, a script and sixty ranked rows with their six singers'
+// pictures; nine pictures in all) as the web view shows it on a 375 x 667
+// point screen at scale 2. The layout's time follows the number of boxes,
+// and every Chinese character is a box of its own:
 // - building the page, its stylesheet fetched over loopback, with the
 //   pictures already decoded in the app's picture memory cache, and laying it
 //   out at 375 points: the median under 15 ms. A page is built once when it
