@@ -331,9 +331,9 @@ void Compositor::render(bool partial) {
         m_backdrop.drop(); // a change that damaged nothing is still a change below
     // Pixels kept from the whole screen hold whatever region the frames
     // after damage, as long as nothing below them changes: worth drawing
-    // all of it once when the frame's region is most of the screen anyway.
-    if (backdrop == KeptBackdrop::Use::Keep && !full && coversMostOf(damage, w, h)) {
-        m_backdrop.keepWhole(w, h);
+    // all of it once when the region moves on and is most of the screen.
+    if (backdrop == KeptBackdrop::Use::Keep && !full && coversMostOf(damage, w, h) &&
+        m_backdrop.keepWhole(w, h)) {
         damage.clear();
         full = true;
     }

@@ -206,9 +206,11 @@ void KeptBackdrop::keep(cairo_surface_t* screen) {
     m_use = Use::None;
 }
 
-void KeptBackdrop::keepWhole(int width, int height) {
-    if (m_use == Use::Keep)
-        m_region.assign(1, CGRectMake(0, 0, width, height));
+bool KeptBackdrop::keepWhole(int width, int height) {
+    if (m_use != Use::Keep || m_kept.empty())
+        return false;
+    m_region.assign(1, CGRectMake(0, 0, width, height));
+    return true;
 }
 
 void KeptBackdrop::putBack(cairo_surface_t* screen) const {

@@ -42,10 +42,12 @@ public:
     // the frame's moment, region the device-pixel rectangles composited.
     Use plan(const std::vector<CALayer*>& roots, const std::unordered_set<const CALayer*>& changed, bool known,
              double now, const std::vector<CGRect>& region);
-    // After a plan to keep: the frame draws the whole screen of width x
-    // height device pixels, and the pixels are kept from all of it, so that
-    // they hold the region of every frame after (one that moves or grows).
-    void keepWhole(int width, int height);
+    // After a plan to keep pixels again below the same layer (the region
+    // kept before did not hold this frame's, which moved or grew): the frame
+    // draws the whole screen of width x height device pixels, and the pixels
+    // are kept from all of it, so that they hold the regions after. False
+    // when the plan keeps only the frame's region.
+    bool keepWhole(int width, int height);
     // Forgets the pixels; release also gives back their memory.
     void drop();
     void release();

@@ -157,6 +157,19 @@ TEST_F(KeptBackdropTest, aSmallViewMovingOverTheStillScreenPutsBackItsRegion) {
     expectFramesAsAWholeDrawShows([](int) {});
 }
 
+// A large see-through view sliding over the still screen damages most of
+// it, a little further each frame: after one frame kept from the whole
+// screen, every region is put back.
+TEST_F(KeptBackdropTest, aLargeViewSlidingOverTheStillScreenIsPutBackAfterOneWholeKeep) {
+    auto veil = coloredView(CGRectMake(0, 40, 375, 480), UIColor::colorWithRed(0.9, 0.2, 0.3, 0.4));
+    window->addSubview(veil);
+    advance(0.1);
+    UIView::animateWithDuration(0.4, [veil] { veil->setFrame(CGRectMake(0, 160.5, 375, 480)); });
+    const int before = counted->draws;
+    expectFramesAsAWholeDrawShows([](int) {});
+    EXPECT_LE(counted->draws - before, 4);
+}
+
 // A band redrawn every other frame and a light fading above it take turns at
 // being the first layer that changes: the pixels below the band serve both.
 TEST_F(KeptBackdropTest, twoLayersTakingTurnsAtChangingShareThePixelsBelowThem) {
