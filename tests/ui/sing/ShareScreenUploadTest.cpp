@@ -15,6 +15,9 @@ protected:
     std::vector<std::string> upload() {
         std::vector<std::string> labels;
         tap(*screen->btnSend());
+        // The first label shows from the tap on: a loaded machine may have moved past it by the first look.
+        if (screen->progressLabel())
+            labels.push_back(screen->progressLabel()->text());
         EXPECT_TRUE(runUntil(
             [&] {
                 if (screen->progressLabel() &&
