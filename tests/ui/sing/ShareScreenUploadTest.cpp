@@ -4,6 +4,7 @@
 #include "http/VLHTTPFactory.h"
 #include "platform/system/AnalyticsService.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -15,9 +16,6 @@ protected:
     std::vector<std::string> upload() {
         std::vector<std::string> labels;
         tap(*screen->btnSend());
-        // The first label shows from the tap on: a loaded machine may have moved past it by the first look.
-        if (screen->progressLabel())
-            labels.push_back(screen->progressLabel()->text());
         EXPECT_TRUE(runUntil(
             [&] {
                 if (screen->progressLabel() &&
@@ -137,7 +135,13 @@ TEST_F(ShareScreenUploadTest, twoPicturesGoAsAZipOfFlatJpegsBeforeTheMedia) {
     pick(7);
     pick(8);
     const auto labels = upload();
-    EXPECT_EQ(labels, (std::vector<std::string>{"正在上传录音", "正在上传封面", "正在上传录音", "上传成功"}));
+    // The media's label is set as the upload starts and the pack's first progress may replace it within the
+    // same pass, before anyone sees it: from the pack's label on, the order is the pack, the media, done.
+    auto pack = std::find(labels.begin(), labels.end(), std::string("正在上传封面"));
+    ASSERT_NE(pack, labels.end()) << ::testing::PrintToString(labels);
+    EXPECT_LE(pack - labels.begin(), 1);
+    EXPECT_EQ(std::vector<std::string>(pack, labels.end()),
+              (std::vector<std::string>{"正在上传封面", "正在上传录音", "上传成功"}));
     EXPECT_EQ(uploadSteps(), (std::vector<std::string>{"1", "2"}));
     const auto wids = serviceWorks();
     ASSERT_EQ(wids.size(), 1u);
