@@ -2,6 +2,7 @@
 
 #include "platform/net/TransferWorkers.h"
 #include "platform/net/WebDocumentContainer.h"
+#include "platform/net/WebPage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,11 +87,6 @@ Tag readTag(std::string_view html, size_t at) {
     return tag;
 }
 
-bool isHttp(const std::string& url) {
-    std::string scheme = lower(url.substr(0, url.find(':')));
-    return scheme == "http" || scheme == "https";
-}
-
 } // namespace
 
 WebPreloader::WebPreloader(Fetch fetch) : m_fetch(std::move(fetch)) {}
@@ -107,7 +103,7 @@ std::vector<std::string> WebPreloader::subresourcesOf(std::string_view html, con
         if (reference.empty())
             return;
         std::string url = WebDocumentContainer::resolveAgainst(base, reference);
-        if (isHttp(url) && std::find(found.begin(), found.end(), url) == found.end())
+        if (WebPage::isHttpUrl(url) && std::find(found.begin(), found.end(), url) == found.end())
             found.push_back(url);
     };
     std::string base = pageUrl;
