@@ -9,6 +9,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
@@ -120,6 +121,10 @@ void VLFrequencyDrawView_Draw::continueRun() {
     auto lyric = m_pLyricInfo.lock();
     if (!lyric || lyric->GetLyricType() != 2 || m_pTimer)
         return;
+    // From now on this view is drawn every frame over a still screen, which the
+    // compositor keeps once and puts back; its memory is made here so that the
+    // frame that first keeps it takes no fault on every fresh page.
+    platform::Compositor::shared().reserveBackdrop();
     // The timer dies with the view (the destructor invalidates it), so the raw pointer is safe.
     m_pTimer =
         NSTimer::scheduledTimerWithTimeInterval(kRefreshInterval, true, [this](NSTimer&) { update(); });

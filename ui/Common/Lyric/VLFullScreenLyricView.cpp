@@ -7,6 +7,7 @@
 #include "media/Core/MediaInterface/CMediaInterface.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/Compositor.h"
 
 #include <algorithm>
 
@@ -57,6 +58,10 @@ void VLFullScreenLyricView::SetMedia(std::weak_ptr<CMediaInterface> media) {
 void VLFullScreenLyricView::StartRefresh() {
     if (m_timer)
         return;
+    // From now on this view is drawn every frame over a still screen, which the
+    // compositor keeps once and puts back; its memory is made here so that the
+    // frame that first keeps it takes no fault on every fresh page.
+    platform::Compositor::shared().reserveBackdrop();
     // The timer dies with the view (the destructor invalidates it), so the raw pointer is safe.
     m_timer = NSTimer::scheduledTimerWithTimeInterval(kFullScreenRefreshInterval, true,
                                                       [this](NSTimer&) { onRefreshLyric(); });

@@ -9,6 +9,7 @@
 #include "platform/graphics/CTLine.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/ui/Compositor.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ void VLTwoLineLyricView::SetMedia(std::weak_ptr<CMediaInterface> media) {
 void VLTwoLineLyricView::StartRefresh() {
     if (m_timer)
         return;
+    // From now on this view is drawn every frame over a still screen, which the
+    // compositor keeps once and puts back; its memory is made here so that the
+    // frame that first keeps it takes no fault on every fresh page.
+    platform::Compositor::shared().reserveBackdrop();
     // The timer dies with the view (the destructor invalidates it), so the raw pointer is safe.
     m_timer = NSTimer::scheduledTimerWithTimeInterval(kTwoLineRefreshInterval, true,
                                                       [this](NSTimer&) { onRefreshLyric(); });
