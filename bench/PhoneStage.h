@@ -33,6 +33,21 @@ struct PhoneStage {
 
     static void renderFrame() { platform::Compositor::shared().renderFrameNow(); }
 
+    // One frame as a display makes it: the clock moves on to the compositor's
+    // next tick, whose frame draws what changed, and the blocks posted by then
+    // run (what they change is the next frame's). False when no frame fell
+    // due. (A clock advanced by sums of frame times can stop a hair short of
+    // the tick, and a frame taken at once after it draws the whole screen,
+    // or a second frame at the same moment: neither is what a display shows.)
+    static bool nextFrame() {
+        auto& loop = platform::RunLoop::main();
+        auto& compositor = platform::Compositor::shared();
+        const uint64_t before = compositor.frameCount();
+        loop.advanceVirtualTime(platform::Compositor::nextFrameAt(loop.clock().now()));
+        loop.runPending();
+        return compositor.frameCount() != before;
+    }
+
     // One frame of a steady scroll: y moves 7 points, back to the top once past
     // the end, and the frame is drawn.
     static void scrollFrame(UIScrollView& view, double& y) {

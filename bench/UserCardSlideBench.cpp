@@ -1,10 +1,12 @@
 // A member's card sliding up over the live room on a 375 x 667 point screen
 // at scale 2: each frame of the 0.35-s slide (the dimmed layer, the panel, the
 // photo loaded and its blurred copy fading in) is timed on its own, every one
-// under 4 ms, the first slide's included. The blur itself is made on the
-// global pool, outside the frames. The room's heartbeat goes to an in-process
-// stand-in that has the member in the room, as the service would: unanswered,
-// it would put the network alert up over the room once its retries ran out.
+// under 4 ms, the first slide's included. A frame is the one the compositor
+// makes on the clock's tick, as a display shows it. The blur itself is made on
+// the global pool, outside the frames. The room's heartbeat goes to an
+// in-process stand-in that has the member in the room, as the service would:
+// unanswered, it would put the network alert up over the room once its retries
+// ran out.
 #include "base/VLChatMsgInfo.h"
 #include "bench/BenchLiveRoom.h"
 #include "bench/PhoneStage.h"
@@ -14,6 +16,7 @@
 #include "devservice/server/LocalStandIn.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/UINavigationController.h"
 #include "ui/live/VLChatToUserView.h"
 
@@ -27,9 +30,11 @@
 
 namespace {
 
-// Enough slides for a tail of 2,000 frames and more: 22 frames each.
+// Enough slides for a tail of 2,000 frames and more: 21 frames each.
 constexpr int kSlides = 100;
 constexpr double kFrameSeconds = 1.0 / 60;
+// A slide that still moves after a second is timed no further.
+constexpr int kMostFramesPerSlide = 60;
 constexpr const char* kPhoto = "http://image.lyrano.test/head/bench-card.jpg";
 constexpr const char* kViewer = "10001";
 
@@ -73,17 +78,16 @@ void BM_UserCardSlideFrame(benchmark::State& state) {
     stage.clock->advance(1);
     PhoneStage::renderFrame();
 
-    const int framesPerSlide = static_cast<int>(std::ceil(VLChatToUserView::kSlideSeconds / kFrameSeconds)) + 1;
+    const int framesPerSlide = static_cast<int>(std::ceil(VLChatToUserView::kSlideSeconds / kFrameSeconds));
     TailTiming timing(kSlides * framesPerSlide);
+    auto& compositor = platform::Compositor::shared();
     auto info = member();
     for (auto _ : state) {
         room->showUserCard(info);
-        for (int frame = 0; frame < framesPerSlide; ++frame)
-            timing.time([&] {
-                stage.clock->advance(kFrameSeconds);
-                platform::RunLoop::main().runUntil([] { return false; }, 0);
-                PhoneStage::renderFrame();
-            });
+        // Every frame the slide and the fade make, and no other: once nothing
+        // moves, no frame falls due.
+        for (int frame = 0; frame < kMostFramesPerSlide && compositor.frameScheduled(); ++frame)
+            timing.time([] { PhoneStage::nextFrame(); });
         if (auto card = room->chatToUserView())
             card->dismiss();
         stage.clock->advance(1);

@@ -116,11 +116,13 @@ void Compositor::setNeedsFrame() {
     if (frameScheduled())
         return;
     m_generation = loop.generation();
-    double now = loop.clock().now();
-    // Frames fall on the ticks of the clock, so that virtual time renders the
-    // same frames however a test advances it.
-    double due = (std::floor(now / kFrameInterval + 1e-9) + 1) * kFrameInterval;
-    m_timer = loop.scheduleAt(due, [this] { tick(); });
+    m_timer = loop.scheduleAt(nextFrameAt(loop.clock().now()), [this] { tick(); });
+}
+
+// Frames fall on the ticks of the clock, so that virtual time renders the
+// same frames however a test advances it.
+double Compositor::nextFrameAt(double now) {
+    return (std::floor(now / kFrameInterval + 1e-9) + 1) * kFrameInterval;
 }
 
 bool Compositor::frameScheduled() const {
@@ -368,11 +370,9 @@ void Compositor::render(bool partial) {
             }
             context.clip();
         }
-        // Pixels kept below the first changing layer hold what covers would
-        // hide there, so the frame that keeps them draws everything.
         const LayerOcclusion occlusion(
-            backdrop == KeptBackdrop::Use::Keep ? std::vector<CALayer*>{} : roots,
-            damage.empty() ? std::vector<CGRect>{UIScreen::mainScreen().bounds()} : damage, profile.scale);
+            roots, damage.empty() ? std::vector<CGRect>{UIScreen::mainScreen().bounds()} : damage,
+            profile.scale, m_backdrop.keepingBelow());
         const LayerOcclusion::Drawing drawing(occlusion, m_screen);
         if (backdrop != KeptBackdrop::Use::PutBack && (list.empty() || !coversScreen(*list.front())) &&
             !occlusion.coversRegion()) {

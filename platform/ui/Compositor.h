@@ -42,6 +42,9 @@ public:
     // Visible windows, lowest level first.
     std::vector<std::shared_ptr<UIWindow>> windows() const;
 
+    // The tick of the frame clock after the moment now: frames fall on these.
+    static double nextFrameAt(double now);
+
     void setNeedsFrame();
     bool frameScheduled() const;
 

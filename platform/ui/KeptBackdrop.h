@@ -48,6 +48,9 @@ public:
     // are kept from all of it, so that they hold the regions after. False
     // when the plan keeps only the frame's region.
     bool keepWhole(int width, int height);
+    // The layer below which the planned frame keeps the pixels; none unless
+    // it keeps them.
+    const CALayer* keepingBelow() const { return m_use == Use::Keep ? m_first.lock().get() : nullptr; }
     // Forgets the pixels; release also gives back their memory.
     void drop();
     void release();

@@ -43,8 +43,8 @@ LayerOcclusion::Pixels LayerOcclusion::Pixels::cut(const Pixels& p) const {
 }
 
 LayerOcclusion::LayerOcclusion(const std::vector<CALayer*>& roots, const std::vector<CGRect>& region,
-                               double scale)
-    : m_scale(scale) {
+                               double scale, const CALayer* keptBelow)
+    : m_scale(scale), m_keptBelow(keptBelow) {
     for (const CGRect& r : region)
         if (Pixels p = pixelsAround(r); !p.empty())
             m_region.push_back(p);
@@ -56,10 +56,19 @@ bool LayerOcclusion::coversRegion() const {
     return std::all_of(m_region.begin(), m_region.end(), [&](const Pixels& r) { return coveredTogether(r); });
 }
 
-// Front to back: what a layer's tree draws is checked against the covers
-// found above it before its sublayers are looked at, and its own drawing
-// after them; then its background may cover what lies below.
+// Front to back. The layer the pixels are kept below starts what is drawn
+// after the keeping: covers found in its tree and above it hide nothing
+// drawn before it.
 void LayerOcclusion::visit(const CALayer& layer, CGPoint origin, CGRect clip) {
+    visitLayer(layer, origin, clip);
+    if (&layer == m_keptBelow)
+        m_covers.clear();
+}
+
+// What a layer's tree draws is checked against the covers found above it
+// before its sublayers are looked at, and its own drawing after them; then
+// its background may cover what lies below.
+void LayerOcclusion::visitLayer(const CALayer& layer, CGPoint origin, CGRect clip) {
     if (layer.isHidden())
         return;
     const LayerState& state = known(layer).state;

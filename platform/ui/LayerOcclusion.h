@@ -29,8 +29,13 @@ namespace platform {
 class LayerOcclusion {
 public:
     // roots: the windows' layers, lowest first, drawn on the screen at
-    // scale; region: the rectangles composited, in points.
-    LayerOcclusion(const std::vector<CALayer*>& roots, const std::vector<CGRect>& region, double scale);
+    // scale; region: the rectangles composited, in points. keptBelow: the
+    // layer below which the frame keeps the screen's pixels for the frames
+    // after it, if any. Those pixels must hold all that is drawn before it,
+    // so what is drawn before it is hidden only by covers also drawn before
+    // it (what covers it in this frame may move off in the next).
+    LayerOcclusion(const std::vector<CALayer*>& roots, const std::vector<CGRect>& region, double scale,
+                   const CALayer* keptBelow = nullptr);
 
     // Every pixel of the region is painted by an opaque layer.
     bool coversRegion() const;
@@ -72,6 +77,7 @@ private:
     };
 
     void visit(const CALayer& layer, CGPoint origin, CGRect clip);
+    void visitLayer(const CALayer& layer, CGPoint origin, CGRect clip);
     bool fillsOpaquely(const LayerState& state) const;
     bool coveredOnScreen(CGRect rect, CGRect clip) const;
     bool coveredTogether(const Pixels& piece) const;
@@ -82,6 +88,7 @@ private:
     Pixels pixelsInside(CGRect rect) const;
 
     double m_scale;
+    const CALayer* m_keptBelow;
     std::vector<Pixels> m_region;
     std::vector<Pixels> m_covers;
     std::unordered_map<const CALayer*, Known> m_known;

@@ -136,6 +136,40 @@ TEST_F(KeptBackdropTest, anOpaqueSheetSlidingOffUncoversTheStillScreenWhole) {
     expectFramesAsAWholeDrawShows([](int) {}, 20);
 }
 
+// The frame that keeps the pixels leaves out what the still screen itself
+// covers: those pixels never show. What the sliding sheet covers is drawn
+// and kept, for when the sheet moves off it (the frames compared below).
+TEST_F(KeptBackdropTest, theFrameKeepingThePixelsLeavesOutOnlyWhatTheStillScreenCovers) {
+    auto cover = coloredView(CGRectMake(10, 290, 355, 320), UIColor::colorWithRed(0.2, 0.3, 0.3, 1));
+    room->addSubview(cover);
+    advance(0.1);
+    const int before = counted->draws;
+    showCard(UIColor::darkGrayColor());
+    expectFramesAsAWholeDrawShows([](int) {});
+    EXPECT_EQ(counted->draws, before);
+
+    // The covered layer moves to where only the sheet covers it, and the
+    // sheet slides partly off it: the pixels kept below a layer drawn before
+    // the sheet, or below the sheet itself, hold it.
+    cover->setFrame(CGRectMake(10, 100, 355, 100));
+    counted->setFrame(CGRectMake(20, 500, 300, 150));
+    const struct {
+        const char* name;
+        bool dimFades;
+    } cases[] = {{"below the dimming layer", true}, {"below the sheet", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->setFrame(CGRectMake(0, 477, 375, 190));
+        advance(0.1);
+        UIView::animateWithDuration(0.3, [this, &c] {
+            if (c.dimFades)
+                dim->setAlpha(0.5);
+            sheet->setFrame(CGRectMake(0, 600, 375, 190));
+        });
+        expectFramesAsAWholeDrawShows([](int) {}, 20);
+    }
+}
+
 // The memory for the kept pixels made before the slide, and asked for again
 // while pixels are kept in it, changes nothing a frame shows.
 TEST_F(KeptBackdropTest, memoryReservedBeforeAndDuringTheSlideChangesNoFrame) {
