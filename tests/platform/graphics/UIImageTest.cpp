@@ -114,6 +114,51 @@ TEST_F(UIImageTest, gifGivesEveryFrameWithItsDelay) {
     expectColor(still->pixelAt(0, 0), {255, 0, 0, 255});
 }
 
+// Pictures far larger than what the decoder hands its loader at a time: every
+// pixel of every frame arrives, and an animation cut short still fails.
+TEST_F(UIImageTest, picturesOfManyPiecesDecodeWhole) {
+    const int width = 200, height = 160;
+    const std::vector<uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    std::vector<fixtures::GifFrame> frames(5);
+    for (auto& frame : frames) {
+        frame.delayCs = 10;
+        for (int i = 0; i < width * height; ++i)
+            frame.indices.push_back(static_cast<uint8_t>(next() % 4));
+    }
+    std::vector<fixtures::Rgb16> noise;
+    for (int i = 0; i < width * height; ++i)
+        noise.push_back({static_cast<uint16_t>(next() << 8), static_cast<uint16_t>(next() << 8),
+                         static_cast<uint16_t>(next() << 8)});
+    const auto gifBytes = fixtures::gif(width, height, palette, frames);
+    const auto pngBytes = fixtures::png16(width, height, noise);
+    ASSERT_GT(gifBytes.size(), 64u * 1024);
+    ASSERT_GT(pngBytes.size(), 64u * 1024);
+
+    auto animation = UIImage::animatedImageWithGIFData(gifBytes);
+    ASSERT_TRUE(animation);
+    ASSERT_EQ(animation->images().size(), frames.size());
+    for (size_t f = 0; f < frames.size(); ++f)
+        for (int i = 0; i < width * height; i += 37) {
+            const uint32_t c = palette[frames[f].indices[static_cast<size_t>(i)]];
+            const RGBA8 expected{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255};
+            const RGBA8 actual = animation->images()[f]->pixelAt(i % width, i / width);
+            ASSERT_TRUE(actual.r == expected.r && actual.g == expected.g && actual.b == expected.b)
+                << "frame " << f << " pixel " << i;
+        }
+    auto still = UIImage::imageWithData(pngBytes);
+    ASSERT_TRUE(still);
+    for (int i = 0; i < width * height; i += 37) {
+        const auto& p = noise[static_cast<size_t>(i)];
+        const RGBA8 actual = still->pixelAt(i % width, i / width);
+        ASSERT_TRUE(actual.r == p.r >> 8 && actual.g == p.g >> 8 && actual.b == p.b >> 8) << "pixel " << i;
+    }
+
+    const std::vector<uint8_t> cutGif(gifBytes.begin(), gifBytes.begin() + static_cast<long>(gifBytes.size() / 3));
+    EXPECT_FALSE(UIImage::animatedImageWithGIFData(cutGif));
+}
+
 TEST_F(UIImageTest, namedImagePicksTheFileForTheScreenScale) {
     fixtures::writeFile(bundleFile("dot.png"),
                         *UIImagePNGRepresentation(solid({4, 4}, 1, UIColor::redColor())));
