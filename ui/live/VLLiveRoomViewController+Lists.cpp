@@ -91,6 +91,9 @@ void VLLiveRoomViewController::initTableView() {
     m_pan->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(self));
     m_tableView->addGestureRecognizer(m_pan);
     view()->addSubview(m_tableView);
+    // The tabs are the list's header: they show from the start, also while the
+    // chat has said nothing yet (or says nothing to a guest).
+    reloadTable();
 
     m_shrinkView = std::make_shared<UIButton>(CGRectMake(m_tableView->frame().size.width - 50, 140, 44, 44));
     m_shrinkView->setImage(imageFromCacheWithName("bf_shrink"), UIControlStateNormal);

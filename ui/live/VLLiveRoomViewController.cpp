@@ -293,6 +293,7 @@ void VLLiveRoomViewController::showRoomAffice(const std::string& notice) {
     line->setType(kNoticeLineKind);
     line->setChatContent(notice);
     m_publicMsgList.push_back(std::move(line));
+    reloadTableViewDataWithIndex(kPublicChat);
 }
 
 void VLLiveRoomViewController::initAudioPlayer() {

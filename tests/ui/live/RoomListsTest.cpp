@@ -77,6 +77,16 @@ protected:
     }
 };
 
+TEST_F(RoomListsTest, theTabsShowBeforeTheChatSaysAnything) {
+    chat().setReply(1, devservice::ChatPeer::Reply::Hold);
+    enter("100");
+    touch.wait(0.3);
+    EXPECT_TRUE(screen->segmentedCtrl()->window()) << "the tab strip is on screen";
+    // What the room put in its public chat itself (its notice) shows too.
+    EXPECT_EQ(rows(), static_cast<long>(screen->publicMsgList().size()));
+    EXPECT_GT(rows(), 0);
+}
+
 TEST_F(RoomListsTest, theTableReloadsOnlyForTheTabItShows) {
     enterAndJoin();
     struct Case {
