@@ -67,6 +67,9 @@ public:
     // Connect and inactivity time-outs (seconds) of ordinary and of heartbeat requests.
     void setTimeoutsForTesting(long normal, long heartbeat);
     void resetForTesting();
+    // Points the HTTP client and the stream demuxer at the current profile's
+    // host map and CA bundle; every request does it again, the app's start first.
+    void applyProfile();
 
 private:
     VLHTTPManager();
@@ -75,7 +78,6 @@ private:
                                         const std::string& downloadPath, VLProgressDelegate progress);
     std::string signIfNeeded(const std::string& url, const std::string& method,
                              const VLParameters& parameters);
-    void applyProfile();
 
     mutable std::mutex m_mutex;
     std::function<int64_t()> m_clock;

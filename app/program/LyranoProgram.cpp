@@ -12,19 +12,18 @@
 #include "base/Tools/VLFileManager.h"
 #include "base/Tools/VLLog.h"
 #include "base/account/LoginManager.h"
+#include "http/VLHTTPManager.h"
 #include "http/VLHTTPOtherModel.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
 #include "http/urlutil/VLMusicUrlUtil.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutputEngine.h"
-#include "platform/audio/AudioStreamDemuxer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/MprisPublisher.h"
 #include "platform/media/NowPlayingInfoCenter.h"
-#include "platform/net/HttpClient.h"
 #include "platform/net/ReachabilityWatcher.h"
 #include "platform/system/QQAppSimulator.h"
 #include "platform/system/StoreSimulator.h"
@@ -121,10 +120,7 @@ struct InstalledPlatformApps {
 
 // The login roads and the network watcher that restarts them.
 void startAccountServices() {
-    auto profile = ServiceProfile::current();
-    platform::HttpClient::shared().setResolveMap(profile->resolveMap());
-    platform::HttpClient::shared().setCaBundle(profile->caBundle());
-    platform::AudioStreamDemuxer::setResolveMap(profile->resolveMap());
+    VLHTTPManager::defaultManager().applyProfile();
     LoginManager::setLoginRoads(std::make_shared<LoginRoads>());
     AccountNeighbours::install();
     SquareNeighbours::install();
@@ -134,7 +130,8 @@ void startAccountServices() {
     platform::StoreSimulator::shared().setDecision(platform::StoreSimulator::Decision::Ask);
     GiftsNeighbours::startStorePayments();
     NowPlayingSongViewController::installInNeighbours();
-    platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(profile->mapsToLoopback("api"));
+    platform::ReachabilityWatcher::shared()->setLoopbackCountsAsReachable(
+        ServiceProfile::current()->mapsToLoopback("api"));
     platform::ReachabilityWatcher::shared()->start();
 }
 

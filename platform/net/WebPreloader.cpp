@@ -27,9 +27,8 @@ std::string lower(std::string_view text) {
 // or after from; npos when there is none.
 size_t findCaseless(std::string_view text, std::string_view needle, size_t from) {
     auto at = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
-                          needle.begin(), needle.end(), [](char a, char b) {
-                              return std::tolower(static_cast<unsigned char>(a)) == b;
-                          });
+                          needle.begin(), needle.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     return at == text.end() ? std::string_view::npos : static_cast<size_t>(at - text.begin());
 }
 

@@ -82,18 +82,18 @@ bool LayerExtent::boundsDrawing(const CALayer& layer) {
 }
 
 std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot) {
-    if (screenRoot.superlayer() || screenRoot.isHidden())
-        return std::nullopt;
-    auto r = inAncestor(layer, screenRoot);
-    if (!r)
-        return std::nullopt;
-    return inSuperlayer(screenRoot.presentationState(), *r);
+    return carriedToScreen(layer, screenRoot, ofSubtree(layer));
 }
 
 std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot, CGRect drawn) {
+    return carriedToScreen(layer, screenRoot, CGRectUnion(ofSubtree(layer), drawn));
+}
+
+std::optional<CGRect> LayerExtent::carriedToScreen(const CALayer& layer, const CALayer& screenRoot,
+                                                   CGRect rect) {
     if (screenRoot.superlayer() || screenRoot.isHidden())
         return std::nullopt;
-    auto r = carried(layer, screenRoot, CGRectUnion(ofSubtree(layer), drawn));
+    auto r = carried(layer, screenRoot, rect);
     if (!r)
         return std::nullopt;
     return inSuperlayer(screenRoot.presentationState(), *r);

@@ -40,6 +40,9 @@ public:
 private:
     // rect, in the layer's bounds coordinates, carried up into the ancestor's.
     static std::optional<CGRect> carried(const CALayer& layer, const CALayer& ancestor, CGRect rect);
+    // The same up to a screen's root and onto the screen.
+    static std::optional<CGRect> carriedToScreen(const CALayer& layer, const CALayer& screenRoot,
+                                                 CGRect rect);
 };
 
 } // namespace platform

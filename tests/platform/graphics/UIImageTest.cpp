@@ -155,7 +155,8 @@ TEST_F(UIImageTest, picturesOfManyPiecesDecodeWhole) {
         ASSERT_TRUE(actual.r == p.r >> 8 && actual.g == p.g >> 8 && actual.b == p.b >> 8) << "pixel " << i;
     }
 
-    const std::vector<uint8_t> cutGif(gifBytes.begin(), gifBytes.begin() + static_cast<long>(gifBytes.size() / 3));
+    const std::vector<uint8_t> cutGif(gifBytes.begin(),
+                                      gifBytes.begin() + static_cast<long>(gifBytes.size() / 3));
     EXPECT_FALSE(UIImage::animatedImageWithGIFData(cutGif));
 }
 
