@@ -16,6 +16,7 @@
 #include "devservice/server/ServiceState.h"
 #include "http/VLHTTPManager.h"
 #include "http/VLHTTPOtherModel.h"
+#include "http/urlutil/VLRechargeUrlUtil.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/net/WebImageStandIn.h"
@@ -443,6 +444,13 @@ TEST_F(LeftViewControllerTest, aLoginSavesAtOnceAndSendsTheTokenAndAsksTheBalanc
     EXPECT_TRUE(menu->coinLabel()->isHidden());
     logInForReal();
     size_t before = balanceRequests();
+    // The balances are answered late, so that the spinner still turns however
+    // fast the run goes.
+    const auto& info = LoginManager::defaultManager().loginDataInfo();
+    const std::string balances = VLRechargeUrlUtil::defaultManager().buildGetRemainAssetURLString(
+        info.uid.value_or(""), info.sid.value_or(""));
+    standIn().service().scriptNext("pay", balances.substr(balances.find("/beltopay/")),
+                                   devservice::ScriptedReply::late(0.5));
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginStateChanged,
                                                                NSNumber::numberWithBool(true));
     EXPECT_EQ(ConfigDBManager::sharedManager()->queryItem("kDBConfigOfLastLoginUID"), "10001");
@@ -457,6 +465,7 @@ TEST_F(LeftViewControllerTest, aLoginSavesAtOnceAndSendsTheTokenAndAsksTheBalanc
     EXPECT_EQ(chat->tokens, std::vector<std::string>{"push-token-1"});
     EXPECT_TRUE(menu->activityView()->isAnimating());
     EXPECT_TRUE(waitFor([&] { return balanceRequests() == before + 1; }));
+    EXPECT_TRUE(waitFor([&] { return !menu->activityView()->isAnimating(); })) << "stops with the answer";
 }
 
 TEST_F(LeftViewControllerTest, aLogoutClearsTheLoginShowsZeroBalancesAndLowersTheInvitation) {
