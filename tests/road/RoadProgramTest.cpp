@@ -101,4 +101,11 @@ TEST(RoadProgramTest, theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep)
     EXPECT_GT(std::stol(works[0].second), 0);
 }
 
+TEST(RoadProgramTest, aRoadOfNoKnownNameIsRefusedWithTheRoadsItKnows) {
+    ChildProgram run({LYRANO_ROAD_PROGRAM, "--road", "nowhere"}, {}, true);
+    EXPECT_EQ(run.wait(30), 2);
+    EXPECT_NE(run.output().find("there is no road \"nowhere\""), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("roads: main"), std::string::npos) << run.output();
+}
+
 } // namespace

@@ -1,12 +1,11 @@
-// lyrano-road: the app started exactly as lyrano starts it, with the main road
-// played on top through the window's input path on the real clock. Each step
-// prints a line; with --shots a PNG of each step goes into that folder. The
-// exit code is 0 when every step passed, 1 when one missed its deadline.
-#include "MainRoad.h"
+// lyrano-road: the app started exactly as lyrano starts it, with a road
+// (the main road unless --road names another) played on top through the
+// window's input path on the real clock. Each step prints a line; with
+// --shots a PNG of each step goes into that folder. The exit code is 0 when
+// every step passed, 1 when one missed its deadline, 2 for a wrong call.
+#include "RoadCatalog.h"
 
 #include "app/program/LyranoProgram.h"
-#include "devservice/content/RoadSong.h"
-#include "devservice/server/LoginRoutes.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -20,7 +19,7 @@ namespace {
 constexpr double kPollInterval = 0.05;
 
 // Polls the road from the main loop until it ends, then ends the program.
-void pollLater(MainRoad& road) {
+void pollLater(Road& road) {
     DispatchQueue::main()->after(kPollInterval, [&road] {
         road.poll();
         if (road.driver().finished())
@@ -30,26 +29,38 @@ void pollLater(MainRoad& road) {
     });
 }
 
+int usage() {
+    std::string roads;
+    for (const auto& name : RoadCatalog::names())
+        roads += (roads.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "usage: lyrano-road [--road NAME] [--shots FOLDER]\n  roads: %s\n", roads.c_str());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string shots;
+    std::string name = "main";
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: lyrano-road [--shots FOLDER]\n");
-            return 2;
-        }
+        else if (std::strcmp(argv[i], "--road") == 0 && i + 1 < argc)
+            name = argv[++i];
+        else
+            return usage();
     }
-    MainRoad road({devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword},
-                  content::RoadSong::kName);
+    auto road = RoadCatalog::make(name);
+    if (!road) {
+        std::fprintf(stderr, "lyrano-road: there is no road \"%s\"\n", name.c_str());
+        return usage();
+    }
     if (!shots.empty())
-        road.driver().setShotFolder(shots);
+        road->driver().setShotFolder(shots);
     LyranoProgram::Options options;
-    options.afterLaunch = [&road](const auto&) { pollLater(road); };
+    options.afterLaunch = [&road](const auto&) { pollLater(*road); };
     const int code = LyranoProgram::run(options);
     if (code != 0)
         return code;
-    return road.driver().state() == RoadDriver::State::Passed ? 0 : 1;
+    return road->driver().state() == RoadDriver::State::Passed ? 0 : 1;
 }

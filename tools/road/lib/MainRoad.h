@@ -1,6 +1,7 @@
 #pragma once
 
-#include "RoadDriver.h"
+#include "Road.h"
+#include "RoadSteps.h"
 
 #include <cstdio>
 #include <memory>
@@ -14,17 +15,14 @@
 // the take saved, and on the upload screen the work uploaded until the flow
 // closes. Controls are found by what they show; nothing is called on the
 // screens. What the sing screen showed on the way is kept for the caller.
-class MainRoad {
+class MainRoad : public Road {
 public:
-    struct Account {
-        std::string name;
-        std::string password;
-    };
+    using Account = RoadSteps::Account;
 
     MainRoad(Account account, std::string songName, FILE* out = stdout);
 
-    RoadDriver& driver() { return *m_driver; }
-    void poll();
+    RoadDriver& driver() override { return *m_driver; }
+    void poll() override;
 
     // The sentence scores ("单句得分:%d分") and running sums ("%ld分") the sing
     // screen showed during the take, each change once, in order.
@@ -33,7 +31,6 @@ public:
 
 private:
     std::vector<RoadDriver::Step> steps();
-    bool tabScreenSettled();
     void watchTheTake();
     static void keepChange(std::vector<std::string>& list, const std::string& text);
 
@@ -41,7 +38,6 @@ private:
     std::string m_songName;
     std::unique_ptr<RoadDriver> m_driver;
     double m_reviewStart = -1;
-    double m_uncoveredSince = -1;
     std::vector<std::string> m_sentenceScores;
     std::vector<std::string> m_runningSums;
 };

@@ -1,0 +1,42 @@
+#include "RoadCatalog.h"
+
+#include "MainRoad.h"
+
+#include "devservice/content/RoadSong.h"
+#include "devservice/server/LoginRoutes.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+using Maker = std::function<std::unique_ptr<Road>(FILE*)>;
+
+// One entry per road; a new road adds its line here.
+const std::vector<std::pair<std::string, Maker>>& roads() {
+    static const std::vector<std::pair<std::string, Maker>> table = {
+        {"main",
+         [](FILE* out) {
+             return std::make_unique<MainRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
+                                                                  devservice::LoginRoutes::kSeededPassword},
+                                               content::RoadSong::kName, out);
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+std::unique_ptr<Road> RoadCatalog::make(const std::string& name, FILE* out) {
+    for (const auto& [roadName, maker] : roads())
+        if (roadName == name)
+            return maker(out);
+    return nullptr;
+}
+
+std::vector<std::string> RoadCatalog::names() {
+    std::vector<std::string> list;
+    for (const auto& entry : roads())
+        list.push_back(entry.first);
+    return list;
+}
