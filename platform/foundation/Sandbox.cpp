@@ -34,7 +34,7 @@ std::optional<fs::path> lyranoHome() {
     return environmentPath("LYRANO_HOME", false);
 }
 
-fs::path userHome() {
+fs::path accountHome() {
     if (auto home = environmentPath("HOME", true))
         return *home;
     std::vector<char> buffer(16384);
@@ -49,7 +49,7 @@ fs::path userHome() {
 fs::path dataRoot() {
     if (auto home = lyranoHome())
         return *home;
-    fs::path base = environmentPath("XDG_DATA_HOME", true).value_or(userHome() / ".local" / "share");
+    fs::path base = environmentPath("XDG_DATA_HOME", true).value_or(accountHome() / ".local" / "share");
     return base / "lyrano";
 }
 
@@ -103,7 +103,7 @@ std::string Sandbox::documents() {
 std::string Sandbox::caches() {
     if (auto home = lyranoHome())
         return (*home / "Library" / "Caches").string();
-    fs::path base = environmentPath("XDG_CACHE_HOME", true).value_or(userHome() / ".cache");
+    fs::path base = environmentPath("XDG_CACHE_HOME", true).value_or(accountHome() / ".cache");
     return (base / "lyrano").string();
 }
 
@@ -124,6 +124,14 @@ std::string Sandbox::bundleResources() {
     if (fs::is_directory(LYRANO_BUILD_RESOURCES, ec))
         return LYRANO_BUILD_RESOURCES;
     return LYRANO_INSTALL_RESOURCES;
+}
+
+std::string Sandbox::userHome() {
+    return accountHome().string();
+}
+
+std::string Sandbox::userConfiguration() {
+    return environmentPath("XDG_CONFIG_HOME", true).value_or(accountHome() / ".config").string();
 }
 
 bool Sandbox::createDirectories(std::string* error) {

@@ -23,6 +23,11 @@ public:
     static std::string caches();
     static std::string tmp();
     static std::string bundleResources();
+    // The user's own folders, whatever LYRANO_HOME says: the home folder
+    // ($HOME, else the account's), and the configuration folder
+    // ($XDG_CONFIG_HOME, else ~/.config).
+    static std::string userHome();
+    static std::string userConfiguration();
 
     // Makes home, Library, Documents, Caches and tmp where they are missing.
     // A tmp folder shared with other users must be ours, a real folder and

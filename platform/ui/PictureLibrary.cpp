@@ -1,5 +1,7 @@
 #include "platform/ui/PictureLibrary.h"
 
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDirectories.h"
 #include "platform/graphics/GraphicsLog.h"
 #include "platform/graphics/UIImage.h"
 
@@ -23,11 +25,9 @@ bool isPictureFile(const std::filesystem::path& path) {
 std::string PictureLibrary::folder() {
     if (const char* chosen = std::getenv("LYRANO_PICTURES"); chosen && *chosen)
         return chosen;
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg)
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (std::filesystem::path(home) / "Pictures").string();
-    return {};
+    if (auto desktops = UserDirectories::folder("PICTURES"))
+        return *desktops;
+    return (std::filesystem::path(Sandbox::userHome()) / "Pictures").string();
 }
 
 std::vector<std::string> PictureLibrary::picturePaths() {

@@ -9,8 +9,8 @@ class UIImage;
 namespace platform {
 
 // The user's pictures that the pickers offer: the picture files of the folder
-// named by LYRANO_PICTURES, else of the desktop's pictures folder
-// (XDG_PICTURES_DIR, else ~/Pictures), by name, not descending into folders.
+// named by LYRANO_PICTURES, else of the desktop's pictures folder (as
+// xdg-user-dirs names it, else ~/Pictures), by name, not descending into folders.
 class PictureLibrary {
 public:
     static std::string folder();

@@ -1,4 +1,5 @@
 #include "platform/foundation/Sandbox.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,11 @@ using platform::Sandbox;
 
 namespace {
 
-// Sets or clears environment variables for one test and restores them after.
-class Environment {
-public:
-    ~Environment() {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-    void set(const std::string& name, const char* value) {
-        if (!m_saved.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name.c_str(), value, 1);
-        else
-            unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
+using testing_support::ScopedEnvironment;
 
 TEST(Sandbox, lyranoHomeHoldsEveryFolder) {
     testing_support::TempHome root;
-    Environment env;
+    ScopedEnvironment env;
     env.set("LYRANO_HOME", root.path().c_str());
     EXPECT_EQ(Sandbox::home(), root.path());
     EXPECT_EQ(NSHomeDirectory(), root.path());
@@ -61,7 +38,7 @@ TEST(Sandbox, lyranoHomeHoldsEveryFolder) {
 
 TEST(Sandbox, xdgFoldersWithoutLyranoHome) {
     testing_support::TempHome root;
-    Environment env;
+    ScopedEnvironment env;
     env.set("LYRANO_HOME", nullptr);
     env.set("HOME", (root.path() + "/user").c_str());
     env.set("TMPDIR", root.path().c_str());
@@ -89,7 +66,7 @@ TEST(Sandbox, xdgFoldersWithoutLyranoHome) {
 
 TEST(Sandbox, refusesATmpFolderThatIsALinkOrOpenToOthers) {
     testing_support::TempHome root;
-    Environment env;
+    ScopedEnvironment env;
     env.set("LYRANO_HOME", nullptr);
     env.set("HOME", root.path().c_str());
     env.set("TMPDIR", root.path().c_str());
@@ -108,7 +85,7 @@ TEST(Sandbox, refusesATmpFolderThatIsALinkOrOpenToOthers) {
 }
 
 TEST(Sandbox, bundleIsOverriddenForTests) {
-    Environment env;
+    ScopedEnvironment env;
     env.set("LYRANO_BUNDLE", "/some/bundle");
     EXPECT_EQ(Sandbox::bundleResources(), "/some/bundle");
     env.set("LYRANO_BUNDLE", nullptr);

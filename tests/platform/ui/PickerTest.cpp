@@ -10,6 +10,8 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIImageView.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempHome.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +105,39 @@ TEST_F(PickerTest, libraryListsOnlyPicturesByName) {
     platform::GraphicsLog::clear();
     EXPECT_EQ(platform::PictureLibrary::loadPicture(paths[0]), nullptr);
     EXPECT_FALSE(platform::GraphicsLog::lastMessage().empty());
+}
+
+// Without LYRANO_PICTURES the picker shows the desktop's pictures folder:
+// the one user-dirs.dirs names, else ~/Pictures.
+TEST_F(PickerTest, pickerShowsThePicturesFolderTheDesktopNames) {
+    testing_support::TempHome home;
+    testing_support::ScopedEnvironment env;
+    env.set("LYRANO_PICTURES", nullptr);
+    env.set("XDG_PICTURES_DIR", nullptr);
+    env.set("XDG_CONFIG_HOME", nullptr);
+    env.set("HOME", home.path().c_str());
+    const std::filesystem::path named = std::filesystem::path(home.path()) / "Bilder vom Urlaub";
+    std::filesystem::create_directories(named);
+    std::filesystem::copy_file(folder / "p1.png", named / "beach.png");
+    std::filesystem::create_directories(std::filesystem::path(home.path()) / "Pictures");
+    std::filesystem::copy_file(folder / "p0.png", std::filesystem::path(home.path()) / "Pictures" / "a.png");
+    std::filesystem::copy_file(folder / "p2.png", std::filesystem::path(home.path()) / "Pictures" / "b.png");
+    auto shown = [&]() -> size_t {
+        auto picker = std::make_shared<UIImagePickerController>();
+        root->presentViewController(picker, false);
+        advance(0.5);
+        auto* grid = findGrid(*picker->topViewController()->view());
+        size_t count = grid ? grid->count() : 0;
+        picker->dismissViewControllerAnimated(false);
+        advance(0.5);
+        return count;
+    };
+    EXPECT_EQ(shown(), 2u) << "~/Pictures";
+    std::filesystem::create_directories(std::filesystem::path(home.path()) / ".config");
+    std::ofstream(std::filesystem::path(home.path()) / ".config" / "user-dirs.dirs")
+        << "# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Bilder vom Urlaub\"\n";
+    EXPECT_EQ(platform::PictureLibrary::folder(), named.string());
+    EXPECT_EQ(shown(), 1u) << "the folder user-dirs.dirs names";
 }
 
 TEST_F(PickerTest, imagePickerGivesTheOriginalAndItsMiddleSquare) {
