@@ -7,9 +7,11 @@
 #include <SDL2/SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -18,10 +20,14 @@ namespace {
 
 constexpr double kWheelStep = 30;
 
-double zoomFromEnvironment() {
+// What the usable area of a display does not count of a window: its title
+// bar and frame, which the window manager adds around the pixels asked for.
+constexpr int kWindowFrameAllowance = 40;
+
+std::optional<double> zoomFromEnvironment() {
     const char* text = std::getenv("LYRANO_WINDOW_ZOOM");
-    double zoom = text ? std::atof(text) : 1;
-    return zoom >= 0.25 && zoom <= 8 ? zoom : 1;
+    double zoom = text ? std::atof(text) : 0;
+    return zoom >= 0.25 && zoom <= 8 ? std::optional<double>(zoom) : std::nullopt;
 }
 
 // A desktop keyboard's media keys as the remote-control events a headset's
@@ -62,7 +68,7 @@ std::shared_ptr<SdlWindowHost> SdlWindowHost::create(double zoom, std::string* e
         return nullptr;
     }
     std::shared_ptr<SdlWindowHost> host(new SdlWindowHost());
-    host->m_zoom = zoom > 0 ? zoom : zoomFromEnvironment();
+    host->m_zoom = zoom > 0 ? zoom : defaultZoom();
     CGSize points = UIScreen::mainScreen().bounds().size;
     int w = static_cast<int>(std::lround(points.width * host->m_zoom));
     int h = static_cast<int>(std::lround(points.height * host->m_zoom));
@@ -76,6 +82,23 @@ std::shared_ptr<SdlWindowHost> SdlWindowHost::create(double zoom, std::string* e
     host->m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     return host;
+}
+
+double SdlWindowHost::defaultZoom() {
+    if (auto asked = zoomFromEnvironment())
+        return *asked;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return 1;
+    return fittingZoom(UIScreen::mainScreen().bounds().size, usable.w, usable.h);
+}
+
+int SdlWindowHost::fittingZoom(CGSize points, int usableWidth, int usableHeight) {
+    if (points.width <= 0 || points.height <= 0)
+        return 1;
+    double across = usableWidth / points.width;
+    double down = (usableHeight - kWindowFrameAllowance) / points.height;
+    return std::max(1, static_cast<int>(std::floor(std::min(across, down))));
 }
 
 // SDL's video stays up for the rest of the process: the libraries its drivers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CGGeometry.h"
 #include "platform/ui/WindowHost.h"
 
 #include <cstdint>
@@ -20,9 +21,16 @@ namespace platform {
 // an SDL user event.
 class SdlWindowHost : public WindowHost, public RunLoopEventSource {
 public:
-    // Opens the window; none (and the reason) when SDL cannot. zoom <= 0 reads
-    // LYRANO_WINDOW_ZOOM (default 1).
+    // Opens the window; none (and the reason) when SDL cannot. zoom <= 0 takes
+    // the default zoom.
     static std::shared_ptr<SdlWindowHost> create(double zoom = 0, std::string* error = nullptr);
+    // LYRANO_WINDOW_ZOOM when it holds a zoom from 0.25 to 8; else the largest
+    // whole zoom at which the screen fits the usable area of the display the
+    // window opens on, at least 1. SDL's video must be up.
+    static double defaultZoom();
+    // The largest whole zoom at which points, with a window's frame, fit the
+    // usable pixels; at least 1.
+    static int fittingZoom(CGSize points, int usableWidth, int usableHeight);
     ~SdlWindowHost() override;
 
     void present(cairo_surface_t* frame) override;

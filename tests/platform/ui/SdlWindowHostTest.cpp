@@ -59,7 +59,7 @@ TEST_F(SdlWindowHostTest, showsTheSamePixelsAsTheOffscreenHost) {
     EXPECT_EQ(*UIImagePNGRepresentation(sdlFrame), *UIImagePNGRepresentation(offscreen));
 }
 
-TEST_F(SdlWindowHostTest, pushedClickIsATapOnTheViewUnderItAtEveryZoom) {
+TEST_F(SdlWindowHostTest, pushedClickAndFingerAreATapOnTheViewUnderItAtEveryZoom) {
     auto target = coloredView(CGRectMake(100, 100, 50, 50), UIColor::redColor());
     window->addSubview(target);
     int taps = 0;
@@ -83,6 +83,22 @@ TEST_F(SdlWindowHostTest, pushedClickIsATapOnTheViewUnderItAtEveryZoom) {
         }
         sdl->pumpEvents();
         EXPECT_EQ(taps, before + 1);
+        // A finger gives its place as a fraction of the window.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl->window(), &w, &h);
+        EXPECT_EQ(w, static_cast<int>(375 * zoom));
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = type;
+            event.tfinger.fingerId = 7;
+            event.tfinger.x = static_cast<float>(140 * zoom / w);
+            event.tfinger.y = static_cast<float>(140 * zoom / h);
+            SDL_PushEvent(&event);
+        }
+        sdl->pumpEvents();
+        EXPECT_EQ(taps, before + 2);
+        before += 1;
         // Outside the view nothing happens.
         SDL_Event event;
         SDL_zero(event);
@@ -95,6 +111,22 @@ TEST_F(SdlWindowHostTest, pushedClickIsATapOnTheViewUnderItAtEveryZoom) {
         SDL_PushEvent(&event);
         sdl->pumpEvents();
         EXPECT_EQ(taps, before + 1);
+    }
+}
+
+TEST_F(SdlWindowHostTest, theFittingZoomIsTheLargestWholeOneThatLeavesRoomForTheTitleBar) {
+    struct Case {
+        int width;
+        int height;
+        int zoom;
+    };
+    const Case cases[] = {
+        {1920, 1050, 1}, {1920, 1374, 2}, {1920, 1373, 1}, {3840, 2120, 3}, {3840, 2160, 3},
+        {1080, 1880, 2}, {700, 2160, 1},  {300, 500, 1},   {0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(platform::SdlWindowHost::fittingZoom({375, 667}, c.width, c.height), c.zoom);
     }
 }
 
