@@ -36,6 +36,9 @@ int H264StreamEncoder::height() const {
 }
 
 bool H264StreamEncoder::open(AVFormatContext* format, int width, int height, std::string& error) {
+    // libx264 reports its statistics when it closes; whoever writes a movie
+    // with this stream, the program's standard error is not the place.
+    quietFfmpegLogs();
     m_format = format;
     // libx264 takes 4:2:0 pictures only at even sizes.
     width &= ~1;

@@ -135,6 +135,7 @@ void VLRechargeViewController::didSelectItemAtIndexPath(UICollectionView&, NSInd
     if (path.item() < 0 || path.item() >= static_cast<long>(m_tableDataArray.size()))
         return;
     m_paymentIndex = path.item();
+    m_customerID.clear();
     const auto index = static_cast<size_t>(path.item());
     if (VLConfig::isQudaoIPA()) {
         openChannelPayment(index);
@@ -229,8 +230,9 @@ void VLRechargeViewController::finishPay() {
 }
 
 void VLRechargeViewController::storePaymentChanged(const VLStorePaymentEvent& event) {
-    // Only the screen whose purchase runs speaks; others keep quiet.
-    if (m_paymentIndex == -1)
+    // Only the screen whose purchase runs speaks, and only of that purchase:
+    // an older transaction the store delivers again meanwhile is not its own.
+    if (m_paymentIndex == -1 || m_customerID.empty() || event.customerId != m_customerID)
         return;
     using Kind = VLStorePaymentEvent::Kind;
     auto& alerts = VLAlertView::shareAlertView();

@@ -64,8 +64,10 @@ void VLStorePaymentObserver::rememberOrder(const std::string& customerId,
         {customerId, LoginManager::defaultManager().getUID(), productIdentifier});
 }
 
-void VLStorePaymentObserver::tell(VLStorePaymentEvent::Kind kind, const std::string& text) {
-    const VLStorePaymentEvent event{kind, text};
+// Every listener hears every outcome with the order it belongs to; each screen picks its own.
+void VLStorePaymentObserver::tell(const std::string& customerId, VLStorePaymentEvent::Kind kind,
+                                  const std::string& text) {
+    const VLStorePaymentEvent event{kind, text, customerId};
     std::vector<std::shared_ptr<VLStorePaymentListener>> live;
     for (const auto& weak : m_listeners)
         if (auto strong = weak.lock())
@@ -80,7 +82,7 @@ void VLStorePaymentObserver::paymentQueueUpdatedTransactions(
         switch (transaction.transactionState) {
         case SKPaymentTransactionState::Purchasing:
             VLLOG("商品添加进列表");
-            tell(VLStorePaymentEvent::Kind::Purchasing);
+            tell(customerIdFor(transaction), VLStorePaymentEvent::Kind::Purchasing);
             break;
         case SKPaymentTransactionState::Purchased:
             VLLOG("transactionIdentifier = %@", transaction.transactionIdentifier);
@@ -92,7 +94,7 @@ void VLStorePaymentObserver::paymentQueueUpdatedTransactions(
         case SKPaymentTransactionState::Restored:
             VLLOG("已经购买过该商品哦");
             queue.finishTransaction(transaction);
-            tell(VLStorePaymentEvent::Kind::Restored);
+            tell(customerIdFor(transaction), VLStorePaymentEvent::Kind::Restored);
             break;
         }
     }
@@ -111,13 +113,13 @@ void VLStorePaymentObserver::completeTransaction(const SKPaymentTransaction& tra
     if (!pack) {
         // Left in the queue: it is not ours to finish.
         VLLOG("返回的产品没找到");
-        tell(VLStorePaymentEvent::Kind::UnknownProduct);
+        tell(customerIdFor(transaction), VLStorePaymentEvent::Kind::UnknownProduct);
         return;
     }
     if (transaction.transactionIdentifier.empty()) {
         // Paid but not verifiable: finishing it would lose the coins, so it stays queued.
         VLLOG("交易号为空，暂不处理");
-        tell(VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
+        tell(customerIdFor(transaction), VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
         return;
     }
     if (m_verifying.count(transaction.transactionIdentifier))
@@ -126,14 +128,14 @@ void VLStorePaymentObserver::completeTransaction(const SKPaymentTransaction& tra
     if (customerId.empty()) {
         // No order to verify against; a refusal for it would lose the purchase.
         VLLOG("获得CustomerID为空");
-        tell(VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
+        tell(customerId, VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
         return;
     }
     auto order = VLStoreOrderDBManager::defaultManager()->orderWithCid(customerId);
     auto& login = LoginManager::defaultManager();
     // Another user's purchase waits for that user; without a login nothing can be verified.
     if (!login.isLogin() || (order && order->uid != login.getUID())) {
-        tell(VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
+        tell(customerId, VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
         return;
     }
     verify(transaction, *pack, customerId);
@@ -157,7 +159,7 @@ void VLStorePaymentObserver::verify(const SKPaymentTransaction& transaction, siz
     VLHTTPRechargeModel::defaultModel().payFromAppStoreWithNum(
         VLRechargePacks::packs()[packIndex], transaction.transactionReceipt,
         transaction.transactionIdentifier, customerId,
-        [weak, settle](const std::string&) {
+        [weak, settle, customerId](const std::string&) {
             if (!weak.lock())
                 return;
             // The person waits for the new balance, not for the queue's and the table's
@@ -165,18 +167,18 @@ void VLStorePaymentObserver::verify(const SKPaymentTransaction& transaction, siz
             LoginManager::defaultManager().fetchRemainQCValue();
             if (!settle(true))
                 return;
-            weak.lock()->tell(VLStorePaymentEvent::Kind::Credited);
+            weak.lock()->tell(customerId, VLStorePaymentEvent::Kind::Credited);
         },
-        [weak, settle](const NSErrorPtr& error) {
+        [weak, settle, customerId](const NSErrorPtr& error) {
             VLLOG("请求商务接口失败");
             const bool refused = VLHTTPBaseModel::carriesServerStatus(error);
             if (!settle(refused))
                 return;
             auto self = weak.lock();
             if (refused)
-                self->tell(VLStorePaymentEvent::Kind::Refused, error->domain.value_or(""));
+                self->tell(customerId, VLStorePaymentEvent::Kind::Refused, error->domain.value_or(""));
             else
-                self->tell(VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
+                self->tell(customerId, VLStorePaymentEvent::Kind::Unconfirmed, kUnconfirmedText);
         });
 }
 
@@ -188,8 +190,10 @@ void VLStorePaymentObserver::failedTransaction(const SKPaymentTransaction& trans
         VLLOG("用户取消交易");
     else
         VLLOG("购买失败:%@", description);
+    const std::string customerId = customerIdFor(transaction);
     SKPaymentQueue::defaultQueue().finishTransaction(transaction);
     if (!transaction.payment.applicationUsername.empty())
         VLStoreOrderDBManager::defaultManager()->removeOrder(transaction.payment.applicationUsername);
-    tell(cancelled ? VLStorePaymentEvent::Kind::Cancelled : VLStorePaymentEvent::Kind::Failed, description);
+    tell(customerId, cancelled ? VLStorePaymentEvent::Kind::Cancelled : VLStorePaymentEvent::Kind::Failed,
+         description);
 }

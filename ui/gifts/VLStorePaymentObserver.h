@@ -26,6 +26,9 @@ struct VLStorePaymentEvent {
     };
     Kind kind = Kind::Purchasing;
     std::string text;
+    // The order the transaction pays (the customer id the payment carries or
+    // the waiting order kept for it); "" when none is known.
+    std::string customerId;
 };
 
 class VLStorePaymentListener {
@@ -71,7 +74,7 @@ private:
     void verify(const SKPaymentTransaction& transaction, size_t packIndex, const std::string& customerId);
     void failedTransaction(const SKPaymentTransaction& transaction);
     std::string customerIdFor(const SKPaymentTransaction& transaction);
-    void tell(VLStorePaymentEvent::Kind kind, const std::string& text = {});
+    void tell(const std::string& customerId, VLStorePaymentEvent::Kind kind, const std::string& text = {});
 
     std::vector<std::weak_ptr<VLStorePaymentListener>> m_listeners;
     std::set<std::string> m_verifying;

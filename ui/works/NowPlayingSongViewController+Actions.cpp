@@ -33,6 +33,8 @@
 #include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLUserInfoTableViewCell.h"
 
+#include <utility>
+
 namespace {
 
 // The service's request kinds of these actions.
@@ -157,7 +159,9 @@ void NowPlayingSongViewController::moreBtnClick() {
     m_moreMenu->showInView(view(), CGRectMake(view()->bounds().size.width - 60, 0, 60, 50));
 }
 
+// The sheet reports the work on show when it opened, whatever plays by the time it is answered.
 void NowPlayingSongViewController::reportBtnClick() {
+    m_reportWid = m_opusInfo ? m_opusInfo->kid : 0;
     std::vector<std::string> titles;
     for (const auto& reason : kReportReasons)
         titles.emplace_back(reason.title);
@@ -168,14 +172,15 @@ void NowPlayingSongViewController::reportBtnClick() {
     sheet->showInView(m_tableView);
 }
 
-// A reason reports the work on show when the sheet was answered; the cancel
-// button comes after the reasons and sends nothing.
+// A reason reports the work the sheet was opened for; the cancel button
+// comes after the reasons and sends nothing.
 void NowPlayingSongViewController::reportSheetClick(long buttonIndex) {
-    if (buttonIndex < 0 || buttonIndex >= static_cast<long>(std::size(kReportReasons)) || !m_opusInfo)
+    const int64_t wid = std::exchange(m_reportWid, 0);
+    if (buttonIndex < 0 || buttonIndex >= static_cast<long>(std::size(kReportReasons)) || wid <= 0)
         return;
     VLAlertView::showLoadingHUD("举报中");
     VLHTTPFactory::defaultWorkModel().fetchJsonDataWithURL(
-        VLUrlUtilFactory::defaultWorkUrlUtil().buildGetReportURLString(0, m_opusInfo->kid,
+        VLUrlUtilFactory::defaultWorkUrlUtil().buildGetReportURLString(0, wid,
                                                                        kReportReasons[buttonIndex].type, ""),
         kReportKind,
         [](const std::optional<nlohmann::json>&) {

@@ -290,7 +290,7 @@ void NowPlayingSongViewController::commonBtnClick() {
     if (!input)
         return;
     input->setPlaceholder("");
-    input->setUserDataInfo(nullptr);
+    input->setUserDataInfo({{"wid", getCurrentWid()}});
     input->becomeFirstResponder();
 }
 
@@ -302,20 +302,24 @@ void NowPlayingSongViewController::textFieldDone(IVLChatInputView& bar) {
     bar.setUserDataInfo(nullptr);
 }
 
-// The text goes as typed; the request layer escapes it. A comment answered
-// after its work has gone is not shown under the next one.
+// The text goes as typed; the request layer escapes it. A comment belongs to
+// the work it was started on, even when that work ended while it was typed;
+// answered after its work has gone, it is not shown under the next one.
 void NowPlayingSongViewController::postComment(const std::string& text, const nlohmann::json& context) {
     const bool isReply = context.is_object() && context.contains("pid");
+    const std::string startedOn = context.is_object() ? platform::Json::getString(context, "wid") : "";
+    const std::string wid = startedOn.empty() ? getCurrentWid() : startedOn;
     const int64_t touid = isReply ? platform::Json::getInt64(context, "uid") : 0;
     std::optional<std::string> uname;
     if (isReply)
         uname = platform::Json::getString(context, "uname");
     std::weak_ptr<UIResponder> weakSelf = weak_from_this();
     const uint64_t generation = m_generation;
-    auto success = [weakSelf, generation, text, touid, uname](const std::optional<nlohmann::json>& reply) {
+    auto success = [weakSelf, generation, wid, text, touid,
+                    uname](const std::optional<nlohmann::json>& reply) {
         VLAlertView::showSuccessHUD(kPostedHud);
         auto screen = std::static_pointer_cast<NowPlayingSongViewController>(weakSelf.lock());
-        if (!screen || screen->m_generation != generation)
+        if (!screen || screen->m_generation != generation || screen->getCurrentWid() != wid)
             return;
         const std::string id = reply ? idOf(*reply) : std::string();
         screen->updateTableViewWithNewComment(text, id, touid, uname);
@@ -325,7 +329,7 @@ void NowPlayingSongViewController::postComment(const std::string& text, const nl
     if (isReply)
         model.replyCommentWithID(platform::Json::getInt64(context, "pid"), text, success, failure);
     else
-        model.addCommentWithID(std::atoll(getCurrentWid().c_str()), text, success, failure);
+        model.addCommentWithID(std::atoll(wid.c_str()), text, success, failure);
 }
 
 // The new entry is kept as the service would send it, escaped, so the rows
@@ -463,7 +467,8 @@ void NowPlayingSongViewController::replyComment(const nlohmann::json& entry) {
     auto input = std::dynamic_pointer_cast<IVLChatInputView>(m_chatInputView);
     if (!input)
         return;
-    input->setUserDataInfo({{"pid", platform::Json::getInt64(entry, "id")},
+    input->setUserDataInfo({{"wid", getCurrentWid()},
+                            {"pid", platform::Json::getInt64(entry, "id")},
                             {"uid", platform::Json::getInt64(entry, "uid")},
                             {"uname", platform::Json::getString(entry, "nick")}});
     input->setPlaceholder(platform::FormatString(kReplyPlaceholder, CommentTableViewCell::decodedText(entry, "nick")));

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSTimer.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -201,6 +202,13 @@ void NowPlayingSongViewController::hidePlayerMenuDelay(double seconds) {
 
 void NowPlayingSongViewController::hidePlayerMenuByTimer() {
     hidePlayerMenuWithAnimated(true);
+    dismissMoreMenu();
+}
+
+// The "更多" menu hangs from the top bar: it goes whenever the bars go.
+void NowPlayingSongViewController::dismissMoreMenu() {
+    if (m_moreMenu && m_moreMenu->isVisible())
+        m_moreMenu->dismiss();
 }
 
 void NowPlayingSongViewController::showPlayerMenuWithAnimated(bool) {
@@ -214,6 +222,7 @@ void NowPlayingSongViewController::showPlayerMenuWithAnimated(bool) {
 void NowPlayingSongViewController::hidePlayerMenuWithAnimated(bool animated) {
     if (!m_playBottomMenuBar || m_playBottomMenuBar->isHidden())
         return;
+    dismissMoreMenu();
     hideSubView(m_playBottomMenuBar, animated);
     hideSubView(m_playTopMenuBar, animated);
     moveLyricViewWithDirection(0, true);

@@ -211,8 +211,13 @@ void NowPlayingSongViewController::opusInfoFailed(int64_t code) {
         giveUpLoading();
         return;
     }
-    if (code == kDeletedWorkCode)
+    // A deleted work leaves the list, so it no longer counts among the
+    // failures the list's length is weighed against.
+    if (code == kDeletedWorkCode) {
         m_playList.removeCurrent();
+        playNextOpus();
+        return;
+    }
     loadFailed(true);
 }
 

@@ -181,6 +181,7 @@ public:
     void hidePlayerMenuByTimer();
     void showPlayerMenuWithAnimated(bool animated);
     void hidePlayerMenuWithAnimated(bool animated);
+    void dismissMoreMenu();
     void bringPlayerMenuToFront();
     void handleUserTapAction();
     void cycleScrollViewDelegateDidSelectImageView(CycleScrollView& view, int32_t page) override;
@@ -457,6 +458,8 @@ private:
     void reportSheetClick(long buttonIndex);
     static constexpr long kReportSheetTag = 0;
     std::shared_ptr<PopupMenu> m_moreMenu;
+    // The work the open report sheet is for.
+    int64_t m_reportWid = 0;
     void initGiftButton();
     void countPlayLogSecond();
     std::shared_ptr<IVLSendGiftViewController> giftPanel() const;

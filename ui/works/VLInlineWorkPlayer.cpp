@@ -36,6 +36,9 @@ VLInlineWorkPlayer::VLInlineWorkPlayer(bool withPlayCenterButton) {
     slider->addTarget(
         this, [this](UIControl&, UIEvent*) { sliderTouchUp(); },
         UIControlEventTouchUpInside | UIControlEventTouchUpOutside);
+    // A drag the system takes away (a call, the list) seeks nowhere, but the row plays on.
+    slider->addTarget(
+        this, [this](UIControl&, UIEvent*) { sliderTouchCancelled(); }, UIControlEventTouchCancel);
 }
 
 VLInlineWorkPlayer::~VLInlineWorkPlayer() {

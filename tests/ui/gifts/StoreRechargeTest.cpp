@@ -1,6 +1,8 @@
 #include "WalletFixture.h"
 
+#include "app/VLShellNotifications.h"
 #include "devservice/server/ReplyScript.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "ui/gifts/VLRechargeViewController.h"
 
 #include <functional>
@@ -163,7 +165,37 @@ TEST_F(StoreRechargeTest, aPurchaseApprovedAfterItsScreenClosedIsStillCreditedOn
         << "the waiting order goes with the answer";
 }
 
-TEST_F(StoreRechargeTest, aPurchasedProductThatIsNoPackStaysQueuedAndFreesTheScreen) {
+// An older purchase the store delivers again while a new one runs is credited
+// on its own; the screen keeps waiting for its purchase and tells only its outcome.
+TEST_F(StoreRechargeTest, anOlderPurchaseDeliveredAgainLeavesTheRunningPurchaseToItsScreen) {
+    auto screen = openRecharge();
+    dropNextVerification();
+    buy(screen, 0);
+    ASSERT_EQ(alertMessage(), VLStorePaymentObserver::kUnconfirmedText);
+    answerAlert(0);
+    ASSERT_EQ(SKPaymentQueue::defaultQueue().transactions().size(), 1u);
+
+    store().setDecision(StoreSimulator::Decision::Hold);
+    tapPack(screen->collectionView(), 0);
+    ASSERT_TRUE(settle([&] { return store().heldCount() == 1; }));
+    presenter->calls.clear();
+    // A login delivers the waiting purchase again.
+    NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged);
+    EXPECT_TRUE(settle([&] { return walletCoins() == 520; }));
+    drain(0.5);
+    EXPECT_EQ(screen->paymentIndex(), 0) << "its own purchase still runs";
+    EXPECT_FALSE(shownAlert()) << "the older purchase's outcome is not this screen's";
+    EXPECT_FALSE(hudShows("dismiss")) << "the purchase's HUD stays";
+
+    store().decide(StoreSimulator::Decision::Approve);
+    EXPECT_TRUE(settle([&] { return screen->paymentIndex() == -1; }));
+    EXPECT_EQ(alertMessage(), "金币充值成功");
+    EXPECT_EQ(walletCoins(), 940) << "each purchase credited once";
+}
+
+// A delivered product that is none of the packs is no purchase of the screen:
+// it stays queued, and the screen's own purchase ends as usual.
+TEST_F(StoreRechargeTest, aPurchasedProductThatIsNoPackStaysQueuedAndTheScreenEndsItsOwn) {
     store().setDecision(StoreSimulator::Decision::Hold);
     auto products = StoreSimulator::defaultCatalogue();
     products.push_back({"other_coins", "other", "other", 1});
@@ -175,7 +207,7 @@ TEST_F(StoreRechargeTest, aPurchasedProductThatIsNoPackStaysQueuedAndFreesTheScr
     store().decide(StoreSimulator::Decision::Approve);
     EXPECT_TRUE(settle([&] { return screen->paymentIndex() == -1; }));
     drain(1);
-    EXPECT_EQ(alertMessage(), "您要购买的产品不存在");
+    EXPECT_EQ(alertMessage(), "金币充值成功");
     auto left = SKPaymentQueue::defaultQueue().transactions();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().payment.productIdentifier, "other_coins");

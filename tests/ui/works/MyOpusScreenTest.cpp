@@ -266,6 +266,19 @@ TEST_F(MyOpusScreenTest, anAudioTakePlaysUnderItsRowAndPausesThePlayCentre) {
     EXPECT_FALSE(screen->inlinePlayer().isSeek());
     EXPECT_LT(player()->GetCurrentTime(), 700u);
 
+    // A drag taken away before it is let go seeks nowhere; the row plays on
+    // and the list scrolls again.
+    touch.down({track.origin.x + track.size.width * 0.1, y});
+    touch.move({track.origin.x + track.size.width * 0.9, y});
+    EXPECT_TRUE(screen->inlinePlayer().isSeek());
+    EXPECT_FALSE(table().isScrollEnabled());
+    touch.cancel();
+    EXPECT_FALSE(screen->inlinePlayer().isSeek());
+    EXPECT_TRUE(table().isScrollEnabled());
+    EXPECT_LT(player()->GetCurrentTime(), 2000u) << "no seek to where the drag was";
+    EXPECT_TRUE(playUntil([&] { return bar().slider()->value() < 0.8; }, 1.5))
+        << "the slider follows the play again";
+
     // Another row replaces the player and keeps a row selected throughout.
     tapRow(1);
     EXPECT_EQ(screen->selectIndex(), 1);

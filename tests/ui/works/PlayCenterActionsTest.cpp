@@ -188,6 +188,29 @@ TEST_F(PlayCenterActionsTest, theReportSheetStoresTheReasonsType) {
     EXPECT_FALSE(hudShowed("loading:举报中"));
 }
 
+// The sheet reports the work it was opened for, even when the list moved on
+// before the reason was chosen.
+TEST_F(PlayCenterActionsTest, theReportSheetReportsTheWorkItWasOpenedFor) {
+    openAndAppear({kUnfollowedWork, kOwnWork}, 0);
+    ASSERT_TRUE(waitUntilPlaying(kUnfollowedWork));
+    ASSERT_TRUE(
+        runUntil([&] { return playCenter()->opusInfo() && !card()->userNameLabel()->text().empty(); }));
+    frame();
+    auto sheet = openReportSheet();
+    ASSERT_TRUE(sheet);
+    playCenter()->fastForwardBtnClick();
+    ASSERT_TRUE(waitUntilPlaying(kOwnWork));
+    ASSERT_TRUE(
+        runUntil([&] { return playCenter()->opusInfo() && playCenter()->opusInfo()->kid == kOwnWork; }));
+    tapAndSettle(*sheet->buttonAtIndex(0));
+    ASSERT_TRUE(waitForHud("text:举报成功, 我们会尽快处理！"));
+    auto reported = [&](int64_t work) {
+        return store().count("SELECT COUNT(*) FROM work_reports WHERE wid = ?", {std::to_string(work)});
+    };
+    EXPECT_EQ(reported(kUnfollowedWork), 1);
+    EXPECT_EQ(reported(kOwnWork), 0);
+}
+
 TEST_F(PlayCenterActionsTest, aFailedReportSaysSo) {
     openWork(kLrcWork);
     scriptApi("/nvl/mobile/Report", replyWithStatus(500));

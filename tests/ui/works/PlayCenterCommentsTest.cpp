@@ -496,6 +496,26 @@ TEST_F(PlayCenterCommentsTest, aSheetLeftOpenUntilTheWorkEndsDoesNothing) {
     EXPECT_TRUE(commentRequests("del").empty());
 }
 
+// A comment started on a work belongs to it: typed while the work ends and
+// the list moves on, it is posted under the work it was started on and not
+// shown under the next one.
+TEST_F(PlayCenterCommentsTest, aCommentSentAfterItsWorkEndedLandsUnderThatWork) {
+    openAndAppear({kOwnWork, kQuietWork}, 0);
+    ASSERT_TRUE(waitUntilPlaying(kOwnWork));
+    ASSERT_TRUE(runUntil([&] { return comments().size() == 1; }));
+    tapCommentButton();
+    ASSERT_TRUE(playUntilNext(30));
+    ASSERT_TRUE(waitUntilPlaying(kQuietWork));
+    ASSERT_TRUE(runUntil([&] { return playCenter()->currentPage() == 2; }));
+    const size_t shown = comments().size();
+    typeAndSend("started on the first");
+    ASSERT_TRUE(runUntil([&] { return hud->has("发表评论成功"); }));
+    touch.wait(0.4);
+    EXPECT_EQ(query("SELECT wid FROM comments WHERE content = 'started on the first'"),
+              std::vector<std::string>{std::to_string(kOwnWork)});
+    EXPECT_EQ(comments().size(), shown) << "the next work's list is left as it was";
+}
+
 // Every action that needs a user asks for a login instead; "确定" opens the login screen.
 TEST_F(PlayCenterCommentsTest, loggedOutEveryActionAsksForALogin) {
     logOut();

@@ -49,6 +49,7 @@ TEST_F(PlayCenterFailureTest, informationFailuresKeepOrMoveTheListAsTheirCodeSay
          none,
          "5001",
          {"5001", "5002"}},
+        {"302 first in a two-work list", {kDeletedWork, kFreeWork}, 0, false, none, "5002", {"5002"}},
         {"302 first, single repeat",
          {kDeletedWork, kFreeWork, kLrcWork},
          0,

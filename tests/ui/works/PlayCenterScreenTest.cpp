@@ -2,12 +2,15 @@
 
 #include "base/db/VLCollectionDBManager.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "ui/Common/Controls/StreamingProgressBar.h"
 #include "ui/Common/Lyric/VLLyricView.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/works/VLCollectionManager.h"
+
+#include <functional>
 
 namespace {
 
@@ -168,6 +171,29 @@ TEST_F(PlayCenterScreenTest, theDismissNotificationHidesTheMenus) {
     NSNotificationCenter::defaultCenter().postNotificationName("NOTI_dismissMenuNotification");
     touch.wait(0.5);
     EXPECT_TRUE(menusHidden());
+}
+
+// The "更多" menu hangs from the top bar: whatever hides the bars takes it away too.
+TEST_F(PlayCenterScreenTest, hidingTheMenusTakesTheMoreMenuAway) {
+    openAndPlay(kLrcWork);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the dismiss notification",
+         [] { NSNotificationCenter::defaultCenter().postNotificationName("NOTI_dismissMenuNotification"); }},
+        {"the bars hidden", [this] { playCenter()->hidePlayerMenuWithAnimated(true); }},
+    };
+    for (const auto& [name, hide] : ways) {
+        SCOPED_TRACE(name);
+        playCenter()->showPlayerMenuAuto();
+        touch.wait(0.5);
+        ASSERT_TRUE(menusShown());
+        touch.tap(*topBar()->moreButton());
+        auto menu = playCenter()->moreMenu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        hide();
+        touch.wait(0.5);
+        EXPECT_TRUE(menusHidden());
+        EXPECT_FALSE(menu->isVisible());
+    }
 }
 
 TEST_F(PlayCenterScreenTest, theMenusComeToTheFrontInTheirOrder) {
