@@ -1,6 +1,7 @@
 #include "platform/system/CLLocationManager.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/system/GeoClueLocator.h"
 #include "platform/system/LocationSimulator.h"
 
 #include <cmath>
@@ -8,6 +9,10 @@
 
 using platform::LocationOutcome;
 using platform::LocationSimulator;
+
+CLLocationManager::CLLocationManager() = default;
+
+CLLocationManager::~CLLocationManager() = default;
 
 bool CLLocationManager::locationServicesEnabled() {
     return LocationSimulator::shared().servicesEnabled();
@@ -69,6 +74,7 @@ void CLLocationManager::startUpdatingLocation() {
 void CLLocationManager::stopUpdatingLocation() {
     m_updating = false;
     ++m_generation;
+    m_desktop.reset();
 }
 
 void CLLocationManager::scheduleAnswer() {
@@ -105,8 +111,39 @@ void CLLocationManager::answer(uint64_t generation) {
         else if (auto position = currentPosition())
             outcome = LocationOutcome::fix(position->latitude, position->longitude);
         else
-            outcome = LocationOutcome::failure(kCLErrorLocationUnknown);
+            return askDesktop(generation);
     }
+    deliver(generation, outcome);
+}
+
+// One question at a time; the patience runs on the main run loop's clock.
+void CLLocationManager::askDesktop(uint64_t generation) {
+    if (m_desktop)
+        return;
+    std::weak_ptr<CLLocationManager> weak = weak_from_this();
+    const uint64_t question = ++m_desktopQuestion;
+    m_desktop = std::make_unique<platform::GeoClueLocator>(
+        m_desiredAccuracy, m_distanceFilter, [weak, generation](const LocationOutcome& outcome) {
+            if (auto manager = weak.lock())
+                manager->desktopAnswered(generation, outcome);
+        });
+    DispatchQueue::main()->after(kDesktopPatience, [weak, generation, question] {
+        auto manager = weak.lock();
+        if (manager && manager->m_desktop && question == manager->m_desktopQuestion)
+            manager->desktopAnswered(generation, LocationOutcome::failure(kCLErrorLocationUnknown));
+    });
+}
+
+void CLLocationManager::desktopAnswered(uint64_t generation, const LocationOutcome& outcome) {
+    m_desktop.reset();
+    if (m_updating && generation == m_generation && m_delegate.lock())
+        deliver(generation, outcome);
+}
+
+void CLLocationManager::deliver(uint64_t generation, const LocationOutcome& outcome) {
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return;
     switch (outcome.kind) {
     case LocationOutcome::Kind::Fix:
         delegate->didUpdateLocations(*this, {CLLocation{outcome.coordinate}});

@@ -44,16 +44,29 @@ public:
     virtual void locationManagerDidResumeLocationUpdates(CLLocationManager&) {}
 };
 
-// The device's position. A desktop knows no position of its own: the device
-// switch, the authorisation and the answers come from
-// platform::LocationSimulator, which tests script. Unscripted, a manager
-// reports the position a test set, else the one the LYRANO_LOCATION setting
-// gives as "latitude,longitude", else it fails with kCLErrorLocationUnknown.
-// While updating, a manager delivers one answer per turn of the main queue
-// until it is stopped. Main thread.
+namespace platform {
+class GeoClueLocator;
+struct LocationOutcome;
+} // namespace platform
+
+// The device's position. The device switch, the authorisation and scripted
+// answers come from platform::LocationSimulator, which tests script.
+// Unscripted, a manager reports the position a test set, else the one the
+// LYRANO_LOCATION setting gives as "latitude,longitude", else it asks the
+// desktop's location service (platform::GeoClueLocator), whose refusal is a
+// failure with kCLErrorDenied; without an answer from the service within
+// kDesktopPatience seconds, or without the service, it fails with
+// kCLErrorLocationUnknown. While updating, a manager delivers one answer per
+// turn of the main queue (the service's, once it comes) until it is stopped.
+// Main thread.
 class CLLocationManager : public std::enable_shared_from_this<CLLocationManager> {
 public:
     static constexpr const char* kErrorDomain = "kCLErrorDomain";
+    // How long the desktop's service may take, asking the user included.
+    static constexpr double kDesktopPatience = 30;
+
+    CLLocationManager();
+    ~CLLocationManager();
 
     static bool locationServicesEnabled();
     static int authorizationStatus();
@@ -85,10 +98,16 @@ public:
 
 private:
     void answer(uint64_t generation);
+    void askDesktop(uint64_t generation);
+    void desktopAnswered(uint64_t generation, const platform::LocationOutcome& outcome);
+    void deliver(uint64_t generation, const platform::LocationOutcome& outcome);
 
     std::weak_ptr<CLLocationManagerDelegate> m_delegate;
     double m_desiredAccuracy = 0;
     double m_distanceFilter = 0;
     bool m_updating = false;
     uint64_t m_generation = 0;
+    // The desktop's service while it is asked.
+    std::unique_ptr<platform::GeoClueLocator> m_desktop;
+    uint64_t m_desktopQuestion = 0;
 };

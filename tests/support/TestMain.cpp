@@ -1,5 +1,8 @@
 // Every test process runs with LYRANO_HOME set to a fresh folder of its own,
 // and with the main run loop bound to the test thread and reset between tests.
+// The system bus is one that is not there, so that no test (nor a program it
+// starts) asks the machine's own location service; tests that want a
+// location service start one on a bus of their own.
 #include "platform/foundation/RunLoop.h"
 #include "support/TempHome.h"
 
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     auto home = std::make_unique<testing_support::TempHome>();
     setenv("LYRANO_HOME", home->path().c_str(), 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home->path() + "/no-system-bus").c_str(), 1);
     platform::RunLoop::main();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshMainLoop);
     int result = RUN_ALL_TESTS();
