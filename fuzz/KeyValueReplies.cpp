@@ -1,7 +1,7 @@
 // The two key=value readers of the song servers' text replies on any text:
 // every entry they give comes from a line that held "=".
 #include "http/VLHTTPBaseModel.h"
-#include "http/VLHTTPRedaction.h"
+#include "platform/foundation/LogRedaction.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : record)
             if (key.find("\r\n") != std::string::npos || value.find("\r\n") != std::string::npos)
                 std::abort();
-    VLHTTPRedaction::redact(text);
+    platform::LogRedaction::redact(text);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "http/VLHTTPLog.h"
 
 #include "base/Tools/VLLog.h"
-#include "http/VLHTTPRedaction.h"
+#include "platform/foundation/LogRedaction.h"
 
 #include <mutex>
 
@@ -20,9 +20,9 @@ void VLHTTPLog::write(const char* function, int line, const std::string& text) {
     }
     // Every request and reply passes here: the text is only scanned when a line is written.
     if (sink)
-        sink(function, line, VLHTTPRedaction::redact(text));
+        sink(function, line, platform::LogRedaction::redact(text));
     else if (VLLog::shouldWriteLog())
-        VLLog::writeLine(function, line, VLHTTPRedaction::redact(text));
+        VLLog::writeLine(function, line, platform::LogRedaction::redact(text));
 }
 
 void VLHTTPLog::setSink(Sink sink) {

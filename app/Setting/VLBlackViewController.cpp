@@ -12,6 +12,7 @@
 #include "ui/Common/Category/RectFunctions.h"
 #include "ui/Common/Views/VLErrorView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -133,14 +134,23 @@ void VLBlackViewController::removeEntryAtIndex(long index) {
         std::static_pointer_cast<VLBlackViewController>(shared_from_this());
     VLHTTPChatModel::defaultModel().fetchDeleteBlackWithUid(
         std::to_string(uid),
-        [weak, index](const std::optional<nlohmann::json>&) {
+        [weak, uid](const std::optional<nlohmann::json>&) {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (index < static_cast<long>(screen->m_dataArray.size()))
-                screen->m_dataArray.erase(screen->m_dataArray.begin() + index);
+            screen->removeEntryWithUid(uid);
             screen->m_tableView->reloadData();
             VLAlertView::dismiss();
         },
         [](const NSErrorPtr&) {});
+}
+
+void VLBlackViewController::removeEntryWithUid(int64_t uid) {
+    // Found by its user, not by its row: another removal may have answered
+    // first and moved the rows up.
+    auto entry = std::find_if(m_dataArray.begin(), m_dataArray.end(), [uid](const nlohmann::json& item) {
+        return platform::Json::getInt64(item, "uid") == uid;
+    });
+    if (entry != m_dataArray.end())
+        m_dataArray.erase(entry);
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ private:
     void initTableView();
     void fetchBlackList();
     void removeEntryAtIndex(long index);
+    void removeEntryWithUid(int64_t uid);
 
     std::shared_ptr<UITableView> m_tableView;
     std::vector<nlohmann::json> m_dataArray;

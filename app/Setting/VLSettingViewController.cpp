@@ -347,15 +347,27 @@ void VLSettingViewController::signOutBtnClick() {
                 if (!request->isCancelled())
                     request->clearDelegatesAndCancel();
             VLAlertView::dismiss();
+            // The service has ended the session even when the user backed out
+            // meanwhile: the side menu logs out either way, only the pop needs
+            // the screen.
+            postLoggedOut();
             if (auto screen = weak.lock())
-                screen->signedOut();
+                screen->popAfterSignOut();
         },
         [](const NSErrorPtr&) {});
 }
 
 void VLSettingViewController::signedOut() {
+    postLoggedOut();
+    popAfterSignOut();
+}
+
+void VLSettingViewController::postLoggedOut() {
     NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged,
                                                                NSNumber::numberWithBool(false));
+}
+
+void VLSettingViewController::popAfterSignOut() {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

@@ -66,6 +66,8 @@ private:
     void clearCache();
     void signOutBtnClick();
     void signedOut();
+    static void postLoggedOut();
+    void popAfterSignOut();
     void selectAccountRow(long row);
     void pushScreen(const std::shared_ptr<UIViewController>& screen);
     std::shared_ptr<VLSettingViewController> self();

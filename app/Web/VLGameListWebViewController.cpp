@@ -17,6 +17,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/graphics/Utf16.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/UIApplication.h"
@@ -35,7 +36,7 @@ namespace {
 // none when the screen is gone or shows no alerts, when the reply was a
 // text (shown as a tip) or not an object.
 std::shared_ptr<VLGameListWebViewController> screenForReply(const std::weak_ptr<UIResponder>& weak,
-                                                           const std::optional<nlohmann::json>& value) {
+                                                            const std::optional<nlohmann::json>& value) {
     auto self = std::dynamic_pointer_cast<VLGameListWebViewController>(weak.lock());
     if (!self || !self->enableAlert())
         return nullptr;
@@ -307,7 +308,9 @@ std::optional<std::string> VLGameListWebViewController::checkNameField() {
 
 std::optional<std::string> VLGameListWebViewController::checkPhoneField() {
     std::optional<std::string> message;
-    if (!m_phoneField || m_phoneField->text().size() != 11)
+    // Counted in characters: a number typed in full-width digits is 11 long
+    // too, and it is the service that refuses it.
+    if (!m_phoneField || platform::Utf16::length(m_phoneField->text()) != 11)
         message = "电话号码必须为11位数字";
     if (m_phoneErrorLabel)
         m_phoneErrorLabel->setText(message.value_or(""));
@@ -358,8 +361,7 @@ void VLGameListWebViewController::submitBtnClicked() {
             if (!self)
                 return;
             self->removeFillNameAndPhoneInfoView();
-            auto status = value->find("status");
-            if (status != value->end() && status->is_number() && status->get<double>() == 200)
+            if (isEqualToNumber("200", value->value("status", nlohmann::json())))
                 VLAlertView::shareAlertView().showTipAlert("报名成功", [weak](long) {
                     if (auto screen = std::dynamic_pointer_cast<VLGameListWebViewController>(weak.lock()))
                         screen->gotoMusicResultPage();

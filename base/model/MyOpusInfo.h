@@ -20,7 +20,14 @@ public:
     static constexpr int64_t kFormatAudioM4A = 3;
     static constexpr int64_t kFormatVideoMP4 = 5;
 
-    MyOpusInfo() = default;
+    MyOpusInfo();
+    MyOpusInfo(const MyOpusInfo& other);
+    MyOpusInfo& operator=(const MyOpusInfo& other) = default;
+    ~MyOpusInfo();
+
+    // The work behind a notification's object, or null when the object is
+    // something else: objects travel untyped.
+    static std::shared_ptr<MyOpusInfo> fromObject(const std::shared_ptr<void>& object);
 
     // A new take of song: its song fields copied, bid 0. The lyric kind and
     // the file sizes are not copied. No song gives a record whose every field

@@ -1,5 +1,7 @@
 #include "devservice/server/RequestLog.h"
 
+#include "platform/foundation/LogRedaction.h"
+
 #include <chrono>
 #include <fstream>
 
@@ -14,8 +16,8 @@ void RequestLog::add(RecordedRequest request) {
     std::lock_guard lock(m_mutex);
     if (!m_logFile.empty())
         std::ofstream(m_logFile, std::ios::app)
-            << request.method << ' ' << (request.role.empty() ? "-" : request.role) << ' ' << request.target
-            << '\n';
+            << request.method << ' ' << (request.role.empty() ? "-" : request.role) << ' '
+            << platform::LogRedaction::redact(request.target) << '\n';
     m_requests.push_back(std::move(request));
 }
 

@@ -14,7 +14,8 @@ namespace devservice {
 class RequestLog {
 public:
     // Also appends each request as a line "METHOD ROLE TARGET" to the file
-    // (the stand-in program's requests.log), for people and scripted checks.
+    // (the stand-in program's requests.log), for people and scripted checks;
+    // the target is redacted as the app's own log is, passwords above all.
     void setLogFile(const std::string& path);
     void add(RecordedRequest request);
     void addDisconnect();

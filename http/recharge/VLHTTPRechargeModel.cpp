@@ -5,8 +5,8 @@
 #include "base/category/NSJSONSerialization.h"
 #include "base/db/VLErrorLogDBManager.h"
 #include "http/VLHTTPFactory.h"
-#include "http/VLHTTPRedaction.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
+#include "platform/foundation/LogRedaction.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/net/HttpClient.h"
 
@@ -85,7 +85,7 @@ void VLHTTPRechargeModel::payFromAppStoreWithNum(const std::string& num, const s
     const std::string address = VLUrlUtilFactory::defaultOtherUrlUtil().getAppStorePayHostURL();
     const VLParameters params = verificationFields(num, receiptData, transactionid, customerid);
     // The session and the receipt are hidden: the log is no place for them.
-    VLLOG("充值验证请求参数: %@", VLHTTPRedaction::redact(reportText(params)));
+    VLLOG("充值验证请求参数: %@", platform::LogRedaction::redact(reportText(params)));
     VLHTTPManager::defaultManager().PostRequest(
         address, params,
         [this, params, customerid, success, failure](const std::string& reply) {

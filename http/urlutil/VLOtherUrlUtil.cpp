@@ -7,8 +7,8 @@
 #include "base/base64/VLBase64.h"
 #include "base/category/NSStringExtended.h"
 #include "http/VLHTTPLog.h"
-#include "http/VLHTTPRedaction.h"
 #include "platform/foundation/FormatString.h"
+#include "platform/foundation/LogRedaction.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/system/NSBundle.h"
 
@@ -62,7 +62,7 @@ std::string VLOtherUrlUtil::buildURLString(const std::string& url, const VLParam
 
 std::string VLOtherUrlUtil::buildLoginErrorBackWithUrlString(const std::string& url) const {
     return ServiceProfile::current()->baseUrl("log_collector") +
-           "/melno/log_ios.html?url=" + stringEncode(VLHTTPRedaction::hidePasswords(url));
+           "/melno/log_ios.html?url=" + stringEncode(platform::LogRedaction::hidePasswords(url));
 }
 
 std::string VLOtherUrlUtil::buildLoadImageURLStringWithType(int64_t type) const {

@@ -1,33 +1,22 @@
 #include "platform/foundation/NSNumber.h"
 
-#include <mutex>
-#include <unordered_set>
+#include "platform/foundation/LiveObjects.h"
 
 namespace {
 
-// The addresses of the numbers alive now. An object found here is a number:
-// the caller's pointer keeps its object alive, and two live objects never
-// share an address.
-std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unordered_set<const void*>& registry() {
-    static std::unordered_set<const void*> live;
+platform::LiveObjects& liveNumbers() {
+    static platform::LiveObjects live;
     return live;
 }
 
 } // namespace
 
 NSNumber::NSNumber(double value) : m_value(value) {
-    std::lock_guard lock(registryMutex());
-    registry().insert(this);
+    liveNumbers().add(this);
 }
 
 NSNumber::~NSNumber() {
-    std::lock_guard lock(registryMutex());
-    registry().erase(this);
+    liveNumbers().remove(this);
 }
 
 std::shared_ptr<NSNumber> NSNumber::numberWithBool(bool value) {
@@ -43,12 +32,7 @@ std::shared_ptr<NSNumber> NSNumber::numberWithLong(long value) {
 }
 
 std::shared_ptr<NSNumber> NSNumber::fromObject(const std::shared_ptr<void>& object) {
-    if (!object)
+    if (!object || !liveNumbers().contains(object.get()))
         return nullptr;
-    {
-        std::lock_guard lock(registryMutex());
-        if (!registry().count(object.get()))
-            return nullptr;
-    }
     return std::shared_ptr<NSNumber>(object, static_cast<NSNumber*>(object.get()));
 }

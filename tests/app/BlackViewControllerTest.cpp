@@ -140,6 +140,24 @@ TEST_F(BlackViewControllerTest, removalWaitsForTheServiceAndTheLastRemovalLeaves
     EXPECT_TRUE(screen->errorView()->isHidden());
 }
 
+TEST_F(BlackViewControllerTest, twoRemovalsInFlightEachTakeTheirOwnUser) {
+    logInAs(kLyra);
+    auto screen = open();
+
+    // The first removal's answer is held back, so the second answers first and
+    // moves the rows up under it.
+    service().scriptNext("api", kMessagePath, ScriptedReply::late(1.0));
+    tapRow(screen->tableView(), {0, 1});
+    answerSheet(screen->actionSheet(), 0);
+    tapRow(screen->tableView(), {0, 0});
+    answerSheet(screen->actionSheet(), 0);
+    ASSERT_TRUE(waitFor([&] { return blockedAtTheStandIn(kLyra).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return hudCalls("dismiss") >= 2; }));
+    wait(0.3);
+    EXPECT_EQ(blockedAtTheStandIn(kLyra), (std::vector<std::string>{"3000000001"}));
+    EXPECT_EQ(shownNames(screen), (std::vector<std::string>{"Orion"}));
+}
+
 TEST_F(BlackViewControllerTest, failedOrMalformedListsNeverCrashTheScreen) {
     logInAs(kLyra);
     service().scriptNext("api", kMessagePath, ScriptedReply(500, "oops", "text/plain"));

@@ -238,6 +238,26 @@ TEST_F(SettingViewControllerTest, signingOutCancelsEveryTransferEndsTheSessionAn
     EXPECT_EQ(top(), root);
 }
 
+TEST_F(SettingViewControllerTest, backingOutOfASlowSignOutStillLogsOutWhenTheServiceAnswers) {
+    logInAs(kLyra, "Lyra");
+    auto sid = LoginManager::defaultManager().getSID();
+    std::weak_ptr<VLSettingViewController> gone;
+    service().scriptNext("api", "/nvl/mobile/LogOut", ScriptedReply::late(2.0));
+    PostedNotifications posts(VLShellNotifications::kLoginStateChanged);
+    {
+        auto screen = open();
+        gone = screen;
+        tap(screen->signOutBtn());
+        ASSERT_TRUE(waitFor([&] { return seenWith("/LogOut") == 1; }));
+        goBack();
+    }
+    EXPECT_TRUE(gone.expired()) << "the screen is gone before the service answers";
+    ASSERT_TRUE(waitFor([&] { return !posts.objects.empty(); }));
+    EXPECT_TRUE(posts.onceWithNo());
+    EXPECT_FALSE(service().state().hasLiveSession(kLyra, sid));
+    EXPECT_EQ(top(), root);
+}
+
 TEST_F(SettingViewControllerTest, signingOutWithoutNetworkOrWithAFailedLogout) {
     logInAs(kLyra, "Lyra");
     auto sid = LoginManager::defaultManager().getSID();

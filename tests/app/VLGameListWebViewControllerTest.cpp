@@ -7,6 +7,7 @@
 #include "app/neighbours/VLPlaceholderScreen.h"
 #include "base/ServiceProfile.h"
 #include "base/model/ListInfo.h"
+#include "devservice/server/ReplyScript.h"
 #include "devservice/server/community/CommunityStore.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/system/NSBundle.h"
@@ -175,6 +176,9 @@ TEST_F(VLGameListWebViewControllerTest, theFormChecksItsEntriesAndSignsUp) {
         {"Lyra", "1380013800", "", "电话号码必须为11位数字"},
         {"Lyra", "138001380001", "", "电话号码必须为11位数字"},
         {"Lyra", "abcdefghijk", "", ""},
+        // Characters, not bytes: eleven full-width digits are eleven long, ten are short.
+        {"Lyra", "１３８００１３８０００", "", ""},
+        {"Lyra", "１３８００１３８００", "", "电话号码必须为11位数字"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.phone);
@@ -227,6 +231,29 @@ TEST_F(VLGameListWebViewControllerTest, theFormChecksItsEntriesAndSignsUp) {
     settle();
     tapJoin();
     EXPECT_FALSE(formShown());
+    EXPECT_TRUE(std::dynamic_pointer_cast<MatchSongList>(nav->topViewController()));
+}
+
+TEST_F(VLGameListWebViewControllerTest, aFullWidthNumberIsRefusedByTheServiceAndAStatusTextCounts) {
+    open(matchInfo(1, "Spring Voices"));
+    tapJoin();
+    ASSERT_TRUE(formShown());
+    screen->nameField()->setText("Lyra");
+    screen->phoneField()->setText("１３８００１３８０００");
+    submitAndSettle();
+    EXPECT_TRUE(formShown()) << "the service refuses digits it cannot dial";
+    EXPECT_EQ(signedName(), "");
+
+    // A service that writes its status as a text signs the user up all the same.
+    web.service().scriptNext("api", "/nvl/mobile/matchSign",
+                             devservice::ScriptedReply(200, R"({"status":"200","msg":"ok"})"));
+    screen->phoneField()->setText("13800138000");
+    submitAndSettle();
+    EXPECT_FALSE(formShown());
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "报名成功");
+    tapAlertButton(0);
     EXPECT_TRUE(std::dynamic_pointer_cast<MatchSongList>(nav->topViewController()));
 }
 

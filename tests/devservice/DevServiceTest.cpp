@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 using devservice::LocalStandIn;
 using devservice::ScriptedReply;
 using devservice::WireSigning;
@@ -153,6 +155,32 @@ TEST_F(DevServiceTest, logCollectorAsksForMoreAndEveryRequestIsRecordedRaw) {
     EXPECT_EQ(seen[0].method, "GET");
     EXPECT_EQ(seen[0].path, "/melno/log_ios.html");
     EXPECT_EQ(seen[0].query(), "url=http%3A%2F%2Fx%2F%3Fa%3D1");
+}
+
+TEST_F(DevServiceTest, theRequestLogFileHidesPasswordsWhileTheRecordKeepsThemRaw) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("lyrano-requests-" + std::to_string(::getpid()) + ".log");
+    std::filesystem::remove(file);
+    m_standIn.service().requests().setLogFile(file.string());
+    const char* const targets[] = {
+        "/US/2014/belto/login_zv_2014.jsp?username=lyra&password=Secret%26pw1&dev_name=x&dev_id=y",
+        "/US/2014/belto/sign_mobile.jsp?mobile=13800138000&tm=t&code=1234&nick=n&password=Secret%26pw2",
+        "/mlog/ChangePwdZuk?sid=s&uid=10001&oldpwd=Secret%26pw3&newpwd=Secret%26pw4",
+    };
+    for (const char* target : targets)
+        get(std::string(target).starts_with("/US") ? "login" : "account_zone", target);
+    m_standIn.service().requests().setLogFile("");
+    std::ifstream in(file);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    EXPECT_EQ(log.find("Secret"), std::string::npos) << log;
+    EXPECT_NE(log.find("GET login /US/2014/belto/login_zv_2014.jsp?username=lyra&password=***&dev_name=x"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("oldpwd=***&newpwd=***"), std::string::npos) << log;
+    auto seen = m_standIn.service().requests().all();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[0].target.find("password=Secret%26pw1"), std::string::npos) << "checks still see it";
 }
 
 TEST_F(DevServiceTest, unknownHostsAndRoutesGetNotFound) {

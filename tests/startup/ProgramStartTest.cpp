@@ -194,6 +194,22 @@ TEST_F(ProgramStartTest, startScriptServesTheCallersProfileAndKeepsAllFilesUnder
         EXPECT_TRUE(fs::exists(home + "/" + kept)) << kept;
 }
 
+// A SIGTERM sent to the start script alone, as a service manager or a closed
+// terminal sends it, ends the app as Ctrl-C does, and the stand-in with it.
+TEST_F(ProgramStartTest, startScriptTerminatedAloneEndsTheAppAndTheStandIn) {
+    std::string profile = profileOnFreePorts(folder.path());
+    fs::create_directories(folder.path() + "/tmp");
+    auto variables = environment(folder.path() + "/home");
+    variables["LYRANO_SERVICE_PROFILE"] = profile;
+    ChildProgram run({kRunWithStandIn, kStandIn, kApp}, variables, true);
+    ASSERT_TRUE(run.waitFor("running headless")) << run.output();
+    const int apiPort = testing_support::profilePort(profile, "api");
+    ::kill(run.pid(), SIGTERM);
+    EXPECT_EQ(run.wait(120), 0) << run.output();
+    EXPECT_NE(run.output().find("lyrano: bye"), std::string::npos) << run.output();
+    EXPECT_FALSE(testing_support::loopbackPortListening(apiPort)) << "the stand-in still runs";
+}
+
 // A profile the stand-in refuses ends the start script with the stand-in's
 // line and exit code, and the app never starts.
 TEST_F(ProgramStartTest, startScriptStopsOnAProfileTheStandInRefuses) {

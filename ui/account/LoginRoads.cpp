@@ -4,10 +4,10 @@
 #include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
 #include "http/VLHTTPFactory.h"
-#include "http/VLHTTPRedaction.h"
 #include "http/chat/VLHTTPChatModel.h"
 #include "http/urlutil/VLLoginUrlUtil.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/LogRedaction.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
@@ -61,7 +61,7 @@ bool LoginRoads::beginAttempt(std::string* base) {
 void LoginRoads::sendAttempt(const std::string& url, std::function<void(const nlohmann::json* reply)> replied,
                              Retry retry, GiveUp giveUp) {
     // The URL carries a password or a token: only its redacted form is written down.
-    VLLOG(" ----- 正在对登陆服务器:%@, 进行登陆尝试", VLHTTPRedaction::redact(url));
+    VLLOG(" ----- 正在对登陆服务器:%@, 进行登陆尝试", platform::LogRedaction::redact(url));
     VLHTTPFactory::defaultOtherModel().fetchJsonDataWithURL(
         url, kLoginKind,
         [replied](const std::optional<nlohmann::json>& value) {

@@ -174,8 +174,12 @@ void VLAccountSettingViewController::platformRowSelected(const Platform& platfor
     std::string name = platform.name;
     if (!platform.isBound()) {
         platform.bind([weak](bool success, const std::optional<std::string>&) {
+            if (!success)
+                return;
+            // Kept at once: a kill before the next background save would lose it.
+            login().saveLoginInfoToDB();
             auto screen = weak.lock();
-            if (!success || !screen)
+            if (!screen)
                 return;
             VLAlertView::showSuccessHUD("绑定成功");
             screen->m_tableView->reloadData();
@@ -193,6 +197,7 @@ void VLAccountSettingViewController::platformRowSelected(const Platform& platfor
                                                       if (index != 1 || !screen)
                                                           return;
                                                       clear();
+                                                      login().saveLoginInfoToDB();
                                                       screen->m_tableView->reloadData();
                                                   });
 }

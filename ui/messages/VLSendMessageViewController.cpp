@@ -71,7 +71,8 @@ std::string VLSendMessageViewController::messageIdForTime(double seconds) {
 void VLSendMessageViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     addBackUpBtn();
-    setNavBarTitle(m_userInfo->nickName.value_or(""));
+    // An opener that gave no peer gets an empty chat that records nothing.
+    setNavBarTitle(m_userInfo ? m_userInfo->nickName.value_or("") : "");
     initTableView();
     initEditBarView();
     addRightBtn("", "moreIcon");
@@ -179,6 +180,8 @@ std::shared_ptr<NSBubbleData> VLSendMessageViewController::findBubble(const std:
 // Sending.
 
 void VLSendMessageViewController::textFieldDone(IVLChatInputView& bar) {
+    if (!m_userInfo)
+        return;
     auto message = std::make_shared<ChatMessageInfo>();
     message->dateTime = now();
     message->messageID = messageIdForTime(*message->dateTime);
@@ -280,7 +283,7 @@ void VLSendMessageViewController::deleteMessage(const std::string& msgID) {
 
 void VLSendMessageViewController::recvMessage(const NSNotification& note) {
     auto message = std::static_pointer_cast<ChatMessageInfo>(note.object);
-    if (!message || std::atoll(message->uid.value_or("").c_str()) != m_userInfo->uid)
+    if (!message || !m_userInfo || std::atoll(message->uid.value_or("").c_str()) != m_userInfo->uid)
         return;
     m_lastContent = message->content.value_or("");
     m_bubbleData.push_back(NSBubbleData::dataWithText(
@@ -316,6 +319,8 @@ void VLSendMessageViewController::hideKeyBoard(IVLChatInputView&) {
 // The peer's page.
 
 void VLSendMessageViewController::selectBubbleAvatar(const std::string&) {
+    if (!m_userInfo)
+        return;
     auto page = VLNeighbours::shared().makePersonHomePageViewController();
     if (auto home = std::dynamic_pointer_cast<IPersonHomePageViewController>(page))
         home->loadDataWithUID(peerId(), m_userInfo->nickName);
@@ -327,6 +332,8 @@ void VLSendMessageViewController::selectBubbleAvatar(const std::string&) {
 
 void VLSendMessageViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
+    if (!m_userInfo)
+        return;
     auto sessions = VLMessageManagerFactory::getSessionManager();
     if (!m_sessionInfo) {
         m_sessionInfo = std::make_shared<SessionInfo>();
@@ -349,6 +356,8 @@ void VLSendMessageViewController::viewDidDisappear(bool animated) {
 // Blacklist and report.
 
 void VLSendMessageViewController::rightBtnClick(UIButton&) {
+    if (!m_userInfo)
+        return;
     m_sheet = std::make_shared<UIActionSheet>(
         "", std::static_pointer_cast<UIActionSheetDelegate>(self()), "取消", "",
         std::vector<std::string>{"加入黑名单", "举报对方聊天中的违法行为"});

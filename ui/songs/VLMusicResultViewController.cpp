@@ -156,6 +156,7 @@ void VLMusicResultViewController::loadFirstPage(int kind) {
             auto screen = weak.lock();
             if (!screen || screen->m_generation != generation)
                 return;
+            screen->finishNextPage();
             screen->showTipBackgroundWithNoNetwork();
             VLAlertView::shareAlertView().hideLoadingPage();
         });
@@ -182,6 +183,9 @@ void VLMusicResultViewController::fetchPage(int64_t page, SongsSuccess success, 
 }
 
 void VLMusicResultViewController::didLoadFirstPage(const std::vector<std::shared_ptr<SongInfo>>& songs) {
+    // A next page still in flight belongs to the list this page replaced: its
+    // answer is dropped, so the pull it started ends here.
+    finishNextPage();
     m_dataSouceArray = songs;
     reloadTableViewData();
     if (!songs.empty()) {
@@ -394,8 +398,8 @@ long VLMusicResultViewController::numberOfRowsInSection(UITableView&, long) {
 
 std::shared_ptr<UITableViewCell> VLMusicResultViewController::cellForRowAtIndexPath(UITableView& table,
                                                                                     NSIndexPath path) {
-    auto cell =
-        std::static_pointer_cast<VLMusicTableViewCell>(table.dequeueReusableCellWithIdentifier(kResultCellId));
+    auto cell = std::static_pointer_cast<VLMusicTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(kResultCellId));
     if (!cell || path.row < 0 || path.row >= static_cast<long>(m_dataSouceArray.size()))
         return cell;
     const auto& song = m_dataSouceArray[static_cast<size_t>(path.row)];

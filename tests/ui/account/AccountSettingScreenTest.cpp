@@ -45,6 +45,16 @@ protected:
         tap(screen->tableView()->cellForRowAtIndexPath(path));
         wait(0.6);
     }
+    // What the next start reads back: the stored record, the one in memory left as it is.
+    static bool storedBindsWeibo() {
+        auto& manager = LoginManager::defaultManager();
+        LoginDataInfo kept = manager.loginDataInfo();
+        manager.loginDataInfo() = LoginDataInfo();
+        manager.loadLoginInfoFromDB();
+        bool bound = manager.isBindWeiBo();
+        manager.loginDataInfo() = kept;
+        return bound;
+    }
     static void bind(bool qq, bool bound, const std::string& nickName) {
         auto& record = LoginManager::defaultManager().loginDataInfo();
         (qq ? record.QQToken : record.WeiBoToken) = bound ? "token" : "";
@@ -89,6 +99,7 @@ TEST_F(AccountSettingScreenTest, qqUserKeepsQQCannotChangeThePasswordAndBindsAnd
     tapRow(screen, kWeiboRow);
     ASSERT_TRUE(settle([&] { return hudShows("text:绑定成功"); }));
     EXPECT_TRUE(login().isBindWeiBo());
+    EXPECT_TRUE(storedBindsWeibo()) << "the binding is saved at once";
     EXPECT_NE(shownDetail(screen, kWeiboRow), "绑定") << "reloaded";
 
     tapRow(screen, kWeiboRow);
@@ -98,6 +109,7 @@ TEST_F(AccountSettingScreenTest, qqUserKeepsQQCannotChangeThePasswordAndBindsAnd
     tapRow(screen, kWeiboRow);
     answerAlert(1);
     EXPECT_FALSE(login().isBindWeiBo());
+    EXPECT_FALSE(storedBindsWeibo()) << "the unbinding is saved at once";
     EXPECT_EQ(shownDetail(screen, kWeiboRow), "绑定");
     EXPECT_EQ(top(), screen);
 }

@@ -222,4 +222,25 @@ TEST_F(ShareBarTest, theWorksPositionReachesTheServiceOnlyWhenThereIsOne) {
     EXPECT_EQ(received("/WorkLbs", "uid"), "10001");
 }
 
+TEST_F(ShareBarTest, anythingButAWorkUnderTheUploadNameIsIgnored) {
+    CLLocationManager::setPositionForTesting(CLLocationCoordinate2D{22.5430961, 114.0578652});
+    auto song = std::make_shared<MySongInfo>();
+    song->name = "晴天";
+    const std::vector<std::shared_ptr<void>> strangers = {nullptr, NSNumber::numberWithBool(true), song,
+                                                          std::make_shared<std::string>("晴天")};
+    for (const auto& object : strangers) {
+        NSNotificationCenter::defaultCenter().postNotificationName(VLShareOpusBarView::kUploadOpusSuccess,
+                                                                   object);
+        wait(0.5);
+        EXPECT_TRUE(bar->isHidden());
+    }
+    drain(1.0);
+    EXPECT_EQ(seenWith("/WorkLbs"), 0u) << "no work, no position sent";
+
+    // A copy of a work is a work too.
+    auto copy = std::make_shared<MyOpusInfo>(*work("晴天", "", false));
+    postUpload(copy);
+    EXPECT_FALSE(bar->isHidden());
+}
+
 } // namespace

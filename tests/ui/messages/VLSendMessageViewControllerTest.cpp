@@ -260,6 +260,33 @@ TEST_F(VLSendMessageViewControllerTest, leavingANewPeersChatAddsAnEmptySession) 
     EXPECT_TRUE(storedSession);
 }
 
+TEST_F(VLSendMessageViewControllerTest, aChatOpenedWithoutAPeerShowsNothingAndRecordsNothing) {
+    auto chat = std::make_shared<VLSendMessageViewController>();
+    chat->setUserInfo(nullptr);
+    nav->pushViewController(chat, false);
+    settle();
+    EXPECT_TRUE(chat->bubbleData().empty());
+
+    auto message = std::make_shared<ChatMessageInfo>();
+    message->messageID = "1";
+    message->uid = kBo;
+    message->content = "hello";
+    message->dateTime = kBase;
+    message->isOutgoing = true;
+    NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kRecvMessage, message);
+    settle();
+    EXPECT_TRUE(chat->bubbleData().empty());
+    size_t requests = service().requests().count();
+    write(chat, "anyone?");
+    EXPECT_TRUE(chat->bubbleData().empty()) << "nobody to send to";
+    EXPECT_EQ(service().requests().count(), requests);
+
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(top(), root);
+    EXPECT_TRUE(messages()->getChatSession().value_or(std::vector<std::shared_ptr<SessionInfo>>{}).empty());
+}
+
 TEST_F(VLSendMessageViewControllerTest, theBlacklistStopsThePeersMessages) {
     auto chat = openChat(10003, "Cai");
     tap(*chat->navItem()->rightBarButtonItem()->customView());

@@ -96,6 +96,31 @@ TEST_F(MusicResultTest, aFailedNextPageKeepsTheRowsAndIsAskedAgain) {
     EXPECT_EQ(songServerPages("subcatalog"), (std::vector<std::string>{"0", "1", "1"}));
 }
 
+TEST_F(MusicResultTest, aFirstPageLoadedOverANextPageInFlightLeavesTheListPullable) {
+    scriptPage(2000, 20);
+    auto list = open("Board", [](Result& l) { l.setTypeRankListWithId(12); });
+    ASSERT_TRUE(until([&] { return list->dataSouceArray().size() == 20; }));
+    // The next page is held back while the list loads from its start again.
+    devservice::ScriptedReply slow(200, xmlPage(2020, 20), "text/plain");
+    slow.delaySeconds = 1.0;
+    service().scriptNext("song_server", "/melno.s", slow);
+    pullUp(*list);
+    ASSERT_TRUE(until([&] { return songServerPages("subcatalog").size() == 2; }));
+    ASSERT_TRUE(list->isReloading());
+    scriptPage(4000, 20);
+    list->setTypeRankListWithId(12);
+    ASSERT_TRUE(until([&] { return songServerPages("subcatalog").size() == 3; }));
+    ASSERT_TRUE(
+        until([&] { return !list->dataSouceArray().empty() && list->dataSouceArray()[0]->rid == 4000; }));
+    EXPECT_TRUE(idle(*list)) << "the first page's answer ends any pull";
+    EXPECT_EQ(list->dataSouceArray().size(), 20u) << "the late next page belongs to the old list";
+
+    scriptPage(5000, 3);
+    pullUp(*list);
+    ASSERT_TRUE(until([&] { return list->dataSouceArray().size() == 23; }));
+    EXPECT_EQ(songServerPages("subcatalog"), (std::vector<std::string>{"0", "1", "0", "1"}));
+}
+
 TEST_F(MusicResultTest, emptyAndFailedFirstPagesShowTheirViews) {
     scriptPage(0, 0);
     auto board = open("Empty", [](Result& l) { l.setTypeRankListWithId(13); });

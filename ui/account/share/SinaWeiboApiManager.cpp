@@ -3,9 +3,9 @@
 #include "base/ServiceProfile.h"
 #include "base/Tools/VLLog.h"
 #include "base/category/NSJSONSerialization.h"
-#include "http/VLHTTPRedaction.h"
 #include "http/urlutil/VLLoginUrlUtil.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/LogRedaction.h"
 #include "platform/graphics/UIImage.h"
 
 #include <utility>
@@ -111,7 +111,7 @@ void SinaWeiboApiManager::didFailWithError(platform::WBHttpRequest& request, con
 
 void SinaWeiboApiManager::didFinishLoadingWithResult(platform::WBHttpRequest& request,
                                                      const std::string& result) {
-    VLLOG("%@", VLHTTPRedaction::redact(result));
+    VLLOG("%@", platform::LogRedaction::redact(result));
     if (request.tag() == kShareTag) {
         if (auto share = std::exchange(_shareCompletionBlock, nullptr))
             share(true);

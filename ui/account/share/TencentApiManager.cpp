@@ -3,8 +3,8 @@
 #include "base/ServiceProfile.h"
 #include "base/Tools/VLLog.h"
 #include "base/alert/VLAlertView.h"
-#include "http/VLHTTPRedaction.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/LogRedaction.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/graphics/UIImage.h"
 
@@ -148,8 +148,8 @@ void TencentApiManager::tencentDidLogin() {
     std::string expiry;
     if (const auto& date = _tencentAuth->expirationDate())
         expiry = NSDateFormatter(kExpiryPattern).stringFromDate(*date);
-    VLLOG("%@", VLHTTPRedaction::redact("access_token=" + token + "&openid=" + _tencentAuth->openId() +
-                                        "&expires=" + expiry));
+    VLLOG("%@", platform::LogRedaction::redact("access_token=" + token + "&openid=" + _tencentAuth->openId() +
+                                               "&expires=" + expiry));
     if (_loginCompletionBlock)
         _loginCompletionBlock(true, token, _tencentAuth->openId(), expiry);
 }

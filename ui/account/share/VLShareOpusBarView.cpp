@@ -76,10 +76,12 @@ VLShareOpusBarView::~VLShareOpusBarView() {
 void VLShareOpusBarView::observe() {
     std::weak_ptr<VLShareOpusBarView> weak = std::static_pointer_cast<VLShareOpusBarView>(shared_from_this());
     auto& center = NSNotificationCenter::defaultCenter();
-    // The notification's object is the uploaded work, by the notification's contract.
+    // Anything posted under the name that is not a work is ignored.
     center.addObserver(this, kUploadOpusSuccess, [weak](const NSNotification& note) {
-        if (auto bar = weak.lock())
-            bar->didUploadSuccessNoti(std::static_pointer_cast<MyOpusInfo>(note.object));
+        auto bar = weak.lock();
+        auto opus = MyOpusInfo::fromObject(note.object);
+        if (bar && opus)
+            bar->didUploadSuccessNoti(opus);
     });
     center.addObserver(this, kLoginStateChanged, [weak](const NSNotification&) {
         if (auto bar = weak.lock())

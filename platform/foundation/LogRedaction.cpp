@@ -1,4 +1,4 @@
-#include "http/VLHTTPRedaction.h"
+#include "platform/foundation/LogRedaction.h"
 
 #include <cctype>
 #include <span>
@@ -110,10 +110,14 @@ std::string hide(std::string_view text, std::span<const std::string_view> secret
 
 } // namespace
 
-std::string VLHTTPRedaction::redact(std::string_view text) {
+namespace platform {
+
+std::string LogRedaction::redact(std::string_view text) {
     return hide(text, kSecrets);
 }
 
-std::string VLHTTPRedaction::hidePasswords(std::string_view text) {
+std::string LogRedaction::hidePasswords(std::string_view text) {
     return hide(text, kPasswords);
 }
+
+} // namespace platform
