@@ -13,10 +13,6 @@ namespace {
 constexpr const char* kLoginPath = "/US/2014/belto";
 const char* const kFallbackRoles[] = {"login_fallback_1", "login_fallback_2"};
 
-std::string constant(const char* name) {
-    return ServiceProfile::current()->constant(name);
-}
-
 } // namespace
 
 VLLoginUrlUtil& VLLoginUrlUtil::defaultManager() {
@@ -52,7 +48,8 @@ std::string VLLoginUrlUtil::buildQQLoginURLString(const std::string& token,
 std::string VLLoginUrlUtil::buildQQLoginWithHost(const std::string& host, const std::string& token,
                                                  const std::string& expiresIn) const {
     return FormatString("%@/login_by_qq.jsp?access_token=%@&expires_in=%@&type=qq&app_id=%@", host,
-                        stringEncode(token), stringEncode(expiresIn), stringEncode(constant("qq_app_id")));
+                        stringEncode(token), stringEncode(expiresIn),
+                        stringEncode(ServiceProfile::current()->constant("qq_app_id")));
 }
 
 std::string VLLoginUrlUtil::buildWeiboLoginURLString(const std::string& token, const std::string& expiresIn,
@@ -64,7 +61,7 @@ std::string VLLoginUrlUtil::buildWeiboLoginWithHost(const std::string& host, con
                                                     const std::string& expiresIn, const std::string&) const {
     return FormatString("%@/login_by_weibo.jsp?access_token=%@&expires_in=%@&type=weibo&app_id=%@", host,
                         stringEncode(token), stringEncode(expiresIn),
-                        stringEncode(constant("weibo_app_key")));
+                        stringEncode(ServiceProfile::current()->constant("weibo_app_key")));
 }
 
 std::string VLLoginUrlUtil::weiboRedirectURI() const {

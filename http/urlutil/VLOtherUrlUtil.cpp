@@ -16,10 +16,6 @@ using platform::FormatString;
 
 namespace {
 
-std::string constant(const char* name) {
-    return ServiceProfile::current()->constant(name);
-}
-
 // A missing upload value prints as a missing object would.
 std::string valueOr(const VLUploadParameters& parameters, const char* key, const char* missing = "(null)") {
     auto found = parameters.find(key);
@@ -114,7 +110,8 @@ std::string VLOtherUrlUtil::configParameterText() const {
 std::string VLOtherUrlUtil::buildGetConfigInfoURLString() const {
     std::string parameters = configParameterText();
     VL_HTTP_LOG("get config param:" + parameters);
-    std::string encoded = VLBase64::Base64Encode(parameters, constant("config_key"));
+    std::string encoded =
+        VLBase64::Base64Encode(parameters, ServiceProfile::current()->constant("config_key"));
     // m is the length of the plain text; the server checks it after decoding.
     return FormatString("%@/uc/s?m=%lu;%@", ServiceProfile::current()->baseUrl("config"), parameters.size(),
                         encoded);
@@ -163,14 +160,14 @@ std::string VLOtherUrlUtil::buildArtistInfoURLString(const std::string& artistNa
 }
 
 std::string VLOtherUrlUtil::rewardKey(const std::string& uid, const std::string& sid) {
-    return md5HexDigest(uid + sid + constant("reward_salt"));
+    return md5HexDigest(uid + sid + ServiceProfile::current()->constant("reward_salt"));
 }
 
 std::string VLOtherUrlUtil::reportKey(const std::string& uid, const std::string& sid,
                                       const std::string& tid) {
-    return md5HexDigest(uid + sid + tid + constant("report_salt"));
+    return md5HexDigest(uid + sid + tid + ServiceProfile::current()->constant("report_salt"));
 }
 
 std::string VLOtherUrlUtil::errorLogKey(const std::string& cid) {
-    return stringEncode(md5HexDigest(cid + constant("error_log_salt")));
+    return stringEncode(md5HexDigest(cid + ServiceProfile::current()->constant("error_log_salt")));
 }
