@@ -132,32 +132,38 @@ protected:
     std::string m_display;
 };
 
-TEST_F(SdlX11Test, clickOnTheWindowTapsTheViewAndTheScreenShowsTheFrame) {
+TEST_F(SdlX11Test, clickOnTheWindowTapsTheViewAndTheScreenShowsTheFrameAtEveryZoom) {
     auto target = coloredView(CGRectMake(100, 100, 100, 100), UIColor::redColor());
     window->addSubview(target);
     bool tapped = false;
     target->addGestureRecognizer(
         std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { tapped = true; }));
-    std::string error;
-    auto sdl = platform::SdlWindowHost::create(1, &error);
-    ASSERT_TRUE(sdl) << error;
-    platform::Compositor::shared().setHost(sdl);
-    sdl->pumpEvents();
-    platform::Compositor::shared().renderFrameNow();
-    sdl->pumpEvents();
-    int wx = 0, wy = 0;
-    SDL_GetWindowPosition(sdl->window(), &wx, &wy);
+    for (int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        tapped = false;
+        std::string error;
+        auto sdl = platform::SdlWindowHost::create(zoom, &error);
+        ASSERT_TRUE(sdl) << error;
+        platform::Compositor::shared().setHost(sdl);
+        sdl->pumpEvents();
+        platform::Compositor::shared().renderFrameNow();
+        sdl->pumpEvents();
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(sdl->window(), &wx, &wy);
 
-    std::vector<uint8_t> screen = runAndRead("xwd -root -silent -display " + m_display);
-    expectColor(xwdPixel(screen, wx + 150, wy + 150), kRed, 2);
-    expectColor(xwdPixel(screen, wx + 50, wy + 50), kWhite, 2);
+        // Points 150,150 lie in the view, 50,50 outside it.
+        std::vector<uint8_t> screen = runAndRead("xwd -root -silent -display " + m_display);
+        expectColor(xwdPixel(screen, wx + 150 * zoom, wy + 150 * zoom), kRed, 2);
+        expectColor(xwdPixel(screen, wx + 50 * zoom, wy + 50 * zoom), kWhite, 2);
 
-    std::string click =
-        "xdotool mousemove " + std::to_string(wx + 150) + " " + std::to_string(wy + 150) + " click 1";
-    ASSERT_EQ(std::system(click.c_str()), 0);
-    for (int i = 0; i < 400 && !tapped; ++i)
-        sdl->wait(0.05); // the X server's events arrive in their own time
-    EXPECT_TRUE(tapped);
+        std::string click = "xdotool mousemove " + std::to_string(wx + 150 * zoom) + " " +
+                            std::to_string(wy + 150 * zoom) + " click 1";
+        ASSERT_EQ(std::system(click.c_str()), 0);
+        for (int i = 0; i < 400 && !tapped; ++i)
+            sdl->wait(0.05); // the X server's events arrive in their own time
+        EXPECT_TRUE(tapped);
+        platform::Compositor::shared().setHost(host);
+    }
 }
 
 } // namespace
