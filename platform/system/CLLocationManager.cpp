@@ -77,13 +77,17 @@ void CLLocationManager::stopUpdatingLocation() {
     m_desktop.reset();
 }
 
-void CLLocationManager::scheduleAnswer() {
+void CLLocationManager::scheduleAnswer(double delay) {
     uint64_t generation = m_generation;
     std::weak_ptr<CLLocationManager> weak = weak_from_this();
-    DispatchQueue::main()->async([weak, generation] {
+    auto next = [weak, generation] {
         if (auto manager = weak.lock())
             manager->answer(generation);
-    });
+    };
+    if (delay > 0)
+        DispatchQueue::main()->after(delay, next);
+    else
+        DispatchQueue::main()->async(next);
 }
 
 void CLLocationManager::deliverAuthorizationChange(int status) {
@@ -134,13 +138,15 @@ void CLLocationManager::askDesktop(uint64_t generation) {
     });
 }
 
+// A manager that goes on updating asks the service again after a pause, not
+// at once: each question costs the service a client and maybe the user a prompt.
 void CLLocationManager::desktopAnswered(uint64_t generation, const LocationOutcome& outcome) {
     m_desktop.reset();
     if (m_updating && generation == m_generation && m_delegate.lock())
-        deliver(generation, outcome);
+        deliver(generation, outcome, kDesktopInterval);
 }
 
-void CLLocationManager::deliver(uint64_t generation, const LocationOutcome& outcome) {
+void CLLocationManager::deliver(uint64_t generation, const LocationOutcome& outcome, double nextAfter) {
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
@@ -156,5 +162,5 @@ void CLLocationManager::deliver(uint64_t generation, const LocationOutcome& outc
         break;
     }
     if (m_updating && generation == m_generation)
-        scheduleAnswer();
+        scheduleAnswer(nextAfter);
 }

@@ -57,13 +57,16 @@ struct LocationOutcome;
 // failure with kCLErrorDenied; without an answer from the service within
 // kDesktopPatience seconds, or without the service, it fails with
 // kCLErrorLocationUnknown. While updating, a manager delivers one answer per
-// turn of the main queue (the service's, once it comes) until it is stopped.
+// turn of the main queue (the service's once it comes, and the service is
+// asked again kDesktopInterval seconds after each answer) until it is stopped.
 // Main thread.
 class CLLocationManager : public std::enable_shared_from_this<CLLocationManager> {
 public:
     static constexpr const char* kErrorDomain = "kCLErrorDomain";
     // How long the desktop's service may take, asking the user included.
     static constexpr double kDesktopPatience = 30;
+    // How long a manager that goes on updating waits before it asks the service again.
+    static constexpr double kDesktopInterval = 5;
 
     CLLocationManager();
     ~CLLocationManager();
@@ -93,14 +96,14 @@ public:
     static std::optional<CLLocationCoordinate2D> parsePosition(const std::string& text);
 
     // Called by the simulator: the next answer is due, or the status changed.
-    void scheduleAnswer();
+    void scheduleAnswer(double delay = 0);
     void deliverAuthorizationChange(int status);
 
 private:
     void answer(uint64_t generation);
     void askDesktop(uint64_t generation);
     void desktopAnswered(uint64_t generation, const platform::LocationOutcome& outcome);
-    void deliver(uint64_t generation, const platform::LocationOutcome& outcome);
+    void deliver(uint64_t generation, const platform::LocationOutcome& outcome, double nextAfter = 0);
 
     std::weak_ptr<CLLocationManagerDelegate> m_delegate;
     double m_desiredAccuracy = 0;

@@ -103,6 +103,17 @@ TEST_F(DesktopLocationTest, theServicesPositionComesAsAFixForThisProgramAtTheAcc
     EXPECT_TRUE(serviceSaid("set DistanceThreshold=10")) << service->output();
 }
 
+TEST_F(DesktopLocationTest, aManagerThatGoesOnUpdatingAsksAgainOnlyAfterThePause) {
+    startService("answer");
+    manager->startUpdatingLocation();
+    ASSERT_TRUE(answered());
+    platform::RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(log->answers.size(), 1u) << "no second question at once";
+    clock->advance(CLLocationManager::kDesktopInterval);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return log->answers.size() == 2; }, 20));
+    EXPECT_EQ(log->answers[1], "fix 31.2304,121.4737");
+}
+
 TEST_F(DesktopLocationTest, aRefusalIsDeniedAndNoServiceOrNoBusLeavesThePositionUnknown) {
     startService("refuse");
     EXPECT_EQ(firstAnswer(), "fail 1");
