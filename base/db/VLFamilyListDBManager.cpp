@@ -35,25 +35,40 @@ void VLFamilyListDBManager::clearTablesWithType(int32_t type) {
     m_dbMgr->inDatabase([&](DBConnection& db) { db.update(kClearList, {type}); });
 }
 
+bool VLFamilyListDBManager::writeList(DBConnection& db,
+                                      const std::vector<std::shared_ptr<VLFamilyInfo>>& families,
+                                      int32_t type) {
+    db.update(kClearList, {type});
+    for (const auto& family : families) {
+        if (!family)
+            continue;
+        const VLFamilyInfo& f = *family;
+        if (!db.update(kInsertFamily, {f.fid, f.fname, f.funame, f.fhotcost, f.fsort, f.fpic, f.fmembers,
+                                       f.fworks, f.fbadge, f.flevel, type}))
+            return false;
+    }
+    return true;
+}
+
 bool VLFamilyListDBManager::setFamilyList(const std::vector<std::shared_ptr<VLFamilyInfo>>& families,
                                           int32_t type) {
     bool written = true;
     // One transaction for the whole replacement; the rows written before a
     // failure stay, as they would without it.
     m_dbMgr->inTransaction([&](DBConnection& db) {
-        db.update(kClearList, {type});
-        for (const auto& family : families) {
-            if (!family)
-                continue;
-            const VLFamilyInfo& f = *family;
-            written = db.update(kInsertFamily, {f.fid, f.fname, f.funame, f.fhotcost, f.fsort, f.fpic,
-                                                f.fmembers, f.fworks, f.fbadge, f.flevel, type});
-            if (!written)
-                break;
-        }
+        written = writeList(db, families, type);
         return true;
     });
     return written && m_dbMgr->isOpen();
+}
+
+bool VLFamilyListDBManager::setFamilyLists(const std::vector<TypedList>& lists) {
+    return m_dbMgr->inTransaction([&](DBConnection& db) {
+        for (const auto& [type, families] : lists)
+            if (!writeList(db, families, type))
+                return false;
+        return true;
+    });
 }
 
 std::vector<std::shared_ptr<VLFamilyInfo>> VLFamilyListDBManager::getFamilyListWithType(int32_t type) {

@@ -77,6 +77,14 @@ std::string FamilyCall::nameOf(const std::string& uid) {
     return row ? row->at("name") : "";
 }
 
+std::string FamilyCall::pictureAddress(const std::string& fid) {
+    auto row = m_sql.row("SELECT picture FROM families WHERE fid = ?", {fid});
+    if (!row || row->at("picture").empty())
+        return {};
+    const std::string version = WireSigning::md5UpperHex(row->at("picture")).substr(0, 12);
+    return m_service.baseUrl("image") + kPicturePath + "?fid=" + fid + "&v=" + version;
+}
+
 FamilyCall::Json FamilyCall::familyEntry(const std::string& fid, int64_t seconds) {
     auto family = m_sql.row(
         "SELECT f.fid, f.name, f.badge, f.intro, f.created, "
@@ -93,7 +101,7 @@ FamilyCall::Json FamilyCall::familyEntry(const std::string& fid, int64_t seconds
     return {{"fid", StateSql::toInteger(fid)},
             {"fname", family->at("name")},
             {"fbadge", family->at("badge")},
-            {"fpic", ""},
+            {"fpic", pictureAddress(fid)},
             {"flevel", level},
             {"levelnick", levelName(level)},
             {"fmembers", StateSql::toInteger(family->at("members"))},

@@ -43,6 +43,10 @@ public:
     // The family the user belongs to, or "".
     std::string familyOf(const std::string& uid);
     std::string nameOf(const std::string& uid);
+    // The address of the family's picture on the picture host, "" while it has
+    // none; it changes with the picture, so a changed picture is fetched anew.
+    std::string pictureAddress(const std::string& fid);
+    static constexpr const char* kPicturePath = "/familypic/picture";
 
     // A family's entry of a board or a search: name, badge, level, counts and
     // its heat over the last `seconds` (all its history for 0).

@@ -34,7 +34,7 @@ Json familyInfo(FamilyCall& c) {
     Json result = membershipAnswer(200);
     result["fminfo"] = {{"id", entry["fid"]},
                         {"name", WireSigning::escapeAll(family->at("name"))},
-                        {"pic", ""},
+                        {"pic", entry["fpic"]},
                         {"badge", WireSigning::escapeAll(family->at("badge"))},
                         {"level", entry["flevel"]},
                         {"levelnick", WireSigning::escapeAll(entry["levelnick"].get<std::string>())},

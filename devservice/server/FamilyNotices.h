@@ -12,8 +12,11 @@ struct FamilyNotice {
     std::string to;
     // The user the notice comes from ("" for the service itself).
     std::string from;
-    // The kind of family notice: 2 created, 4 application accepted, 10 group message, 11 dividend …
+    // The kind of family notice: 2 created, 4 application accepted, 8 a comment on one's post,
+    // 9 a reply to one's comment, 10 group message, 11 dividend …
     int ftype = 0;
+    // The post a comment notice is about (its "wid").
+    std::string post = "0";
     std::string fid;
     std::string fname;
     // The text the list shows: a group message's words.

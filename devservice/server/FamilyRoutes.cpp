@@ -353,8 +353,9 @@ Json familyHome(FamilyCall& c) {
     }
     Json result = familyAnswer(200);
     result["actlist"] = list;
-    result["fminfo"] = {
-        {"id", StateSql::toInteger(fid)}, {"name", WireSigning::escapeAll(family->at("name"))}, {"pic", ""}};
+    result["fminfo"] = {{"id", StateSql::toInteger(fid)},
+                        {"name", WireSigning::escapeAll(family->at("name"))},
+                        {"pic", c.pictureAddress(fid)}};
     result["userlist"] = users;
     return result;
 }
@@ -371,7 +372,7 @@ Json feed(FamilyCall& c) {
                       {size, offset}))
         list.push_back({{"fid", StateSql::toInteger(row.at("fid"))},
                         {"fname", WireSigning::escapeAll(row.at("name"))},
-                        {"fpic", ""},
+                        {"fpic", c.pictureAddress(row.at("fid"))},
                         {"type", 1},
                         {"tm", StateSql::toInteger(row.at("tm"))},
                         {"wid", StateSql::toInteger(row.at("wid"))},
@@ -445,6 +446,22 @@ Json postEvent(FamilyCall& c) {
     return familyAnswer(200, Json::object());
 }
 
+// The one answered hears of a reply, else the post's author of a comment;
+// nobody hears of their own words.
+void tellOfComment(FamilyCall& c, const std::string& fid, const std::string& answered) {
+    auto post = c.sql().row("SELECT uid FROM family_posts WHERE id = ?", {c.param("aid")});
+    auto family = c.sql().row("SELECT name FROM families WHERE fid = ?", {fid});
+    FamilyNotice notice;
+    notice.from = c.param("uid");
+    notice.to = answered.empty() ? post->at("uid") : answered;
+    notice.ftype = answered.empty() ? 8 : 9;
+    notice.fid = fid;
+    notice.fname = family ? family->at("name") : "";
+    notice.post = c.param("aid");
+    if (notice.to != notice.from)
+        FamilyNotices::post(c.sql(), notice);
+}
+
 Json comment(FamilyCall& c) {
     const std::string act = c.param("act");
     if (act == "add") {
@@ -462,8 +479,10 @@ Json comment(FamilyCall& c) {
         c.sql().run("INSERT INTO family_comments (post, uid, content, tid, created) VALUES (?, ?, ?, ?, ?)",
                     {c.param("aid"), c.param("uid"), c.param("content"), c.param("tid"),
                      std::to_string(FamilyCall::now())});
+        const int64_t id = c.sql().lastId();
+        tellOfComment(c, post->at("fid"), answered);
         Json result = familyAnswer(200, Json::object());
-        result["comment"] = {{"id", c.sql().lastId()},
+        result["comment"] = {{"id", id},
                              {"touid", answered.empty() ? 0 : StateSql::toInteger(answered)},
                              {"toname", answered.empty() ? "" : WireSigning::escapeAll(c.nameOf(answered))}};
         return result;
@@ -643,6 +662,22 @@ Json remaining(StateSql& sql, const std::smatch& m) {
                                   {"cubk", StateSql::toInteger(pool->at("pool_shells"))}});
 }
 
+// The family's stored picture, as it was sent on create or update.
+void servePicture(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    std::string picture;
+    service.state().withDatabase([&](sqlite3* db) {
+        StateSql sql(db);
+        if (auto row =
+                sql.row("SELECT picture FROM families WHERE fid = ?", {request.get_param_value("fid")}))
+            picture = row->at("picture");
+    });
+    if (!looksLikePicture(picture)) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(picture, picture.starts_with("\x89PNG") ? "image/png" : "image/jpeg");
+}
+
 void payRoute(DevService& service, const httplib::Request& request, httplib::Response& response) {
     static const std::regex give(R"(.*/fmacont/fh-([^-]+)-([^-]+)-([^-]+)-(-?\d+)-(-?\d+)\.htm)");
     static const std::regex pool(R"(.*/fmacont/canuse-([^-]+)-([^-]+)-([^-]+)\.htm)");
@@ -721,6 +756,10 @@ void FamilyRoutes::install(DevService& service) {
                                      {"/RecFamilyWork", recommendWork},
                                      {"/FamilyWork", familyWorks},
                                  });
+    service.addRoute({"image", FamilyCall::kPicturePath,
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          servePicture(service, request, response);
+                      }});
     FamilyMembershipRoutes::install(service);
     FamilyBoardRoutes::install(service);
     for (const char* role : {"pay", "pay_test"})

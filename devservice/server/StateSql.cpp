@@ -33,8 +33,10 @@ std::vector<StateSql::Row> StateSql::rows(const char* sql, std::initializer_list
     while (sqlite3_step(statement) == SQLITE_ROW) {
         Row row;
         for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            // By its length, so that a stored picture keeps the bytes after a NUL.
             auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-            row[sqlite3_column_name(statement, i)] = text ? text : "";
+            row[sqlite3_column_name(statement, i)] =
+                text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, i))) : "";
         }
         result.push_back(std::move(row));
     }

@@ -46,12 +46,10 @@ void VLFamilyHomeDividendRecordViewController::fetchDataIsPullDown(bool pullDown
             auto self = weak.lock();
             if (!self)
                 return;
-            // A reply without a list empties a first page, and is no next page:
-            // the same one is asked next time.
-            if (records)
-                self->pageArrived(page, pullDown, showLoadingPage, *records);
-            else
-                self->pageArrived(pullDown ? 1 : self->m_currentPage, pullDown, showLoadingPage, {});
+            // A reply without a list empties a first page; a later one adds
+            // nothing and is no next page: the same one is asked next time.
+            self->pageArrived(page, records ? page : (pullDown ? 1 : self->m_currentPage), pullDown,
+                              showLoadingPage, records.value_or(Records{}));
         },
         [weak, pullDown, showLoadingPage](const NSErrorPtr&) {
             if (auto self = weak.lock())
@@ -59,12 +57,12 @@ void VLFamilyHomeDividendRecordViewController::fetchDataIsPullDown(bool pullDown
         });
 }
 
-void VLFamilyHomeDividendRecordViewController::pageArrived(int64_t page, bool pullDown, bool showLoadingPage,
-                                                           const Records& records) {
-    if (page == 1)
+void VLFamilyHomeDividendRecordViewController::pageArrived(int64_t asked, int64_t reached, bool pullDown,
+                                                           bool showLoadingPage, const Records& records) {
+    if (asked == 1)
         m_dataArray.clear();
     m_dataArray.insert(m_dataArray.end(), records.begin(), records.end());
-    m_currentPage = page;
+    m_currentPage = reached;
     if (!showLoadingPage) {
         endRefresh(pullDown);
         showAndReloadTableView();

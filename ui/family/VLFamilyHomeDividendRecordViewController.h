@@ -37,7 +37,9 @@ public:
 
 private:
     using Records = std::vector<std::shared_ptr<VLFamilyDividendReocdInfo>>;
-    void pageArrived(int64_t page, bool pullDown, bool showLoadingPage, const Records& records);
+    // The records of the page asked for; reached is the page read so far.
+    void pageArrived(int64_t asked, int64_t reached, bool pullDown, bool showLoadingPage,
+                     const Records& records);
     void pageFailed(bool pullDown, bool showLoadingPage);
     void endRefresh(bool pullDown);
 

@@ -243,6 +243,7 @@ void VLFamilyHomeViewController::userFamilyRelationChanged() {
 
 void VLFamilyHomeViewController::refreshData() {
     m_members.page = m_works.page = m_posts.page = 0;
+    ++m_members.generation, ++m_works.generation, ++m_posts.generation;
     segmentedControlClick(*m_seg, m_seg->selectedSegmentIndex());
 }
 
@@ -319,16 +320,21 @@ void VLFamilyHomeViewController::stopLoading() {
         m_activityView->stopAnimating();
 }
 
-template <class Item> void VLFamilyHomeViewController::beginPage(PagedList<Item>& list) {
+template <class Item> uint32_t VLFamilyHomeViewController::beginPage(PagedList<Item>& list) {
     list.status = Loading;
     startLoading();
+    return ++list.generation;
 }
 
 // Page 0 or 1 replaces the list, a later one adds to it; a full page offers
-// the footer. The counter counts successful loads, empty ones included.
+// the footer. The counter counts successful loads, empty ones included. A
+// page asked before the filter changed, a refresh ran or a newer page was
+// asked is dropped: the newer load answers for the list.
 template <class Item>
-void VLFamilyHomeViewController::applyPage(PagedList<Item>& list, int32_t page,
+void VLFamilyHomeViewController::applyPage(PagedList<Item>& list, uint32_t asked, int32_t page,
                                            const std::vector<std::shared_ptr<Item>>& items) {
+    if (asked != list.generation)
+        return;
     list.status = Loaded;
     if (page > 1)
         list.items.insert(list.items.end(), items.begin(), items.end());
@@ -342,7 +348,9 @@ void VLFamilyHomeViewController::applyPage(PagedList<Item>& list, int32_t page,
     stopLoading();
 }
 
-template <class Item> void VLFamilyHomeViewController::failPage(PagedList<Item>& list) {
+template <class Item> void VLFamilyHomeViewController::failPage(PagedList<Item>& list, uint32_t asked) {
+    if (asked != list.generation)
+        return;
     endPullUpRefresh();
     list.status = Failed;
     stopLoading();
@@ -350,36 +358,36 @@ template <class Item> void VLFamilyHomeViewController::failPage(PagedList<Item>&
 }
 
 void VLFamilyHomeViewController::loadFamilyMemberDataWithPage(int32_t page) {
-    beginPage(m_members);
+    const uint32_t asked = beginPage(m_members);
     auto screen = self();
     VLHTTPFamilyModel::defaultModel().fetchFamilyMemeberWithFamilyId(
         m_familyId, page,
-        [screen, page](const VLHTTPFamilyModel::Members& members) {
-            screen->applyPage(screen->m_members, page, members.userInfo);
+        [screen, asked, page](const VLHTTPFamilyModel::Members& members) {
+            screen->applyPage(screen->m_members, asked, page, members.userInfo);
         },
-        [screen](const NSErrorPtr&) { screen->failPage(screen->m_members); });
+        [screen, asked](const NSErrorPtr&) { screen->failPage(screen->m_members, asked); });
 }
 
 void VLFamilyHomeViewController::fetchOpusDataWithPage(int32_t page) {
-    beginPage(m_works);
+    const uint32_t asked = beginPage(m_works);
     auto screen = self();
     VLHTTPFamilyModel::defaultModel().fetchFamilyWorkListWithfid(
         m_familyId, page,
-        [screen, page](const std::vector<std::shared_ptr<OpusInfo>>& works) {
-            screen->applyPage(screen->m_works, page, works);
+        [screen, asked, page](const std::vector<std::shared_ptr<OpusInfo>>& works) {
+            screen->applyPage(screen->m_works, asked, page, works);
         },
-        [screen](const NSErrorPtr&) { screen->failPage(screen->m_works); });
+        [screen, asked](const NSErrorPtr&) { screen->failPage(screen->m_works, asked); });
 }
 
 void VLFamilyHomeViewController::fetchHomeDynamicData(int32_t page) {
-    beginPage(m_posts);
+    const uint32_t asked = beginPage(m_posts);
     auto screen = self();
     VLHTTPFamilyModel::defaultModel().fetchFamilyHomeDynamicWithFid(
         m_familyId, page, m_familyDynamicType,
-        [screen, page](const std::vector<std::shared_ptr<VLFamilyHomeDynamicInfo>>& posts) {
-            screen->applyPage(screen->m_posts, page, posts);
+        [screen, asked, page](const std::vector<std::shared_ptr<VLFamilyHomeDynamicInfo>>& posts) {
+            screen->applyPage(screen->m_posts, asked, page, posts);
         },
-        [screen](const NSErrorPtr&) { screen->failPage(screen->m_posts); });
+        [screen, asked](const NSErrorPtr&) { screen->failPage(screen->m_posts, asked); });
 }
 
 void VLFamilyHomeViewController::loadFamilyArchievementWithFamilyId(int64_t familyId) {

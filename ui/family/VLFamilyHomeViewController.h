@@ -57,6 +57,9 @@ public:
         int32_t page = 0; // pages loaded; the next footer load asks for page + 1
         bool loadMore = false;
         int32_t status = Loading;
+        // Counts the loads asked for and the refreshes; an answer to an
+        // earlier one belongs to a list no longer on show.
+        uint32_t generation = 0;
     };
 
     explicit VLFamilyHomeViewController(int64_t familyId);
@@ -196,10 +199,12 @@ private:
     void updateSegmentCount();
     void startLoading();
     void stopLoading();
-    template <class Item> void beginPage(PagedList<Item>& list);
+    // The generation the load's answer must still find.
+    template <class Item> uint32_t beginPage(PagedList<Item>& list);
     template <class Item>
-    void applyPage(PagedList<Item>& list, int32_t page, const std::vector<std::shared_ptr<Item>>& items);
-    template <class Item> void failPage(PagedList<Item>& list);
+    void applyPage(PagedList<Item>& list, uint32_t asked, int32_t page,
+                   const std::vector<std::shared_ptr<Item>>& items);
+    template <class Item> void failPage(PagedList<Item>& list, uint32_t asked);
     int32_t shownStatus() const;
     size_t shownCount() const;
     bool showsErrorRow() const;

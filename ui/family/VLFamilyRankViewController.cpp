@@ -61,8 +61,9 @@ void VLFamilyRankViewController::viewDidLoad() {
     table->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
     table->registerHeaderFooterClass(kRankHeaderId, [](const std::string&) {
         return std::make_shared<VLTableViewCellHeader>(
-            CGRectMake(0, 0, screenWidth(), VLTableViewCellHeader::heightForHeaderWithStyle(kRankHeaderStyle)), 0,
-            kRankHeaderStyle);
+            CGRectMake(0, 0, screenWidth(),
+                       VLTableViewCellHeader::heightForHeaderWithStyle(kRankHeaderStyle)),
+            0, kRankHeaderStyle);
     });
     for (const int32_t style : {0, 1, 2})
         table->registerClass(identifierForRankCellStyle(style), [style](const std::string& identifier) {
@@ -126,11 +127,11 @@ void VLFamilyRankViewController::takeLists(const std::optional<nlohmann::json>& 
 }
 
 void VLFamilyRankViewController::cacheLists() {
-    auto& cache = *DBManagerFactory::getFamilyListDBManager();
-    cache.setFamilyList(m_lastDayList, kLastDayType);
-    cache.setFamilyList(m_topThree, kTopThreeType);
-    cache.setFamilyList(m_newList, kNewType);
-    cache.setFamilyList(m_weekList, kWeekType);
+    // The four lists come from one reply and are kept together.
+    DBManagerFactory::getFamilyListDBManager()->setFamilyLists({{kLastDayType, m_lastDayList},
+                                                                {kTopThreeType, m_topThree},
+                                                                {kNewType, m_newList},
+                                                                {kWeekType, m_weekList}});
 }
 
 int32_t VLFamilyRankViewController::styleForIndexPath(NSIndexPath path) {
@@ -324,12 +325,13 @@ void VLFamilyRankViewController::goAllFamilyRankPage() {
 namespace {
 
 // A request of the creation road failed: a refusal of the service was shown
-// by the request layer, which also took the notice down; a failed transfer
-// leaves both to the screen.
+// by the request layer, which also took the notice down, and stays up to be
+// read; a failed transfer leaves both to the screen.
 void creationRoadFailed(const NSErrorPtr& error) {
+    if (VLHTTPBaseModel::carriesServerStatus(error))
+        return;
     VLAlertView::dismiss();
-    if (!VLHTTPBaseModel::carriesServerStatus(error))
-        VLAlertView::showFetchError();
+    VLAlertView::showFetchError();
 }
 
 } // namespace

@@ -73,10 +73,9 @@ void list(const DevService& service, Store& store, httplib::Response& response, 
                             {"tm", std::stoll(row[4])}});
         // Each sender is one entry keyed by its user id, as the client reads it.
         if (seen.insert(row[1]).second)
-            senders.push_back(
-                {{row[1],
-                  {{"nick", WireSigning::escapeAll(row[2])},
-                   {"pic", WireSigning::escapeAll(Store::pictureAddress(service, row[5]))}}}});
+            senders.push_back({{row[1],
+                                {{"nick", WireSigning::escapeAll(row[2])},
+                                 {"pic", WireSigning::escapeAll(Store::pictureAddress(service, row[5]))}}}});
     }
     store.execute("UPDATE private_messages SET fetched = 1 WHERE to_uid = ?", {uid});
     Store::reply(response, {{"status", 0}, {"msglist", messages}, {"userlist", senders}});
@@ -175,7 +174,7 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
              "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
              "LEFT JOIN users u ON u.uid = n.from_uid "
              "LEFT JOIN family_notices f ON f.notice = n.id "
-             "LEFT JOIN community_works w ON w.id = n.wid "
+             "LEFT JOIN community_works w ON w.id = n.wid AND n.kind <> 7 "
              "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 ORDER BY n.created DESC, n.id DESC",
              {*uid, kind})) {
         items.push_back({{"id", std::stoll(row[0])},

@@ -90,6 +90,29 @@ TEST_F(FamilyDividendRecordTest, aFailedPullUpIsAskedAgainAndItsRecordsShow) {
     EXPECT_EQ(pageAsked(4), "1");
 }
 
+TEST_F(FamilyDividendRecordTest, aReplyWithoutAListAddsNothingToALaterPageAndEmptiesTheFirst) {
+    seedRecords(20);
+    auto list = openRecords();
+    waitForRecords(*list, 20);
+    size_t asked = 1;
+    for (const char* reply : {R"({"status":1003})", R"({"status":200})"}) {
+        SCOPED_TRACE(reply);
+        scriptApi("/FMFh", 200, reply);
+        list->beginToPullUpRefresh();
+        ASSERT_TRUE(until([&] { return requestsTo("/FMFh").size() == asked + 1; }));
+        settle(0.5);
+        EXPECT_EQ(pageAsked(asked++), "2");
+        EXPECT_EQ(list->dataArray().size(), 20u) << "the rows stay";
+        EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 20);
+        EXPECT_EQ(list->currentPage(), 1) << "the same page is asked next";
+    }
+
+    scriptApi("/FMFh", 200, R"({"status":1003})");
+    list->beginToPullDownRefresh();
+    ASSERT_TRUE(until([&] { return list->dataArray().empty(); }));
+    EXPECT_EQ(pageAsked(asked), "1");
+}
+
 TEST_F(FamilyDividendRecordTest, aFailedFirstLoadShowsTheFailureView) {
     scriptApi("/FMFh", 200, R"({"status":203,"msg":"x"})");
     auto list = openRecords();

@@ -2,6 +2,7 @@
 
 #include "base/model/VLFamilyInfo.h"
 #include "devservice/content/PictureWriter.h"
+#include "devservice/server/FamilyRoutes.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/WebImageCoder.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -262,6 +263,39 @@ TEST_F(FamilyEditingFormTest, anEditPostsTheNotificationBeforeItsTipAndChecksThe
     EXPECT_EQ(tip(), "家族信息修改成功！");
     EXPECT_FALSE(alertUpWhenTold) << "the notification comes before the tip";
     EXPECT_EQ(fetchFamily(kStarRiver)->fname.value_or(""), "星河新");
+}
+
+TEST_F(FamilyEditingFormTest, theFoundersPictureComesBackAndAnEditSavesWithIt) {
+    logIn("30001");
+    auto create = openCreate();
+    fillCreate(*create);
+    submit(*create);
+    ASSERT_TRUE(until([&] { return shownAlert() != nullptr; }));
+    ASSERT_EQ(tip(), "您已申请成功，请等待系统确认");
+    answerAlert(0);
+    const int64_t fid = scalar("SELECT fid FROM families WHERE name = '新家族'");
+    ASSERT_TRUE(devservice::FamilyRoutes::approveFamily(service(), fid));
+
+    auto family = fetchFamily(fid);
+    ASSERT_TRUE(family);
+    const std::string address = family->fpic.value_or("");
+    ASSERT_FALSE(address.empty()) << "the record names the picture it was founded with";
+    auto form = std::make_shared<VLFamilyEditingViewController>(family);
+    nav->pushViewController(form, false);
+    const auto placeholder = UIImage::imageNamed(VLFamilyEditingViewController::kPlaceholderImage);
+    ASSERT_TRUE(
+        until([&] { return form->addImageBtn()->imageForState(UIControlStateNormal) != placeholder; }));
+    const auto shown = form->addImageBtn()->imageForState(UIControlStateNormal);
+    EXPECT_EQ(shown->pixelWidth(), 120);
+    EXPECT_EQ(shown->pixelHeight(), 120);
+
+    form->introField()->setText("改过的简介");
+    submit(*form);
+    ASSERT_TRUE(until([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(tip(), "家族信息修改成功！");
+    auto changed = fetchFamily(fid);
+    EXPECT_EQ(changed->intro.value_or(""), "改过的简介");
+    EXPECT_NE(changed->fpic.value_or(""), "") << "the picture stays";
 }
 
 TEST_F(FamilyEditingFormTest, withoutACameraBothSheetButtonsOpenTheLibrary) {

@@ -101,6 +101,37 @@ TEST_F(FamilyPostsTest, theFilterReloadsTheFirstPageOnlyWhenItChanges) {
     EXPECT_EQ(home->posts().items[0]->type, 1);
 }
 
+TEST_F(FamilyPostsTest, aPageAnsweredAfterANewerRefreshOrAnotherFilterIsDropped) {
+    logIn("20001");
+    auto home = openHome();
+    const size_t all = home->posts().items.size();
+    ASSERT_GT(all, 1u);
+    const struct {
+        const char* name;
+        long filter; // 0: a second refresh of the same list
+        size_t items;
+    } cases[] = {{"a newer refresh", 0, all}, {"another filter", 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service().scriptNext("api", "/nvl/mobile/FamilyActEvent", devservice::ScriptedReply::late(1.0));
+        const size_t before = listLoads();
+        home->refreshData();
+        ASSERT_TRUE(until([&] { return listLoads() == before + 1; }));
+        if (c.filter == 0)
+            home->refreshData();
+        else
+            chooseFilter(*home, c.filter);
+        ASSERT_TRUE(until([&] { return postsSettled(*home); }));
+        // The held answer of the first load comes now.
+        platform::RunLoop::main().runUntil([] { return false; }, 1.5);
+        EXPECT_EQ(home->posts().page, 1);
+        ASSERT_EQ(home->posts().items.size(), c.items);
+        if (c.filter == 2) {
+            EXPECT_EQ(home->posts().items[0]->type, 1) << "only works";
+        }
+    }
+}
+
 TEST_F(FamilyPostsTest, tipRowsTellLevelUpsAndMembershipEvents) {
     const struct {
         int64_t type, level, actStatus;

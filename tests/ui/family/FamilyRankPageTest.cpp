@@ -2,6 +2,7 @@
 
 #include "base/model/VLFamilyInfo.h"
 #include "platform/ui/UILabel.h"
+#include "ui/Common/HUD/ProgressHUD.h"
 #include "ui/Common/Views/VLTableViewCellHeader.h"
 #include "ui/family/VLFamilyEditingViewController.h"
 #include "ui/family/VLFamilyHeaderImageView.h"
@@ -174,6 +175,35 @@ TEST_F(FamilyRankPageTest, theCachedListsShowAtOnceOnTheNextStart) {
     EXPECT_EQ(cached(VLFamilyRankViewController::kWeekType), (std::vector<std::string>{"w4", "w5"}));
 }
 
+TEST_F(FamilyRankPageTest, theFourListsAreCachedTogetherOrNotAtAll) {
+    scriptBoards(2, 5, 1);
+    openPage();
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+    // The cache's file refuses its eighth row: the second list of the next
+    // fetch is written, the third is not.
+    const auto run = [](const std::string& sql) {
+        DBManager::defaultMgr()->inDatabase([&](DBConnection& db) { EXPECT_TRUE(db.update(sql)) << sql; });
+    };
+    run("CREATE TEMP TRIGGER refusing_rank_rows BEFORE INSERT ON FamilyRankList WHEN (SELECT count(*) "
+        "FROM FamilyRankList) >= 7 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    scriptBoards(1, 4, 2);
+    auto page = openPage();
+    run("DROP TRIGGER refusing_rank_rows");
+    EXPECT_EQ(names(page->lastDayList()), (std::vector<std::string>{"d1"})) << "the screen shows the fetch";
+    EXPECT_EQ(cached(VLFamilyRankViewController::kLastDayType), (std::vector<std::string>{"d1", "d2"}));
+    EXPECT_EQ(cached(VLFamilyRankViewController::kTopThreeType),
+              (std::vector<std::string>{"w1", "w2", "w3"}));
+    EXPECT_EQ(cached(VLFamilyRankViewController::kNewType), (std::vector<std::string>{"n1"}));
+    EXPECT_EQ(cached(VLFamilyRankViewController::kWeekType), (std::vector<std::string>{"w4", "w5"}));
+
+    scriptBoards(1, 4, 2);
+    refetch(*page);
+    EXPECT_EQ(cached(VLFamilyRankViewController::kLastDayType), (std::vector<std::string>{"d1"}));
+    EXPECT_EQ(cached(VLFamilyRankViewController::kNewType), (std::vector<std::string>{"n1", "n2"}));
+    EXPECT_EQ(cached(VLFamilyRankViewController::kWeekType), (std::vector<std::string>{"w4"}));
+}
+
 TEST_F(FamilyRankPageTest, emptyDataEmptiesListsAndTableWhileJunkGivesWhatIsReadable) {
     scriptBoards(2, 5, 1);
     auto page = openPage();
@@ -280,6 +310,11 @@ TEST_F(FamilyCreationRoadTest, theServicesRefusalIsTheRequestLayersText) {
     ASSERT_TRUE(until([&] { return hud->has("text:您已加入或正在申请创建家族，不能创建家族"); }));
     EXPECT_TRUE(hud->loadingGone());
     EXPECT_TRUE(requestsTo("/FMAndUserRelevance").empty());
+    settle(0.3);
+    EXPECT_EQ(hud->calls.back(), "text:您已加入或正在申请创建家族，不能创建家族") << "the refusal stays up";
+    auto panel = ProgressHUD::shared();
+    EXPECT_EQ(panel->label()->text(), "您已加入或正在申请创建家族，不能创建家族");
+    EXPECT_TRUE(panel->hud() && panel->hud()->superview() && panel->alpha() > 0 && panel->hud()->alpha() > 0);
 }
 
 TEST_F(FamilyCreationRoadTest, theNoticeIsRefusedOrAgreedTo) {
