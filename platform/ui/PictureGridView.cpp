@@ -1,8 +1,10 @@
 #include "platform/ui/PictureGridView.h"
 
+#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/PictureLibrary.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 
 namespace platform {
@@ -11,6 +13,8 @@ PictureGridView::PictureGridView(CGRect frame, std::vector<std::string> paths)
     : UIScrollView(frame), m_paths(std::move(paths)) {
     setBackgroundColor(UIColor::whiteColor());
     setAlwaysBounceVertical(true);
+    if (m_paths.empty())
+        addEmptyNote();
     for (const auto& path : m_paths) {
         auto cell = std::make_shared<UIImageView>();
         cell->setContentMode(UIViewContentMode::ScaleAspectFill);
@@ -29,6 +33,20 @@ PictureGridView::PictureGridView(CGRect frame, std::vector<std::string> paths)
         cell->addSubview(mark);
         m_marks.push_back(mark);
     }
+}
+
+// An album without pictures says so rather than showing a blank page.
+void PictureGridView::addEmptyNote() {
+    constexpr double kNoteHeight = 40;
+    m_emptyNote =
+        std::make_shared<UILabel>(CGRectMake(0, bounds().size.height / 3, bounds().size.width, kNoteHeight));
+    m_emptyNote->setText(kEmptyText);
+    m_emptyNote->setTextAlignment(NSTextAlignment::Center);
+    m_emptyNote->setTextColor(UIColor::colorWithWhite(0.45, 1));
+    m_emptyNote->setFont(UIFont::systemFontOfSize(16));
+    m_emptyNote->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                     UIViewAutoresizingFlexibleBottomMargin);
+    addSubview(m_emptyNote);
 }
 
 void PictureGridView::didMoveToSuperview() {

@@ -9,6 +9,7 @@
 
 class UIImage;
 class UIImageView;
+class UILabel;
 
 namespace platform {
 
@@ -18,10 +19,13 @@ class PictureGridView : public UIScrollView {
 public:
     static constexpr int kColumns = 4;
     static constexpr double kGap = 2;
+    static constexpr const char* kEmptyText = "相册中没有照片";
 
     PictureGridView(CGRect frame, std::vector<std::string> paths);
 
     size_t count() const { return m_paths.size(); }
+    // The note an empty album shows; none when there are pictures.
+    const std::shared_ptr<UILabel>& emptyNote() const { return m_emptyNote; }
     const std::string& pathAt(size_t index) const { return m_paths[index]; }
     std::shared_ptr<UIImage> pictureAt(size_t index) const;
     void setMarked(size_t index, bool marked);
@@ -35,10 +39,12 @@ public:
 
 private:
     void tapped(CGPoint point);
+    void addEmptyNote();
 
     std::vector<std::string> m_paths;
     std::vector<std::shared_ptr<UIImageView>> m_cells;
     std::vector<std::shared_ptr<UIView>> m_marks;
+    std::shared_ptr<UILabel> m_emptyNote;
     bool m_tapInstalled = false;
 };
 

@@ -1,5 +1,7 @@
 #include "PictureKitScenes.h"
 
+#include "ui/Common/Category/UIImagePickerController+Extened.h"
+#include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/VLAnimation/VLEmitterLayer.h"
 #include "ui/Common/VLAnimation/VLRandomSource.h"
 #include "ui/Common/Views/CycleScrollView.h"
@@ -15,8 +17,15 @@
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebImageCoder.h"
 #include "platform/ui/EmojiLabel.h"
+#include "platform/ui/PictureGridView.h"
+#include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +133,29 @@ void buildPicturePicker(UIWindow& window) {
     picker->reLoad(picker->maxImagesNum() + 1);
 }
 
+// The app's one-picture picker as the family form opens it, over an album
+// folder of that many pictures; with crop, the first one chosen for cropping.
+void buildImagePicker(UIWindow& window, int pictures, bool crop) {
+    installNavigationBarCustomImage();
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("lyrano-scene-album-" + std::to_string(::getpid()) + "-" + std::to_string(pictures));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < pictures; ++i)
+        std::ofstream(folder / ("p" + std::to_string(i) + ".png"), std::ios::binary)
+            << content::PictureWriter::png(320, 240, static_cast<uint32_t>(i * 13 + 5));
+    setenv("LYRANO_PICTURES", folder.c_str(), 1);
+    auto picker = std::make_shared<UIImagePickerController>();
+    picker->setAllowsEditing(true);
+    updateNavgationBarUI(*picker);
+    window.setRootViewController(picker);
+    picker->view()->layoutIfNeeded();
+    auto grid = std::dynamic_pointer_cast<platform::PictureGridView>(
+        picker->topViewController()->view()->subviews().front());
+    if (crop && grid && grid->onTap && grid->count() > 0)
+        grid->onTap(0);
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> pictureKitScenes() {
@@ -143,5 +175,11 @@ std::vector<ScreenshotScenes::Scene> pictureKitScenes() {
          buildActionSheet},
         {"face-panel", "face keyboard with its page dots and send button", buildFacePanel},
         {"picture-picker", "picture strip of three pictures behind the add button", buildPicturePicker},
+        {"image-picker-empty", "the one-picture picker over an empty album",
+         [](UIWindow& window) { buildImagePicker(window, 0, false); }},
+        {"image-picker", "the one-picture picker over an album of six pictures",
+         [](UIWindow& window) { buildImagePicker(window, 6, false); }},
+        {"image-picker-crop", "the picker's crop screen with the first picture chosen; use --at 1",
+         [](UIWindow& window) { buildImagePicker(window, 6, true); }},
     };
 }

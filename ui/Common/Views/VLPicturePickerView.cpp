@@ -97,12 +97,7 @@ void VLPicturePickerView::openAlbum() {
     album->setMaximumNumberOfSelection(m_maxImagesNum - static_cast<long>(m_imageList.size()));
     album->setDelegate(std::weak_ptr<AlbumPickerControllerDelegate>(self()));
     auto navigation = std::make_shared<UINavigationController>(album);
-    auto bar = navigation->navigationBar();
-    bar->setBarTintColor(VLColorConfig::colorWithSystemHotRed());
-    bar->setTintColor(UIColor::whiteColor());
-    bar->setTranslucent(false);
-    bar->setTitleTextAttributes({{NSForegroundColorAttributeName, UIColor::whiteColor()},
-                                 {NSFontAttributeName, UIFont::systemFontOfSize(21)}});
+    updateNavgationBarUI(*navigation->navigationBar());
     present(navigation);
 }
 

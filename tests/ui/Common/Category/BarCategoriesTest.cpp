@@ -8,11 +8,17 @@
 #include "base/VLColorConfig.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
-#include "platform/ui/UIImagePickerController.h"
-#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/PictureGridView.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImagePickerController.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITextField.h"
+
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +56,36 @@ TEST_F(BarCategoriesTest, thePickersBarIsOpaqueHotRedWithAWhiteTitle) {
     ASSERT_TRUE(title.contains(NSFontAttributeName));
     EXPECT_EQ(std::get<UIColor>(title.at(NSForegroundColorAttributeName)), UIColor::whiteColor());
     EXPECT_EQ(std::get<UIFont>(title.at(NSFontAttributeName)).pointSize(), 21);
+}
+
+// Where the app draws no bars of its own, the picker's bar is still red under
+// its white buttons, and an empty album says so.
+TEST_F(BarCategoriesTest, thePickersBarShowsWhereTheAppDrawsNoBarsAndAnEmptyAlbumSaysSo) {
+    const auto empty = std::filesystem::temp_directory_path() / ("no-pictures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    setenv("LYRANO_PICTURES", empty.c_str(), 1);
+    installNavigationBarCustomImage();
+    auto picker = std::make_shared<UIImagePickerController>();
+    updateNavgationBarUI(*picker);
+    window->setRootViewController(picker);
+    picker->view()->setFrame(window->bounds());
+    picker->view()->layoutIfNeeded();
+    const UIColor red = VLColorConfig::colorWithSystemHotRed();
+    const RGBA8 hotRed{static_cast<uint8_t>(red.red() * 255 + 0.5),
+                       static_cast<uint8_t>(red.green() * 255 + 0.5),
+                       static_cast<uint8_t>(red.blue() * 255 + 0.5), 255};
+    auto bar = picker->navigationBar();
+    const CGRect barRect = bar->convertRectToView(bar->bounds(), nullptr);
+    expectColor(at(3, CGRectGetMidY(barRect)), hotRed, 2);
+    auto grid = std::dynamic_pointer_cast<platform::PictureGridView>(
+        picker->topViewController()->view()->subviews().front());
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->emptyNote());
+    EXPECT_EQ(grid->emptyNote()->text(), platform::PictureGridView::kEmptyText);
+    EXPECT_FALSE(grid->emptyNote()->isHidden());
+    EXPECT_GT(grid->emptyNote()->frame().size.width, 0);
+    unsetenv("LYRANO_PICTURES");
+    std::filesystem::remove_all(empty);
 }
 
 TEST_F(BarCategoriesTest, theSearchBarsCancelButtonTakesTheTitleAndColour) {
