@@ -2,7 +2,7 @@
 // stand-in in process with fresh state, the app started as the program starts
 // it on the offscreen host, the virtual clock, and the virtual sound device in
 // step mode singing the road song's take, clock and device stepped together.
-#include "program/AppStartFixture.h"
+#include "RoadWalkFixture.h"
 
 #include "MainRoad.h"
 #include "RoadControls.h"
@@ -34,18 +34,15 @@ extern "C" {
 
 namespace {
 
-constexpr int kPeriod = 1024;
-constexpr double kWallLimitSeconds = 900;
-
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class MainRoadTest : public AppStartFixture {
+class MainRoadTest : public RoadWalkFixture {
 protected:
     void SetUp() override {
-        AppStartFixture::SetUp();
+        RoadWalkFixture::SetUp();
         devservice::SongCatalog catalog(standIn.service());
         const std::string take = catalog.roadSongTakePath();
         ASSERT_FALSE(take.empty());
@@ -71,20 +68,9 @@ protected:
     }
     void TearDown() override {
         NSNotificationCenter::defaultCenter().removeObserver(this);
-        AppStartFixture::TearDown();
+        RoadWalkFixture::TearDown();
     }
 
-    // The clock and the device go on together; while a step waits on the
-    // network or the engine's threads the clock keeps pace with the wall.
-    void advanceTogether(double seconds) {
-        clock->advance(seconds);
-        m_frames += seconds * 44100;
-        while (m_frames >= kPeriod) {
-            m_frames -= kPeriod;
-            if (device->isRunning())
-                device->step(kPeriod);
-        }
-    }
     // The pitch band opens and closes sentences on its scoring queue; on the
     // real clock that takes no time to speak of, so the virtual clock waits.
     static void settleScoring() {
@@ -93,24 +79,6 @@ protected:
         if (band && band->lastSentenceId() == -2)
             platform::RunLoop::main().runUntil([&] { return band->lastSentenceId() != -2; }, 5);
     }
-    bool walk(MainRoad& road) {
-        const auto began = std::chrono::steady_clock::now();
-        while (!road.driver().finished()) {
-            if (road.driver().waitsOnOutsideWork()) {
-                platform::RunLoop::main().runUntil([] { return false; }, 0.02);
-                advanceTogether(0.02);
-            } else {
-                advanceTogether(double(kPeriod) / 44100);
-                platform::RunLoop::main().runPending();
-                settleScoring();
-            }
-            road.poll();
-            if (std::chrono::steady_clock::now() - began > std::chrono::duration<double>(kWallLimitSeconds))
-                return false;
-        }
-        return road.driver().state() == RoadDriver::State::Passed;
-    }
-
     // The numbers of texts such as "单句得分:94分" or "94分", in order.
     static std::vector<long> numbersIn(const std::vector<std::string>& texts) {
         static const std::regex number(R"((\d+)分$)");
@@ -135,7 +103,6 @@ protected:
 
     std::vector<bool> logins;
     std::vector<std::shared_ptr<void>> uploaded;
-    double m_frames = 0;
 };
 
 TEST_F(MainRoadTest, theRoadFromTheStartToAnUploadedWorkPassesAgainstTheRealParts) {
@@ -143,7 +110,7 @@ TEST_F(MainRoadTest, theRoadFromTheStartToAnUploadedWorkPassesAgainstTheRealPart
     MainRoad road({devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword},
                   content::RoadSong::kName, stdout);
     road.driver().setShotFolder(folder.path());
-    ASSERT_TRUE(walk(road)) << "stopped at " << road.driver().failedStep();
+    ASSERT_TRUE(walk(road, settleScoring)) << "stopped at " << road.driver().failedStep();
     settle(0.5);
     auto& service = standIn.service();
 

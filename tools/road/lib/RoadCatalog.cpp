@@ -1,16 +1,28 @@
 #include "RoadCatalog.h"
 
 #include "MainRoad.h"
+#include "WorksRoad.h"
 
 #include "devservice/content/RoadSong.h"
 #include "devservice/server/LoginRoutes.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
 namespace {
 
 using Maker = std::function<std::unique_ptr<Road>(FILE*)>;
+
+// The stand-in keeps its state file beside the effective profile it hands the
+// app (the run command passes that profile on).
+std::string standInStateFile() {
+    const char* profile = std::getenv("LYRANO_SERVICE_PROFILE");
+    if (!profile || !*profile)
+        return {};
+    return (std::filesystem::path(profile).parent_path() / "state.sqlite").string();
+}
 
 // One entry per road; a new road adds its line here.
 const std::vector<std::pair<std::string, Maker>>& roads() {
@@ -20,6 +32,12 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
              return std::make_unique<MainRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                   devservice::LoginRoutes::kSeededPassword},
                                                content::RoadSong::kName, out);
+         }},
+        {"works",
+         [](FILE* out) {
+             return std::make_unique<WorksRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
+                                                                   devservice::LoginRoutes::kSeededPassword},
+                                                standInStateFile(), out);
          }},
     };
     return table;

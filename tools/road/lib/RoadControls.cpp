@@ -3,6 +3,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/EmojiLabel.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -99,6 +100,8 @@ std::string RoadControls::shownText(const UIView& view) {
         return field->text().empty() ? field->placeholder() : field->text();
     if (auto* text = dynamic_cast<const UITextView*>(&view))
         return text->text();
+    if (auto* emoji = dynamic_cast<const EmojiLabel*>(&view))
+        return emoji->text();
     return {};
 }
 

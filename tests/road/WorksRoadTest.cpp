@@ -1,0 +1,126 @@
+// The works road played in process, headless, as lyrano-road plays it, with
+// the collected work's first download broken off by the stand-in, and what it
+// left: the comment and the answer in the stand-in's state, the collected
+// work's copy downloaded again whole, the deleted work passed over for the
+// next, and the works' sound at the app's output.
+#include "RoadWalkFixture.h"
+
+#include "WorksRoad.h"
+
+#include "base/Tools/VLFileManager.h"
+#include "base/db/VLCollectionDBManager.h"
+#include "devservice/server/LoginRoutes.h"
+#include "devservice/server/ReplyScript.h"
+#include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/WorkMedia.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "ui/works/VLCollectionManager.h"
+#include "ui/works/VLDownloadCollectionTask.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class WorksRoadTest : public RoadWalkFixture {
+protected:
+    void SetUp() override {
+        RoadWalkFixture::SetUp();
+        auto table = VLCollectionDBManager::sharedManager();
+        for (const auto& row : table->getCollectionList())
+            table->deleteCollectionInfo(row->wid.value_or(""));
+        std::filesystem::remove_all(VLFileManager::getPathWithType(8));
+        VLCollectionManager::defaultManager()->reloadForTesting();
+    }
+
+    std::vector<devservice::CommunityStore::Row> query(const std::string& sql,
+                                                       const std::vector<std::string>& values = {}) {
+        return devservice::CommunityStore(standIn.service().state()).query(sql, values);
+    }
+    // The requests for a work's information.
+    size_t workBaseRequests(int64_t wid) {
+        const std::string id = "id=" + std::to_string(wid);
+        size_t count = 0;
+        for (const auto& request : requests("", "/GetWorkBase"))
+            count += request.target.find(id + "&") != std::string::npos || request.target.ends_with(id);
+        return count;
+    }
+    // The bytes the stand-in serves for a seeded work.
+    std::string servedWork(int64_t wid) {
+        devservice::CommunityStore community(standIn.service().state());
+        auto entry = devservice::WorkMedia::entry(community, std::to_string(wid));
+        std::ifstream file(entry ? devservice::WorkMedia::filePath(standIn.service(), *entry) : "",
+                           std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
+    start();
+    WorksRoad road({devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword},
+                   standIn.service().stateDirectory() + "/state.sqlite", stdout);
+    road.driver().setShotFolder(folder.path());
+    // The collected work's first download breaks off halfway; when it is
+    // told, no part of it is on disk or counted as done.
+    const std::string media = "/works/" + std::to_string(WorksRoad::kWork) + ".m4a";
+    const std::string bytes = servedWork(WorksRoad::kWork);
+    ASSERT_FALSE(bytes.empty());
+    road.setBeforeCollecting([&] {
+        standIn.service().scriptNext("media", media,
+                                     devservice::ScriptedReply::dropped(bytes.size() / 2, bytes));
+    });
+    std::vector<bool> leftWhenFailed;
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, VLCollectionManager::kFailedNotification, [&](const NSNotification&) {
+            for (const auto& info : *VLCollectionManager::defaultManager()->collectionArray())
+                leftWhenFailed.push_back(
+                    VLCollectionManager::isPlayable(*info) ||
+                    std::filesystem::exists(VLDownloadCollectionTask::filePathOf(*info)));
+        });
+    const bool passed = walk(road);
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    ASSERT_TRUE(passed) << "stopped at " << road.driver().failedStep();
+    EXPECT_EQ(leftWhenFailed, std::vector<bool>{false})
+        << "the broken download was told once and left nothing";
+    settle(0.5);
+
+    // The comment under the work, by the user; the answer to the other listener's comment.
+    const auto comment = query("SELECT uid, pid FROM comments WHERE wid = ? AND content = ?",
+                               {std::to_string(WorksRoad::kWork), road.commentText()});
+    ASSERT_EQ(comment.size(), 1u);
+    EXPECT_EQ(comment[0][0], "10001");
+    EXPECT_EQ(comment[0][1], "0");
+    const auto reply = query("SELECT r.uid, c.content FROM comments r JOIN comments c ON c.id = r.pid "
+                             "WHERE r.content = ?",
+                             {road.replyText()});
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0][0], "10001");
+    EXPECT_EQ(reply[0][1], WorksRoad::kOthersComment);
+
+    // The collected work's copy is whole on disk and kept in the collections table.
+    auto stored = VLCollectionDBManager::sharedManager()->getCollectionList();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->wid.value_or(""), std::to_string(WorksRoad::kWork));
+    EXPECT_TRUE(VLCollectionManager::isPlayable(*stored[0]));
+    std::ifstream copy(VLDownloadCollectionTask::filePathOf(*stored[0]), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()) == bytes)
+        << "downloaded again from the first byte";
+
+    // The deleted work was asked for and passed over; the next one was asked for and played.
+    EXPECT_EQ(workBaseRequests(WorksRoad::kDeletedWork), 1u);
+    EXPECT_GE(workBaseRequests(WorksRoad::kNextWork), 1u);
+    EXPECT_EQ(query("SELECT deleted FROM community_works WHERE id = ?",
+                    {std::to_string(WorksRoad::kDeletedWork)})[0][0],
+              "0")
+        << "the road leaves the work as it found it";
+
+    // The works were heard at the app's sound output.
+    const auto heard = audio_test::readWav(folder.path() + "/out.wav");
+    size_t loud = 0;
+    for (int16_t sample : heard)
+        loud += std::abs(sample) > 1000;
+    EXPECT_GT(loud, 44100u * 2) << "seconds of the works' sound";
+    EXPECT_EQ(road.driver().shots().size(), road.driver().currentStep());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Road.h"
+#include "RoadSteps.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NowPlayingSongViewController;
+
+// The works road, as a person walks it after logging in: a work opened from
+// the square plays in the play centre with its lyric moving; a comment is
+// written and another listener's comment answered; the work is collected and
+// downloaded; the singer's home page lists the singer's works, the stand-in
+// deletes one of them and a tap on it plays the next one; the
+// collections screen downloads again a copy whose download broke off, plays
+// the downloaded copy under its row, and a drag on
+// that row's slider taken away before it is let go leaves the row playing.
+// What other people do (the service deleting a work) is done on the
+// stand-in's state file, as the service would; nothing is called on the
+// screens, which are read to know when a step is done.
+class WorksRoad : public Road {
+public:
+    using Account = RoadSteps::Account;
+    // The square's work the road plays, collects and comments on.
+    static constexpr int64_t kWork = 5001;
+    static constexpr const char* kWorkTitle = "Moon River";
+    // The singer's work after it, which the stand-in deletes once the singer's
+    // list is on the screen, and the one after that, which plays in its place.
+    static constexpr int64_t kDeletedWork = 5006;
+    static constexpr const char* kDeletedTitle = "Long Night";
+    static constexpr int64_t kNextWork = 5015;
+    // A comment of another listener on the work, which the road answers.
+    static constexpr const char* kOthersComment = "again!";
+    static constexpr int64_t kOthersUid = 10003;
+
+    // standInState: the stand-in's state file, where the service deletes the work.
+    WorksRoad(Account account, std::string standInState, FILE* out = stdout);
+
+    RoadDriver& driver() override { return *m_driver; }
+    // Runs once just before the work is collected, so that a fault variant
+    // can script the stand-in's answer to the download.
+    void setBeforeCollecting(std::function<void()> hook) { m_beforeCollecting = std::move(hook); }
+    void poll() override;
+
+    // What the road wrote, unique to its run.
+    const std::string& commentText() const { return m_comment; }
+    const std::string& replyText() const { return m_reply; }
+
+private:
+    std::vector<RoadDriver::Step> steps();
+    void addPlayCentreSteps(std::vector<RoadDriver::Step>& road);
+    void addHomePageSteps(std::vector<RoadDriver::Step>& road);
+    void addCollectionSteps(std::vector<RoadDriver::Step>& road);
+    // The stand-in's flag on the work: deleted or live again.
+    bool setWorkDeleted(int64_t wid, bool deleted);
+    // Types the text into the focused field and sends it with the return key.
+    bool typeAndSend(const std::string& text);
+    // A tap on a control of the bars over the work's picture, once they show;
+    // beforeTap runs once just before it.
+    bool tapOnTheBars(const char* picture, std::function<void()>* beforeTap = nullptr);
+    bool plays(int64_t wid) const;
+
+    Account m_account;
+    std::string m_standInState;
+    std::string m_comment;
+    std::string m_reply;
+    std::function<void()> m_beforeCollecting;
+    bool m_replyChosen = false;
+    bool m_homePageOpened = false;
+    double m_pictureTapped = -1;
+    double m_tileTapped = -10;
+    double m_rowTapped = -10;
+    double m_sliderBefore = 0;
+    std::unique_ptr<RoadDriver> m_driver;
+};
