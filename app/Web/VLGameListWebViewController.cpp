@@ -193,7 +193,7 @@ void VLGameListWebViewController::makeForm() {
     m_tapGesture = std::make_shared<UITapGestureRecognizer>(
         [this](UIGestureRecognizer&) { removeFillNameAndPhoneInfoView(); });
     m_backgroundView->addGestureRecognizer(m_tapGesture);
-    m_infoView = std::make_shared<UIImageView>(CGRect{20, 0, width - 40, 0});
+    m_infoView = std::make_shared<UIImageView>(CGRectMake(20, 0, width - 40, 0));
     m_infoView->layer()->setCornerRadius(4);
     m_infoView->setBackgroundColor(HexColor(0xFBF8F1));
     m_infoView->setUserInteractionEnabled(true);
@@ -202,7 +202,7 @@ void VLGameListWebViewController::makeForm() {
 void VLGameListWebViewController::layoutForm() {
     double width = screenWidth();
     CGRect measured = boundingRectWithSize(kFormText, {width - 80, 100000}, UIFont::systemFontOfSize(15), 0);
-    m_infoLabel->setFrame({20, 30, measured.size.width, measured.size.height});
+    m_infoLabel->setFrame(CGRectMake(20, 30, measured.size.width, measured.size.height));
     m_lineView->setFrame(RectBelow(m_infoLabel->frame(), 1, 10));
     m_nameLabel->setFrame(RectBelow(m_lineView->frame(), 30, 10));
     m_nameField->setFrame(RectBelow(m_nameLabel->frame(), 35, 0));
@@ -211,7 +211,7 @@ void VLGameListWebViewController::layoutForm() {
     m_phoneField->setFrame(RectBelow(m_phoneLabel->frame(), 35, 0));
     m_phoneErrorLabel->setFrame(RectBelow(m_phoneField->frame(), 20, 2));
     CGRect error = m_phoneErrorLabel->frame();
-    m_submitBtn->setFrame({20, error.origin.y + error.size.height + 10, width - 80, 40});
+    m_submitBtn->setFrame(CGRectMake(20, error.origin.y + error.size.height + 10, width - 80, 40));
     CGRect panel = m_infoView->frame();
     CGRect submit = m_submitBtn->frame();
     panel.size.height = submit.origin.y + submit.size.height + 40;

@@ -113,7 +113,7 @@ void VLWebView::setBackgroundImage(const std::shared_ptr<UIImage>& image) {
         m_backgroundImageView->removeFromSuperview();
     m_backgroundImageView = std::make_shared<UIImageView>(image);
     CGSize size = image ? image->size() : CGSize{0, 0};
-    m_backgroundImageView->setFrame({0, 0, size.width, size.height});
+    m_backgroundImageView->setFrame(CGRectMake(0, 0, size.width, size.height));
     insertSubview(m_backgroundImageView, 0);
     if (m_errorView)
         bringSubviewToFront(m_errorView.get());
@@ -198,7 +198,8 @@ void VLWebView::showErrorPage(bool show) {
         auto picture = UIImage::imageNamed(isReachable() ? "failmsgLoadFail" : "failmsgNoNet");
         auto pictureView = std::make_shared<UIImageView>(picture);
         CGSize size = picture ? picture->size() : CGSize{0, 0};
-        pictureView->setFrame(RectCenteredInRect({0, 0, size.width, size.height}, m_errorView->bounds()));
+        pictureView->setFrame(
+            RectCenteredInRect(CGRectMake(0, 0, size.width, size.height), m_errorView->bounds()));
         m_errorView->addSubview(pictureView);
     }
     m_errorView->setHidden(false);
@@ -219,15 +220,15 @@ void VLWebView::showLoadingPage(bool show, const std::optional<std::string>& des
     if (!m_loadingView) {
         m_loadingView = std::make_shared<UIView>(bounds());
         auto panel = std::make_shared<UIView>(
-            RectCenteredInRect({0, 0, kPanelSide, kPanelSide}, m_loadingView->bounds()));
+            RectCenteredInRect(CGRectMake(0, 0, kPanelSide, kPanelSide), m_loadingView->bounds()));
         panel->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
         panel->layer()->setCornerRadius(10);
         panel->setClipsToBounds(true);
         auto indicator = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::WhiteLarge);
-        indicator->setFrame({26, 16, 34, 34});
+        indicator->setFrame(CGRectMake(26, 16, 34, 34));
         indicator->startAnimating();
         panel->addSubview(indicator);
-        auto label = std::make_shared<UILabel>(CGRect{0, 50, kPanelSide, 30});
+        auto label = std::make_shared<UILabel>(CGRectMake(0, 50, kPanelSide, 30));
         label->setBackgroundColor(UIColor::clearColor());
         label->setTextAlignment(NSTextAlignment::Center);
         label->setTextColor(UIColor::whiteColor());

@@ -84,8 +84,8 @@ VLWebViewController::initWithUrl(const std::string& url, const std::optional<std
 void VLWebViewController::setUp(const std::string& url, const std::optional<std::string>& title) {
     view()->setBackgroundColor(UIColor::whiteColor());
     m_webView = VLWebView::create(
-        {0, kNavBarHeight, screenWidth(), screenHeight() - kNavBarHeight - kBottomBarHeight}, true, false,
-        false);
+        CGRectMake(0, kNavBarHeight, screenWidth(), screenHeight() - kNavBarHeight - kBottomBarHeight), true,
+        false, false);
     m_webView->setIdWebDelegate(std::dynamic_pointer_cast<VLWebViewDelegate>(shared_from_this()));
     addBackUpBtn();
     initBottomView();
@@ -97,23 +97,25 @@ void VLWebViewController::setUp(const std::string& url, const std::optional<std:
 
 void VLWebViewController::initBottomView() {
     m_bottomView = std::make_shared<UIView>(RectInsideBottom(view()->bounds(), kBottomBarHeight, 0));
-    auto line = std::make_shared<UILabel>(CGRect{0, 0, screenWidth(), 2});
+    auto line = std::make_shared<UILabel>(CGRectMake(0, 0, screenWidth(), 2));
     line->setBackgroundColor(VLColorConfig::colorWithNormalRed());
     m_bottomView->addSubview(line);
 
-    m_backBtn = barButton({20, 5, 43, 43}, "backBtn.png", "backBtnDown.png", "backBtnEnable.png");
+    m_backBtn = barButton(CGRectMake(20, 5, 43, 43), "backBtn.png", "backBtnDown.png", "backBtnEnable.png");
     m_backBtn->addTarget(
         this, [this](UIControl&, UIEvent*) { onBack(); }, UIControlEventTouchUpInside);
     m_backBtn->setEnabled(false);
     m_bottomView->addSubview(m_backBtn);
 
-    m_forwardBtn = barButton({90, 5, 43, 43}, "forwardBtn.png", "forwardBtnDown.png", "forwardBtnEnable.png");
+    m_forwardBtn =
+        barButton(CGRectMake(90, 5, 43, 43), "forwardBtn.png", "forwardBtnDown.png", "forwardBtnEnable.png");
     m_forwardBtn->addTarget(
         this, [this](UIControl&, UIEvent*) { goForward(); }, UIControlEventTouchUpInside);
     m_forwardBtn->setEnabled(false);
     m_bottomView->addSubview(m_forwardBtn);
 
-    m_refreshBtn = barButton({screenWidth() - 75, 5, 60, 43}, "refreshBtn", "refreshBtnDown.png", "");
+    m_refreshBtn =
+        barButton(CGRectMake(screenWidth() - 75, 5, 60, 43), "refreshBtn", "refreshBtnDown.png", "");
     m_refreshBtn->addTarget(
         this, [this](UIControl&, UIEvent*) { onRefresh(); }, UIControlEventTouchUpInside);
     m_bottomView->addSubview(m_refreshBtn);
@@ -123,7 +125,7 @@ void VLWebViewController::initBottomView() {
 void VLWebViewController::hideBottomView(bool hidden) {
     m_bottomView->setHidden(hidden);
     double height = screenHeight() - kNavBarHeight - (hidden ? 0 : kBottomBarHeight);
-    m_webView->setFrame({0, kNavBarHeight, screenWidth(), height});
+    m_webView->setFrame(CGRectMake(0, kNavBarHeight, screenWidth(), height));
 }
 
 void VLWebViewController::onBack() {

@@ -96,6 +96,10 @@ CGContext& contextOf(litehtml::uint_ptr hdc) {
     return *reinterpret_cast<CGContext*>(hdc);
 }
 
+CGRect rectOf(const litehtml::position& box) {
+    return CGRectMake(box.x, box.y, box.width, box.height);
+}
+
 // A path around box with its four corner radii.
 void addRoundedBox(cairo_t* cr, const litehtml::position& box, const litehtml::border_radiuses& r) {
     double x = box.x, y = box.y, w = box.width, h = box.height;
@@ -286,14 +290,11 @@ void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const liteht
     applyClips(context);
     if (!marker.image.empty()) {
         if (auto image = imageFor(marker.image, marker.baseurl ? marker.baseurl : ""))
-            context.drawImage({double(marker.pos.x), double(marker.pos.y), double(marker.pos.width),
-                               double(marker.pos.height)},
-                              *image);
+            context.drawImage(rectOf(marker.pos), *image);
         context.restoreGState();
         return;
     }
-    CGRect box{double(marker.pos.x), double(marker.pos.y), double(marker.pos.width),
-               double(marker.pos.height)};
+    CGRect box = rectOf(marker.pos);
     context.setFillColor(colorOf(marker.color));
     context.setStrokeColor(colorOf(marker.color));
     context.setLineWidth(1);
@@ -385,7 +386,7 @@ void WebDocumentContainer::drawImageTiles(CGContext& context, const UIImage& ima
     double endY = repeatY ? clip.bottom() : startY + h;
     for (double y = startY; y < endY; y += h)
         for (double x = startX; x < endX; x += w)
-            context.drawImage({x, y, w, h}, image);
+            context.drawImage(CGRectMake(x, y, w, h), image);
 }
 
 void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
@@ -396,12 +397,10 @@ void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtm
     cairo_new_path(cr);
     addRoundedBox(cr, bg.border_box, bg.border_radius);
     cairo_clip(cr);
-    context.clipToRect({double(bg.clip_box.x), double(bg.clip_box.y), double(bg.clip_box.width),
-                        double(bg.clip_box.height)});
+    context.clipToRect(rectOf(bg.clip_box));
     if (bg.color.alpha) {
         context.setFillColor(colorOf(bg.color));
-        context.fillRect({double(bg.clip_box.x), double(bg.clip_box.y), double(bg.clip_box.width),
-                          double(bg.clip_box.height)});
+        context.fillRect(rectOf(bg.clip_box));
     }
     if (!bg.image.empty())
         if (auto image = imageFor(bg.image, bg.baseurl))

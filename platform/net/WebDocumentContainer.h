@@ -27,7 +27,9 @@ struct WebScriptSource {
 // through the graphics layer's font table and Pango, drawing on a CGContext,
 // stylesheets through a fetch function, pictures from a store the view fills
 // as they arrive. Made and parsed on a worker; drawn on the main thread.
-class WebDocumentContainer : public litehtml::document_container {
+// Final: the engine's base class has no virtual destructor, so a class made
+// from this one would be destroyed only in part through a pointer to it.
+class WebDocumentContainer final : public litehtml::document_container {
 public:
     // Returns the text of a stylesheet, or nothing when it cannot be had.
     using StylesheetFetch = std::function<std::optional<std::string>(const std::string& url)>;

@@ -119,6 +119,11 @@ void VLFamilyDynamicTableViewCell::hideViewsOfType(int64_t type) {
         view->setHidden(true);
 }
 
+void VLFamilyDynamicTableViewCell::updateCellWithData(const std::any& data) {
+    if (const auto* record = std::any_cast<std::shared_ptr<VLFamilyDynamicInfo>>(&data))
+        updateCellWithData(*record);
+}
+
 void VLFamilyDynamicTableViewCell::updateCellWithData(const std::shared_ptr<VLFamilyDynamicInfo>& info) {
     if (!info)
         return;

@@ -28,6 +28,9 @@ public:
     VLFamilyDynamicTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
 
     void updateCellWithData(const std::shared_ptr<VLFamilyDynamicInfo>& info);
+    // The same record as the base class hands it on, for list code that knows rows only as
+    // VLBaseTableViewCell; a record of another kind leaves the row as it is.
+    void updateCellWithData(const std::any& data) override;
     void setDelegate(std::weak_ptr<VLFamilyDynamicTableViewCellDelegate> delegate) {
         m_delegate = std::move(delegate);
     }

@@ -125,8 +125,8 @@ void VLFamilyHomeDynamicCommentViewController::registerCells() {
     m_tableView->registerClass(kTipCellId, [](const std::string& id) {
         return std::make_shared<VLFamilyHomeDynamicTipMessageCell>(UITableViewCellStyle::Default, id);
     });
-    for (const auto& [id, tag] : {std::pair{kPostCellId, kPostTag}, std::pair{kCommentCellId, kCommentTag}})
-        m_tableView->registerClass(id, [tag](const std::string& identifier) {
+    for (const auto& row : {std::pair{kPostCellId, kPostTag}, std::pair{kCommentCellId, kCommentTag}})
+        m_tableView->registerClass(row.first, [tag = row.second](const std::string& identifier) {
             auto cell =
                 std::make_shared<VLFamilyHomeDynamicTableViewCell>(UITableViewCellStyle::Default, identifier);
             cell->setTag(tag);

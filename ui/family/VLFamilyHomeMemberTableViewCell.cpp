@@ -110,7 +110,7 @@ std::string VLFamilyHomeMemberTableViewCell::roleMarkImageName(int64_t memberRol
     }
 }
 
-void VLFamilyHomeMemberTableViewCell::updateCellWithData(const std::any& data, int32_t familyRole) {
+void VLFamilyHomeMemberTableViewCell::updateCellWithMember(const std::any& data, int32_t familyRole) {
     const auto* record = std::any_cast<std::shared_ptr<UserInfo>>(&data);
     if (!record || !*record)
         return;

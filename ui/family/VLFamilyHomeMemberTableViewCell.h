@@ -40,7 +40,7 @@ public:
 
     // The viewer's role: 1 leader, 2 deputy, 3 elder, 10 member, 0 none. A
     // record that is no std::shared_ptr<UserInfo> leaves the row as it was.
-    void updateCellWithData(const std::any& data, int32_t familyRole);
+    void updateCellWithMember(const std::any& data, int32_t familyRole);
     // Whether a viewer of one role may manage a member of another: an
     // outranking office, and the leader on the own row.
     static bool canManage(int64_t viewerRole, int64_t memberRole);

@@ -515,7 +515,7 @@ std::shared_ptr<UITableViewCell> VLFamilyHomeViewController::cellForRowAtIndexPa
     case Members: {
         auto cell = std::static_pointer_cast<VLFamilyHomeMemberTableViewCell>(
             table.dequeueReusableCellWithIdentifier(kMemberId));
-        cell->updateCellWithData(m_members.items[path.row], static_cast<int32_t>(role()));
+        cell->updateCellWithMember(m_members.items[path.row], static_cast<int32_t>(role()));
         return cell;
     }
     case Works: {

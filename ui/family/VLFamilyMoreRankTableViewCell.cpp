@@ -126,8 +126,8 @@ void VLFamilyMoreRankTableViewCell::layoutSubviews() {
     }
 }
 
-void VLFamilyMoreRankTableViewCell::updateCellWithData(const std::shared_ptr<VLFamilyInfo>& data,
-                                                       int64_t rowNumber) {
+void VLFamilyMoreRankTableViewCell::updateCellWithFamily(const std::shared_ptr<VLFamilyInfo>& data,
+                                                         int64_t rowNumber) {
     if (!data)
         return;
     m_rank = data->fsort > 0 ? data->fsort : rowNumber;

@@ -25,7 +25,7 @@ public:
 
     // Fills the row from a family; rowNumber counts from 1 and stands in for
     // a family without a place of its own.
-    void updateCellWithData(const std::shared_ptr<VLFamilyInfo>& data, int64_t rowNumber);
+    void updateCellWithFamily(const std::shared_ptr<VLFamilyInfo>& data, int64_t rowNumber);
     // The circle's colour of a rank: red, green and orange for the first three, blue after.
     static uint32_t circleColorForRank(int64_t rank);
 

@@ -119,7 +119,7 @@ std::shared_ptr<UITableViewCell> VLFamilyMoreRankViewController::cellForRowAtInd
         table.dequeueReusableCellWithIdentifier(kCellId));
     cell->setTotalNumberOfCell(static_cast<int64_t>(m_dataArray.size()));
     if (path.row >= 0 && path.row < static_cast<long>(m_dataArray.size()))
-        cell->updateCellWithData(m_dataArray[static_cast<size_t>(path.row)], path.row + 1);
+        cell->updateCellWithFamily(m_dataArray[static_cast<size_t>(path.row)], path.row + 1);
     return cell;
 }
 

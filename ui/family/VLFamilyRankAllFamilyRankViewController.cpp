@@ -183,7 +183,7 @@ VLFamilyRankAllFamilyRankViewController::cellForRowAtIndexPath(UITableView& tabl
         table.dequeueReusableCellWithIdentifier(kCellId));
     cell->setTotalNumberOfCell(static_cast<int64_t>(m_familyList.size()));
     if (path.row >= 0 && path.row < static_cast<long>(m_familyList.size()))
-        cell->updateCellWithData(m_familyList[static_cast<size_t>(path.row)], path.row + 1);
+        cell->updateCellWithFamily(m_familyList[static_cast<size_t>(path.row)], path.row + 1);
     return cell;
 }
 

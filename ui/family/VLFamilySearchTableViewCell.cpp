@@ -107,6 +107,11 @@ void VLFamilySearchTableViewCell::setHideIntroLabel(bool hide) {
     setNeedsLayout();
 }
 
+void VLFamilySearchTableViewCell::updateCellWithData(const std::any& data) {
+    if (const auto* record = std::any_cast<std::shared_ptr<VLFamilyInfo>>(&data))
+        updateCellWithData(*record);
+}
+
 void VLFamilySearchTableViewCell::updateCellWithData(const std::shared_ptr<VLFamilyInfo>& family) {
     if (!family)
         return;

@@ -25,6 +25,9 @@ public:
     // The row's height for an introduction (already decoded).
     static double heightWithIntro(const std::string& intro, bool showIntro);
     void updateCellWithData(const std::shared_ptr<VLFamilyInfo>& family);
+    // The same record as the base class hands it on, for list code that knows rows only as
+    // VLBaseTableViewCell; a record of another kind leaves the row as it is.
+    void updateCellWithData(const std::any& data) override;
     // Hides or shows the introduction block, making it when the cell was made without.
     void setHideIntroLabel(bool hide);
 

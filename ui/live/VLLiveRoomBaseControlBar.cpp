@@ -67,6 +67,7 @@ void VLLiveRoomBaseControlBar::layoutShade() {
     if (!m_shade)
         return;
     const CGRect area = bounds();
-    m_shade->setFrame({0, m_shadeTop, area.size.width, std::max(0.0, area.size.height - m_shadeTop)});
+    m_shade->setFrame(
+        CGRectMake(0, m_shadeTop, area.size.width, std::max(0.0, area.size.height - m_shadeTop)));
     m_gradient->setFrame(m_shade->bounds());
 }

@@ -63,12 +63,13 @@ VLLiveRoomBottomControlBar::VLLiveRoomBottomControlBar(CGRect frame) : VLLiveRoo
 void VLLiveRoomBottomControlBar::layoutSubviews() {
     VLLiveRoomBaseControlBar::layoutSubviews();
     const double width = bounds().size.width;
-    m_userPhotoBtn->setFrame({kBarPhotoLeft, 0, kPhotoSide, kPhotoSide});
+    m_userPhotoBtn->setFrame(CGRectMake(kBarPhotoLeft, 0, kPhotoSide, kPhotoSide));
     const double labelWidth = std::max(0.0, width - kLabelLeft - kLabelsRightMargin);
-    m_userNameLabel->setFrame({kLabelLeft, kNameTop, labelWidth, kLabelHeight});
-    m_songNameLabel->setFrame({kLabelLeft, kNameTop + kLabelHeight + kSongGap, labelWidth, kLabelHeight});
-    m_focusBtn->setFrame({width - kFocusCentreFromRight - kFocusWidth / 2, (viewHeight() - kFocusHeight) / 2,
-                          kFocusWidth, kFocusHeight});
+    m_userNameLabel->setFrame(CGRectMake(kLabelLeft, kNameTop, labelWidth, kLabelHeight));
+    m_songNameLabel->setFrame(
+        CGRectMake(kLabelLeft, kNameTop + kLabelHeight + kSongGap, labelWidth, kLabelHeight));
+    m_focusBtn->setFrame(CGRectMake(width - kFocusCentreFromRight - kFocusWidth / 2,
+                                    (viewHeight() - kFocusHeight) / 2, kFocusWidth, kFocusHeight));
 }
 
 void VLLiveRoomBottomControlBar::showPhoto(const std::string& address) {

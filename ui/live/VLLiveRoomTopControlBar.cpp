@@ -43,10 +43,11 @@ void VLLiveRoomTopControlBar::layoutSubviews() {
     VLLiveRoomBaseControlBar::layoutSubviews();
     const double width = bounds().size.width;
     const double buttonTop = viewHeight() - kButtonSide;
-    m_backBtn->setFrame({0, buttonTop, kButtonSide, kButtonSide});
-    m_moreBtn->setFrame({width - kButtonSide, buttonTop, kButtonSide, kButtonSide});
-    m_roomNameLabel->setFrame({kTopLabelLeft, kTopNameTop, width - 2 * kTopLabelLeft, kNameHeight});
-    m_roomIDLabel->setFrame({kTopLabelLeft, kTopNameTop + kNameHeight + kIdGap, width - 2 * kTopLabelLeft, kIdHeight});
+    m_backBtn->setFrame(CGRectMake(0, buttonTop, kButtonSide, kButtonSide));
+    m_moreBtn->setFrame(CGRectMake(width - kButtonSide, buttonTop, kButtonSide, kButtonSide));
+    m_roomNameLabel->setFrame(CGRectMake(kTopLabelLeft, kTopNameTop, width - 2 * kTopLabelLeft, kNameHeight));
+    m_roomIDLabel->setFrame(
+        CGRectMake(kTopLabelLeft, kTopNameTop + kNameHeight + kIdGap, width - 2 * kTopLabelLeft, kIdHeight));
 }
 
 void VLLiveRoomTopControlBar::updateUIWithName(const std::string& name, const std::string& rid) {

@@ -50,8 +50,8 @@ void VLSingViewController::observeDownloads() {
         {DownloadRequestManager::kOriginalSongFailed, &VLSingViewController::downloadFailed},
         {DownloadRequestManager::kOriginalSongProgress, &VLSingViewController::downloadOriginalProgress},
     };
-    for (const auto& [name, handler] : handlers)
-        center.addObserver(this, name, [this, handler](const NSNotification& note) {
+    for (const auto& entry : handlers)
+        center.addObserver(this, entry.first, [this, handler = entry.second](const NSNotification& note) {
             if (isAboutMySong(note))
                 (this->*handler)(note);
         });
@@ -88,8 +88,8 @@ void VLSingViewController::InitProgressView() {
         m_popView->setBackgroundColor(UIColor::colorWithWhite(0, 80 / 255.0));
         m_popView->setUserInteractionEnabled(true);
         auto box = std::make_shared<UIView>(CGRectMake((bounds.size.width - kDownloadBoxWidth) / 2,
-                                                       (bounds.size.height - kDownloadBoxHeight) / 2 - 20, kDownloadBoxWidth,
-                                                       kDownloadBoxHeight));
+                                                       (bounds.size.height - kDownloadBoxHeight) / 2 - 20,
+                                                       kDownloadBoxWidth, kDownloadBoxHeight));
         box->setBackgroundColor(UIColor::colorWithWhite(0, 150 / 255.0));
         box->layer()->setCornerRadius(4);
         box->setClipsToBounds(true);

@@ -93,6 +93,11 @@ void VLMusicInfoTableViewCell::initViews() {
     contentView()->addSubview(m_playImageView);
 }
 
+void VLMusicInfoTableViewCell::updateCellWithData(const std::any& data) {
+    if (const auto* record = std::any_cast<nlohmann::json>(&data))
+        updateCellWithData(*record);
+}
+
 void VLMusicInfoTableViewCell::updateCellWithData(const nlohmann::json& data) {
     m_curData = data.is_object() ? data : nlohmann::json::object();
     m_avatarImageView->sd_setImageWithURL(decodedText(m_curData, "pic"), UIImage::imageNamed("defaultImage"),

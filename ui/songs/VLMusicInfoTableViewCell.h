@@ -22,6 +22,9 @@ public:
 
     // A work as the service sent it; fields of the wrong kind read as empty.
     void updateCellWithData(const nlohmann::json& data);
+    // The same record as the base class hands it on, for list code that knows rows only as
+    // VLBaseTableViewCell; a record of another kind leaves the row as it is.
+    void updateCellWithData(const std::any& data) override;
     void setPathIndex(long index);
     void avatarClick();
 

@@ -69,6 +69,11 @@ VLNearbyFriendsTableViewCell::VLNearbyFriendsTableViewCell(UITableViewCellStyle 
     m_headImageView->layer()->setCornerRadius(25);
 }
 
+void VLNearbyFriendsTableViewCell::updateCellWithData(const std::any& data) {
+    if (const auto* record = std::any_cast<std::shared_ptr<VLPeopleNearbyInfo>>(&data))
+        updateCellWithData(*record);
+}
+
 void VLNearbyFriendsTableViewCell::updateCellWithData(const std::shared_ptr<VLPeopleNearbyInfo>& info) {
     if (!info)
         return;

@@ -23,6 +23,9 @@ public:
     VLNearbyFriendsTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
 
     void updateCellWithData(const std::shared_ptr<VLPeopleNearbyInfo>& info);
+    // The same record as the base class hands it on, for list code that knows rows only as
+    // VLBaseTableViewCell; a record of another kind leaves the row as it is.
+    void updateCellWithData(const std::any& data) override;
     // Status 1: the user follows the person. The user's own row has no button.
     void setFollowStatus(int32_t status, const std::string& uid);
     // Asks a logged-out user to log in; true when someone is logged in.

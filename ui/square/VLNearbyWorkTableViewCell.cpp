@@ -59,6 +59,11 @@ VLNearbyWorkTableViewCell::VLNearbyWorkTableViewCell(UITableViewCellStyle style,
         contentView()->addSubview(m_workPopularView);
 }
 
+void VLNearbyWorkTableViewCell::updateCellWithData(const std::any& data) {
+    if (const auto* record = std::any_cast<std::shared_ptr<VLWorkNearbyInfo>>(&data))
+        updateCellWithData(*record);
+}
+
 void VLNearbyWorkTableViewCell::updateCellWithData(const std::shared_ptr<VLWorkNearbyInfo>& info) {
     if (!info)
         return;

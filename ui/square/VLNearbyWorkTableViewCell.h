@@ -16,6 +16,9 @@ public:
     VLNearbyWorkTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
 
     void updateCellWithData(const std::shared_ptr<VLWorkNearbyInfo>& info);
+    // The same record as the base class hands it on, for list code that knows rows only as
+    // VLBaseTableViewCell; a record of another kind leaves the row as it is.
+    void updateCellWithData(const std::any& data) override;
     void layoutSubviews() override;
 
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }

@@ -34,6 +34,11 @@ void VLRegionCell::layoutButtons() {
     m_rightButton->setFrame(CGRectMake(18 + 2 * (width + 18), 5, width, height));
 }
 
+void VLRegionCell::updateCellWithData(const std::any& data) {
+    if (const auto* record = std::any_cast<std::vector<std::string>>(&data))
+        updateCellWithData(*record);
+}
+
 void VLRegionCell::updateCellWithData(const std::vector<std::string>& names) {
     const std::shared_ptr<UIButton>* buttons[] = {&m_leftButton, &m_midButton, &m_rightButton};
     for (size_t i = 0; i < 3; ++i) {

@@ -23,6 +23,9 @@ public:
     void layoutButtons();
     // Shows the first three names; a missing one hides its button.
     void updateCellWithData(const std::vector<std::string>& names);
+    // The same record as the base class hands it on, for list code that knows rows only as
+    // VLBaseTableViewCell; a record of another kind leaves the row as it is.
+    void updateCellWithData(const std::any& data) override;
     void setCellClickDelegate(std::weak_ptr<VLRegionCellDelegate> delegate) {
         m_cellClickDelegate = std::move(delegate);
     }

@@ -81,6 +81,11 @@ std::shared_ptr<VLImageLabel> VLSuperStarCell::makeLevelLabel(CGRect frame, cons
     return label;
 }
 
+void VLSuperStarCell::updateCellWithData(const std::any& data) {
+    if (const auto* record = std::any_cast<std::shared_ptr<VLSuperStarInfo>>(&data))
+        updateCellWithData(*record);
+}
+
 void VLSuperStarCell::updateCellWithData(const std::shared_ptr<VLSuperStarInfo>& info) {
     if (!info)
         return;

@@ -19,6 +19,9 @@ public:
 
     static double cellHeight() { return kCellHeight; }
     void updateCellWithData(const std::shared_ptr<VLSuperStarInfo>& info);
+    // The same record as the base class hands it on, for list code that knows rows only as
+    // VLBaseTableViewCell; a record of another kind leaves the row as it is.
+    void updateCellWithData(const std::any& data) override;
 
     const std::shared_ptr<VLWebImageView>& userPicImageView() const { return m_userPicImageView; }
     const std::shared_ptr<UILabel>& userNameLabel() const { return m_userNameLabel; }

@@ -188,7 +188,7 @@ std::shared_ptr<UITableViewCell> NowPlayingSongViewController::commentCellForRow
         auto cell =
             std::static_pointer_cast<VLVipSeatCell>(table.dequeueReusableCellWithIdentifier(kVipSeatCellId));
         const auto row = static_cast<size_t>(std::clamp<long>(path.row, 0, static_cast<long>(fans.size()) - 1));
-        cell->updateCellWithData(fans[row], path.row, row + 1 == fans.size());
+        cell->updateCellWithSeat(fans[row], path.row, row + 1 == fans.size());
         return cell;
     }
     if (path.section == kCommentTitleSection) {

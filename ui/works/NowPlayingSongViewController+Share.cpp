@@ -171,8 +171,9 @@ void NowPlayingSongViewController::shareUseSina() {
             : platform::FormatString("我分享了@%@ 唱的歌《%@》，真的太棒了！！快来听听！！试听地址>>>%@",
                                      opus.uname.value_or(""), opus.title.value_or(""), link);
     std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-    auto post = [weakSelf, share, text, target](const std::shared_ptr<UIImage>& cover) {
-        share->shareWeiBoInAPPWithText(text, cover, [weakSelf, target](bool success) {
+    auto post = [weakSelf, share, text, statistics = target.statisticsPlatform,
+                 report = target.reportPlatform](const std::shared_ptr<UIImage>& cover) {
+        share->shareWeiBoInAPPWithText(text, cover, [weakSelf, statistics, report](bool success) {
             auto self = screenOf(weakSelf);
             if (!self)
                 return;
@@ -180,8 +181,8 @@ void NowPlayingSongViewController::shareUseSina() {
                 VLLOG("分享失败");
                 return;
             }
-            BeltoLog::sendShareLog(kShareLogAction, false, target.statisticsPlatform);
-            self->shareSuccessEventToPlatForm(target.reportPlatform);
+            BeltoLog::sendShareLog(kShareLogAction, false, statistics);
+            self->shareSuccessEventToPlatForm(report);
         });
     };
     const std::string cover = opus.firstOpusCover().value_or("");

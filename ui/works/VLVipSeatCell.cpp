@@ -91,7 +91,7 @@ void VLVipSeatCell::initViews() {
     contentView()->addSubview(m_giftCountView);
 }
 
-void VLVipSeatCell::updateCellWithData(const nlohmann::json& data, int64_t row, bool isLastCell) {
+void VLVipSeatCell::updateCellWithSeat(const nlohmann::json& data, int64_t row, bool isLastCell) {
     setSeparatorLineHidden(isLastCell);
     m_indexLabel->setText(platform::FormatString("%d.", static_cast<int>(row + 1)));
     sd_setImageWithURL(m_avatarImageView, decodedText(data, "avatar"),

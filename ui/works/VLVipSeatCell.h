@@ -24,7 +24,7 @@ public:
 
     static double getCellHeight() { return 65; }
     // Fills the row from a giver's entry; row counts from 0.
-    void updateCellWithData(const nlohmann::json& data, int64_t row, bool isLastCell);
+    void updateCellWithSeat(const nlohmann::json& data, int64_t row, bool isLastCell);
 
     const std::shared_ptr<UILabel>& indexLabel() const { return m_indexLabel; }
     const std::shared_ptr<UIImageView>& avatarImageView() const { return m_avatarImageView; }

@@ -29,7 +29,7 @@ protected:
                                                            int64_t row, int64_t total) {
         auto cell = std::make_shared<VLFamilyMoreRankTableViewCell>(UITableViewCellStyle::Default, "row");
         cell->setTotalNumberOfCell(total);
-        cell->updateCellWithData(info, row);
+        cell->updateCellWithFamily(info, row);
         return show(cell, VLFamilyMoreRankTableViewCell::kRowHeight);
     }
     // n families of a scripted page, numbered from first.

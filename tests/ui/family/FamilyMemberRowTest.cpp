@@ -58,7 +58,7 @@ TEST_F(FamilyMemberRowTest, manageShowsWhereTheViewersOfficeOutranksTheMember) {
     auto cell = row();
     for (const auto& c : cases)
         for (size_t i = 0; i < 5; ++i) {
-            cell->updateCellWithData(member(7, memberRoles[i]), c.viewer);
+            cell->updateCellWithMember(member(7, memberRoles[i]), c.viewer);
             EXPECT_EQ(!cell->manageBtn()->isHidden(), c.shown[i])
                 << "viewer " << c.viewer << " over member " << memberRoles[i];
             EXPECT_EQ(cell->manageBtn()->currentTitle(), "管理");
@@ -77,7 +77,7 @@ TEST_F(FamilyMemberRowTest, theRoleMarkFollowsTheName) {
                  {0, nullptr}};
     auto cell = row();
     for (const auto& c : cases) {
-        cell->updateCellWithData(member(7, c.role), 1);
+        cell->updateCellWithMember(member(7, c.role), 1);
         cell->layoutIfNeeded();
         const auto& mark = cell->imageLabel()->imgView()->image();
         if (c.mark)
@@ -89,9 +89,9 @@ TEST_F(FamilyMemberRowTest, theRoleMarkFollowsTheName) {
 
 TEST_F(FamilyMemberRowTest, aRecordOfAnotherKindLeavesTheRowAsItWas) {
     auto cell = row();
-    cell->updateCellWithData(member(7, 3), 1);
-    cell->updateCellWithData(std::string("成员"), 10);
-    cell->updateCellWithData(std::shared_ptr<UserInfo>(), 10);
+    cell->updateCellWithMember(member(7, 3), 1);
+    cell->updateCellWithMember(std::string("成员"), 10);
+    cell->updateCellWithMember(std::shared_ptr<UserInfo>(), 10);
     EXPECT_EQ(cell->imageLabel()->titleLabel()->text(), "成员7");
     EXPECT_FALSE(cell->manageBtn()->isHidden());
     EXPECT_EQ(cell->userInfo()->uid, 7);
@@ -124,7 +124,7 @@ TEST_F(FamilyMemberRowFromServiceTest, theSeededMembersFillRowsAndReportTheirTap
     auto cell = row();
     auto taps = std::make_shared<MemberTaps>();
     cell->setDelegate(taps);
-    cell->updateCellWithData(deputy, 1);
+    cell->updateCellWithMember(deputy, 1);
     cell->layoutIfNeeded();
     EXPECT_EQ(cell->imageLabel()->titleLabel()->text(), deputy->name.value_or(""));
     EXPECT_EQ(cell->richLevelNameLable()->text(),

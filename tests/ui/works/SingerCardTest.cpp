@@ -227,7 +227,7 @@ TEST_F(VipSeatTest, aSeatShowsPlaceGiverGiftCountAndCost) {
     auto cell = seat();
     const nlohmann::json entry = {{"avatar", ""},   {"name", "Dee"}, {"badge", ""},  {"fid", 0},
                                   {"richlevel", 9}, {"gid", 11},     {"gnum", 1500}, {"cost", 300}};
-    cell->updateCellWithData(entry, 0, false);
+    cell->updateCellWithSeat(entry, 0, false);
     EXPECT_EQ(cell->indexLabel()->text(), "1.");
     EXPECT_EQ(cell->coinCountLabel()->text(), "花费:300金币");
     EXPECT_FALSE(cell->giftImageView()->isHidden());
@@ -243,7 +243,7 @@ TEST_F(VipSeatTest, aSeatShowsPlaceGiverGiftCountAndCost) {
         served = served || address.find(request.target) != std::string::npos;
     EXPECT_TRUE(served) << address;
 
-    cell->updateCellWithData({{"gid", 0}, {"gnum", 3}, {"cost", 0}}, 2, true);
+    cell->updateCellWithSeat({{"gid", 0}, {"gnum", 3}, {"cost", 0}}, 2, true);
     EXPECT_EQ(cell->indexLabel()->text(), "3.");
     EXPECT_TRUE(cell->giftImageView()->isHidden());
     EXPECT_TRUE(cell->giftCountView()->isHidden());
@@ -258,7 +258,7 @@ TEST_F(VipSeatTest, entriesOfWrongKindsShowDefaults) {
           nlohmann::json{{"gid", "x"}, {"gnum", -4}, {"cost", "7"}},
           nlohmann::json{{"gid", 12}, {"gnum", 1e30}, {"name", 5}, {"fid", "abc"}}}) {
         SCOPED_TRACE(entry.dump());
-        cell->updateCellWithData(entry, 0, true);
+        cell->updateCellWithSeat(entry, 0, true);
         EXPECT_EQ(cell->indexLabel()->text(), "1.");
     }
     EXPECT_EQ(cell->giftCountView()->messageCountLabel()->text(), "999+");

@@ -144,7 +144,7 @@ void buildMembers(UIWindow& window) {
         auto cell = std::make_shared<VLFamilyHomeMemberTableViewCell>(UITableViewCellStyle::Default,
                                                                       "familyHomeTableViewCellId");
         cell->setSeparatorLineHidden(false);
-        cell->updateCellWithData(user, 1);
+        cell->updateCellWithMember(user, 1);
         rows.push_back({cell, VLFamilyHomeMemberTableViewCell::kHeight});
     }
     stack(window, rows);

@@ -172,7 +172,7 @@ public:
     }
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, NSIndexPath path) override {
         auto cell = std::make_shared<VLVipSeatCell>("seat");
-        cell->updateCellWithData(m_seats[path.row], path.row,
+        cell->updateCellWithSeat(m_seats[path.row], path.row,
                                  path.row + 1 == static_cast<long>(m_seats.size()));
         return cell;
     }

@@ -71,17 +71,17 @@ void StreamingProgressBar::drawRect(CGRect) {
     const double maximum = maximumValue();
     const double played = maximum > 0 ? value() / maximum : 0;
     if (m_backgroundImage)
-        drawLayer(*m_backgroundImage, 1, track);
+        drawTrackPart(*m_backgroundImage, 1, track);
     if (m_progressImage)
-        drawLayer(*m_progressImage, m_progress, track);
+        drawTrackPart(*m_progressImage, m_progress, track);
     if (m_valueImage)
-        drawLayer(*m_valueImage, played, track);
+        drawTrackPart(*m_valueImage, played, track);
 }
 
-// A layer fills fraction of the track. A picture that fits is stretched over
+// A part fills fraction of the track. A picture that fits is stretched over
 // that width; a wider one is shown at its own size and cut at the width, with
 // rounded ends when it spans the whole track.
-void StreamingProgressBar::drawLayer(const UIImage& image, double fraction, CGRect track) {
+void StreamingProgressBar::drawTrackPart(const UIImage& image, double fraction, CGRect track) {
     auto* context = UIGraphicsGetCurrentContext();
     if (!context)
         return;

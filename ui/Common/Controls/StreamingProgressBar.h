@@ -46,7 +46,7 @@ public:
     int drawCount() const { return m_drawCount; }
 
 private:
-    void drawLayer(const UIImage& image, double fraction, CGRect track);
+    void drawTrackPart(const UIImage& image, double fraction, CGRect track);
 
     std::shared_ptr<UIImage> m_backgroundImage;
     std::shared_ptr<UIImage> m_progressImage;
