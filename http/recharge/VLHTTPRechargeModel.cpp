@@ -12,7 +12,11 @@
 
 #include <openssl/evp.h>
 
+#include <limits>
+
 namespace {
+
+constexpr int64_t kNoStatus = std::numeric_limits<int64_t>::min();
 
 const VLRechargeUrlUtil& rechargeUrls() {
     return VLUrlUtilFactory::defaultRechargeUrlUtil();
@@ -89,18 +93,9 @@ void VLHTTPRechargeModel::payFromAppStoreWithNum(const std::string& num, const s
     VLHTTPManager::defaultManager().PostRequest(
         address, params,
         [this, params, customerid, success, failure](const std::string& reply) {
-            auto parsed = NSJSONSerialization::ObjectWithString(reply);
-            if (parsed.error || !parsed.value) {
-                NSErrorPtr error = parsed.error ? parsed.error : NSError::make("NSJSONSerialization", 3840);
+            if (NSErrorPtr error = receiptAnswerError(reply)) {
                 failure(error);
                 rechargeFeedbackWithCId(customerid, params, error->domain.value_or(""));
-                return;
-            }
-            const int64_t status = integerOf(*parsed.value, "status");
-            if (status != 0) {
-                const std::string desc = stringOf(*parsed.value, "desc");
-                failure(NSError::make(desc, status, desc));
-                rechargeFeedbackWithCId(customerid, params, desc);
                 return;
             }
             success(reply);
@@ -110,6 +105,22 @@ void VLHTTPRechargeModel::payFromAppStoreWithNum(const std::string& num, const s
             failure(error);
             rechargeFeedbackWithCId(customerid, params, error ? error->domain.value_or("") : "");
         });
+}
+
+NSErrorPtr VLHTTPRechargeModel::receiptAnswerError(const std::string& reply) {
+    auto parsed = NSJSONSerialization::ObjectWithString(reply);
+    if (parsed.error)
+        return parsed.error;
+    // Only a status the pay server sent says what became of the receipt; an
+    // answer without one confirms nothing, and the purchase waits for a retry.
+    const nlohmann::json& answer = parsed.value.value_or(nlohmann::json());
+    const int64_t status = integerOf(answer, "status", kNoStatus);
+    if (status == kNoStatus)
+        return NSError::make("NSJSONSerialization", 3840);
+    if (status == 0)
+        return std::nullopt;
+    const std::string desc = stringOf(answer, "desc");
+    return NSError::make(desc, status, desc);
 }
 
 void VLHTTPRechargeModel::rechargeFeedbackWithCId(const std::string& cid, const VLParameters& params,

@@ -30,6 +30,11 @@ public:
     static constexpr double kReportPatience = 2.0;
     void rechargeFeedbackWithCId(const std::string& cid, const VLParameters& params, const std::string& status);
 
+    // What the pay server's answer to a verification says: nothing for a
+    // credit, its status and text for a refusal, an error that carries no
+    // status for an answer that says neither (the purchase is kept then).
+    static NSErrorPtr receiptAnswerError(const std::string& reply);
+
     // The receipt in Base64, in lines of 64 characters each ended by CR LF.
     static std::string receiptLines(const std::string& receiptData);
     // The twelve form fields of a verification.

@@ -137,6 +137,20 @@ TEST_F(VLHTTPRechargeModelTest, aVerifiedReceiptCreditsTheCoinsOnceAndEveryAttem
     EXPECT_EQ(reportedStatus(3), junk.error->domain.value_or("?"));
 }
 
+TEST_F(VLHTTPRechargeModelTest, anAnswerThatSaysNeitherCreditNorRefusalKeepsThePurchaseForARetry) {
+    const std::string cid = customerId();
+    // Each parses; none carries the status that alone says what became of the receipt.
+    for (const char* answer : {"{}", "[]", "null", "7", R"({"desc":"ok"})", R"({"status":null,"desc":"x"})"}) {
+        for (const char* path : {"/pay/belto/mobile", "/pay_TEST2/belto/mobile"})
+            service().scriptNext("receipt", path, ScriptedReply(200, answer));
+        Outcome outcome = pay("T-20", cid);
+        ASSERT_TRUE(outcome.error) << answer << " is no credit";
+        EXPECT_FALSE(VLHTTPBaseModel::carriesServerStatus(outcome.error)) << answer << " is no refusal";
+        service().clearScripts();
+    }
+    EXPECT_FALSE(pay("T-20", cid).error) << "the retry with the service's own answer is credited";
+}
+
 TEST_F(VLHTTPRechargeModelTest, theReportOfACreditWaitsForTheBalanceTheCreditAsksFor) {
     const std::string cid = customerId();
     const size_t reportsBefore = seenWith("/pay/upcid.htm");

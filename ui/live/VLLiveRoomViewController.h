@@ -309,6 +309,8 @@ protected:
     void enterSucceeded(const nlohmann::json& reply);
     // The user's role as the audience list gives it; a scene without the service sets it here.
     void setRole(int64_t role) { m_role = role; }
+    // The bytes of one read of the chat socket: every element they complete is handled, in order.
+    void receiveBytes(const std::string& data, long tag);
 
 private:
     // The server's status for a follow or unfollow that was already so.
@@ -326,7 +328,6 @@ private:
     std::weak_ptr<VLLiveRoomViewController> weakSelf();
     std::shared_ptr<VLLiveRoomViewController> strongSelf();
     std::shared_ptr<IVLSendGiftViewController> giftPanel() const;
-    void receiveBytes(const std::string& data, long tag);
     void handleCommandReply(const nlohmann::json& all);
     void dispatchRoomMessage(const nlohmann::json& all, int64_t kind, const std::string& element);
     void appendPublic(const std::shared_ptr<VLChatMsgInfo>& message, int mask);

@@ -41,6 +41,10 @@ public:
     void fetchOtheMessageList(int32_t kind, ListCompletion completion);
     std::vector<std::shared_ptr<MessageInfo>> getOtheMessageFromDB(int32_t kind);
     bool clearOtheMessage(int32_t kind);
+    // The readers of the two replies, which the fetches above call: the
+    // counters of the count reply, and a kind's list reply stored and returned.
+    void takeCounts(const nlohmann::json& reply);
+    std::vector<std::shared_ptr<MessageInfo>> takeList(int32_t kind, const nlohmann::json& reply);
 
     int64_t foucusCnt() const { return m_foucusCnt; }
     void setFoucusCnt(int64_t count) { m_foucusCnt = count; }
@@ -58,8 +62,6 @@ public:
     void setFamilyCnt(int64_t count) { m_familyCnt = count; }
 
 private:
-    void takeCounts(const nlohmann::json& reply);
-    std::vector<std::shared_ptr<MessageInfo>> takeList(int32_t kind, const nlohmann::json& reply);
     // The counter of a kind, or null for a kind without one.
     int64_t* counter(int32_t kind);
 

@@ -1,0 +1,133 @@
+// The live room's chat as the chat peer writes it, read by a room screen that
+// entered room 100 of the stand-in in process (whose HTTP answers what the
+// elements make the room ask): any bytes, cut into reads at each 0xFF, go
+// through the cutting into elements, the XML reader and what every kind of
+// element does to the room's lists, bars, turn and timers. Nothing crashes;
+// a room that an element sent away is entered again for the next input.
+#include "base/ServiceProfile.h"
+#include "base/account/LoginManager.h"
+#include "devservice/server/LocalStandIn.h"
+#include "http/VLHTTPManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/ui/AlertStack.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "ui/Common/HUD/VLAlertViewPresenter.h"
+#include "ui/live/VLLiveRoomViewController.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The room without its chat socket: the fuzzer's bytes are the chat.
+class FuzzRoom : public VLLiveRoomViewController {
+public:
+    FuzzRoom() : VLLiveRoomViewController("100") {}
+    void connectChatSocket() override {}
+    using VLLiveRoomViewController::receiveBytes;
+};
+
+struct Stage {
+    std::string home;
+    std::unique_ptr<devservice::LocalStandIn> standIn;
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::shared_ptr<platform::OffscreenWindowHost> host;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UINavigationController> nav;
+    std::shared_ptr<FuzzRoom> room;
+};
+
+void makeHome(Stage& stage) {
+    char folder[] = "/tmp/lyrano-fuzz-room-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    stage.home = folder;
+    setenv("LYRANO_HOME", folder, 1);
+    static std::string created = folder;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(created, ec);
+    });
+}
+
+void logIn(Stage& stage) {
+    auto& service = stage.standIn->service();
+    ServiceProfile::setCurrent(ServiceProfile::fromFile(service.effectiveProfilePath()));
+    VLHTTPManager::defaultManager().setDeviceIdentityProvider([] {
+        return VLDeviceIdentity{"x86_64", "D1CE-ID", "lyrano_ip_3.3.4"};
+    });
+    auto& info = LoginManager::defaultManager().loginDataInfo();
+    info.uid = "10001";
+    info.sid = service.state().openSession("10001");
+}
+
+void showWindow(Stage& stage) {
+    UIScreen::mainScreen().setProfile({{320, 568}, 1});
+    stage.clock = platform::RunLoop::main().useVirtualClock();
+    stage.host = std::make_shared<platform::OffscreenWindowHost>();
+    platform::Compositor::shared().setHost(stage.host);
+    stage.window = std::make_shared<UIWindow>();
+    stage.window->makeKeyAndVisible();
+    // Alerts and notes show as the app shows them.
+    VLAlertViewPresenter::install();
+    stage.nav = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+    stage.nav->setNavigationBarHidden(true);
+    stage.window->setRootViewController(stage.nav);
+}
+
+// Pushes a new room screen and waits for the stand-in's enter reply.
+void enter(Stage& stage) {
+    if (stage.room)
+        stage.nav->popToRootViewControllerAnimated(false);
+    stage.room = std::make_shared<FuzzRoom>();
+    stage.nav->pushViewController(stage.room, false);
+    stage.clock->advance(0.1);
+    auto room = stage.room;
+    if (!platform::RunLoop::main().runUntil([room] { return !room->enterRoomInfo().empty(); }, 30))
+        std::abort();
+}
+
+Stage& stage() {
+    static Stage* made = [] {
+        auto* s = new Stage;
+        makeHome(*s);
+        s->standIn = std::make_unique<devservice::LocalStandIn>();
+        if (!s->standIn->started())
+            std::abort();
+        logIn(*s);
+        showWindow(*s);
+        enter(*s);
+        return s;
+    }();
+    return *made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Stage& s = stage();
+    if (s.room->isDestroyed())
+        enter(s);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    size_t start = 0;
+    while (start <= bytes.size() && !s.room->isDestroyed()) {
+        const size_t end = std::min(bytes.find('\xFF', start), bytes.size());
+        s.room->receiveBytes(bytes.substr(start, end - start), 0);
+        start = end + 1;
+    }
+    // What the elements started (requests, timers, animations) runs on.
+    s.clock->advance(0.5);
+    platform::RunLoop::main().runPending();
+    // Nobody answers the alerts; they must not pile up over a run.
+    platform::AlertStack::shared().reset();
+    return 0;
+}
