@@ -100,7 +100,12 @@ std::string MessageDBManager::readUser() const {
     return isDecimal(user) ? user : std::string();
 }
 
-std::optional<MessageDBManager::Tables> MessageDBManager::tables() const {
+// Bound again whenever the user logged in now is another than the bound one:
+// a manager made before the stored login was read at the app's start would
+// otherwise stay idle, and every message and conversation of the run be lost.
+std::optional<MessageDBManager::Tables> MessageDBManager::tables() {
+    if (readUser() != m_uid)
+        createTables();
     if (m_uid.empty())
         return std::nullopt;
     auto session = DBConnection::userTableName(kSessionPrefix, m_uid);

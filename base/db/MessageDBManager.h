@@ -78,7 +78,7 @@ private:
 
     // The current user's id when it is made of decimal digits, else empty.
     std::string readUser() const;
-    std::optional<Tables> tables() const;
+    std::optional<Tables> tables();
     void runUpgradeStep(int64_t step);
     static std::shared_ptr<ChatMessageInfo> readMessage(const DBResultSet& rows);
     static std::shared_ptr<MessageInfo> readNotice(const DBResultSet& rows);

@@ -24,7 +24,6 @@ CREATE TABLE IF NOT EXISTS sms_codes (tm TEXT PRIMARY KEY, mobile TEXT NOT NULL,
 )";
 
 const char* const kLoginRoles[] = {"login", "login_test", "login_fallback_1", "login_fallback_2"};
-constexpr const char* kLoginPath = "/US/2014/belto";
 // A code counts for ten minutes; a number gets at most five a day.
 constexpr const char* kCodeLifetime = "10 minutes";
 constexpr int kCodesPerDay = 5;
@@ -114,6 +113,12 @@ std::string newAccount(DevService& service, const std::string& userName, const s
                      {userName, password, uid, mobile});
     accounts.execute("INSERT OR IGNORE INTO users (uid, nickname) VALUES (?, ?)",
                      {uid, nick.empty() ? userName : nick});
+    // The community knows the new user too: others can write to, follow and
+    // find it, and its profile edits have a row to change.
+    accounts.execute("INSERT OR IGNORE INTO profiles (uid, nickname, gender, birthday, address, signature, "
+                     "constellation, region, headpic, coins, level, password, phone, restricted) "
+                     "VALUES (?, ?, 0, 0, '', '', 0, 0, '', 0, 1, '', ?, 0)",
+                     {uid, nick.empty() ? userName : nick, mobile});
     return uid;
 }
 
@@ -215,6 +220,12 @@ void LoginRoutes::install(DevService& service) {
             [&service](const auto& request, auto& response) { smsCode(service, false, request, response); });
         add("/bind_send_sms.jsp",
             [&service](const auto& request, auto& response) { smsCode(service, true, request, response); });
+        // No real service has this: it stands for the phone the codes are sent
+        // to, so that a road can read its code as the person reads the SMS.
+        add(kSmsInboxPage, [&service](const auto& request, auto& response) {
+            std::string code = lastSmsCode(service, loginParam(request, "mobile"));
+            loginReply(response, {{"status", code.empty() ? 1 : 0}, {"code", code}});
+        });
     }
     // The session check itself happens before any route: a dead session gets 1002.
     for (const char* role : {"api", "api_test"}) {

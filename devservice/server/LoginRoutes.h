@@ -14,6 +14,11 @@ public:
     static constexpr const char* kSeededUserName = "lyra";
     static constexpr const char* kSeededPassword = "lyrano123";
 
+    // The phone's inbox under the login path: "?mobile=" answers the last
+    // code sent to the number as {"status":0,"code":"..."} (status 1: none).
+    static constexpr const char* kSmsInboxPage = "/sms_inbox.jsp";
+    static constexpr const char* kLoginPath = "/US/2014/belto";
+
     static void install(DevService& service);
 
     // An own account that can log in; returns its uid.

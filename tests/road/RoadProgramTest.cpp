@@ -2,9 +2,7 @@
 // the start script starts the stand-in program, then lyrano-road on the real
 // clock and the paced virtual sound device, headless on a machine without a
 // display, with a picture of each step in the run folder.
-#include "support/ChildProgram.h"
-#include "support/FreePorts.h"
-#include "support/TempHome.h"
+#include "HeadlessRoadRun.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -59,25 +57,10 @@ std::vector<std::pair<std::string, std::string>> serviceWorks(const std::string&
 }
 
 TEST(RoadProgramTest, theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep) {
-    testing_support::TempHome folder;
-    fs::create_directories(folder.path() + "/tmp");
-    const std::string home = folder.path() + "/home";
-    const std::string shots = home + "/road";
-    fs::create_directories(shots);
-    ChildProgram::Environment environment{
-        {"HOME", folder.path()},
-        {"XDG_DATA_HOME", std::nullopt},
-        {"XDG_CACHE_HOME", std::nullopt},
-        {"TMPDIR", folder.path() + "/tmp"},
-        {"DISPLAY", std::nullopt},
-        {"WAYLAND_DISPLAY", std::nullopt},
-        {"LYRANO_AUDIO", "virtual"},
-        {"LYRANO_MIC_WAV", std::nullopt},
-        {"LYRANO_HOME", home},
-        {"LYRANO_SERVICE_PROFILE", testing_support::profileOnFreePorts(folder.path())}};
-    ChildProgram run(
-        {LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM, LYRANO_ROAD_PROGRAM, "--shots", shots},
-        environment, true);
+    HeadlessRoadRun road({});
+    auto& run = road.program();
+    const std::string& home = road.home();
+    const std::string& shots = road.shots();
     ASSERT_EQ(run.wait(280), 0) << run.output();
     const std::string& said = run.output();
     EXPECT_NE(said.find("running headless"), std::string::npos) << said;

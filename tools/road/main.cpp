@@ -2,8 +2,10 @@
 // (the main road unless --road names another) played on top through the
 // window's input path on the real clock. Each step prints a line; with
 // --shots a PNG of each step goes into that folder. The exit code is 0 when
-// every step passed, 1 when one missed its deadline, 2 for a wrong call.
+// every step passed, 1 when one missed its deadline, 2 for a wrong call. A
+// road may end the program at once and start it again to go on (--resume).
 #include "RoadCatalog.h"
+#include "RoadRestart.h"
 
 #include "app/program/LyranoProgram.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,11 +46,17 @@ int usage() {
 int main(int argc, char** argv) {
     std::string shots;
     std::string name = "main";
+    std::optional<std::pair<size_t, std::string>> resume;
     for (int i = 1; i < argc; ++i) {
+        size_t step = 0;
+        std::string memo;
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = argv[++i];
         else if (std::strcmp(argv[i], "--road") == 0 && i + 1 < argc)
             name = argv[++i];
+        else if (std::strcmp(argv[i], RoadRestart::kResumeArgument) == 0 && i + 1 < argc &&
+                 RoadRestart::parse(argv[++i], step, memo))
+            resume = std::pair{step, memo};
         else
             return usage();
     }
@@ -57,6 +67,8 @@ int main(int argc, char** argv) {
     }
     if (!shots.empty())
         road->driver().setShotFolder(shots);
+    if (resume)
+        road->resume(resume->first, resume->second);
     LyranoProgram::Options options;
     options.afterLaunch = [&road](const auto&) { pollLater(*road); };
     const int code = LyranoProgram::run(options);

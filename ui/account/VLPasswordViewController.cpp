@@ -38,6 +38,13 @@ void VLPasswordViewController::viewDidLoad() {
     m_textField1->becomeFirstResponder();
 }
 
+// The keyboard of a field left behind would stay over the screen below and
+// cover its bottom bar.
+void VLPasswordViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    view()->endEditing(true);
+}
+
 void VLPasswordViewController::initTableView() {
     CGSize screen = UIScreen::mainScreen().bounds().size;
     m_tableView = std::make_shared<UITableView>(

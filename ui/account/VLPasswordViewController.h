@@ -24,6 +24,7 @@ public:
     VLPasswordViewController();
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
 
     void rightBtnClick(UIButton& sender) override;
     // The return keys: the first two move on, the third sends.

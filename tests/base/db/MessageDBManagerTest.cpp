@@ -250,6 +250,19 @@ TEST_F(MessageTablesTest, signOutIdlesTheManagerAndTheNextLoginBindsItsOwnTables
     EXPECT_EQ(manager->getLastMessage("9")->messageID, "2");
 }
 
+TEST_F(MessageTablesTest, aManagerMadeBeforeTheStoredLoginWasReadBindsOnItsFirstUse) {
+    m_user = "";
+    auto manager = makeManager();
+    EXPECT_EQ(manager->boundUser(), "");
+    // The stored login is read after the manager was made: no notice comes.
+    m_user = "77";
+    EXPECT_TRUE(manager->addMessage(message("1", "9", 1)));
+    EXPECT_EQ(manager->boundUser(), "77");
+    EXPECT_EQ(rows("ChatMessage_77"), 1);
+    ASSERT_TRUE(manager->getLastMessage("9"));
+    EXPECT_EQ(manager->getLastMessage("9")->messageID, "1");
+}
+
 TEST_F(MessageTablesTest, hostileIdsChangeNoStatementAndReadNoOtherRow) {
     auto manager = makeManager();
     GiftDBManager gifts(m_db);

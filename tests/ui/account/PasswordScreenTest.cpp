@@ -90,6 +90,7 @@ TEST_F(PasswordScreenTest, returnKeysWalkTheFieldsAndTheLastSendsTheChangeThatTh
     EXPECT_TRUE(hudShows("loading:修改中"));
     ASSERT_TRUE(settle([&] { return top() != screen; }));
     drain();
+    EXPECT_FALSE(UIResponder::currentFirstResponder()) << "no keyboard stays over the screen below";
     EXPECT_EQ(received(kChangePage, "oldpwd"), "abc123");
     EXPECT_EQ(received(kChangePage, "newpwd"), "new&pw+1");
     EXPECT_EQ(presenter->calls.back(), "dismiss");

@@ -1,6 +1,7 @@
 #include "RoadCatalog.h"
 
 #include "MainRoad.h"
+#include "PeopleRoad.h"
 #include "WorksRoad.h"
 
 #include "devservice/content/RoadSong.h"
@@ -38,6 +39,12 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
              return std::make_unique<WorksRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                    devservice::LoginRoutes::kSeededPassword},
                                                 standInStateFile(), out);
+         }},
+        {"people",
+         [](FILE* out) {
+             return std::make_unique<PeopleRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
+                                                                    devservice::LoginRoutes::kSeededPassword},
+                                                 out);
          }},
     };
     return table;

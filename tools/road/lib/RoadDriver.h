@@ -41,6 +41,12 @@ public:
 
     // Where the PNG of each step goes ("NN-name.png"); none by default.
     void setShotFolder(std::string folder) { m_shotFolder = std::move(folder); }
+    // Starts the road at that step (numbered from 0), the ones before it
+    // walked by an earlier start of the program.
+    void startAt(size_t index) {
+        m_index = index;
+        m_started = false;
+    }
     // Advances the road as far as the screen allows right now.
     void poll();
     State state() const { return m_state; }

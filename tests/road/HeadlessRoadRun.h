@@ -1,0 +1,53 @@
+#pragma once
+
+#include "support/ChildProgram.h"
+#include "support/FreePorts.h"
+#include "support/TempHome.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A road as a person plays it with the run command's "--road": the start
+// script starts the stand-in program, then lyrano-road with the arguments
+// given, on the real clock and the paced virtual sound device, headless on a
+// machine without a display, in a fresh home on free ports, with a picture
+// of each step in the home's "road" folder. The file that includes it names
+// the three programs (LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM,
+// LYRANO_ROAD_PROGRAM).
+class HeadlessRoadRun {
+public:
+    explicit HeadlessRoadRun(const std::vector<std::string>& roadArguments)
+        : m_home(m_folder.path() + "/home"), m_shots(m_home + "/road") {
+        std::filesystem::create_directories(m_folder.path() + "/tmp");
+        std::filesystem::create_directories(m_shots);
+        testing_support::ChildProgram::Environment environment{
+            {"HOME", m_folder.path()},
+            {"XDG_DATA_HOME", std::nullopt},
+            {"XDG_CACHE_HOME", std::nullopt},
+            {"TMPDIR", m_folder.path() + "/tmp"},
+            {"DISPLAY", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"LYRANO_AUDIO", "virtual"},
+            {"LYRANO_MIC_WAV", std::nullopt},
+            {"LYRANO_HOME", m_home},
+            {"LYRANO_SERVICE_PROFILE", testing_support::profileOnFreePorts(m_folder.path())}};
+        std::vector<std::string> command{LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM,
+                                         LYRANO_ROAD_PROGRAM};
+        command.insert(command.end(), roadArguments.begin(), roadArguments.end());
+        command.insert(command.end(), {"--shots", m_shots});
+        m_program = std::make_unique<testing_support::ChildProgram>(command, environment, true);
+    }
+
+    testing_support::ChildProgram& program() { return *m_program; }
+    // LYRANO_HOME of the run: the app's files and the stand-in's state below it.
+    const std::string& home() const { return m_home; }
+    const std::string& shots() const { return m_shots; }
+
+private:
+    testing_support::TempHome m_folder;
+    std::string m_home;
+    std::string m_shots;
+    std::unique_ptr<testing_support::ChildProgram> m_program;
+};

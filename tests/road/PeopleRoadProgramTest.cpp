@@ -1,0 +1,93 @@
+// The people road as a person plays it with the run command's "--road
+// people": the start script starts the stand-in program, then lyrano-road on
+// the real clock, headless, with a picture of each step. Midway the program
+// ends at once and starts again in its place, so what holds after it is
+// what the app stored. The road ends by checking what it left: the stand-in's
+// accounts and messages, and its request log.
+#include "HeadlessRoadRun.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kSteps = 24;
+// The step that ends the program leaves no picture: the program is gone.
+constexpr size_t kRestartStep = 17;
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The rows of a query on the stand-in's state, each column as text.
+std::vector<std::vector<std::string>> query(const std::string& stateFile, const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(stateFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                std::vector<std::string> row;
+                for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                    auto* text = sqlite3_column_text(statement, i);
+                    row.push_back(text ? reinterpret_cast<const char*>(text) : "");
+                }
+                rows.push_back(row);
+            }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST(PeopleRoadProgramTest, anAccountsLifeAcrossARestartAndAPeersMessagePlayHeadless) {
+    HeadlessRoadRun road({"--road", "people"});
+    auto& run = road.program();
+    const std::string& home = road.home();
+    const std::string& shots = road.shots();
+    ASSERT_EQ(run.wait(400), 0) << run.output();
+    const std::string& said = run.output();
+    for (size_t step = 1; step <= kSteps; ++step)
+        EXPECT_NE(said.find("road: step " + std::to_string(step) + ": "), std::string::npos) << step;
+    EXPECT_NE(said.find("road: done, every step passed"), std::string::npos) << said;
+    std::vector<std::string> pictures;
+    for (const auto& entry : fs::directory_iterator(shots))
+        pictures.push_back(entry.path().filename().string());
+    EXPECT_EQ(pictures.size(), kSteps - 1);
+    for (const auto& name : pictures) {
+        EXPECT_FALSE(name.starts_with(std::to_string(kRestartStep) + "-")) << name;
+        EXPECT_TRUE(readFile(shots + "/" + name).starts_with("\x89PNG")) << name;
+    }
+
+    // One account was registered, under a mobile number, with the changed password.
+    const std::string state = home + "/devservice/state.sqlite";
+    auto accounts = query(state, "SELECT username, password, uid FROM accounts WHERE mobile IS NOT NULL AND "
+                                 "mobile <> ''");
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0][1], "people456");
+    // The peer's message reached the new account's app.
+    auto messages = query(state, "SELECT content, fetched FROM private_messages WHERE from_uid = '10001' AND "
+                                 "to_uid = '" +
+                                     accounts[0][2] + "'");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0][0], "你好，新朋友");
+    EXPECT_EQ(messages[0][1], "1");
+
+    // The stand-in's request log keeps no password, though every one of them was sent.
+    const std::string log = readFile(home + "/devservice/requests.log");
+    EXPECT_NE(log.find("/sign_mobile.jsp?"), std::string::npos);
+    EXPECT_NE(log.find("/ChangePwdZuk?"), std::string::npos);
+    for (const char* password : {"people123", "people456", "lyrano123"})
+        EXPECT_EQ(log.find(password), std::string::npos) << password;
+}
+
+} // namespace

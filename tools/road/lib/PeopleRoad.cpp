@@ -1,0 +1,320 @@
+#include "PeopleRoad.h"
+
+#include "RoadControls.h"
+#include "RoadRestart.h"
+#include "RoadService.h"
+
+#include "base/account/LoginManager.h"
+#include "platform/graphics/UIScreen.h"
+#include "platform/graphics/Utf16.h"
+#include "platform/ui/InputEvent.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+
+#include <ctime>
+
+namespace {
+
+using S = RoadSteps;
+
+// A text field (not its row's title) that shows the text or the placeholder.
+std::shared_ptr<UIView> field(const std::string& shown, const UIView* within = nullptr) {
+    return RoadControls::reachable(RoadControls::find(
+        [&](const UIView& view) {
+            return dynamic_cast<const UITextField*>(&view) && RoadControls::shownText(view) == shown;
+        },
+        within));
+}
+
+// The text field in the table row titled so.
+std::shared_ptr<UIView> fieldInRow(const std::string& title) {
+    auto row = RoadControls::rowWithText(title);
+    if (!row)
+        return nullptr;
+    return RoadControls::reachable(RoadControls::find(
+        [](const UIView& view) { return dynamic_cast<const UITextField*>(&view) != nullptr; }, row.get()));
+}
+
+// A text field by its placeholder, whatever it holds now.
+std::shared_ptr<UIView> fieldWithPlaceholder(const std::string& placeholder) {
+    return RoadControls::reachable(RoadControls::find([&](const UIView& view) {
+        auto* field = dynamic_cast<const UITextField*>(&view);
+        return field && field->placeholder() == placeholder;
+    }));
+}
+
+// Types the text into the field in place of what it held, as a person
+// deletes the old text first.
+bool retype(const std::shared_ptr<UIView>& view, const std::string& text) {
+    auto* field = dynamic_cast<UITextField*>(view.get());
+    if (!field || !RoadDriver::tap(view))
+        return false;
+    platform::TouchDriver touch;
+    touch.pressKey(platform::Key::End);
+    for (unsigned long left = platform::Utf16::length(field->text()); left > 0; --left)
+        touch.pressKey(platform::Key::Backspace);
+    touch.type(text);
+    return true;
+}
+
+// The round photo at the left of the tab screen's bar, which opens the side
+// menu: the placeholder picture, or the user's own once one is logged in.
+std::shared_ptr<UIView> menuPhoto() {
+    if (auto placeholder = S::menuButton())
+        return placeholder;
+    return RoadControls::reachable(RoadControls::find([](const UIView& view) {
+        const CGRect frame = RoadControls::screenFrame(view);
+        return dynamic_cast<const UIButton*>(&view) && !RoadControls::showsPicture(view, "returnBtn") &&
+               frame.origin.x < 30 && frame.origin.y > 10 && CGRectGetMaxY(frame) <= 64 && S::songTab();
+    }));
+}
+
+// The count on the side menu's messages row, 0 when it shows none.
+long unreadCountOfMessages() {
+    auto row = RoadControls::reachable(RoadControls::rowWithText("消息"));
+    if (!row)
+        return 0;
+    for (const auto& label : RoadControls::all(
+             [](const UIView& view) { return dynamic_cast<const UILabel*>(&view) != nullptr; }, row.get())) {
+        const std::string text = RoadControls::shownText(*label);
+        if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+            return std::stol(text);
+    }
+    return 0;
+}
+
+// The login screen, whether its fields are empty or hold the last account.
+bool loginScreenShown() {
+    return S::button("注册") && S::button("登录");
+}
+
+bool tapRow(const std::string& text) {
+    return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(text)));
+}
+
+// The back button of the bottom bar or of the top bar.
+bool goBack() {
+    return RoadDriver::tap(S::reachablePicture("common_backBtn")) ||
+           RoadDriver::tap(S::reachablePicture("returnBtn"));
+}
+
+LoginManager& login() {
+    return LoginManager::defaultManager();
+}
+
+// A number of the mainland's mobile form that no earlier run registered.
+std::string freshMobile() {
+    return "139" + std::to_string(10000000 + std::time(nullptr) % 90000000);
+}
+
+} // namespace
+
+PeopleRoad::PeopleRoad(Account peer, FILE* out)
+    : m_peer(std::move(peer)), m_mobile(freshMobile()), m_driver(std::make_unique<RoadDriver>(steps(), out)) {
+}
+
+void PeopleRoad::poll() {
+    S::tapGuidesAway();
+    m_driver->poll();
+}
+
+void PeopleRoad::resume(size_t step, const std::string& memo) {
+    m_mobile = memo;
+    m_driver->startAt(step);
+}
+
+// The phone shows the code once the service has sent one.
+bool PeopleRoad::smsCodeArrived() {
+    if (!m_smsCode.empty())
+        return true;
+    if (!m_asking) {
+        m_asking = true;
+        RoadService::smsCode(m_mobile, [this](const std::string& code) {
+            m_smsCode = code;
+            m_asking = false;
+        });
+    }
+    return false;
+}
+
+// The other user logs in and writes, once; true when the service took the message.
+bool PeopleRoad::peerWrote() {
+    if (m_peerDone || m_asking)
+        return m_peerDone;
+    m_asking = true;
+    const std::string to = login().getUID();
+    RoadService::logIn(
+        m_peer.name, m_peer.password, [this, to](const std::string& uid, const std::string& sid) {
+            if (uid.empty() || sid.empty()) {
+                m_asking = false;
+                return;
+            }
+            RoadService::sendMessage(uid, sid, to, m_peer.name, peerMessage(), [this](bool taken) {
+                m_peerDone = taken;
+                m_asking = false;
+            });
+        });
+    return false;
+}
+
+std::vector<RoadDriver::Step> PeopleRoad::steps() {
+    std::vector<RoadDriver::Step> road;
+    addAccountSteps(road);
+    addRestartSteps(road);
+    addMessageSteps(road);
+    return road;
+}
+
+void PeopleRoad::addAccountSteps(std::vector<RoadDriver::Step>& road) {
+    road.push_back(S::reachTheTabScreen());
+    road.push_back({"open the side menu", [] { return RoadDriver::tap(S::menuButton()); },
+                    [] { return S::loginInvitation() != nullptr; }, 10, 30});
+    road.push_back({"tap the menu's photo", [] { return RoadDriver::tap(S::loginInvitation()); },
+                    [] { return S::reachableText("邮箱/手机号/用户名") != nullptr; }, 10, 30});
+    road.push_back({"open the registration", [] { return RoadDriver::tap(S::button("注册")); },
+                    [] { return field("暂时只支持中国大陆") != nullptr; }, 10, 30});
+    road.push_back({"ask for the SMS code",
+                    [this] {
+                        auto phone = field("暂时只支持中国大陆");
+                        auto password = field("6~16位数字或英文");
+                        auto confirm = field("确认密码");
+                        if (!phone || !password || !confirm)
+                            return false;
+                        RoadDriver::typeInto(phone, m_mobile);
+                        RoadDriver::typeInto(password, firstPassword());
+                        RoadDriver::typeInto(confirm, firstPassword());
+                        return RoadDriver::tap(S::button("获取验证码"));
+                    },
+                    [this] { return smsCodeArrived(); }, 30, 60, true});
+    road.push_back({"register with the code",
+                    [this] {
+                        auto code = field("请输入验证码");
+                        if (!code)
+                            return false;
+                        RoadDriver::typeInto(code, m_smsCode);
+                        return RoadDriver::tap(S::button("注  册"));
+                    },
+                    [] { return login().isLogin() && S::reachableText("修改资料") != nullptr; }, 60, 60,
+                    true});
+    road.push_back({"save the new account's profile", [] { return RoadDriver::tap(S::button("保存")); },
+                    [] { return !RoadControls::withText("修改资料"); }, 30, 60, true});
+    road.push_back({"open the settings",
+                    [] {
+                        if (RoadDriver::tap(S::reachablePicture("setUp")))
+                            return true;
+                        RoadDriver::tap(menuPhoto());
+                        return false;
+                    },
+                    [] { return S::reachableText("账号设置") != nullptr; }, 10, 30});
+    road.push_back({"open the account settings", [] { return tapRow("账号设置"); },
+                    [] { return S::reachableText("密码修改") != nullptr; }, 10, 30});
+    road.push_back({"open the password change", [] { return tapRow("密码修改"); },
+                    [] { return fieldInRow("旧密码:") != nullptr; }, 10, 30});
+    road.push_back({"change the password",
+                    [] {
+                        auto old = fieldInRow("旧密码:");
+                        auto fresh = fieldInRow("新密码:");
+                        auto again = fieldInRow("重复密码:");
+                        if (!old || !fresh || !again)
+                            return false;
+                        RoadDriver::typeInto(old, firstPassword());
+                        RoadDriver::typeInto(fresh, newPassword());
+                        RoadDriver::typeInto(again, newPassword());
+                        return RoadDriver::tap(S::button("确认"));
+                    },
+                    [] {
+                        return !RoadControls::withText("旧密码:") &&
+                               login().loginDataInfo().password.value_or("") == newPassword();
+                    },
+                    30, 60, true});
+    road.push_back({"back to the settings", [] { return goBack(); },
+                    [] { return S::button("退出登录") != nullptr; }, 10, 30});
+    road.push_back({"sign out", [] { return RoadDriver::tap(S::button("退出登录")); },
+                    [] { return !login().isLogin() && !RoadControls::withText("退出登录"); }, 30, 60, true});
+    road.push_back({"open the side menu again",
+                    [] {
+                        if (S::loginInvitation())
+                            return true;
+                        return RoadDriver::tap(menuPhoto());
+                    },
+                    [] { return S::loginInvitation() != nullptr; }, 10, 30});
+    road.push_back({"tap the menu's photo again", [] { return RoadDriver::tap(S::loginInvitation()); },
+                    [] { return loginScreenShown(); }, 10, 30});
+    road.push_back({"log in with the new password",
+                    [this] {
+                        auto name = fieldWithPlaceholder("邮箱/手机号/用户名");
+                        auto password = fieldWithPlaceholder("6-16位密码");
+                        if (!name || !password)
+                            return false;
+                        retype(name, m_mobile);
+                        retype(password, newPassword());
+                        return RoadDriver::tap(S::button("登录"));
+                    },
+                    [] { return login().isLogin() && !loginScreenShown(); }, 60, 60, true});
+}
+
+// The program ends without saving anything on its way out and starts again:
+// the login holds only when the app stored it when it happened.
+void PeopleRoad::addRestartSteps(std::vector<RoadDriver::Step>& road) {
+    const size_t next = road.size() + 1;
+    road.push_back({"end the program at once and start it again",
+                    [this, next] {
+                        RoadRestart::execAgain(next, m_mobile);
+                        return false;
+                    },
+                    [] { return false; }, 10, 30});
+    road.push_back(S::reachTheTabScreen());
+    road.push_back({"still logged in as the new account", [] { return true; },
+                    [this] {
+                        return login().isLogin() &&
+                               login().loginDataInfo().userName.value_or("") == m_mobile &&
+                               login().loginDataInfo().password.value_or("") == newPassword();
+                    },
+                    10, 30});
+}
+
+// A desktop has no push channel: the person pulls the message list down to
+// collect new messages, and the side menu then counts what is still unread.
+void PeopleRoad::addMessageSteps(std::vector<RoadDriver::Step>& road) {
+    road.push_back({"another user writes a private message", [] { return true; },
+                    [this] { return peerWrote(); }, 30, 60, true});
+    road.push_back({"open the messages from the side menu",
+                    [] {
+                        if (tapRow("消息"))
+                            return true;
+                        RoadDriver::tap(menuPhoto());
+                        return false;
+                    },
+                    [] { return S::reachableText("私聊") != nullptr; }, 30, 60, true});
+    road.push_back({"pull the private messages down for new ones",
+                    [] {
+                        const CGRect screen = UIScreen::mainScreen().bounds();
+                        const double x = screen.size.width / 2;
+                        platform::TouchDriver().pan({x, 150}, {x, 400}, 0.6, 20);
+                        return true;
+                    },
+                    [this] { return RoadControls::rowWithText(m_peer.name) != nullptr; }, 30, 60, true});
+    road.push_back({"back: the side menu counts the unread message",
+                    [] {
+                        if (S::reachableText("任务"))
+                            return true;
+                        if (!goBack())
+                            RoadDriver::tap(menuPhoto());
+                        return false;
+                    },
+                    [] { return unreadCountOfMessages() >= 1; }, 30, 60, true});
+    road.push_back({"open the conversation",
+                    [this] {
+                        if (tapRow(m_peer.name))
+                            return true;
+                        tapRow("消息");
+                        return false;
+                    },
+                    [this] {
+                        return S::reachablePicture("moreIcon") && S::reachableText(m_peer.name) &&
+                               RoadControls::withText(peerMessage());
+                    },
+                    30, 60, true});
+}
