@@ -57,6 +57,10 @@ void NowPlayingSongViewController::updateWithOpusBaseInfoArray(const std::vector
     view();
     m_playList.reset(wids, curIndex);
     m_prePlayStatus = 0;
+    // A list the user opens is to be heard, whatever paused the last work
+    // (the sing screen, a works list's own player): its media may well open
+    // before the screen has turned in and appeared.
+    m_isPauseFromUser = false;
     m_isSendGiftFansListNeedReloading = true;
     m_currentPage = 1;
     m_reloading = false;

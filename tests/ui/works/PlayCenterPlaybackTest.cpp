@@ -100,6 +100,22 @@ TEST_F(PlayCenterPlaybackTest, movesOnPausedOrOpeningWorksLeaveTheNextEndToAdvan
     EXPECT_EQ(requestsTo(kBase), (std::vector<std::string>{"5002", "5001", "5003", "5002", "5001", "5002"}));
 }
 
+// A screen that plays sound of its own pauses the play centre (the sing
+// screen as it opens); a work the user opens afterwards from a list plays once
+// the play centre has turned in, even when its media opened before that.
+TEST_F(PlayCenterPlaybackTest, aWorkOpenedAfterAnotherScreenPausedThePlayCentrePlays) {
+    openAndAppear({kLrcWork}, 0);
+    ASSERT_TRUE(waitUntilPlaying(kLrcWork));
+    playCenter()->pausePlay();
+    nav->popToViewController(side, false);
+    touch.wait(0.5);
+    open({kFreeWork}, 0);
+    ASSERT_TRUE(waitForDuration()) << "the clock stands: the screen is still turning in";
+    touch.wait(0.5);
+    EXPECT_TRUE(waitUntilPlaying(kFreeWork, 5));
+    EXPECT_TRUE(playCenter()->opusInfo() && playCenter()->opusInfo()->kid == kFreeWork);
+}
+
 // In single repeat the remote next plays the same work again; the bar's next
 // goes to the next work.
 TEST_F(PlayCenterPlaybackTest, singleRepeatRestartsOnTheRemoteNextOnly) {
