@@ -131,6 +131,21 @@ protected:
         return made;
     }
 
+    // A start that is not the first, after which the seeded user logs in.
+    void startLoggedIn() {
+        setVersion("3.0.0");
+        ConfigDBManager::sharedManager()->setIsNotFirstTimeRun();
+        start("3.0.0");
+        settle(4);
+        logInAsSeededUser();
+    }
+    // The seeded user logs in after the start, leaving the guest account.
+    void logInAsSeededUser() {
+        LoginManager::defaultManager().setIsAnonyUser(false);
+        auto& info = LoginManager::defaultManager().loginDataInfo();
+        info.uid = "10001";
+        info.sid = standIn.service().state().openSession("10001");
+    }
     // Lets virtual time pass in small steps while the main loop runs.
     void settle(double seconds) {
         for (double passed = 0; passed < seconds; passed += 0.05) {

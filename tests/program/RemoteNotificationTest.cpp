@@ -33,16 +33,8 @@ protected:
         unsetenv("LYRANO_PUSH");
         AppStartFixture::TearDown();
     }
-    void startLoggedIn() {
-        setVersion("3.0.0");
-        ConfigDBManager::sharedManager()->setIsNotFirstTimeRun();
-        start("3.0.0");
-        settle(4);
-        // The start restores no login: the user logs in after it, leaving the guest account.
-        LoginManager::defaultManager().setIsAnonyUser(false);
-        auto& info = LoginManager::defaultManager().loginDataInfo();
-        info.uid = "10001";
-        info.sid = standIn.service().state().openSession("10001");
+    void startLoggedInToday() {
+        startLoggedIn();
         // Logged in today: coming back from the background keeps the session.
         ConfigDBManager::sharedManager()->setLastLoginDate(NSDate());
     }
@@ -63,7 +55,7 @@ protected:
 };
 
 TEST_F(RemoteNotificationTest, theDeviceTokenReachesThePushServiceAndTheMessageServer) {
-    startLoggedIn();
+    startLoggedInToday();
     auto token = platform::PushService::deviceToken();
     ASSERT_EQ(token.size(), 32u);
     std::string hex;
@@ -82,7 +74,7 @@ TEST_F(RemoteNotificationTest, theDeviceTokenReachesThePushServiceAndTheMessageS
 
 TEST_F(RemoteNotificationTest, aFailedRegistrationLeavesNotificationsOff) {
     setenv("LYRANO_PUSH", "off", 1);
-    startLoggedIn();
+    startLoggedInToday();
     settle(2);
     EXPECT_TRUE(requests("", "act=reg").empty());
     for (const auto& call : platform::PushService::shared().calls())
@@ -91,7 +83,7 @@ TEST_F(RemoteNotificationTest, aFailedRegistrationLeavesNotificationsOff) {
 }
 
 TEST_F(RemoteNotificationTest, aTappedPayloadOpensWhatItsKindNames) {
-    startLoggedIn();
+    startLoggedInToday();
     tapFromBackground({{"t", 1}, {"c", 5001}});
     EXPECT_EQ(playing(), "5001");
     EXPECT_EQ(VLUmengManager::playUmengType(), 14);
@@ -116,7 +108,7 @@ TEST_F(RemoteNotificationTest, aTappedPayloadOpensWhatItsKindNames) {
 }
 
 TEST_F(RemoteNotificationTest, payloadsThatOpenNothingFetchTheChatMessages) {
-    startLoggedIn();
+    startLoggedInToday();
     auto screens = VLAppDelegate::rootNavController()->viewControllers().size();
     struct Case {
         nlohmann::json payload;
@@ -145,7 +137,7 @@ TEST_F(RemoteNotificationTest, payloadsThatOpenNothingFetchTheChatMessages) {
 }
 
 TEST_F(RemoteNotificationTest, aRobotNotificationIsCountedOnlyWhenTapped) {
-    startLoggedIn();
+    startLoggedInToday();
     auto robotClicks = [] {
         size_t count = 0;
         for (const auto& event : platform::AnalyticsService::shared().events())
@@ -159,7 +151,7 @@ TEST_F(RemoteNotificationTest, aRobotNotificationIsCountedOnlyWhenTapped) {
 }
 
 TEST_F(RemoteNotificationTest, aTargetIsDroppedOverATakeInProgress) {
-    startLoggedIn();
+    startLoggedInToday();
     auto take = std::make_shared<VLBaseNavigationController>(std::make_shared<LoneSingScreen>());
     VLAppDelegate::rootNavController()->presentViewController(take, false);
     settle(1);

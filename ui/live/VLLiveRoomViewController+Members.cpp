@@ -180,12 +180,10 @@ void VLLiveRoomViewController::showMicOrderHead() {
 void VLLiveRoomViewController::downLoadSongForMicNotification(const NSNotification& note) {
     if (auto* navigation = navigationController())
         navigation->popToViewController(std::static_pointer_cast<UIViewController>(shared_from_this()), true);
-    auto found = note.userInfo.find(kMicSongKey);
-    const auto* held =
-        found == note.userInfo.end() ? nullptr : std::any_cast<std::shared_ptr<MySongInfo>>(&found->second);
-    if (!held || !*held)
+    // The song lists post the downloaded song itself as the notification's object.
+    auto song = std::static_pointer_cast<MySongInfo>(note.object);
+    if (!song)
         return;
-    const auto& song = *held;
     VLHTTPFactory::defaultLiveRoomModel().fetchOpMicWithRid(
         m_rid, platform::FormatString("%ld", static_cast<long>(song->rid)), song->name.value_or(""), 0, false,
         [](const nlohmann::json&) { VLAlertView::showTextHUD("排麦成功!"); },

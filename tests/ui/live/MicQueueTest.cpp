@@ -1,9 +1,16 @@
 #include "ChatRoomFixture.h"
 
 #include "base/model/MySongInfo.h"
+#include "devservice/content/RoadSong.h"
 #include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UITableView.h"
 #include "ui/Common/Views/VLActionSheetEx.h"
 #include "ui/live/VLLiveRoomBottomControlBar.h"
+#include "ui/songs/MySongManager.h"
+#include "ui/songs/SongsNeighbours.h"
+#include "ui/songs/VLMusicLibraryViewController.h"
+#include "ui/songs/VLMusicTableViewCell.h"
+#include "ui/songs/VLMusicViewController.h"
 
 namespace {
 
@@ -17,13 +24,6 @@ protected:
     }
     bool queueSize(size_t size) {
         return runUntil([&] { return screen->micInfoList().size() == size; });
-    }
-    size_t commandsWith(const std::string& cmd, const std::string& part) {
-        size_t count = 0;
-        for (const auto& request : service().requests().all())
-            count += request.target.find("cmd=" + cmd + "&") != std::string::npos &&
-                     request.target.find(part) != std::string::npos;
-        return count;
     }
     std::shared_ptr<UIActionSheet> shownSheet() {
         return std::dynamic_pointer_cast<UIActionSheet>(platform::AlertStack::shared().topPanel());
@@ -87,18 +87,51 @@ TEST_F(MicQueueTest, theQueueIsReplacedAsTheChatAnnouncesIt) {
     EXPECT_EQ(screen->bottomBar()->focusBtn()->titleForState(UIControlStateNormal), "放麦");
 }
 
-TEST_F(MicQueueTest, aSongPickedForTheMicrophoneIsQueuedAndTheCallLeftAloneGivesTheTurnUp) {
+// Both sides of the seam are real: the room's queue button opens the song
+// library in microphone mode, the song is downloaded and handed back there,
+// and the room queues it with the service.
+TEST_F(MicQueueTest, aSongPickedInTheLibraryIsQueuedAndTheCallLeftAloneGivesTheTurnUp) {
+    readySongDownloads();
     enterAndJoin();
-    auto song = std::make_shared<MySongInfo>();
-    song->rid = 7;
-    song->name = "歌";
-    NSNotificationCenter::defaultCenter().postNotificationName(
-        VLLiveRoomViewController::kDownloadSuccessForLiveRoomMic, nullptr,
-        {{VLLiveRoomViewController::kMicSongKey, song}});
+    frame();
+    touch.tap(*screen->buttonBarButtons()[2]);
+    touch.wait(0.5);
+    auto tab = std::dynamic_pointer_cast<VLMusicViewController>(nav->topViewController());
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tab->isFromLiveRoomMic());
+    auto library = tab->musicLibraryViewController();
+    ASSERT_TRUE(library && library->isFromLiveRoomMic());
+    long row = -1;
+    ASSERT_TRUE(runWithClockUntil([&] {
+        const auto& songs = library->hotSongArray();
+        for (size_t i = 0; i < songs.size(); ++i)
+            if (songs[i]->rid == content::RoadSong::kRid)
+                row = static_cast<long>(i);
+        return row >= 0;
+    }));
+    auto songRow = [&] {
+        library->tableView()->scrollToRowAtIndexPath({VLMusicLibraryViewController::kHotSongSection, row},
+                                                     false);
+        frame();
+        return std::dynamic_pointer_cast<VLMusicTableViewCell>(library->tableView()->cellForRowAtIndexPath(
+            {VLMusicLibraryViewController::kHotSongSection, row}));
+    };
+    ASSERT_TRUE(songRow());
+    touch.tap(*songRow()->doneButton());
+    ASSERT_TRUE(runWithClockUntil(
+        [&] {
+            auto song = MySongManager::defaultManager()->getMySongInfoWithRid(content::RoadSong::kRid);
+            return song && song->status == MySongInfo::kStatusDownloaded;
+        },
+        120));
+    settle();
+    touch.tap(*songRow()->doneButton());
+    ASSERT_TRUE(runWithClockUntil([&] { return nav->topViewController() == screen; }));
     ASSERT_TRUE(queueSize(1));
-    EXPECT_EQ(commandsWith("opmic", "songid=7"), 1u);
+    EXPECT_EQ(commandsWith("opmic", "songid=" + std::to_string(content::RoadSong::kRid)), 1u);
+    EXPECT_EQ(screen->micInfoList().front()->songid, std::to_string(content::RoadSong::kRid));
     // The queue's only entry is called at once.
-    ASSERT_TRUE(runUntil([&] { return shownAlert() != nullptr; }));
+    ASSERT_TRUE(runWithClockUntil([&] { return shownAlert() != nullptr; }));
     EXPECT_NE(shownAlert()->message().find("亲，该轮到你上麦了，请在10秒内去演唱"), std::string::npos);
     for (int second = 0; second < 11; ++second)
         advance(1);
