@@ -6,12 +6,12 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/Web/VLGameListWebViewController.h"
 #include "app/Web/VLWebView.h"
-#include "platform/ui/UINavigationItem.h"
+#include "app/neighbours/INowPlayingSongViewController.h"
 #include "app/neighbours/IVLFinishSingViewController.h"
 #include "app/neighbours/IVLSingViewController.h"
-#include "app/neighbours/INowPlayingSongViewController.h"
 #include "base/model/MySongInfo.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "base/Tools/VLGlobalFunc.h"
 #include "base/VLChatMsgInfo.h"
 #include "base/VLColorConfig.h"
+#include "base/account/LoginManager.h"
 #include "base/category/UIImage+Extended.h"
 #include "base/model/VLMicOrderInfo.h"
 #include "platform/foundation/FormatString.h"
@@ -366,6 +367,13 @@ void VLLiveRoomViewController::didSelectRowAtIndexPath(UITableView&, NSIndexPath
         const auto& list = tab == kPublicTab ? m_publicMsgList : m_privateMsgList;
         if (row >= 0 && row < static_cast<long>(list.size()))
             selectChatLine(list[static_cast<size_t>(row)]);
+    } else if (tab == kAudienceTab && row >= 0 && row < audienceMemberCount()) {
+        // The card shows the member's own record, as a tap on the row's photo
+        // does: a copy of the user fields alone would lose the member's role,
+        // follow and mute state, which the card's buttons go by.
+        auto member = audienceMemberAt(row);
+        if (member && member->uid() != LoginManager::defaultManager().getUID())
+            showUserCard(member);
     } else if (tab == kMicQueueTab && row >= 1 && row <= static_cast<long>(m_micInfoList.size())) {
         manageMicOrder(m_micInfoList[static_cast<size_t>(row - 1)]);
     }

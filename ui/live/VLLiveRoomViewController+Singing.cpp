@@ -30,18 +30,13 @@ namespace {
 constexpr int kLyricTypeLrc = 0;
 constexpr int kLyricTypeLrcx = 1;
 constexpr int kLyricTypeKdtx = 2;
-constexpr double kLyricHeight = 80;
-constexpr double kLyricMargin = 10;
 constexpr const char* kUpMicFailed = "上麦失败!";
 
 } // namespace
 
 void VLLiveRoomViewController::initRecord() {
     removeLyricView();
-    if (m_mediaRecord) {
-        CMediaModelFactory::GetInstance().ReleaseRecord();
-        m_mediaRecord = nullptr;
-    }
+    releaseRecorder();
     const std::string own = LoginManager::defaultManager().getUID();
     std::string songid;
     for (const auto& entry : m_micInfoList) {
@@ -60,22 +55,23 @@ void VLLiveRoomViewController::initRecord() {
         VLAlertView::showErrorHUD(kUpMicFailed);
         return;
     }
-    if (!m_rtmpPublish.load())
-        m_rtmpPublish.store(VLRtmpPublish::make());
+    if (!m_frameRelay->publisher())
+        m_frameRelay->setPublisher(VLRtmpPublish::make());
     VLAlertView::showLoadingHUD(std::string("请骚等..."));
-    m_rtmpPublish.load()->connect(m_rtmpRoomInfo->md5UrlIsPublish(true, own), true,
-                                  std::weak_ptr<VLRtmpPublishDelegate>(strongSelf()));
+    m_frameRelay->publisher()->connect(m_rtmpRoomInfo->md5UrlIsPublish(true, own), true,
+                                       std::weak_ptr<VLRtmpPublishDelegate>(strongSelf()));
 }
 
 void VLLiveRoomViewController::rtmpPublish(VLRtmpPublish& publish, const std::string&) {
-    if (m_destroyed || !m_songInfo || &publish != m_rtmpPublish.load().get())
+    if (m_destroyed || !m_songInfo || &publish != m_frameRelay->publisher().get())
         return;
     auto& factory = CMediaModelFactory::GetInstance();
     factory.CreateRecord(false);
-    m_mediaRecord = factory.GetRecord().lock().get();
-    if (!m_mediaRecord)
+    m_mediaRecord = factory.GetRecord();
+    auto record = m_mediaRecord.lock();
+    if (!record)
         return;
-    m_mediaRecord->SetEchoType(1);
+    record->SetEchoType(1);
     CRecordTask::GetInstance().SetSongPaths(m_songInfo->acSongPath.value_or(""),
                                             m_songInfo->orSongPath.value_or(""));
     publish.beginPublishThread();
@@ -83,15 +79,14 @@ void VLLiveRoomViewController::rtmpPublish(VLRtmpPublish& publish, const std::st
 }
 
 void VLLiveRoomViewController::startRecord() {
-    if (m_mediaRecord && m_mediaRecord->Start(true, nullptr))
+    if (auto record = m_mediaRecord.lock(); record && record->Start(true, nullptr))
         initLyricViewWithParentView(m_imgPlayerView);
 }
 
 void VLLiveRoomViewController::initLyricViewWithParentView(const std::shared_ptr<UIView>& parent) {
     const CGRect bounds = parent->bounds();
-    const double bottom = m_bottomBar->isHidden() ? kLyricMargin : VLLiveRoomBottomControlBar::viewHeight();
-    const CGRect frame =
-        CGRectMake(0, bounds.size.height - bottom - kLyricHeight, bounds.size.width, kLyricHeight);
+    const CGRect frame = CGRectMake(0, lyricTopOver(bounds.size.height, !m_bottomBar->isHidden()),
+                                    bounds.size.width, kLyricHeight);
     if (m_pLyricInfo)
         m_pLyricInfo->SetRawKdtx(m_songInfo->isPCLyric);
     else
@@ -112,6 +107,21 @@ void VLLiveRoomViewController::initLyricViewWithParentView(const std::shared_ptr
     m_lyricView->StartRefresh();
 }
 
+// The factory holds one recorder for the whole app: this screen stops and
+// releases it only while it is still the one the screen made.
+void VLLiveRoomViewController::releaseRecorder() {
+    auto record = m_mediaRecord.lock();
+    m_mediaRecord.reset();
+    if (!record)
+        return;
+    record->Stop();
+    auto& factory = CMediaModelFactory::GetInstance();
+    if (factory.GetRecord().lock() == record) {
+        record.reset();
+        factory.ReleaseRecord();
+    }
+}
+
 void VLLiveRoomViewController::removeLyricView() {
     if (!m_lyricView)
         return;
@@ -128,8 +138,8 @@ void VLLiveRoomViewController::IAudioStateObserver_RecordStatusRecording() {
 
 void VLLiveRoomViewController::updatemicTime() {
     m_onMicTime = m_roomBaseInfo->limitTimeAsSecond();
-    if (m_onMicTime == 0 && m_mediaRecord)
-        m_onMicTime = m_mediaRecord->GetDuration() / 1000;
+    if (auto record = m_mediaRecord.lock(); m_onMicTime == 0 && record)
+        m_onMicTime = record->GetDuration() / 1000;
     VLHTTPFactory::defaultLiveRoomModel().fetchSyncMicTimeWithRid(
         m_rid, m_onMicTime, [](const nlohmann::json&) { VLLOG("上传上麦倒计时成功!"); },
         [](const NSErrorPtr&) { VLAlertView::showErrorHUD("上传上麦时间错误!"); });
@@ -177,12 +187,8 @@ void VLLiveRoomViewController::IAudioStateObserver_RecordStatusErr() {
 void VLLiveRoomViewController::destoryRecordResource() {
     stopCountDown();
     removeLyricView();
-    if (m_mediaRecord) {
-        m_mediaRecord->Stop();
-        CMediaModelFactory::GetInstance().ReleaseRecord();
-        m_mediaRecord = nullptr;
-    }
+    releaseRecorder();
     // The encoder's thread stops seeing the publisher before it is closed.
-    if (auto publish = m_rtmpPublish.exchange(nullptr))
+    if (auto publish = m_frameRelay->takePublisher())
         publish->close();
 }

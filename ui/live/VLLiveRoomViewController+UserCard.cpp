@@ -50,6 +50,10 @@ void VLLiveRoomViewController::userPhotoClick(VLLiveRoomBaseTableViewCell& cell)
 }
 
 void VLLiveRoomViewController::showUserCard(const std::shared_ptr<VLChatMsgInfo>& member) {
+    // One card at a time: a tap on an audience row's photo reaches the photo
+    // and the row alike, and both open this same card.
+    if (auto shown = m_chatToUserView.lock(); shown && shown->superview() && shown->chatMsgInfo() == member)
+        return;
     auto card = std::make_shared<VLChatToUserView>(view()->bounds());
     card->setDelegate(std::weak_ptr<VLChatToUserViewDelegate>(strongSelf()));
     card->updateUIWithChatMsgInfo(member, m_role);
@@ -187,6 +191,7 @@ void VLLiveRoomViewController::muteBtnClick(VLChatToUserView& card) {
     auto shown = cardOf(card);
     const bool mute = !member->hasMuted();
     VLHTTPFactory::defaultLiveRoomModel().fetchMuteWithRID(
-        m_rid, std::string(member->uid()), mute, [shown, mute](const nlohmann::json&) { shown->changeMuteBtnState(mute); },
+        m_rid, std::string(member->uid()), mute,
+        [shown, mute](const nlohmann::json&) { shown->changeMuteBtnState(mute); },
         [](const NSErrorPtr&) { VLAlertView::showErrorHUD("禁言操作失败!"); });
 }

@@ -25,6 +25,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/media/LiveStreamPlayer.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -124,9 +125,8 @@ void VLLiveRoomViewController::viewDidLoad() {
         kMessageTypeAudioState, IAudioStateObserver::GetDefault(),
         std::dynamic_pointer_cast<IMessageTarget>(shared_from_this()));
     m_attachedToBus = true;
-    m_rtmpPublish.store(VLRtmpPublish::make());
-    VLAACEncode::defaultAACEncode().setDelegate(
-        std::dynamic_pointer_cast<VLAACEncodeDelegate>(shared_from_this()));
+    m_frameRelay->setPublisher(VLRtmpPublish::make());
+    VLAACEncode::defaultAACEncode().setDelegate(m_frameRelay);
     fetchEnterRoom();
 }
 
@@ -373,7 +373,7 @@ void VLLiveRoomViewController::stopCountDown() {
 
 void VLLiveRoomViewController::updateProgress() {
     const int64_t before = m_onMicTime--;
-    if (before <= 1 && m_mediaRecord) {
+    if (before <= 1 && !m_mediaRecord.expired()) {
         leaveAtZero();
     } else if (before <= 1) {
         m_onMicTime = 0;
@@ -454,11 +454,6 @@ void VLLiveRoomViewController::rtmpPublishDisconnect(VLRtmpPublish&, const NSErr
     NSNotificationCenter::defaultCenter().postNotificationName(kQuitLiveRoomDuetoNetwork);
 }
 
-void VLLiveRoomViewController::aacEncode(VLAACEncode*, const uint8_t* encodedData, int32_t dataLen) {
-    if (auto publish = m_rtmpPublish.load())
-        publish->pushAACPacket(encodedData, dataLen);
-}
-
 void VLLiveRoomViewController::showControlBarWithAnimate(bool animated) {
     m_topBar->setHidden(false);
     m_bottomBar->setHidden(false);
@@ -466,6 +461,7 @@ void VLLiveRoomViewController::showControlBarWithAnimate(bool animated) {
         m_topBar->setAlpha(1);
         m_bottomBar->setAlpha(1);
         m_timeImageLabel->setAlpha(0);
+        moveLyricViewForBars(true);
     };
     if (animated)
         UIView::animateWithDuration(kBarAnimation, change);
@@ -474,10 +470,14 @@ void VLLiveRoomViewController::showControlBarWithAnimate(bool animated) {
 }
 
 void VLLiveRoomViewController::hideControlBarWithAnimate(bool animated) {
+    // The more menu hangs from the top bar: it goes before the bar does.
+    if (m_moreMenu && m_moreMenu->isVisible())
+        m_moreMenu->dismiss();
     auto change = [this] {
         m_timeImageLabel->setAlpha(1);
         m_topBar->setAlpha(0);
         m_bottomBar->setAlpha(0);
+        moveLyricViewForBars(false);
     };
     auto weak = weakSelf();
     auto hideBars = [weak](bool) {
@@ -492,6 +492,21 @@ void VLLiveRoomViewController::hideControlBarWithAnimate(bool animated) {
         change();
         hideBars(true);
     }
+}
+
+// The lyric rests just above the bottom bar while the bars show, and near the
+// header's bottom edge while they are hidden.
+double VLLiveRoomViewController::lyricTopOver(double parentHeight, bool barsShown) {
+    return parentHeight - kLyricHeight -
+           (barsShown ? VLLiveRoomBottomControlBar::viewHeight() : kLyricMargin);
+}
+
+void VLLiveRoomViewController::moveLyricViewForBars(bool barsShown) {
+    if (!m_lyricView)
+        return;
+    CGRect frame = m_lyricView->frame();
+    frame.origin.y = lyricTopOver(kHeaderHeight, barsShown);
+    m_lyricView->setFrame(frame);
 }
 
 void VLLiveRoomViewController::hideControlBarWithDelay(double delay) {
@@ -529,11 +544,7 @@ void VLLiveRoomViewController::destroy() {
     if (m_autoHideControlBarTimer)
         m_autoHideControlBarTimer->invalidate();
     m_autoHideControlBarTimer.reset();
-    if (m_mediaRecord) {
-        m_mediaRecord->Stop();
-        CMediaModelFactory::GetInstance().ReleaseRecord();
-        m_mediaRecord = nullptr;
-    }
+    releaseRecorder();
     m_rtmpRoomInfo.reset();
     if (m_rtmpPlayer) {
         m_rtmpPlayer->shutdown();
@@ -546,7 +557,7 @@ void VLLiveRoomViewController::destroy() {
                                                      static_cast<const IMessageTarget*>(this));
         m_attachedToBus = false;
     }
-    if (auto publish = m_rtmpPublish.exchange(nullptr))
+    if (auto publish = m_frameRelay->takePublisher())
         publish->close();
     m_pLyricInfo.reset();
     clearNetworkAlertOf(this);

@@ -3,7 +3,6 @@
 #include "app/Base/BaseViewController.h"
 #include "app/neighbours/IVLSendGiftViewController.h"
 #include "app/neighbours/VLChatInputViewDelegate.h"
-#include "media/Core/Audio/VLAACEncodeDelegate.h"
 #include "media/Core/Observer/IAudioStateObserverTarget.h"
 #include "platform/net/TcpSocket.h"
 #include "platform/ui/UIActionSheet.h"
@@ -11,12 +10,13 @@
 #include "platform/ui/UITableView.h"
 #include "ui/Common/Alert/VLModelessView.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
-#include "ui/Common/Views/VLActionSheet.h"
 #include "ui/Common/Views/CycleScrollView.h"
+#include "ui/Common/Views/VLActionSheet.h"
 #include "ui/live/VLChatRespBuffer.h"
 #include "ui/live/VLChatRowHeights.h"
 #include "ui/live/VLChatToUserViewDelegate.h"
 #include "ui/live/VLLiveRoomControlBarDelegate.h"
+#include "ui/live/VLLiveRoomFrameRelay.h"
 #include "ui/live/VLRoomCellDelegate.h"
 #include "ui/live/VLRtmpPublishDelegate.h"
 
@@ -60,7 +60,6 @@ class LiveStreamPlayer;
 class VLLiveRoomViewController : public BaseViewController,
                                  public VLLiveRoomControlBarDelegate,
                                  public VLRtmpPublishDelegate,
-                                 public VLAACEncodeDelegate,
                                  public IAudioStateObserverTarget,
                                  public CycleScrollViewDelegate,
                                  public UIGestureRecognizerDelegate,
@@ -81,9 +80,12 @@ public:
     static constexpr const char* kQuitLiveRoomDuetoNetwork = "vlNotificationQuitLiveRoomDuetoNetwork";
     static constexpr const char* kDownloadSuccessForLiveRoomMic =
         "vlNotificationDownloadSuccessForLiveRoomMic";
-    // Where that notification carries the song made ready (a std::shared_ptr<MySongInfo>).
-    static constexpr const char* kMicSongKey = "song";
     static constexpr double kHeaderHeight = 240;
+    // The lyric of the user's own turn, over the header's bottom edge.
+    static constexpr double kLyricHeight = 80;
+    static constexpr double kLyricMargin = 10;
+    // The lyric's top over a parent of that height, with the control bars shown or hidden.
+    static double lyricTopOver(double parentHeight, bool barsShown);
     // The sheet of a queue entry's moderation: to the front or out.
     static constexpr long kMicActionSheetTag = 2;
     // The sheet of the reasons to report the room.
@@ -252,8 +254,6 @@ public:
     // The publisher.
     void rtmpPublish(VLRtmpPublish& publish, const std::string& url) override;
     void rtmpPublishDisconnect(VLRtmpPublish& publish, const NSError& error) override;
-    // The shared encoder's frames, on the audio thread.
-    void aacEncode(VLAACEncode* encoder, const uint8_t* encodedData, int32_t dataLen) override;
 
     // Notification handlers.
     void loginStateChangedNotification(const NSNotification& note);
@@ -272,7 +272,9 @@ public:
     bool isCollected() const { return m_isCollected; }
     int64_t onMicTime() const { return m_onMicTime; }
     const std::shared_ptr<platform::LiveStreamPlayer>& rtmpPlayer() const { return m_rtmpPlayer; }
-    std::shared_ptr<VLRtmpPublish> rtmpPublisher() const { return m_rtmpPublish.load(); }
+    std::shared_ptr<VLRtmpPublish> rtmpPublisher() const { return m_frameRelay->publisher(); }
+    // What the shared encoder hands its frames to while this screen lives.
+    const std::shared_ptr<VLLiveRoomFrameRelay>& frameRelay() const { return m_frameRelay; }
     const std::shared_ptr<NSTimer>& updateProgressTimer() const { return m_updateProgressTimer; }
     const std::vector<std::shared_ptr<VLChatMsgInfo>>& publicMsgList() const { return m_publicMsgList; }
     const std::vector<std::shared_ptr<VLChatMsgInfo>>& privateMsgList() const { return m_privateMsgList; }
@@ -354,6 +356,8 @@ private:
     void leaveOwnTurn();
     void showEntryActions(const std::shared_ptr<VLMicOrderInfo>& entry);
     void removeLyricView();
+    void releaseRecorder();
+    void moveLyricViewForBars(bool barsShown);
     void leaveAtZero();
     long selectedTab() const;
     long audienceMemberCount() const;
@@ -378,13 +382,14 @@ private:
     std::shared_ptr<VLImageLabel> m_timeImageLabel;
     std::shared_ptr<VLLiveRoomTopControlBar> m_topBar;
     std::shared_ptr<VLLiveRoomBottomControlBar> m_bottomBar;
-    CMediaRecord* m_mediaRecord = nullptr;
+    // The recorder of the user's turn, which the media factory owns and may replace.
+    std::weak_ptr<CMediaRecord> m_mediaRecord;
     std::shared_ptr<CLyricInfo> m_pLyricInfo;
     std::shared_ptr<VLLyricView> m_lyricView;
     std::shared_ptr<MySongInfo> m_songInfo;
     std::shared_ptr<NSTimer> m_updateProgressTimer;
-    // Read by the encoder's audio thread, replaced on the main thread.
-    std::atomic<std::shared_ptr<VLRtmpPublish>> m_rtmpPublish;
+    // Holds the publisher for the encoder's thread, which never sees the screen itself.
+    std::shared_ptr<VLLiveRoomFrameRelay> m_frameRelay = std::make_shared<VLLiveRoomFrameRelay>();
     int64_t m_onMicTime = 0;
     std::shared_ptr<NSTimer> m_autoHideControlBarTimer;
     nlohmann::json m_enterRoomInfo = nlohmann::json::object();

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -120,9 +121,14 @@ void VLRtmpPublish::connectOnGlobalQueue(bool enableWrite) {
     }
     if (enableWrite)
         RTMP_EnableWrite(m_rtmp);
-    if (!openSocket() || !RTMP_Connect1(m_rtmp, nullptr)) {
+    // The connect step's result: the socket's own error, negated, when no
+    // connection came about; librtmp's handshake result once one did.
+    int connected = -openSocket();
+    if (connected == 0)
+        connected = RTMP_Connect1(m_rtmp, nullptr);
+    if (connected < 1) {
         lock.unlock();
-        notifyUIWithError(kConnectError, 0);
+        notifyUIWithError(kConnectError, connected);
         return;
     }
     int result = 0;
@@ -140,7 +146,7 @@ void VLRtmpPublish::connectOnGlobalQueue(bool enableWrite) {
     notifyUIWithError(kConnectStreamError, result);
 }
 
-bool VLRtmpPublish::openSocket() {
+int VLRtmpPublish::openSocket() {
     const std::string host = avalText(m_rtmp->Link.hostname);
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -148,30 +154,37 @@ bool VLRtmpPublish::openSocket() {
     addrinfo* found = nullptr;
     if (host.empty() ||
         getaddrinfo(host.c_str(), std::to_string(m_rtmp->Link.port).c_str(), &hints, &found) != 0)
-        return false;
+        return EHOSTUNREACH;
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     {
         std::lock_guard lock(m_socketMutex);
         if (m_closing || fd < 0) {
+            const int failure = fd < 0 ? errno : ECANCELED;
             freeaddrinfo(found);
             if (fd >= 0)
                 ::close(fd);
-            return false;
+            return failure;
         }
         m_socket = fd;
     }
     int started = ::connect(fd, found->ai_addr, found->ai_addrlen);
+    const int startError = errno;
     freeaddrinfo(found);
-    if (started != 0 && errno != EINPROGRESS)
-        return false;
+    if (started != 0 && startError != EINPROGRESS)
+        return startError;
     // Waits for the connection or for close(), whichever comes first.
     pollfd waits[2] = {{fd, POLLOUT, 0}, {m_wake, POLLIN, 0}};
-    if (poll(waits, 2, m_rtmp->Link.timeout * 1000) <= 0 || waits[1].revents)
-        return false;
+    const int ready = poll(waits, 2, m_rtmp->Link.timeout * 1000);
+    if (ready <= 0)
+        return ready == 0 ? ETIMEDOUT : errno;
+    if (waits[1].revents)
+        return ECANCELED;
     int failure = 0;
     socklen_t length = sizeof failure;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0)
-        return false;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0)
+        return errno;
+    if (failure != 0)
+        return failure;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     timeval timeout{m_rtmp->Link.timeout, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -181,10 +194,10 @@ bool VLRtmpPublish::openSocket() {
     // open until close(), so that close() always shuts down this socket.
     int session = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (session < 0)
-        return false;
+        return errno;
     m_rtmp->m_sb.sb_socket = session;
     m_rtmp->m_bSendCounter = 1;
-    return true;
+    return 0;
 }
 
 void VLRtmpPublish::notifyConnected() {

@@ -56,8 +56,9 @@ public:
 private:
     VLRtmpPublish();
     void connectOnGlobalQueue(bool enableWrite);
-    // The TCP connection, made here so that close() can always reach its socket.
-    bool openSocket();
+    // The TCP connection, made here so that close() can always reach its
+    // socket; 0, or the errno value of the step that failed.
+    int openSocket();
     bool isClosing();
     void sendAACtoServer();
     bool sendFrame(const VLAudioBuffer& frame);

@@ -18,9 +18,12 @@ class ChatRoomFixture : public LiveRoomFixture {
 protected:
     // Enters room rid and waits until the chat joined and the audience arrived.
     void enterAndJoin(const std::string& rid = "100") {
-        enter(rid);
-        ASSERT_TRUE(
-            runUntil([&] { return joined(std::stoll(rid), "10001") && !screen->memberList().empty(); }));
+        enterAndJoin(VLLiveRoomViewController::initWithRid(rid));
+    }
+    void enterAndJoin(std::shared_ptr<VLLiveRoomViewController> room) {
+        enter(std::move(room));
+        ASSERT_TRUE(runUntil(
+            [&] { return joined(std::stoll(screen->rid()), "10001") && !screen->memberList().empty(); }));
     }
     std::unique_ptr<ScriptedMember> member(const std::string& uid, const std::string& rid = "100") {
         auto other = std::make_unique<ScriptedMember>(service(), uid);

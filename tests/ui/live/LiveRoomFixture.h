@@ -9,10 +9,13 @@
 #include "platform/ui/ControllerTest.h"
 
 #include "app/neighbours/VLNeighbours.h"
+#include "base/Tools/CAppInfo.h"
 #include "base/Tools/VLLog.h"
 #include "base/VLChatMsgInfo.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
+#include "base/db/DBManagerFactory.h"
+#include "base/db/MySongDBManager.h"
 #include "base/model/VLRoomInfo.h"
 #include "http/VLHTTPManager.h"
 #include "media/Core/other/MessageManager/CMessageManager.h"
@@ -23,6 +26,7 @@
 #include "platform/graphics/UIScreen.h"
 #include "platform/media/AacEncoder.h"
 #include "platform/media/LiveStreamPlayer.h"
+#include "platform/system/NSBundle.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
@@ -37,6 +41,9 @@
 #include "ui/live/VLLiveRoomTopControlBar.h"
 #include "ui/live/VLLiveRoomViewController.h"
 #include "ui/live/VLRtmpPublish.h"
+#include "ui/songs/DownloadRequestManager.h"
+#include "ui/songs/MySongManager.h"
+#include "ui/songs/SongsNeighbours.h"
 
 #include <sqlite3.h>
 
@@ -87,6 +94,8 @@ protected:
         platform::AlertStack::shared().reset();
         LoginManager::defaultManager().resetForTesting();
         VLNeighbours::shared().resetForTesting();
+        DownloadRequestManager::defaultManager()->resetForTesting();
+        NSBundle::setInfoDictionaryForTesting(std::nullopt);
         ServiceProfile::reload();
         ControllerTest::TearDown();
     }
@@ -116,9 +125,30 @@ protected:
     bool runUntil(const std::function<bool()>& done, double seconds = 30) {
         return platform::RunLoop::main().runUntil(done, seconds);
     }
+    // Runs until done holds, letting the virtual clock follow the wall clock,
+    // for work that needs both the network and the app's timers and animations.
+    bool runWithClockUntil(const std::function<bool()>& done, double seconds = 30) {
+        for (double passed = 0; passed < seconds; passed += 0.05) {
+            if (runUntil(done, 0.05))
+                return true;
+            touch.wait(0.05);
+        }
+        return done();
+    }
+    // The song lists and downloads as the app installs them, for a client the
+    // song server knows, with no song of the user's yet.
+    void readySongDownloads() {
+        SongsNeighbours::install();
+        NSBundle::setInfoDictionaryForTesting(nlohmann::json{{"CFBundleShortVersionString", "3.3.4"}});
+        CAppInfo::Instance().Init();
+        DownloadRequestManager::defaultManager()->resetForTesting();
+        DBManagerFactory::getMySongDBManager()->clearMySongTable();
+        MySongManager::defaultManager()->reloadForTesting();
+    }
     // Pushes the room screen of rid and waits for its enter reply.
-    void enter(const std::string& rid) {
-        screen = VLLiveRoomViewController::initWithRid(rid);
+    void enter(const std::string& rid) { enter(VLLiveRoomViewController::initWithRid(rid)); }
+    void enter(std::shared_ptr<VLLiveRoomViewController> room) {
+        screen = std::move(room);
         nav->pushViewController(screen, false);
         advance(0.1);
         ASSERT_TRUE(runUntil([&] { return !screen->enterRoomInfo().empty() || screen->isDestroyed(); }));
@@ -148,6 +178,25 @@ protected:
         EXPECT_TRUE(
             runUntil([&] { return !service().requests().all().empty() || !singer->failure.empty(); }));
         return singer;
+    }
+    // Commands cmd the service received whose address holds part.
+    size_t commandsWith(const std::string& cmd, const std::string& part) {
+        size_t count = 0;
+        for (const auto& request : service().requests().all())
+            count += request.target.find("cmd=" + cmd + "&") != std::string::npos &&
+                     request.target.find(part) != std::string::npos;
+        return count;
+    }
+    // Whether the error message text was shown, waiting up to 10 s for it.
+    bool errorShown(const std::string& text) {
+        return runUntil(
+            [&] {
+                for (const auto& shown : VLAlertView::shownForTesting())
+                    if (shown.text == text)
+                        return true;
+                return false;
+            },
+            10);
     }
     std::string logText() {
         std::ifstream in(VLLog::getLogFilePath());

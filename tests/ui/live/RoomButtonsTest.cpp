@@ -5,11 +5,11 @@
 #include "platform/system/QQAppSimulator.h"
 #include "platform/system/WeChatAppSimulator.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/UIActionSheet.h"
 #include "support/ShareLog.h"
 #include "ui/Common/Alert/VLModelessView.h"
 #include "ui/Common/Views/VLActionSheet.h"
 #include "ui/Common/Views/VLActionSheetCell.h"
-#include "platform/ui/UIActionSheet.h"
 #include "ui/account/AccountNeighbours.h"
 #include "ui/gifts/GiftsNeighbours.h"
 #include "ui/gifts/VLSendGiftViewController.h"
@@ -63,7 +63,8 @@ protected:
         ASSERT_TRUE(sheet && sheet->superview());
         std::shared_ptr<UIButton> button;
         for (const auto& view : sheet->scrollView()->subviews())
-            if (auto cell = std::dynamic_pointer_cast<VLActionSheetCell>(view); cell && cell->iconBtnView()->tag() == item)
+            if (auto cell = std::dynamic_pointer_cast<VLActionSheetCell>(view);
+                cell && cell->iconBtnView()->tag() == item)
                 button = cell->iconBtnView();
         ASSERT_TRUE(button);
         touch.tap(*button);
@@ -104,16 +105,6 @@ protected:
     }
     bool hudShows(const std::string& text) {
         return runUntil([&] { return hudText() == text; }, 10);
-    }
-    bool errorShown(const std::string& text) {
-        return runUntil(
-            [&] {
-                for (const auto& shown : VLAlertView::shownForTesting())
-                    if (shown.text == text)
-                        return true;
-                return false;
-            },
-            10);
     }
     size_t reports(const std::string& type) {
         size_t count = 0;
@@ -297,9 +288,9 @@ TEST_F(RoomButtonsTest, eachInviteItemSharesTheRoomsLinkWithItsSource) {
         const char* source;
         bool friendOrZone;
     };
-    for (const Case& c : {Case{0, "wechat", "WXSceneSession", true}, Case{1, "wechat", "WXSceneTimeline", false},
-                          Case{2, "qq-picture", "qq", false}, Case{3, "qq-picture", "qqzone", true},
-                          Case{4, "weibo", "sinaweibo", false}}) {
+    for (const Case& c : {Case{0, "wechat", "WXSceneSession", true},
+                          Case{1, "wechat", "WXSceneTimeline", false}, Case{2, "qq-picture", "qq", false},
+                          Case{3, "qq-picture", "qqzone", true}, Case{4, "weibo", "sinaweibo", false}}) {
         SCOPED_TRACE(c.source);
         shares->calls.clear();
         invite(c.item);
@@ -318,7 +309,8 @@ TEST_F(RoomButtonsTest, eachInviteItemSharesTheRoomsLinkWithItsSource) {
         EXPECT_EQ(call.url.rfind(ServiceProfile::current()->baseUrl("share") + "/downRewriteC?s=", 0), 0u);
         EXPECT_EQ(call.title, c.item == 1 ? text : "澜韵");
         EXPECT_EQ(call.dataUrl, c.item < 2 ? call.url : "");
-        EXPECT_EQ(call.description, c.item == 3 ? text + "下载地址：" + call.url : text) << "one link in both places";
+        EXPECT_EQ(call.description, c.item == 3 ? text + "下载地址：" + call.url : text)
+            << "one link in both places";
     }
 }
 
@@ -330,10 +322,10 @@ TEST_F(RoomButtonsTest, inviteItemsOfMissingOrOldAppsShowTheirAlerts) {
         long item;
         const char* message;
     };
-    for (const Case& c : {Case{&m_wechat, 0, 0, "您还未安装微信"},
-                          Case{&m_wechat, 1, 1, "您当前微信版本不支持分享，请升级后再试！"},
-                          Case{&m_qq, 0, 2, "您还未安装QQ"},
-                          Case{&m_qq, 1, 3, "您当前的QQ版本不支持分享，请升级后再试！"}}) {
+    for (const Case& c :
+         {Case{&m_wechat, 0, 0, "您还未安装微信"},
+          Case{&m_wechat, 1, 1, "您当前微信版本不支持分享，请升级后再试！"},
+          Case{&m_qq, 0, 2, "您还未安装QQ"}, Case{&m_qq, 1, 3, "您当前的QQ版本不支持分享，请升级后再试！"}}) {
         SCOPED_TRACE(c.message);
         c.app->uninstall();
         if (c.version > 0)

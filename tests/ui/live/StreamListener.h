@@ -1,8 +1,14 @@
 #pragma once
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
+
+#include "platform/audio/AudioTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <atomic>
 #include <cstdint>
@@ -77,3 +83,44 @@ private:
     std::vector<Packet> m_packets;
     std::thread m_thread;
 };
+
+// What a listener hears of a singer's raw AAC frames (44.1 kHz stereo AAC-LC
+// without a sequence header, as the app publishes them), decoded to 16 bits.
+inline audio_test::Frames decodeSingersFrames(const std::vector<StreamListener::Packet>& packets) {
+    audio_test::Frames heard;
+    const AVCodec* aac = avcodec_find_decoder(AV_CODEC_ID_AAC);
+    AVCodecContext* codec = avcodec_alloc_context3(aac);
+    static constexpr uint8_t kLowComplexity44kStereo[] = {0x12, 0x10};
+    codec->extradata =
+        static_cast<uint8_t*>(av_mallocz(sizeof kLowComplexity44kStereo + AV_INPUT_BUFFER_PADDING_SIZE));
+    std::copy(std::begin(kLowComplexity44kStereo), std::end(kLowComplexity44kStereo), codec->extradata);
+    codec->extradata_size = sizeof kLowComplexity44kStereo;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (avcodec_open2(codec, aac, nullptr) >= 0) {
+        for (const auto& sent : packets) {
+            if (av_new_packet(packet, static_cast<int>(sent.data.size())) < 0)
+                break;
+            std::copy(sent.data.begin(), sent.data.end(), packet->data);
+            const int accepted = avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+            if (accepted < 0)
+                continue;
+            while (avcodec_receive_frame(codec, frame) == 0) {
+                // Planar floats, two channels, to interleaved 16-bit samples.
+                const int channels = frame->ch_layout.nb_channels;
+                for (int i = 0; i < frame->nb_samples; ++i)
+                    for (int c = 0; c < 2; ++c) {
+                        const float* plane =
+                            reinterpret_cast<const float*>(frame->extended_data[std::min(c, channels - 1)]);
+                        heard.push_back(
+                            static_cast<int16_t>(std::lround(std::clamp(plane[i], -1.0f, 1.0f) * 32767)));
+                    }
+            }
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    return heard;
+}

@@ -148,16 +148,6 @@ protected:
     bool hudShows(const std::string& text) {
         return runUntil([&] { return hudText() == text; }, 10);
     }
-    bool errorShown(const std::string& text) {
-        return runUntil(
-            [&] {
-                for (const auto& shown : VLAlertView::shownForTesting())
-                    if (shown.text == text)
-                        return true;
-                return false;
-            },
-            10);
-    }
     size_t requestsTo(const std::string& part) {
         size_t count = 0;
         for (const auto& request : service().requests().all())
@@ -248,6 +238,42 @@ TEST_F(UserCardTest, aPhotoOpensTheCardOfAnotherMemberOnly) {
                 EXPECT_TRUE(errorShown(expected));
         }
     }
+}
+
+// A tap anywhere on a member's row, not only on its photo, opens the card of
+// that very member: the card goes by the member's role, so an administrator's
+// card offers to take the office away.
+TEST_F(UserCardTest, aTapOnAMembersRowOpensThatMembersCardAndTheSummaryRowOpensNone) {
+    stateRun("INSERT INTO live_admins (rid, uid) VALUES (100, '20011')");
+    enterAndJoin();
+    auto ivo = inRoom("20011");
+    auto tapRow = [&](const std::shared_ptr<UITableViewCell>& row) {
+        ASSERT_TRUE(row);
+        const CGRect frame = row->convertRectToView(row->bounds(), nullptr);
+        touch.tap(CGPointMake(CGRectGetMaxX(frame) - 20, CGRectGetMidY(frame)));
+        touch.wait(VLChatToUserView::kSlideSeconds + 0.1);
+    };
+    tapRow(audienceRow("10001"));
+    EXPECT_FALSE(shownCard()) << "the user's own row";
+    tapRow(shownRow(table().numberOfRowsInSection(0) - 1));
+    EXPECT_FALSE(shownCard()) << "the guests' summary row";
+
+    tapRow(audienceRow("20011"));
+    auto card = shownCard();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->userIDLabel()->text(), "ID:20011");
+    EXPECT_EQ(card->chatMsgInfo(), screen->findUserInfoWithUID("20011"));
+    EXPECT_EQ(card->setAsAdminBtn()->currentTitle(), "取消管理员");
+    EXPECT_TRUE(card->kickOutRoomBtn()->isEnabled()) << "the owner over an administrator";
+    card->dismiss();
+    touch.wait(VLChatToUserView::kSlideSeconds + 0.1);
+
+    // The photo belongs to the row too: one tap, one card.
+    tapAudiencePhoto("20011");
+    size_t cards = 0;
+    for (const auto& view : screen->view()->subviews())
+        cards += std::dynamic_pointer_cast<VLChatToUserView>(view) != nullptr;
+    EXPECT_EQ(cards, 1u);
 }
 
 TEST_F(UserCardTest, theCardsPhotoOpensTheMembersAlbumMarkedAsFromTheRoom) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -192,23 +193,27 @@ TEST_F(VLRtmpPublishTest, failedConnectionsAreReportedWithTheStepThatFailed) {
     unknownApplication.url = "rtmp://127.0.0.1:" + std::to_string(relayPort()) + "/nosuchapp/room100";
     auto refused = singer;
     refused.url = "rtmp://127.0.0.1:" + std::to_string(devservice::RtmpRelay::freePort()) + "/live/room100";
+    // The code is what the failing step returned: librtmp's results are 0 for
+    // a failure, the socket step gives its error negated.
     struct Case {
         const char* what;
         std::string url;
         const char* domain;
+        int64_t code;
     };
     const Case cases[] = {
-        {"a refused port", refused.md5UrlIsPublish(true, "20001"), VLRtmpPublish::kConnectError},
+        {"a refused port", refused.md5UrlIsPublish(true, "20001"), VLRtmpPublish::kConnectError,
+         -ECONNREFUSED},
         {"an unknown application", unknownApplication.md5UrlIsPublish(true, "20001"),
-         VLRtmpPublish::kConnectStreamError},
-        {"a wrong digest", wrongDigest.md5UrlIsPublish(true, "20001"), VLRtmpPublish::kConnectStreamError},
+         VLRtmpPublish::kConnectStreamError, 0},
+        {"a wrong digest", wrongDigest.md5UrlIsPublish(true, "20001"), VLRtmpPublish::kConnectStreamError, 0},
         {"another member publishing", singer.md5UrlIsPublish(true, "10001"),
-         VLRtmpPublish::kConnectStreamError},
-        {"a malformed address", "rtmp://", VLRtmpPublish::kSetupURLError},
-        {"no address", "", VLRtmpPublish::kSetupURLError},
-        {"a file", "file:///etc/passwd", VLRtmpPublish::kSetupURLError},
+         VLRtmpPublish::kConnectStreamError, 0},
+        {"a malformed address", "rtmp://", VLRtmpPublish::kSetupURLError, 0},
+        {"no address", "", VLRtmpPublish::kSetupURLError, 0},
+        {"a file", "file:///etc/passwd", VLRtmpPublish::kSetupURLError, 0},
         {"a web page", "http://127.0.0.1:" + std::to_string(relayPort()) + "/live/room100",
-         VLRtmpPublish::kSetupURLError},
+         VLRtmpPublish::kSetupURLError, 0},
     };
     for (const auto& c : cases) {
         auto delegate = std::make_shared<RecordingDelegate>();
@@ -216,6 +221,7 @@ TEST_F(VLRtmpPublishTest, failedConnectionsAreReportedWithTheStepThatFailed) {
         publish->connect(c.url, true, delegate);
         ASSERT_TRUE(runUntil([&] { return !delegate->errors.empty(); })) << c.what;
         EXPECT_EQ(delegate->errors[0].domain, c.domain) << c.what;
+        EXPECT_EQ(delegate->errors[0].code, c.code) << c.what;
         EXPECT_EQ(delegate->connects, 0) << c.what;
         EXPECT_TRUE(delegate->onMainThread);
         publish->close();
