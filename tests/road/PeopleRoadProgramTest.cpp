@@ -1,9 +1,10 @@
 // The people road as a person plays it with the run command's "--road
 // people": the start script starts the stand-in program, then lyrano-road on
-// the real clock, headless, with a picture of each step. Midway the program
+// the real clock, headless, with a picture of each step. Twice the program
 // ends at once and starts again in its place, so what holds after it is
-// what the app stored. The road ends by checking what it left: the stand-in's
-// accounts and messages, and its request log.
+// what the app stored; the second time right after Weibo was bound. The road
+// ends by checking what it left: the stand-in's accounts and messages, and
+// its request log.
 #include "HeadlessRoadRun.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSteps = 24;
-// The step that ends the program leaves no picture: the program is gone.
-constexpr size_t kRestartStep = 17;
+constexpr size_t kSteps = 37;
+// The steps that end the program leave no picture: the program is gone.
+constexpr size_t kRestartSteps[] = {17, 34};
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -49,7 +51,7 @@ std::vector<std::vector<std::string>> query(const std::string& stateFile, const 
     return rows;
 }
 
-TEST(PeopleRoadProgramTest, anAccountsLifeAcrossARestartAndAPeersMessagePlayHeadless) {
+TEST(PeopleRoadProgramTest, anAccountsLifeAPeersMessageAndAWeiboBindingAcrossRestartsPlayHeadless) {
     HeadlessRoadRun road({"--road", "people"});
     auto& run = road.program();
     const std::string& home = road.home();
@@ -62,9 +64,10 @@ TEST(PeopleRoadProgramTest, anAccountsLifeAcrossARestartAndAPeersMessagePlayHead
     std::vector<std::string> pictures;
     for (const auto& entry : fs::directory_iterator(shots))
         pictures.push_back(entry.path().filename().string());
-    EXPECT_EQ(pictures.size(), kSteps - 1);
+    EXPECT_EQ(pictures.size(), kSteps - std::size(kRestartSteps));
     for (const auto& name : pictures) {
-        EXPECT_FALSE(name.starts_with(std::to_string(kRestartStep) + "-")) << name;
+        for (size_t restart : kRestartSteps)
+            EXPECT_FALSE(name.starts_with(std::to_string(restart) + "-")) << name;
         EXPECT_TRUE(readFile(shots + "/" + name).starts_with("\x89PNG")) << name;
     }
 

@@ -85,6 +85,38 @@ long unreadCountOfMessages() {
     return 0;
 }
 
+// The side menu's settings, opened from wherever the tab screen shows.
+RoadDriver::Step openTheSettings(const std::string& name) {
+    return {name,
+            [] {
+                if (RoadDriver::tap(S::reachablePicture("setUp")))
+                    return true;
+                RoadDriver::tap(menuPhoto());
+                return false;
+            },
+            [] { return S::reachableText("账号设置") != nullptr; }, 10, 30};
+}
+
+// A platform app's question whether to let the app in, answered yes.
+void allowThePlatformApp() {
+    RoadDriver::tap(S::button("确定"));
+}
+
+// The account screen's Weibo row in place, showing the bound account (its
+// nickname or "注销") where an unbound one shows "绑定".
+bool weiboBindingShown() {
+    auto row = RoadControls::reachable(RoadControls::rowWithText("新浪微博"));
+    if (!row)
+        return false;
+    for (const auto& label : RoadControls::all(
+             [](const UIView& view) { return dynamic_cast<const UILabel*>(&view) != nullptr; }, row.get())) {
+        const std::string text = RoadControls::shownText(*label);
+        if (!text.empty() && text != "新浪微博" && text != "绑定")
+            return true;
+    }
+    return false;
+}
+
 // The login screen, whether its fields are empty or hold the last account.
 bool loginScreenShown() {
     return S::button("注册") && S::button("登录");
@@ -164,6 +196,7 @@ std::vector<RoadDriver::Step> PeopleRoad::steps() {
     addAccountSteps(road);
     addRestartSteps(road);
     addMessageSteps(road);
+    addPlatformSteps(road);
     return road;
 }
 
@@ -317,4 +350,71 @@ void PeopleRoad::addMessageSteps(std::vector<RoadDriver::Step>& road) {
                                RoadControls::withText(peerMessage());
                     },
                     30, 60, true});
+}
+
+// Back from the conversation, a sign-out, a login through the QQ app, Weibo
+// bound on the account screen, and the program ended at once: the binding
+// holds in the new start only when the screen stored it when it happened.
+void PeopleRoad::addPlatformSteps(std::vector<RoadDriver::Step>& road) {
+    road.push_back({"back to the side menu",
+                    [] {
+                        if (S::reachablePicture("setUp"))
+                            return true;
+                        goBack();
+                        return false;
+                    },
+                    [] { return S::reachablePicture("setUp") != nullptr; }, 20, 40});
+    road.push_back(openTheSettings("open the settings to sign out"));
+    road.push_back({"sign out of the new account", [] { return RoadDriver::tap(S::button("退出登录")); },
+                    [] { return !login().isLogin() && !RoadControls::withText("退出登录"); }, 30, 60, true});
+    road.push_back({"open the login screen",
+                    [] {
+                        if (RoadDriver::tap(S::loginInvitation()))
+                            return true;
+                        RoadDriver::tap(menuPhoto());
+                        return false;
+                    },
+                    [] { return loginScreenShown(); }, 20, 40});
+    road.push_back({"log in through the QQ app",
+                    [] {
+                        return RoadDriver::tap(S::reachablePicture("qqBtn.png")) ||
+                               RoadDriver::tap(S::reachablePicture("qqBtn"));
+                    },
+                    [] {
+                        allowThePlatformApp();
+                        return login().isLogin() && login().loginDataInfo().accountType == 1 &&
+                               !loginScreenShown();
+                    },
+                    60, 60, true});
+    road.push_back({"past the profile of a first login",
+                    [] {
+                        if (RoadControls::withText("修改资料"))
+                            RoadDriver::tap(S::button("保存"));
+                        return true;
+                    },
+                    [] { return !RoadControls::withText("修改资料"); }, 30, 60, true});
+    road.push_back(openTheSettings("open the settings of the QQ account"));
+    road.push_back({"open its account settings", [] { return tapRow("账号设置"); },
+                    [] { return S::reachableText("新浪微博") != nullptr; }, 10, 30});
+    road.push_back({"bind Weibo", [] { return tapRow("新浪微博"); },
+                    [] {
+                        allowThePlatformApp();
+                        return login().isBindWeiBo() && weiboBindingShown();
+                    },
+                    60, 60, true});
+    const size_t next = road.size() + 1;
+    road.push_back({"end the program at once after the binding and start it again",
+                    [this, next] {
+                        RoadRestart::execAgain(next, m_mobile);
+                        return false;
+                    },
+                    [] { return false; }, 10, 30});
+    road.push_back(S::reachTheTabScreen());
+    road.push_back(openTheSettings("open the settings after the new start"));
+    road.push_back({"the Weibo binding held", [] { return tapRow("账号设置"); },
+                    [] {
+                        return login().isBindWeiBo() && login().loginDataInfo().accountType == 1 &&
+                               weiboBindingShown();
+                    },
+                    10, 30});
 }

@@ -14,8 +14,9 @@
 // the new password; the program ended at once and started again, still
 // logged in; then another user (the road, as that user, through the
 // service's API) writes a private message, which the side menu counts and
-// the messages screen shows as a conversation. Controls are found by what
-// they show; nothing is called on the screens.
+// the messages screen shows as a conversation; last a login through the QQ
+// app, Weibo bound, and the program ended at once again: the binding holds.
+// Controls are found by what they show; nothing is called on the screens.
 class PeopleRoad : public Road {
 public:
     // The user who writes to the new account.
@@ -38,6 +39,7 @@ private:
     void addAccountSteps(std::vector<RoadDriver::Step>& road);
     void addRestartSteps(std::vector<RoadDriver::Step>& road);
     void addMessageSteps(std::vector<RoadDriver::Step>& road);
+    void addPlatformSteps(std::vector<RoadDriver::Step>& road);
     bool smsCodeArrived();
     bool peerWrote();
 
