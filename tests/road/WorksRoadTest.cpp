@@ -14,6 +14,7 @@
 #include "devservice/server/community/CommunityStore.h"
 #include "devservice/server/community/WorkMedia.h"
 #include "platform/audio/AudioTestSupport.h"
+#include "platform/system/WeChatAppSimulator.h"
 #include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLDownloadCollectionTask.h"
 
@@ -37,6 +38,8 @@ protected:
                                                        const std::vector<std::string>& values = {}) {
         return devservice::CommunityStore(standIn.service().state()).query(sql, values);
     }
+    platform::WeChatAppSimulator wechat;
+
     // The requests for a work's information.
     size_t workBaseRequests(int64_t wid) {
         const std::string id = "id=" + std::to_string(wid);
@@ -57,6 +60,9 @@ protected:
 
 TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
     start();
+    // The WeChat app on this machine, as the program installs it once started: it asks the person.
+    wechat.setAsksThePerson(true);
+    wechat.install();
     WorksRoad road({devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword},
                    standIn.service().stateDirectory() + "/state.sqlite", stdout);
     road.driver().setShotFolder(folder.path());
@@ -96,6 +102,11 @@ TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
     ASSERT_EQ(reply.size(), 1u);
     EXPECT_EQ(reply[0][0], "10001");
     EXPECT_EQ(reply[0][1], WorksRoad::kOthersComment);
+
+    // The share through the WeChat app, reported to the service.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM shares WHERE wid = ? AND uid = '10001'",
+                    {std::to_string(WorksRoad::kWork)})[0][0],
+              "1");
 
     // The collected work's copy is whole on disk and kept in the collections table.
     auto stored = VLCollectionDBManager::sharedManager()->getCollectionList();

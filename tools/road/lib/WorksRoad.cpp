@@ -131,6 +131,25 @@ bool WorksRoad::typeAndSend(const std::string& text) {
     return true;
 }
 
+// The shares of the work by anyone, as the service counts them.
+long WorksRoad::sharesOfTheWork() {
+    sqlite3* db = nullptr;
+    long count = -1;
+    if (sqlite3_open_v2(m_standInState.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM shares WHERE wid = ?", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_int64(statement, 1, kWork);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                count = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
 // The service's own state: the flag a deleted work carries.
 bool WorksRoad::setWorkDeleted(int64_t wid, bool deleted) {
     sqlite3* db = nullptr;
@@ -257,6 +276,24 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
                         return false;
                     },
                     [this] { return commentShown(m_reply, kOthersUid); }, 60, 60, true});
+    road.push_back({"share the work with a WeChat friend",
+                    [this] {
+                        if (m_sharesBefore < 0)
+                            m_sharesBefore = sharesOfTheWork();
+                        // The WeChat app asks before it sends; its answer comes back to the play centre.
+                        if (RoadControls::withText("微信") && RoadDriver::tap(S::button("确定")))
+                            return true;
+                        if (m_shareChosen)
+                            return false;
+                        if (RoadDriver::tap(S::reachablePicture("weixinShare"))) {
+                            m_shareChosen = true;
+                            return false;
+                        }
+                        if (!RoadControls::withPicture("weixinShare"))
+                            RoadDriver::tap(S::button("分享"));
+                        return false;
+                    },
+                    [this] { return sharesOfTheWork() > m_sharesBefore; }, 30, 60, true});
     road.push_back({"collect the work and download it",
                     [this] {
                         if (VLCollectionManager::defaultManager()->isCollected(std::to_string(kWork)))

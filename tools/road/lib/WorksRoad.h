@@ -14,7 +14,8 @@ class NowPlayingSongViewController;
 
 // The works road, as a person walks it after logging in: a work opened from
 // the square plays in the play centre with its lyric moving; a comment is
-// written and another listener's comment answered; the work is collected and
+// written and another listener's comment answered; the work is shared with a
+// WeChat friend through the WeChat app on this machine; it is collected and
 // downloaded; the singer's home page lists the singer's works, the stand-in
 // deletes one of them and a tap on it plays the next one; the
 // collections screen downloads again a copy whose download broke off, plays
@@ -58,6 +59,7 @@ private:
     void addCollectionSteps(std::vector<RoadDriver::Step>& road);
     // The stand-in's flag on the work: deleted or live again.
     bool setWorkDeleted(int64_t wid, bool deleted);
+    long sharesOfTheWork();
     // Types the text into the focused field and sends it with the return key.
     bool typeAndSend(const std::string& text);
     // A tap on a control of the bars over the work's picture, once they show;
@@ -72,9 +74,11 @@ private:
     std::function<void()> m_beforeCollecting;
     bool m_replyChosen = false;
     bool m_homePageOpened = false;
+    bool m_shareChosen = false;
     double m_pictureTapped = -1;
     double m_tileTapped = -10;
     double m_rowTapped = -10;
+    long m_sharesBefore = -1;
     double m_sliderBefore = 0;
     std::unique_ptr<RoadDriver> m_driver;
 };
