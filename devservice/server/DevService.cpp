@@ -3,6 +3,7 @@
 
 #include "devservice/server/AnnounceRoutes.h"
 #include "devservice/server/BindFailure.h"
+#include "devservice/server/ControlRoutes.h"
 #include "devservice/server/FamilyRoutes.h"
 #include "devservice/server/GiftRoutes.h"
 #include "devservice/server/LiveRoomRoutes.h"
@@ -79,6 +80,7 @@ DevService::DevService(DevServiceOptions options) : m_options(std::move(options)
     WalletRoutes::install(*this);
     PictureRoutes::install(*this);
     SharePageRoutes::install(*this);
+    ControlRoutes::install(*this);
 }
 
 DevService::~DevService() {

@@ -16,6 +16,9 @@ const char* const kLoginSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (username TEXT PRIMARY KEY, password TEXT NOT NULL, uid TEXT NOT NULL,
                                      mobile TEXT, platform TEXT);
 INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('lyra', 'lyrano123', '10001');
+-- In no family, to found one.
+INSERT OR IGNORE INTO users (uid, nickname) VALUES ('10011', 'Fern');
+INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('fern', 'lyrano123', '10011');
 -- A staff account: its login name is on the profile's "staff_login_names".
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('10009', 'Lin');
 INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('ops_lin', 'lyrano-ops', '10009');

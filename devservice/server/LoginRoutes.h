@@ -13,6 +13,9 @@ class LoginRoutes {
 public:
     static constexpr const char* kSeededUserName = "lyra";
     static constexpr const char* kSeededPassword = "lyrano123";
+    // A seeded user in no family, who founds one on the family road.
+    static constexpr const char* kFounderUserName = "fern";
+    static constexpr const char* kFounderUid = "10011";
 
     // The phone's inbox under the login path: "?mobile=" answers the last
     // code sent to the number as {"status":0,"code":"..."} (status 1: none).

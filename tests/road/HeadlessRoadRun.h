@@ -4,6 +4,8 @@
 #include "support/FreePorts.h"
 #include "support/TempHome.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,6 +46,27 @@ public:
     // LYRANO_HOME of the run: the app's files and the stand-in's state below it.
     const std::string& home() const { return m_home; }
     const std::string& shots() const { return m_shots; }
+
+    // The rows of a query on a stand-in's state file, each column as text.
+    static std::vector<std::vector<std::string>> query(const std::string& stateFile, const std::string& sql) {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(stateFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+                while (sqlite3_step(statement) == SQLITE_ROW) {
+                    std::vector<std::string> row;
+                    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                        auto* text = sqlite3_column_text(statement, i);
+                        row.push_back(text ? reinterpret_cast<const char*>(text) : "");
+                    }
+                    rows.push_back(row);
+                }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
 
 private:
     testing_support::TempHome m_folder;

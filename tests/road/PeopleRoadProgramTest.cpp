@@ -30,27 +30,6 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The rows of a query on the stand-in's state, each column as text.
-std::vector<std::vector<std::string>> query(const std::string& stateFile, const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(stateFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                std::vector<std::string> row;
-                for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                    auto* text = sqlite3_column_text(statement, i);
-                    row.push_back(text ? reinterpret_cast<const char*>(text) : "");
-                }
-                rows.push_back(row);
-            }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 TEST(PeopleRoadProgramTest, anAccountsLifeAPeersMessageAndAWeiboBindingAcrossRestartsPlayHeadless) {
     HeadlessRoadRun road({"--road", "people"});
     auto& run = road.program();
@@ -73,14 +52,16 @@ TEST(PeopleRoadProgramTest, anAccountsLifeAPeersMessageAndAWeiboBindingAcrossRes
 
     // One account was registered, under a mobile number, with the changed password.
     const std::string state = home + "/devservice/state.sqlite";
-    auto accounts = query(state, "SELECT username, password, uid FROM accounts WHERE mobile IS NOT NULL AND "
-                                 "mobile <> ''");
+    auto accounts = HeadlessRoadRun::query(
+        state, "SELECT username, password, uid FROM accounts WHERE mobile IS NOT NULL AND "
+               "mobile <> ''");
     ASSERT_EQ(accounts.size(), 1u);
     EXPECT_EQ(accounts[0][1], "people456");
     // The peer's message reached the new account's app.
-    auto messages = query(state, "SELECT content, fetched FROM private_messages WHERE from_uid = '10001' AND "
-                                 "to_uid = '" +
-                                     accounts[0][2] + "'");
+    auto messages = HeadlessRoadRun::query(
+        state, "SELECT content, fetched FROM private_messages WHERE from_uid = '10001' AND "
+               "to_uid = '" +
+                   accounts[0][2] + "'");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0][0], "你好，新朋友");
     EXPECT_EQ(messages[0][1], "1");

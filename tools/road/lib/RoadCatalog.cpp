@@ -1,5 +1,6 @@
 #include "RoadCatalog.h"
 
+#include "FamilyRoad.h"
 #include "MainRoad.h"
 #include "PeopleRoad.h"
 #include "WorksRoad.h"
@@ -45,6 +46,13 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
              return std::make_unique<PeopleRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                     devservice::LoginRoutes::kSeededPassword},
                                                  out);
+         }},
+        {"family",
+         [](FILE* out) {
+             FamilyRoad::prepareAlbum();
+             return std::make_unique<FamilyRoad>(RoadSteps::Account{devservice::LoginRoutes::kFounderUserName,
+                                                                    devservice::LoginRoutes::kSeededPassword},
+                                                 devservice::LoginRoutes::kFounderUid, out);
          }},
     };
     return table;

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace devservice {
+
+class DevService;
+
+// What a road does to the stand-in from outside the app while the app runs,
+// as the service's staff would: review a family waiting for it. Served on the
+// test API host under "/devservice/"; answers {"status":200,...} or 404 with
+// a reason.
+//   /devservice/approve-family?leader=UID   the family UID leads, under review
+class ControlRoutes {
+public:
+    static constexpr const char* kBase = "/devservice";
+
+    static void install(DevService& service);
+};
+
+} // namespace devservice
