@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSteps = 37;
+constexpr size_t kSteps = 38;
 // The steps that end the program leave no picture: the program is gone.
-constexpr size_t kRestartSteps[] = {17, 34};
+constexpr size_t kRestartSteps[] = {18, 35};
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

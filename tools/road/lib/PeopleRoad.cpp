@@ -117,9 +117,10 @@ bool weiboBindingShown() {
     return false;
 }
 
-// The login screen, whether its fields are empty or hold the last account.
+// The login screen, whether its fields are empty (its login button off) or
+// hold the last account.
 bool loginScreenShown() {
-    return S::button("注册") && S::button("登录");
+    return S::button("注册") && RoadControls::withText("使用祖沃账号登录");
 }
 
 bool tapRow(const std::string& text) {
@@ -202,10 +203,33 @@ std::vector<RoadDriver::Step> PeopleRoad::steps() {
 
 void PeopleRoad::addAccountSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back(S::reachTheTabScreen());
-    road.push_back({"open the side menu", [] { return RoadDriver::tap(S::menuButton()); },
-                    [] { return S::loginInvitation() != nullptr; }, 10, 30});
+    // A former run on the same home may have left an account logged in.
+    road.push_back({"sign out of an account a former run left",
+                    [] {
+                        if (!login().isLogin())
+                            return true;
+                        if (!RoadDriver::tap(S::button("退出登录")) &&
+                            !RoadDriver::tap(S::reachablePicture("setUp")))
+                            RoadDriver::tap(menuPhoto());
+                        return false;
+                    },
+                    [] { return !login().isLogin() && !RoadControls::withText("退出登录"); }, 30, 60, true});
+    // The menu may still stand open from the sign-out; a tap on the photo
+    // would close it, so the photo is tapped only while the menu is shut,
+    // and not again while it slides.
+    auto lastTap = std::make_shared<double>(-10);
+    road.push_back({"open the side menu",
+                    [lastTap] {
+                        if (S::loginInvitation())
+                            return true;
+                        if (!S::reachableText("任务") && S::now() - *lastTap > 2 &&
+                            RoadDriver::tap(menuPhoto()))
+                            *lastTap = S::now();
+                        return false;
+                    },
+                    [] { return S::loginInvitation() != nullptr; }, 15, 30});
     road.push_back({"tap the menu's photo", [] { return RoadDriver::tap(S::loginInvitation()); },
-                    [] { return S::reachableText("邮箱/手机号/用户名") != nullptr; }, 10, 30});
+                    [] { return loginScreenShown(); }, 10, 30});
     road.push_back({"open the registration", [] { return RoadDriver::tap(S::button("注册")); },
                     [] { return field("暂时只支持中国大陆") != nullptr; }, 10, 30});
     road.push_back({"ask for the SMS code",
