@@ -47,10 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t newline = std::min(rest.find('\n'), rest.size());
     std::string path =
         std::string(devservice::LiveRoomRoutes::kRelayNoticePath) + (data[0] % 2 ? "/play" : "/publish");
-    // A query that is no request target (spaces, controls, bytes above ASCII) is sent without it.
+    // A query that is no request target (spaces, controls, bytes above ASCII, a second "?", which the
+    // HTTP server refuses before any route sees it) is sent without it.
     const std::string query(rest.substr(0, newline));
-    if (!query.empty() &&
-        std::all_of(query.begin(), query.end(), [](char c) { return c > ' ' && c < 0x7f && c != '#'; }))
+    if (!query.empty() && std::all_of(query.begin(), query.end(),
+                                      [](char c) { return c > ' ' && c < 0x7f && c != '#' && c != '?'; }))
         path += "?" + query;
     const std::string body(newline < rest.size() ? rest.substr(newline + 1) : std::string_view());
     auto answer = relay().client->Post(path, body, "application/x-www-form-urlencoded");
