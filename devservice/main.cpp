@@ -5,6 +5,7 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/FamilyRoutes.h"
 #include "devservice/server/LoginRoutes.h"
+#include "devservice/server/OtherRoutes.h"
 #include "devservice/server/SongCatalog.h"
 
 #include <csignal>
@@ -38,8 +39,9 @@ int relayPort(const devservice::DevService& service) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]...\n");
+    std::fprintf(
+        stderr,
+        "usage: lyrano-devservice [--profile FILE] [--state DIR] [--approve-family FID]... [--festive]\n");
     return 2;
 }
 
@@ -52,8 +54,13 @@ int main(int argc, char** argv) {
     options.ephemeralPorts = false;
     // Families waiting for review that the service accepts as it starts.
     std::vector<int64_t> reviewed;
+    bool festive = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
+        if (argument == "--festive") {
+            festive = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         if (argument == "--profile")
@@ -87,6 +94,8 @@ int main(int argc, char** argv) {
     if (int port = relayPort(service); port <= 0 || !service.startRtmpRelay(port, &error))
         std::fprintf(stderr, "lyrano-devservice: %s; the live rooms have no streams\n",
                      port <= 0 ? "the profile names no live_stream_base port" : error.c_str());
+    // A state kept from a festive start loses the festive pictures on a plain one.
+    devservice::OtherRoutes::setFestive(service, festive);
     for (int64_t fid : reviewed)
         std::printf("lyrano-devservice: family %lld %s\n", static_cast<long long>(fid),
                     devservice::FamilyRoutes::approveFamily(service, fid) ? "approved; its leader is told"

@@ -71,6 +71,8 @@ INSERT OR IGNORE INTO family_posts (id, fid, uid, msg, created) VALUES
 INSERT OR IGNORE INTO family_comments (id, post, uid, content, created)
     VALUES (1, 1, '20002', '你好', strftime('%s', 'now') - 3000);
 INSERT OR IGNORE INTO family_works VALUES (1, 5002, '10001', strftime('%s', 'now') - 5000);
+-- The seeded family notice of the community's list is a group message of the leader's.
+INSERT OR IGNORE INTO family_notices (notice, ftype, fid, fname) VALUES (5, 10, 1, '星河');
 INSERT OR IGNORE INTO family_affiches VALUES (1, '家族由族长创建，经审核后生效；族长负责管理成员与家族基金。');
 )";
 

@@ -40,6 +40,9 @@ INSERT OR IGNORE INTO wallets (uid, coins, shells) VALUES ('10001', 100, 50), ('
     ('20002', 0, 0), ('20003', 30, 10);
 )";
 
+// A gift from this price on counts as a luxury.
+constexpr int64_t kLuxuryCoins = 500;
+
 enum GiftStatus {
     kDone = 200,
     kUnknownGift = 204,
@@ -79,7 +82,10 @@ Json catalogue(StateSql& sql, const std::string& userin) {
                          {"FAN_QC", StateSql::toInteger(gift.at("fan_qc"))},
                          {"FAN_BK", StateSql::toInteger(gift.at("fan_bk"))},
                          {"LIMIT", StateSql::toInteger(gift.at("daily_limit"))},
-                         {"DAYS", 1}});
+                         {"DAYS", 1},
+                         // Every gift is listed in the catalogue's order; the dearest are the luxury ones.
+                         {"SORT", 1},
+                         {"IS_LUXURYBI", StateSql::toInteger(gift.at("qc")) >= kLuxuryCoins ? 1 : 0}});
     return reply(kDone, gifts);
 }
 
@@ -125,6 +131,14 @@ std::optional<Price> priceOf(const StateSql::Row& gift, int64_t num) {
     return total;
 }
 
+// The owner of a work learns of a gift from the notices: who gave which gift to which work.
+void noticeToReceiver(StateSql& sql, const Giving& g, int64_t giftRow) {
+    sql.run("INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 3, ?, ?, '', ?)",
+            {g.receiver, g.giver, g.place, std::to_string(giftClockSeconds())});
+    sql.run("INSERT INTO gift_notices (notice, gift) VALUES (?, ?)",
+            {std::to_string(sql.lastId()), std::to_string(giftRow)});
+}
+
 Json giveInside(StateSql& sql, const Giving& g, int64_t num) {
     auto gift =
         sql.row("SELECT * FROM gift_catalogue WHERE userin = ? AND id = ?", {g.inRoom ? "2" : "1", g.gift});
@@ -157,6 +171,8 @@ Json giveInside(StateSql& sql, const Giving& g, int64_t num) {
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {g.inRoom ? "0" : g.place, g.inRoom ? g.place : "0", g.giver, g.receiver,
              std::to_string(price->cost), std::to_string(giftClockSeconds()), g.gift, std::to_string(num)});
+    if (!g.inRoom && g.giver != g.receiver)
+        noticeToReceiver(sql, g, sql.lastId());
     sql.run("COMMIT");
     return reply(kDone, "赠送成功");
 }

@@ -5,6 +5,7 @@
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/WireText.h"
+#include "devservice/server/community/CommunityStore.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
@@ -210,13 +211,37 @@ int roleOf(Sql& sql, int64_t rid, const std::string& uid) {
     return sql.row("SELECT 1 FROM live_admins WHERE rid = ? AND uid = ?", {ridText(rid), uid}) ? 40 : 0;
 }
 
-Fields memberFieldsIn(Sql& sql, int64_t rid, const std::string& uid) {
+// A user's wealth and popularity levels, as every screen of the community shows them.
+std::pair<int64_t, int64_t> levelsOf(Sql& sql, const std::string& uid) {
+    auto row = sql.row(("SELECT " + CommunityStore::richLevelSql("?1") + " AS rich, " +
+                        CommunityStore::hotLevelSql("?1") + " AS hot")
+                           .c_str(),
+                       {uid});
+    if (row)
+        return {toInteger(row->at("rich")), toInteger(row->at("hot"))};
+    // Before the community's tables are made, the rooms' own record alone.
+    auto own = sql.row("SELECT richlevel, hotlevel FROM live_levels WHERE uid = ?", {uid});
+    return own ? std::pair{toInteger(own->at("richlevel")), toInteger(own->at("hotlevel"))}
+               : std::pair<int64_t, int64_t>{0, 0};
+}
+
+// The address of a user's picture, escaped as the room's texts travel: the
+// profile's picture, or the one the image host draws for any user.
+std::string photoOf(DevService& service, Sql& sql, const std::string& uid) {
+    auto profile = sql.row("SELECT headpic FROM profiles WHERE uid = ?", {uid});
+    const std::string path =
+        profile && !profile->at("headpic").empty() ? profile->at("headpic") : "/pic/u" + uid + "s.jpg";
+    return LiveRoomRoutes::formEscape(CommunityStore::pictureAddress(service, path));
+}
+
+Fields memberFieldsIn(DevService& service, Sql& sql, int64_t rid, const std::string& uid) {
+    auto [rich, hot] = levelsOf(sql, uid);
     return {{"id", uid},
             {"nickname", LiveRoomRoutes::formEscape(nicknameOf(sql, uid))},
             {"chatid", uid},
-            {"hotlevel", "0"},
-            {"richlevel", "0"},
-            {"photo", ""},
+            {"hotlevel", std::to_string(hot)},
+            {"richlevel", std::to_string(rich)},
+            {"photo", photoOf(service, sql, uid)},
             {"role", std::to_string(roleOf(sql, rid, uid))}};
 }
 
@@ -311,12 +336,6 @@ Json recommended(Command& c) {
 }
 
 // A user's two levels; nothing seeded means level 0 on both scales.
-std::pair<int64_t, int64_t> levelsOf(Sql& sql, const std::string& uid) {
-    auto row = sql.row("SELECT richlevel, hotlevel FROM live_levels WHERE uid = ?", {uid});
-    if (!row)
-        return {0, 0};
-    return {toInteger(row->at("richlevel")), toInteger(row->at("hotlevel"))};
-}
 
 Json createRoom(Command& c) {
     // The service decides who may open a room, whatever the client checked.
@@ -388,7 +407,7 @@ Json roomInfo(Command& c) {
         auto [rich, hot] = levelsOf(c.sql(), admin.at("uid"));
         admins.push_back({{"uid", toInteger(admin.at("uid"))},
                           {"nickname", LiveRoomRoutes::formEscape(admin.at("nickname"))},
-                          {"photo", ""},
+                          {"photo", photoOf(c.service(), c.sql(), admin.at("uid"))},
                           {"hotlevel", hot},
                           {"richlevel", rich},
                           {"chatid", admin.at("uid")},
@@ -510,7 +529,8 @@ Json roomUsers(Command& c) {
                       "LEFT JOIN users u ON u.uid = p.uid WHERE p.rid = ? ORDER BY p.uid",
                       {c.param("rid")})) {
         Json entry = Json::object();
-        for (const auto& [key, text] : memberFieldsIn(c.sql(), toInteger(c.param("rid")), user.at("uid")))
+        for (const auto& [key, text] :
+             memberFieldsIn(c.service(), c.sql(), toInteger(c.param("rid")), user.at("uid")))
             entry[key == "id" ? "uid" : key] = text;
         entry["uid"] = toInteger(user.at("uid"));
         entry["role"] = toInteger(entry["role"].get<std::string>());
@@ -916,7 +936,7 @@ LiveRoomRoutes::memberFields(DevService& service, int64_t rid, const std::string
     Fields fields;
     service.state().withDatabase([&](sqlite3* db) {
         Sql sql(db);
-        fields = memberFieldsIn(sql, rid, uid);
+        fields = memberFieldsIn(service, sql, rid, uid);
     });
     return fields;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 
 namespace devservice {
 
@@ -21,11 +22,14 @@ CREATE TABLE IF NOT EXISTS error_logs (cid TEXT, time TEXT, posturl TEXT, status
 CREATE TABLE IF NOT EXISTS feedback (form TEXT);
 CREATE TABLE IF NOT EXISTS configuration (id INTEGER PRIMARY KEY CHECK (id = 1), text TEXT);
 INSERT OR IGNORE INTO configuration (id, text) VALUES
-  (1, 'Approved=YES' || char(10) || 'EnableShare=YES' || char(10) || 'EnableHappyNewYear=YES');
+  (1, 'Approved=YES' || char(10) || 'EnableShare=YES');
 CREATE TABLE IF NOT EXISTS scores (rid INTEGER, uid TEXT, score INTEGER);
 INSERT OR IGNORE INTO scores (rowid, rid, uid, score) VALUES
   (1, 1001, '10002', 60), (2, 1001, '10003', 75), (3, 1001, '10004', 90), (4, 1001, '10005', 98);
 )";
+
+// The configuration line that turns the festive pictures on.
+constexpr std::string_view kFestiveKey = "EnableHappyNewYear=";
 
 // A day's envelope when tests script none for it (red_envelope_days, by UTC date).
 constexpr const char* kEnvelopeAmount = "88";
@@ -238,6 +242,18 @@ void OtherRoutes::install(DevService& service) {
 
 void OtherRoutes::setConfigurationText(DevService& service, const std::string& text) {
     otherStore(service).execute("UPDATE configuration SET text = ? WHERE id = 1", {text});
+}
+
+void OtherRoutes::setFestive(DevService& service, bool festive) {
+    auto store = otherStore(service);
+    std::string kept;
+    std::istringstream lines(store.scalar("SELECT text FROM configuration WHERE id = 1"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with(kFestiveKey))
+            kept += (kept.empty() ? "" : "\n") + line;
+    if (festive)
+        kept += (kept.empty() ? "" : "\n") + std::string(kFestiveKey) + "YES";
+    store.execute("UPDATE configuration SET text = ? WHERE id = 1", {kept});
 }
 
 void OtherRoutes::addScore(DevService& service, int64_t rid, const std::string& uid, int64_t score) {

@@ -23,6 +23,9 @@ public:
 
     // The configuration text the configuration host answers with from now on.
     static void setConfigurationText(DevService& service, const std::string& text);
+    // Whether the configuration text turns the festive pictures on ("EnableHappyNewYear"); off
+    // unless the stand-in is started with --festive, as the app's own default is.
+    static void setFestive(DevService& service, bool festive);
     // A stored score of the user-percent host's song.
     static void addScore(DevService& service, int64_t rid, const std::string& uid, int64_t score);
 };

@@ -246,6 +246,19 @@ TEST_F(VLHTTPOtherModelTest, configurationSwitchesTheTestHostsAndAnEmptyReplyCal
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(VLHTTPOtherModelTest, theFestivePicturesAreOnOnlyWhileTheStandInIsStartedFestive) {
+    for (bool festive : {false, true, false}) {
+        VLConfig::resetForTesting();
+        devservice::OtherRoutes::setFestive(service(), festive);
+        OtherModelOutcome fetched;
+        model().fetchConfigInfo(fetched.plain(), fetched.failed());
+        await(fetched);
+        ASSERT_TRUE(fetched.succeeded);
+        EXPECT_EQ(VLConfig::isHappyNewYear(), festive) << fetched.text;
+        EXPECT_TRUE(VLConfig::isShareEnabled()) << "the other lines stay";
+    }
+}
+
 TEST_F(VLHTTPOtherModelTest, scoreShareCountsTheStoredScores) {
     logIn();
     devservice::OtherRoutes::addScore(service(), 1001, "10009", 80);

@@ -4,22 +4,25 @@ namespace devservice {
 
 const char* CommunitySeed::schema() {
     return R"(
+-- Birthdays are seconds since 1970, as the profile is read and written: noon UTC, the same day everywhere.
 CREATE TABLE IF NOT EXISTS profiles (uid TEXT PRIMARY KEY, nickname TEXT, gender INTEGER, birthday INTEGER,
   address TEXT, signature TEXT, constellation INTEGER, region INTEGER, headpic TEXT, coins INTEGER,
   level INTEGER, password TEXT, phone TEXT, restricted INTEGER DEFAULT 0);
 INSERT OR IGNORE INTO users (uid, nickname) VALUES
   ('10002', 'Bo'), ('10003', 'Cai'), ('10004', 'Dee'), ('10005', 'Eli'), ('10006', 'Fay');
 INSERT OR IGNORE INTO profiles VALUES
-  ('10001', 'Lyra', 2, 19950412, 'Shanghai', 'sing every day', 3, 11, '/pic/u10001s.jpg', 500, 5, 'lyrano123', '', 0),
-  ('10002', 'Bo', 1, 19920101, 'Beijing', 'tenor', 1, 11, '/pic/u10002s.jpg', 1200, 8, 'bo2014', '13900000002', 0),
-  ('10003', 'Cai', 2, 19980705, 'Shanghai', '', 6, 12, '/pic/u10003s.jpg', 80, 2, 'cai2014', '', 0),
-  ('10004', 'Dee', 1, 19900220, 'Hangzhou', 'bass', 11, 11, '/pic/u10004s.jpg', 3000, 9, 'dee2014', '', 0),
-  ('10005', 'Eli', 2, 20000101, 'Suzhou', '', 10, 12, '/pic/u10005s.jpg', 40, 1, 'eli2014', '', 1),
-  ('10006', 'Fay', 2, 19970909, 'Nanjing', 'alto', 9, 11, '/pic/u10006s.jpg', 700, 4, 'fay2014', '', 0);
+  ('10001', 'Lyra', 2, strftime('%s', '1995-04-12 12:00'), 'Shanghai', 'sing every day', 3, 11, '/pic/u10001s.jpg', 500, 5, 'lyrano123', '', 0),
+  ('10002', 'Bo', 1, strftime('%s', '1992-01-01 12:00'), 'Beijing', 'tenor', 1, 11, '/pic/u10002s.jpg', 1200, 8, 'bo2014', '13900000002', 0),
+  ('10003', 'Cai', 2, strftime('%s', '1998-07-05 12:00'), 'Shanghai', '', 6, 12, '/pic/u10003s.jpg', 80, 2, 'cai2014', '', 0),
+  ('10004', 'Dee', 1, strftime('%s', '1990-02-20 12:00'), 'Hangzhou', 'bass', 11, 11, '/pic/u10004s.jpg', 3000, 9, 'dee2014', '', 0),
+  ('10005', 'Eli', 2, strftime('%s', '2000-01-01 12:00'), 'Suzhou', '', 10, 12, '/pic/u10005s.jpg', 40, 1, 'eli2014', '', 1),
+  ('10006', 'Fay', 2, strftime('%s', '1997-09-09 12:00'), 'Nanjing', 'alto', 9, 11, '/pic/u10006s.jpg', 700, 4, 'fay2014', '', 0);
 CREATE TABLE IF NOT EXISTS pictures (id INTEGER PRIMARY KEY, uid TEXT, kind TEXT, bytes BLOB, created INTEGER);
 INSERT OR IGNORE INTO pictures (id, uid, kind, bytes, created) VALUES
   (1, '10001', 'album', x'89504E470D0A1A0A', 1418000000), (2, '10001', 'album', x'FFD8FFE000104A46', 1418000100),
   (3, '10002', 'album', x'89504E470D0A1A0A', 1418000200);
+-- How often each home page was looked at.
+CREATE TABLE IF NOT EXISTS home_visits (uid TEXT PRIMARY KEY, count INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS follows (uid TEXT, attuid TEXT, created INTEGER, PRIMARY KEY (uid, attuid));
 INSERT OR IGNORE INTO follows VALUES
   ('10001', '10002', 1418100000), ('10001', '10003', 1418100100), ('10002', '10001', 1418100200),
@@ -114,8 +117,15 @@ CREATE TABLE IF NOT EXISTS notices (id INTEGER PRIMARY KEY, uid TEXT, kind INTEG
 INSERT OR IGNORE INTO notices VALUES
   (1, '10001', 1, '10004', 0, '', 1418100300, 0), (2, '10001', 1, '10005', 0, '', 1418100400, 0),
   (3, '10001', 2, '10002', 5002, 'brave', 1418300300, 0), (4, '10001', 3, '10002', 5002, '50', 1418500200, 0),
-  (5, '10001', 7, '10004', 0, 'Harbour family meets tonight', 1418800000, 0),
+  (5, '10001', 7, '20001', 0, 'Harbour family meets tonight', 1418800000, 0),
   (6, '10001', 100, '', 0, 'Welcome to the stand-in', 1418000000, 0);
+-- What a system notice opens (5 the user's own page, 6 its link, 100 a work) and the link.
+CREATE TABLE IF NOT EXISTS system_notices (notice INTEGER PRIMARY KEY, mtype INTEGER NOT NULL,
+  url TEXT NOT NULL DEFAULT '');
+INSERT OR IGNORE INTO system_notices VALUES (6, 6, 'http://share.lyrano.test/activity/1');
+-- The gift a gift notice tells of.
+CREATE TABLE IF NOT EXISTS gift_notices (notice INTEGER PRIMARY KEY, gift INTEGER NOT NULL);
+INSERT OR IGNORE INTO gift_notices VALUES (4, 3);
 CREATE TABLE IF NOT EXISTS private_messages (id INTEGER PRIMARY KEY, from_uid TEXT, to_uid TEXT, nick TEXT,
   content TEXT, created INTEGER, fetched INTEGER DEFAULT 0);
 INSERT OR IGNORE INTO private_messages VALUES

@@ -125,4 +125,14 @@ std::string CommunityStore::pictureAddress(const DevService& service, const std:
     return service.baseUrl("image") + path;
 }
 
+std::string CommunityStore::richLevelSql(const std::string& uid) {
+    return "COALESCE((SELECT l.richlevel FROM live_levels l WHERE l.uid = " + uid +
+           "), (SELECT lp.level FROM profiles lp WHERE lp.uid = " + uid + "), 0)";
+}
+
+std::string CommunityStore::hotLevelSql(const std::string& uid) {
+    return "COALESCE((SELECT l.hotlevel FROM live_levels l WHERE l.uid = " + uid +
+           "), (SELECT lp.level FROM profiles lp WHERE lp.uid = " + uid + "), 0)";
+}
+
 } // namespace devservice

@@ -56,6 +56,10 @@ public:
     // every answer names pictures; a row without a picture keeps "", and a
     // stored whole address stays as it is.
     static std::string pictureAddress(const DevService& service, const std::string& path);
+    // A user's wealth and popularity levels as SQL over the user id expression uid, the same on
+    // every screen: the live rooms' record of the user, else the profile's level for both.
+    static std::string richLevelSql(const std::string& uid);
+    static std::string hotLevelSql(const std::string& uid);
 
 private:
     ServiceState& m_state;

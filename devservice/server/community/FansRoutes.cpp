@@ -22,25 +22,26 @@ void followList(const DevService& service, CommunityStore& store, const httplib:
                 httplib::Response& response, bool fans) {
     int64_t page = std::max<int64_t>(1, number(request, "page", 1));
     int64_t size = std::max<int64_t>(1, number(request, "pagesize", 20));
-    std::string sql =
-        fans ? "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature, p.level FROM follows f "
-               "JOIN profiles p ON p.uid = f.uid WHERE f.attuid = ? ORDER BY f.created DESC LIMIT ? OFFSET ?"
-             : "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature, p.level FROM follows f "
-               "JOIN profiles p ON p.uid = f.attuid WHERE f.uid = ? ORDER BY f.created DESC LIMIT ? OFFSET ?";
+    std::string sql = "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature, " +
+                      CommunityStore::richLevelSql("p.uid") + ", " + CommunityStore::hotLevelSql("p.uid") +
+                      (fans ? " FROM follows f JOIN profiles p ON p.uid = f.uid WHERE f.attuid = ? "
+                            : " FROM follows f JOIN profiles p ON p.uid = f.attuid WHERE f.uid = ? ") +
+                      "ORDER BY f.created DESC LIMIT ? OFFSET ?";
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : store.query(sql, {CommunityStore::param(request, "userid"), std::to_string(size),
                                              std::to_string((page - 1) * size)}))
-        list.push_back({{"uid", std::stoll(row[0])},
-                        {"nickname", WireSigning::escapeAll(row[1])},
-                        {"pic", CommunityStore::pictureAddress(service, row[2])},
-                        {"gender", std::stoll(row[3])},
-                        {"signature", WireSigning::escapeAll(row[4])},
-                        // The row form of the home page's lists: tid is the user the row shows.
-                        {"tid", std::stoll(row[0])},
-                        {"USER_NAME", WireSigning::escapeAll(row[1])},
-                        {"HEAD_PIC_PATH", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[2]))},
-                        {"RANK_NAME", std::stoll(row[5])},
-                        {"HOT_NAME", std::stoll(row[5])}});
+        list.push_back(
+            {{"uid", std::stoll(row[0])},
+             {"nickname", WireSigning::escapeAll(row[1])},
+             {"pic", CommunityStore::pictureAddress(service, row[2])},
+             {"gender", std::stoll(row[3])},
+             {"signature", WireSigning::escapeAll(row[4])},
+             // The row form of the home page's lists: tid is the user the row shows.
+             {"tid", std::stoll(row[0])},
+             {"USER_NAME", WireSigning::escapeAll(row[1])},
+             {"HEAD_PIC_PATH", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[2]))},
+             {"RANK_NAME", std::stoll(row[5])},
+             {"HOT_NAME", std::stoll(row[6])}});
     CommunityStore::reply(response, {{"status", 0}, {"msg", list}});
 }
 
@@ -88,7 +89,9 @@ void unfollow(CommunityStore& store, const httplib::Request& request, httplib::R
 nlohmann::json ownEntry(const DevService& service, CommunityStore& store, const std::string& viewer, int64_t place,
                         int64_t cost) {
     constexpr int64_t kPlacesShown = 100;
-    auto profile = store.query("SELECT nickname, headpic, level FROM profiles WHERE uid = ?", {viewer});
+    auto profile = store.query("SELECT nickname, headpic, " + CommunityStore::richLevelSql("profiles.uid") +
+                                   " FROM profiles WHERE uid = ?",
+                               {viewer});
     nlohmann::json mine = {{"uid", StateSql::toInteger(viewer)},
                            {"ph", place >= 1 && place <= kPlacesShown ? place : -1},
                            {"cost", cost}};
@@ -104,11 +107,12 @@ nlohmann::json ownEntry(const DevService& service, CommunityStore& store, const 
 nlohmann::json giverBoard(const DevService& service, CommunityStore& store, const std::string& where,
                           const std::vector<std::string>& values, const std::string& viewer, int64_t first,
                           int64_t count) {
-    auto rows =
-        store.query("SELECT g.from_uid, SUM(g.cost) AS total, p.nickname, p.headpic, p.level FROM gifts g "
-                    "JOIN profiles p ON p.uid = g.from_uid WHERE " +
-                        where + " GROUP BY g.from_uid ORDER BY total DESC, g.from_uid",
-                    values);
+    auto rows = store.query("SELECT g.from_uid, SUM(g.cost) AS total, p.nickname, p.headpic, " +
+                                CommunityStore::richLevelSql("g.from_uid") +
+                                " FROM gifts g "
+                                "JOIN profiles p ON p.uid = g.from_uid WHERE " +
+                                where + " GROUP BY g.from_uid ORDER BY total DESC, g.from_uid",
+                            values);
     nlohmann::json ph = nlohmann::json::array();
     int64_t place = -1;
     int64_t spent = 0;

@@ -150,6 +150,62 @@ void message(const DevService& service, Store& store, const httplib::Request& re
     Store::refuse(response, 500, "unknown act");
 }
 
+// A notice with what its kind adds: a family notice names its own kind,
+// family and reason; a gift notice the gift, how many and what the user
+// gained; a system notice what it opens. A comment is one on the user's own
+// work (type 1).
+const char* const kNoticeColumns =
+    "SELECT n.id, n.from_uid, n.wid, n.text, n.created, COALESCE(p.nickname, u.nickname, ''), "
+    "p.headpic, f.ftype, f.fid, f.fname, f.reason, w.title, f.fqc, f.fbk, s.mtype, s.url, "
+    "c.name, g.num, c.fan_qc * g.num, c.fan_bk * g.num "
+    "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
+    "LEFT JOIN users u ON u.uid = n.from_uid "
+    "LEFT JOIN family_notices f ON f.notice = n.id "
+    "LEFT JOIN community_works w ON w.id = n.wid AND n.kind <> 7 "
+    "LEFT JOIN system_notices s ON s.notice = n.id "
+    "LEFT JOIN gift_notices gn ON gn.notice = n.id LEFT JOIN gifts g ON g.id = gn.gift "
+    "LEFT JOIN gift_catalogue c ON c.userin = 1 AND c.id = g.gid ";
+
+// Every notice carries every key of the notice record; those its kind does not use are 0 or "".
+nlohmann::json noticeEntry(const CommunityStore::Row& row, const std::string& kind) {
+    nlohmann::json item = {{"id", std::stoll(row[0])},
+                           {"sourceId", std::stoll(row[0])},
+                           {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
+                           {"wid", std::stoll(row[2])},
+                           {"wname", WireSigning::escapeAll(row[11])},
+                           {"content", WireSigning::escapeAll(row[3])},
+                           {"tm", std::stoll(row[4])},
+                           {"nick", WireSigning::escapeAll(row[5])},
+                           {"avatar", WireSigning::escapeAll(row[6])},
+                           {"type", kind == "2" ? 1 : std::atoll(kind.c_str())},
+                           {"mtype", 0},
+                           {"url", ""},
+                           {"gname", ""},
+                           {"num", 0},
+                           {"fqc", 0},
+                           {"fbk", 0},
+                           {"level", 0},
+                           {"fid", 0},
+                           {"fname", ""},
+                           {"reason", ""},
+                           {"transtype", 0}};
+    if (!row[7].empty())
+        item.update({{"type", std::stoll(row[7])},
+                     {"fid", std::stoll(row[8])},
+                     {"fname", WireSigning::escapeAll(row[9])},
+                     {"reason", WireSigning::escapeAll(row[10])},
+                     {"fqc", std::atoll(row[12].c_str())},
+                     {"fbk", std::atoll(row[13].c_str())}});
+    if (!row[14].empty())
+        item.update({{"mtype", std::stoll(row[14])}, {"url", WireSigning::escapeAll(row[15])}, {"type", 0}});
+    if (!row[16].empty())
+        item.update({{"gname", WireSigning::escapeAll(row[16])},
+                     {"num", std::atoll(row[17].c_str())},
+                     {"fqc", std::atoll(row[18].c_str())},
+                     {"fbk", std::atoll(row[19].c_str())}});
+    return item;
+}
+
 void notices(Store& store, const httplib::Request& request, httplib::Response& response) {
     auto uid = store.sessionUser(request, response);
     if (!uid)
@@ -166,35 +222,11 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
     std::string kind = Store::param(request, "type");
     nlohmann::json items = nlohmann::json::array();
     // Only the notices not listed before: the client keeps what it fetched.
-    // A family notice names its own kind, family and reason; a comment is
-    // one on the user's own work (type 1).
-    for (const auto& row : store.query(
-             "SELECT n.id, n.from_uid, n.wid, n.text, n.created, COALESCE(p.nickname, u.nickname, ''), "
-             "p.headpic, f.ftype, f.fid, f.fname, f.reason, w.title, f.fqc, f.fbk "
-             "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
-             "LEFT JOIN users u ON u.uid = n.from_uid "
-             "LEFT JOIN family_notices f ON f.notice = n.id "
-             "LEFT JOIN community_works w ON w.id = n.wid AND n.kind <> 7 "
-             "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 ORDER BY n.created DESC, n.id DESC",
-             {*uid, kind})) {
-        items.push_back({{"id", std::stoll(row[0])},
-                         {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
-                         {"wid", std::stoll(row[2])},
-                         {"content", WireSigning::escapeAll(row[3])},
-                         {"tm", std::stoll(row[4])},
-                         {"nick", WireSigning::escapeAll(row[5])},
-                         {"avatar", WireSigning::escapeAll(row[6])},
-                         {"type", kind == "2" ? 1 : std::atoll(kind.c_str())}});
-        if (!row[11].empty())
-            items.back()["wname"] = WireSigning::escapeAll(row[11]);
-        if (!row[7].empty())
-            items.back().update({{"type", std::stoll(row[7])},
-                                 {"fid", std::stoll(row[8])},
-                                 {"fname", WireSigning::escapeAll(row[9])},
-                                 {"reason", WireSigning::escapeAll(row[10])},
-                                 {"fqc", std::atoll(row[12].c_str())},
-                                 {"fbk", std::atoll(row[13].c_str())}});
-    }
+    for (const auto& row :
+         store.query(std::string(kNoticeColumns) + "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 "
+                                                   "ORDER BY n.created DESC, n.id DESC",
+                     {*uid, kind}))
+        items.push_back(noticeEntry(row, kind));
     store.execute("UPDATE notices SET fetched = 1 WHERE uid = ? AND kind = ?", {*uid, kind});
     Store::reply(response, {{"status", 0}, {"list", items}});
 }

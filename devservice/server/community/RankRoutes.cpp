@@ -3,6 +3,7 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/WorkListEntry.h"
 
 #include <regex>
 
@@ -39,19 +40,21 @@ std::vector<Store::Row> userTotals(Store& store, bool wealth, int64_t seconds) {
                  "SELECT to_uid AS uid, cost AS amount FROM gifts WHERE created >= ?1 UNION ALL "
                  "SELECT w.uid, 1 FROM plays y JOIN community_works w ON w.id = y.wid WHERE y.created >= ?1"
                  ") GROUP BY uid";
-    return store.query("SELECT t.uid, t.total, p.nickname, p.headpic, p.level FROM (" + sql +
+    return store.query("SELECT t.uid, t.total, p.nickname, p.headpic, " + Store::richLevelSql("t.uid") +
+                           ", " + Store::hotLevelSql("t.uid") + " FROM (" + sql +
                            ") t JOIN profiles p ON p.uid = t.uid ORDER BY t.total DESC, t.uid",
                        {since(seconds)});
 }
 
 // The boards' readers load the pictures by the addresses as they come.
-nlohmann::json userRow(const DevService& service, const Store::Row& row, size_t index, bool wealth) {
+nlohmann::json userRow(const DevService& service, const Store::Row& row, size_t index) {
     return {{"pm", static_cast<int64_t>(index + 1)},
             {"SORT", static_cast<int64_t>(index + 1)},
             {"USER_ID", std::stoll(row[0])},
             {"USER_NAME", WireSigning::escapeAll(row[2])},
             {"HEAD_PIC_PATH", Store::pictureAddress(service, row[3])},
-            {wealth ? "RANK_NAME" : "HOT_NAME", std::stoll(row[4])},
+            {"RANK_NAME", std::stoll(row[4])},
+            {"HOT_NAME", std::stoll(row[5])},
             {"PH_TOTAL", std::stoll(row[1])}};
 }
 
@@ -73,7 +76,7 @@ void userBoard(const DevService& service, Store& store, const std::string& path,
             nlohmann::json rows = nlohmann::json::array();
             auto totals = userTotals(store, wealth, period.seconds);
             for (size_t i = 0; i < totals.size() && static_cast<int64_t>(i) < kHomeRows; ++i)
-                rows.push_back(userRow(service, totals[i], i, wealth));
+                rows.push_back(userRow(service, totals[i], i));
             message[period.listKey] = rows;
         }
         return Store::reply(response, {{"status", 0}, {"msg", message}});
@@ -84,7 +87,7 @@ void userBoard(const DevService& service, Store& store, const std::string& path,
         auto totals = userTotals(store, wealth, period.seconds);
         nlohmann::json rows = nlohmann::json::array();
         for (size_t i = 0; i < totals.size(); ++i)
-            rows.push_back(userRow(service, totals[i], i, wealth));
+            rows.push_back(userRow(service, totals[i], i));
         return Store::reply(
             response,
             {{"status", 0}, {"msg", {{"ph", rows}, {"myph", {{"ph", placeOf(totals, uid).first}}}}}});
@@ -118,22 +121,13 @@ void ownFigures(Store& store, const std::string& path, httplib::Response& respon
     Store::refuse(response, 404, "no such user");
 }
 
+// The works with heat in the period, hottest first; tjz is the period's heat.
 nlohmann::json workBoard(const DevService& service, Store& store, int64_t seconds) {
     nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : store.query(
-             "SELECT w.id, w.uid, w.title, w.pic, p.nickname, p.headpic, "
-             "(SELECT COUNT(*) FROM plays y WHERE y.wid = w.id AND y.created >= ?1) + "
-             "(SELECT COALESCE(SUM(cost), 0) FROM gifts g WHERE g.wid = w.id AND g.created >= ?1) AS score "
-             "FROM community_works w JOIN profiles p ON p.uid = w.uid WHERE w.deleted = 0 AND score > 0 "
-             "ORDER BY score DESC, w.id",
-             {since(seconds)}))
-        rows.push_back({{"wid", std::stoll(row[0])},
-                        {"uid", std::stoll(row[1])},
-                        {"wn", row[2]},
-                        {"wi", Store::pictureAddress(service, row[3])},
-                        {"wa", row[4]},
-                        {"ai", Store::pictureAddress(service, row[5])},
-                        {"tjz", std::stoll(row[6])}});
+    for (const auto& row : store.query(WorkListEntry::select(WorkListEntry::heatSince("?1")) +
+                                           "AND heat > 0 ORDER BY heat DESC, w.id",
+                                       {since(seconds)}))
+        rows.push_back(WorkListEntry::entry(service, row));
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/WorkListEntry.h"
 
 #include <cmath>
 
@@ -16,39 +17,12 @@ constexpr int kNotYourItem = 502;
 using Store = CommunityStore;
 
 // Works with their counts and authors, most played first, from the rows that match where.
-const char* const kWorkColumns =
-    "SELECT w.id, w.uid, w.title, w.pic, p.nickname, p.headpic, "
-    "(SELECT COUNT(*) FROM plays WHERE wid = w.id) AS playCount, (SELECT COUNT(*) FROM gifts WHERE wid = "
-    "w.id), "
-    "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = w.id), "
-    "w.created, w.lat, w.lon, COALESCE(m.video, 0), COALESCE(b.badge, '') FROM community_works w "
-    "JOIN profiles p ON p.uid = w.uid LEFT JOIN work_media m ON m.wid = w.id "
-    "LEFT JOIN work_badges b ON b.wid = w.id WHERE w.deleted = 0 ";
-
-// The list readers keep the texts as they come and load the pictures by
-// them, so the addresses go out whole and unescaped.
-nlohmann::json workEntry(const DevService& service, const Store::Row& row) {
-    return {{"wid", std::stoll(row[0])},
-            {"uid", std::stoll(row[1])},
-            {"wn", row[2]},
-            {"wi", Store::pictureAddress(service, row[3])},
-            {"wa", row[4]},
-            {"ai", Store::pictureAddress(service, row[5])},
-            {"m", std::stoll(row[13])},
-            {"PlayCnt", std::stoll(row[6])},
-            {"VoteCnt", std::stoll(row[7])},
-            {"CommentCnt", std::stoll(row[8])},
-            {"TransCnt", std::stoll(row[9])},
-            {"tm", std::stoll(row[10])},
-            {"badge", row[14]}};
-}
-
 nlohmann::json works(const DevService& service, Store& store, const std::string& where,
                      const std::vector<std::string>& values = {},
                      const std::string& order = "ORDER BY playCount DESC, w.id") {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& row : store.query(std::string(kWorkColumns) + where + " " + order, values))
-        list.push_back(workEntry(service, row));
+    for (const auto& row : store.query(WorkListEntry::select() + where + " " + order, values))
+        list.push_back(WorkListEntry::entry(service, row));
     return list;
 }
 
@@ -105,20 +79,25 @@ enum FeedColumn {
     kShares,
     kPlatform,
     kLevel,
-    kAuthorLevel
+    kAuthorLevel,
+    kHotLevel,
+    kAuthorHotLevel
 };
 
-const char* const kFeedColumns =
-    "SELECT e.id, e.uid, e.type, e.wid, e.comment, w.title, w.pic, p.nickname, p.headpic, e.created, "
-    "w.intro, "
-    "w.uid, COALESCE(a.nickname, ''), COALESCE(a.headpic, ''), COALESCE(m.video, 0), "
-    "(SELECT COUNT(*) FROM plays WHERE wid = w.id), (SELECT COUNT(*) FROM gifts WHERE wid = w.id), "
-    "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = w.id), "
-    "COALESCE((SELECT s.platform FROM shares s WHERE s.wid = e.wid AND s.uid = e.uid "
-    "ORDER BY s.created DESC LIMIT 1), 0), p.level, COALESCE(a.level, 0) "
-    "FROM events e JOIN community_works w ON w.id = e.wid AND w.deleted = 0 "
-    "JOIN profiles p ON p.uid = e.uid LEFT JOIN profiles a ON a.uid = w.uid "
-    "LEFT JOIN work_media m ON m.wid = w.id ";
+std::string feedColumns() {
+    return "SELECT e.id, e.uid, e.type, e.wid, e.comment, w.title, w.pic, p.nickname, p.headpic, e.created, "
+           "w.intro, "
+           "w.uid, COALESCE(a.nickname, ''), COALESCE(a.headpic, ''), COALESCE(m.video, 0), "
+           "(SELECT COUNT(*) FROM plays WHERE wid = w.id), (SELECT COUNT(*) FROM gifts WHERE wid = w.id), "
+           "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = w.id), "
+           "COALESCE((SELECT s.platform FROM shares s WHERE s.wid = e.wid AND s.uid = e.uid "
+           "ORDER BY s.created DESC LIMIT 1), 0), " +
+           Store::richLevelSql("e.uid") + ", " + Store::richLevelSql("w.uid") + ", " + Store::hotLevelSql("e.uid") +
+           ", " + Store::hotLevelSql("w.uid") +
+           " FROM events e JOIN community_works w ON w.id = e.wid AND w.deleted = 0 "
+           "JOIN profiles p ON p.uid = e.uid LEFT JOIN profiles a ON a.uid = w.uid "
+           "LEFT JOIN work_media m ON m.wid = w.id ";
+}
 
 // A published item carries the work's introduction; a share the sharer's
 // comment, the work's author and the platform it went to (0 when the
@@ -132,7 +111,8 @@ nlohmann::json feedItem(const DevService& service, const Store::Row& row) {
     nlohmann::json user = {{"uid", std::stoll(row[kEventUid])},
                            {"nick", WireSigning::escapeAll(row[kNick])},
                            {"avatar", picture(row[kAvatar])},
-                           {"richlevel", std::stoll(row[kLevel])}};
+                           {"richlevel", std::stoll(row[kLevel])},
+                           {"hotlevel", std::stoll(row[kHotLevel])}};
     nlohmann::json work = {{"id", std::stoll(row[kWid])},
                            {"name", WireSigning::escapeAll(row[kTitle])},
                            {"pic", picture(row[kPic])},
@@ -146,6 +126,7 @@ nlohmann::json feedItem(const DevService& service, const Store::Row& row) {
                            {"tm", std::stoll(row[kCreated])},
                            {"comment", WireSigning::escapeAll(row[kComment])},
                            {"intro", published ? WireSigning::escapeAll(row[kIntro]) : ""},
+                           {"isrec", 0},
                            {"work", work},
                            {"user", user}};
     if (!published)
@@ -153,6 +134,7 @@ nlohmann::json feedItem(const DevService& service, const Store::Row& row) {
                          {"nick", WireSigning::escapeAll(row[kAuthorNick])},
                          {"avatar", picture(row[kAuthorAvatar])},
                          {"richlevel", std::stoll(row[kAuthorLevel])},
+                         {"hotlevel", std::stoll(row[kAuthorHotLevel])},
                          {"type", std::stoll(row[kPlatform])}};
     return item;
 }
@@ -166,13 +148,13 @@ void feed(const DevService& service, Store& store, const httplib::Request& reque
                                    ? ""
                                    : " AND p.gender = " + std::to_string(std::atoi(gender.c_str()));
     if (Store::param(request, "uid").empty()) {
-        rows = store.query(std::string(kFeedColumns) + "WHERE 1 = 1" + genderFilter +
+        rows = store.query(feedColumns() + "WHERE 1 = 1" + genderFilter +
                            " ORDER BY e.created DESC LIMIT 20");
     } else {
         auto uid = store.sessionUser(request, response);
         if (!uid)
             return;
-        rows = store.query(std::string(kFeedColumns) +
+        rows = store.query(feedColumns() +
                                "WHERE e.uid IN (SELECT attuid FROM follows WHERE uid = ?)" + genderFilter +
                                " ORDER BY e.created DESC",
                            {*uid});
@@ -304,17 +286,24 @@ void superStars(const DevService& service, Store& store, const httplib::Request&
                 httplib::Response& response) {
     nlohmann::json ph = nlohmann::json::array();
     // A star's visits are the plays of the star's works.
-    auto rows = store.query("SELECT p.uid, p.nickname, p.headpic, p.level, "
-                            "(SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
+    auto rows = store.query("SELECT p.uid, p.nickname, p.headpic, " + Store::richLevelSql("p.uid") +
+                            ", (SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
                             "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0), "
                             "(SELECT COUNT(*) FROM plays y JOIN community_works w ON w.id = y.wid "
-                            "WHERE w.uid = p.uid) FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
+                            "WHERE w.uid = p.uid), " +
+                            Store::hotLevelSql("p.uid") +
+                            ", COALESCE((SELECT m.fid FROM family_members m WHERE m.uid = p.uid), 0), "
+                            "COALESCE((SELECT f.badge FROM family_members m JOIN families f ON f.fid = m.fid "
+                            "WHERE m.uid = p.uid), '') FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
     for (size_t i = 0; i < rows.size(); ++i)
         ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
                       {"uid", std::stoll(rows[i][0])},
                       {"USER_NAME", WireSigning::escapeAll(rows[i][1])},
                       {"HEAD_PIC_PATH", Store::pictureAddress(service, rows[i][2])},
                       {"RANK_NAME", std::stoll(rows[i][3])},
+                      {"HOT_NAME", std::stoll(rows[i][7])},
+                      {"FM_ID", std::stoll(rows[i][8])},
+                      {"FM_BADGE", rows[i][9]},
                       {"VS_COUNT", std::stoll(rows[i][6])},
                       {"fans", std::stoll(rows[i][4])},
                       {"works", std::stoll(rows[i][5])}});

@@ -35,7 +35,7 @@ void gameList(const DevService& service, CommunityStore& store, const httplib::R
         list.push_back({{"id", std::stoll(row[0])},
                         {"text", row[1]},
                         {"link", sharePageLink(service, row[2])},
-                        {"attach", row[3]},
+                        {"attach", CommunityStore::pictureAddress(service, row[3])},
                         {"status", std::stoll(row[4])}});
     CommunityStore::reply(response, {{"status", 0}, {"list", list}});
 }
@@ -130,7 +130,9 @@ void claimCoins(DevService& service, CommunityStore& store, const httplib::Reque
         return CommunityStore::refuse(response, kAlreadyClaimed, "coins already claimed");
     std::string coin = store.scalar("SELECT coin FROM tasks WHERE tid = ?", {tid}, "0");
     store.execute("UPDATE task_states SET status = 2 WHERE uid = ? AND tid = ?", {*uid, tid});
-    store.execute("UPDATE profiles SET coins = coins + ? WHERE uid = ?", {coin, *uid});
+    // The coins go to the wallet, whose balance every screen shows.
+    store.execute("INSERT OR IGNORE INTO wallets (uid) VALUES (?)", {*uid});
+    store.execute("UPDATE wallets SET coins = coins + ? WHERE uid = ?", {coin, *uid});
     CommunityStore::reply(response, {{"status", 0}, {"coin", std::stoll(coin)}});
 }
 

@@ -2,6 +2,7 @@
 
 #include "devservice/content/PictureWriter.h"
 #include "devservice/server/DevService.h"
+#include "devservice/server/FamilyCall.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
 
@@ -26,6 +27,51 @@ std::string thumbnailAddress(DevService& service, const std::string& id) {
     return service.baseUrl("image") + kThumbnailPath + "?id=" + id;
 }
 
+// The account behind a user: its login name and where it signs in (0 the service's own, 1 QQ, 2 Weibo).
+std::pair<std::string, int64_t> accountOf(CommunityStore& store, const std::string& uid,
+                                          const std::string& nickname) {
+    auto rows = store.query("SELECT username, COALESCE(platform, '') FROM accounts WHERE uid = ?", {uid});
+    if (rows.empty())
+        return {nickname, 0};
+    return {rows[0][0], rows[0][1] == "qq" ? 1 : rows[0][1] == "weibo" ? 2 : 0};
+}
+
+// When the user first left a trace: the first work, follow or picture.
+int64_t registeredAt(CommunityStore& store, const std::string& uid) {
+    return std::stoll(store.scalar("SELECT COALESCE(MIN(t), 1417000000) FROM (SELECT MIN(created) AS t FROM "
+                                   "community_works WHERE uid = ?1 "
+                                   "UNION ALL SELECT MIN(created) FROM follows WHERE uid = ?1 UNION ALL "
+                                   "SELECT MIN(created) FROM pictures "
+                                   "WHERE uid = ?1)",
+                                   {uid}, "1417000000"));
+}
+
+// What every answer about a user tells of the profile, levels and account; nothing when there is no profile.
+std::optional<nlohmann::json> profileOf(const DevService& service, CommunityStore& store, const std::string& uid) {
+    auto rows = store.query("SELECT nickname, headpic, gender, signature, address, birthday, constellation, region, " +
+                                CommunityStore::richLevelSql("profiles.uid") + ", " +
+                                CommunityStore::hotLevelSql("profiles.uid") + " FROM profiles WHERE uid = ?",
+                            {uid});
+    if (rows.empty())
+        return std::nullopt;
+    const auto& row = rows[0];
+    const auto [name, source] = accountOf(store, uid, row[0]);
+    return nlohmann::json{{"pic", CommunityStore::pictureAddress(service, row[1])},
+                          {"two_pic", CommunityStore::pictureAddress(service, row[1])},
+                          {"gender", std::stoll(row[2])},
+                          {"signature", WireSigning::escapeAll(row[3])},
+                          {"address", WireSigning::escapeAll(row[4])},
+                          {"birthday", std::stoll(row[5])},
+                          {"constellation", std::stoll(row[6])},
+                          {"regionid", std::stoll(row[7])},
+                          {"richlevel", std::stoll(row[8])},
+                          {"hotlevel", std::stoll(row[9])},
+                          {"status", 0},
+                          {"source", source},
+                          {"name", name},
+                          {"regtm", registeredAt(store, uid)}};
+}
+
 // A user of the search and recommendation lists: the escaped "nickname" of
 // the older screens beside the plain "nickName" the find-users screen shows
 // as sent, and whether the viewer follows the user as "isatt" and "isPayAtt".
@@ -33,16 +79,14 @@ nlohmann::json userEntry(const DevService& service, CommunityStore& store, const
                          const std::string& viewer) {
     const bool followed =
         store.count("SELECT COUNT(*) FROM follows WHERE uid = ? AND attuid = ?", {viewer, row[0]}) > 0;
-    return {{"uid", std::stoll(row[0])},
-            {"nickname", WireSigning::escapeAll(row[1])},
-            {"nickName", row[1]},
-            {"pic", CommunityStore::pictureAddress(service, row[2])},
-            {"gender", std::stoll(row[3])},
-            {"signature", WireSigning::escapeAll(row[4])},
-            {"richlevel", std::stoll(row[5])},
-            {"fans", store.count("SELECT COUNT(*) FROM follows WHERE attuid = ?", {row[0]})},
-            {"isatt", followed},
-            {"isPayAtt", followed ? 1 : 0}};
+    nlohmann::json user = profileOf(service, store, row[0]).value_or(nlohmann::json::object());
+    user.update({{"uid", std::stoll(row[0])},
+                 {"nickname", WireSigning::escapeAll(row[1])},
+                 {"nickName", row[1]},
+                 {"fans", store.count("SELECT COUNT(*) FROM follows WHERE attuid = ?", {row[0]})},
+                 {"isatt", followed},
+                 {"isPayAtt", followed ? 1 : 0}});
+    return user;
 }
 
 // The non-empty items of a comma-separated list.
@@ -58,7 +102,7 @@ std::vector<std::string> commaSeparated(const std::string& text) {
     return items;
 }
 
-const char* const kUserColumns = "SELECT uid, nickname, headpic, gender, signature, level FROM profiles ";
+const char* const kUserColumns = "SELECT uid, nickname FROM profiles ";
 
 void searchUsers(const DevService& service, CommunityStore& store, const httplib::Request& request,
                  httplib::Response& response) {
@@ -274,34 +318,37 @@ void deletePictures(CommunityStore& store, const httplib::Request& request, http
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
+// The user's family as the home page names it; no family gives id 0 and empty texts.
+nlohmann::json familyOfUser(CommunityStore& store, const std::string& uid) {
+    auto rows = store.query("SELECT f.fid, f.name, f.badge, m.role FROM family_members m "
+                            "JOIN families f ON f.fid = m.fid WHERE m.uid = ?",
+                            {uid});
+    if (rows.empty())
+        return {{"FM_ID", 0}, {"FM_NAME", ""}, {"FM_BADGE", ""}, {"familyrole", 0}};
+    return {{"FM_ID", std::stoll(rows[0][0])},
+            {"FM_NAME", rows[0][1]},
+            {"FM_BADGE", rows[0][2]},
+            {"familyrole", FamilyCall::roleNumber(rows[0][3])}};
+}
+
 void userIndexInfo(const DevService& service, CommunityStore& store, const httplib::Request& request,
                    httplib::Response& response) {
     std::string uid = CommunityStore::param(request, "uid");
-    auto rows =
-        store.query("SELECT uid, nickname, headpic, gender, signature, address, birthday, constellation, "
-                    "level, region FROM profiles WHERE uid = ?",
-                    {uid});
-    if (rows.empty())
+    auto user = profileOf(service, store, uid);
+    if (!user)
         return CommunityStore::refuse(response, 301, "user not found");
-    const auto& row = rows[0];
-    CommunityStore::reply(
-        response,
-        {{"status", 0},
-         {"msg",
-          {{"id", std::stoll(row[0])},
-           {"nickname", WireSigning::escapeAll(row[1])},
-           {"pic", CommunityStore::pictureAddress(service, row[2])},
-           {"gender", std::stoll(row[3])},
-           {"signature", WireSigning::escapeAll(row[4])},
-           {"address", WireSigning::escapeAll(row[5])},
-           {"birthday", std::stoll(row[6])},
-           {"constellation", std::stoll(row[7])},
-           {"richlevel", std::stoll(row[8])},
-           {"regionid", std::stoll(row[9])},
-           {"fanscot", store.count("SELECT COUNT(*) FROM follows WHERE attuid = ?", {uid})},
-           {"attscot", store.count("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid})},
-           {"workscot",
-            store.count("SELECT COUNT(*) FROM community_works WHERE uid = ? AND deleted = 0", {uid})}}}});
+    // Every look at the page counts as a visit.
+    store.execute("INSERT OR IGNORE INTO home_visits (uid, count) VALUES (?, 0)", {uid});
+    store.execute("UPDATE home_visits SET count = count + 1 WHERE uid = ?", {uid});
+    user->update(
+        {{"id", std::stoll(uid)},
+         {"nickname", WireSigning::escapeAll(store.scalar("SELECT nickname FROM profiles WHERE uid = ?", {uid}))},
+         {"fc", store.count("SELECT count FROM home_visits WHERE uid = ?", {uid})},
+         {"fanscot", store.count("SELECT COUNT(*) FROM follows WHERE attuid = ?", {uid})},
+         {"attscot", store.count("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid})},
+         {"workscot", store.count("SELECT COUNT(*) FROM community_works WHERE uid = ? AND deleted = 0", {uid})}});
+    user->update(familyOfUser(store, uid));
+    CommunityStore::reply(response, {{"status", 0}, {"msg", *user}});
 }
 
 void changePassword(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {

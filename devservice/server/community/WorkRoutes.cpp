@@ -163,11 +163,22 @@ void getWorkDetail(const DevService& service, CommunityStore& store, const httpl
     CommunityStore::reply(response, *body);
 }
 
-nlohmann::json homeWorkEntry(const DevService& service, const CommunityStore::Row& row) {
+// A work of a home page's list: its own counts under the list's short names,
+// whether it is a video, and the time in milliseconds, as that list gives it.
+nlohmann::json homeWorkEntry(const DevService& service, CommunityStore& store,
+                             const CommunityStore::Row& row) {
+    const nlohmann::json counted = counts(store, row[0]);
+    auto media = WorkMedia::entry(store, row[0]);
     return {{"id", std::stoll(row[0])},
-            {"title", row[2]},
-            {"pic", CommunityStore::pictureAddress(service, row[5])},
-            {"tm", std::stoll(row[6])}};
+            {"title", WireSigning::escapeAll(row[2])},
+            {"intro", WireSigning::escapeAll(row[3])},
+            {"pic", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[5]))},
+            {"tm", std::stoll(row[6]) * 1000},
+            {"play", counted["playCnt"]},
+            {"gift", counted["giftCnt"]},
+            {"comment", counted["commCnt"]},
+            {"trans", counted["transCnt"]},
+            {"ismv", media && media->video ? 1 : 0}};
 }
 
 void listWorks(const DevService& service, CommunityStore& store, const httplib::Request& request,
@@ -179,7 +190,7 @@ void listWorks(const DevService& service, CommunityStore& store, const httplib::
                             {CommunityStore::param(request, "tid"), std::to_string((page - 1) * 10)});
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : rows)
-        list.push_back(homeWorkEntry(service, row));
+        list.push_back(homeWorkEntry(service, store, row));
     CommunityStore::reply(response, {{"status", 0}, {"list", list}});
 }
 

@@ -11,7 +11,10 @@ protected:
         return store().scalar("SELECT status FROM task_states WHERE uid = '10001' AND tid = ?",
                               {std::to_string(tid)});
     }
-    int64_t coins() { return std::stoll(store().scalar("SELECT coins FROM profiles WHERE uid = '10001'")); }
+    // The wallet whose balance the service answers everywhere.
+    int64_t coins() {
+        return std::stoll(store().scalar("SELECT coins FROM wallets WHERE uid = '10001'", {}, "0"));
+    }
 };
 
 TEST_F(VLHTTPMatchAndTaskModelTest, taskOperationsSendNothingWhileLoggedOut) {

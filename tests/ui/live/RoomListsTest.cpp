@@ -1,9 +1,11 @@
 #include "ChatRoomFixture.h"
 
+#include "base/category/NSStringExtended.h"
 #include "platform/ui/EmojiLabel.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/RichTextLabel.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UITableView.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/account/AccountNeighbours.h"
@@ -13,6 +15,8 @@
 #include "ui/live/VLLiveRoomMicSortCell.h"
 #include "ui/messages/MessagesNeighbours.h"
 #include "ui/messages/VLChatInputView.h"
+
+#include <map>
 
 namespace {
 
@@ -155,6 +159,31 @@ TEST_F(RoomListsTest, theAudienceShowsEveryMemberInOrderThenTheGuestCount) {
     const auto title = screen->segmentedCtrl()->labelArr()[2]->attributedText();
     ASSERT_TRUE(title);
     EXPECT_EQ(title->string(), "观众(10)");
+}
+
+// The members the stand-in itself announces (the user and a member who joins
+// through it) come with their pictures and their levels as the stand-in keeps them.
+TEST_F(RoomListsTest, theStandInsMembersComeWithTheirPicturesAndLevels) {
+    enterAndJoin();
+    auto other = member("20011");
+    ASSERT_TRUE(runUntil([&] { return screen->findUserInfoWithUID("20011") != nullptr; }));
+    tapTab(2);
+    const std::map<std::string, int64_t> richLevels = {{"10001", 6}, {"20011", 4}};
+    size_t checked = 0;
+    for (long row = 0; row + 1 < rows(); ++row) {
+        auto cell = std::dynamic_pointer_cast<VLLiveRoomAudienceCell>(shownRow(row));
+        ASSERT_TRUE(cell && cell->chatMsgInfo()) << row;
+        const auto& info = *cell->chatMsgInfo();
+        auto level = richLevels.find(std::string(info.uid()));
+        if (level == richLevels.end())
+            continue;
+        ++checked;
+        const std::string photo = stringDecode(info.photo()).value_or("");
+        EXPECT_TRUE(photo.starts_with(service().baseUrl("image"))) << info.uid() << ": " << photo;
+        EXPECT_EQ(info.richlevel(), level->second) << info.uid();
+        EXPECT_TRUE(cell->richLevelImageLabel()->imgView()->image()) << info.uid();
+    }
+    EXPECT_EQ(checked, richLevels.size());
 }
 
 TEST_F(RoomListsTest, withoutGuestsTheSummaryRowReadsNoneAtTheNormalHeight) {

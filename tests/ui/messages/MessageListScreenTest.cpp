@@ -166,6 +166,39 @@ TEST_F(MessageListScreenTest, giftRowsNameTheWorkTheGiftAndTheGain) {
     EXPECT_EQ(shown[2][1], "《012345678...》送了1个花");
 }
 
+// The stand-in's own seeded notices, counted and listed as the side menu and
+// the lists ask for them: every kind says what it is about with its figures.
+TEST_F(MessageListScreenTest, theSeededNoticesOfEveryKindShowTheirTextsAndFigures) {
+    bool counted = false;
+    notices()->updateMessageNotice([&](const NSErrorPtr&) { counted = true; });
+    ASSERT_TRUE(until([&] { return counted; }));
+    struct Case {
+        int32_t kind;
+        std::string title;
+    } cases[] = {
+        {7, "Orin发来一条家族群消息，点击查看详情"},
+        {100, "Welcome to the stand-in"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_GT(notices()->getUnreadCount(c.kind), 0) << c.kind;
+        auto list = openList(c.kind);
+        ASSERT_TRUE(until([&] { return !list->reloading() && !list->notices().empty(); })) << c.kind;
+        EXPECT_EQ(titles(list), std::vector<std::string>{c.title}) << c.kind;
+        backTo(root);
+    }
+
+    EXPECT_GT(notices()->getUnreadCount(3), 0);
+    auto gifts = openList(3);
+    ASSERT_TRUE(until([&] { return !gifts->reloading() && gifts->notices().size() == 1; }));
+    auto cell = std::dynamic_pointer_cast<VLMessageGiftTableViewCell>(
+        gifts->cellForRowAtIndexPath(*gifts->tableView(), {0, 0}));
+    ASSERT_TRUE(cell);
+    // The seeded gift to Blue Sky: one cake, which brings its receiver 20 coins and 10 shells.
+    EXPECT_EQ(cell->titleLabel()->text(), "Bo给你的作品");
+    EXPECT_EQ(cell->opusLabel()->text(), "《Blue Sky》送了1个蛋糕");
+    EXPECT_EQ(cell->messageLabel()->text(), "你的账号获得了20个金币+10个贝壳");
+}
+
 TEST_F(MessageListScreenTest, storedRowsAreGreyFetchedOnesStayUnreadUntilTapped) {
     keep(notice(1, 1417000000, [](MessageInfo& n) { n.nickname = "Old"; }));
     notices()->setFoucusCnt(2);

@@ -11,6 +11,7 @@
 #include "ui/square/VLMoreRankList.h"
 #include "ui/square/VLMoreRankTableViewCell.h"
 #include "ui/square/VLMoreRankViewController.h"
+#include "ui/works/VLWorkPopularView.h"
 #include "ui/works/VLWorkRankTableViewCell.h"
 
 namespace {
@@ -360,6 +361,31 @@ TEST_F(MoreRankListTest, aWorksRowPlaysTheWholeListFromThatRow) {
     EXPECT_EQ(playCenter->played, (std::vector<std::string>{"8001", "8002", "8003", "8004"}));
     EXPECT_EQ(playCenter->playedIndex, 2);
     EXPECT_EQ(VLUmengManager::playUmengType(), 11);
+}
+
+// The stand-in's own 24-hour board: each row counts the work's rows of the stand-in's tables.
+TEST_F(MoreRankListTest, theDayBoardOfTheSeedCountsEachWorksPlaysGiftsCommentsAndShares) {
+    auto screen = openKind(10);
+    const long shown = screen->tableView()->numberOfRowsInSection(0);
+    ASSERT_GT(shown, 0);
+    bool sawCounts = false;
+    for (long i = 0; i < shown; ++i) {
+        auto cell = std::dynamic_pointer_cast<VLWorkRankTableViewCell>(row(*screen, i));
+        ASSERT_TRUE(cell) << i;
+        const std::string wid =
+            store().scalar("SELECT id FROM community_works WHERE title = ?", {cell->titleLabel()->text()});
+        ASSERT_FALSE(wid.empty()) << cell->titleLabel()->text();
+        const auto count = [&](const char* table) {
+            return store().count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE wid = ?", {wid});
+        };
+        const auto& counters = *cell->popularView();
+        EXPECT_EQ(counters.listenCount(), count("plays")) << wid;
+        EXPECT_EQ(counters.giftCount(), count("gifts")) << wid;
+        EXPECT_EQ(counters.commentCount(), count("comments")) << wid;
+        EXPECT_EQ(counters.forwardCount(), count("shares")) << wid;
+        sawCounts = sawCounts || counters.listenCount() > 0;
+    }
+    EXPECT_TRUE(sawCounts);
 }
 
 TEST_F(MoreRankListTest, aUserRowOpensTheHomePageWithTheDecodedName) {

@@ -65,8 +65,9 @@ protected:
                 return static_cast<long>(i);
         return -1;
     }
+    // The coins of the wallet whose balance the stand-in answers to every screen.
     int64_t standInCoins() {
-        return std::stoll(store().scalar("SELECT coins FROM profiles WHERE uid = ?", {kLyra}, "0"));
+        return std::stoll(store().scalar("SELECT coins FROM wallets WHERE uid = ?", {kLyra}, "0"));
     }
     void setStandInState(int64_t tid, int state) {
         store().execute("INSERT OR REPLACE INTO task_states VALUES (?, ?, ?)",
@@ -138,6 +139,19 @@ TEST_F(TaskListTest, aClaimIsPaidOnceAndMarksTheRowClaimed) {
     EXPECT_EQ(standInCoins(), paid + kDoneTaskCoins);
     EXPECT_TRUE(hudShown("loading:领取中"));
     EXPECT_FALSE(hudShown("text:领取失败"));
+
+    // The side menu asks the balance again as it opens: the claimed coins stay.
+    const auto balanceAsks = [&] {
+        size_t asked = 0;
+        for (const auto& request : service().requests().all())
+            asked += request.target.find("/acont/canuseqcbk-") != std::string::npos;
+        return asked;
+    };
+    const size_t asked = balanceAsks();
+    LoginManager::defaultManager().fetchRemainQCValue();
+    ASSERT_TRUE(until([&] { return balanceAsks() > asked; }));
+    drain();
+    EXPECT_EQ(LoginManager::defaultManager().qcCount(), balance + kDoneTaskCoins);
 }
 
 TEST_F(TaskListTest, aRefusedClaimSaysWhyAndKeepsTheTaskReady) {
