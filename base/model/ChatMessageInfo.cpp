@@ -3,6 +3,7 @@
 #include "base/model/ModelReader.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ReplyCensus.h"
 
 std::shared_ptr<ChatMessageInfo> ChatMessageInfo::initWithDictionary(const nlohmann::json& dic) {
     auto message = std::make_shared<ChatMessageInfo>();
@@ -12,6 +13,7 @@ std::shared_ptr<ChatMessageInfo> ChatMessageInfo::initWithDictionary(const nlohm
     message->uid = platform::FormatString("%ld", ModelReader::integer(dic, "uid"));
     message->content = ModelReader::decoded(dic, "content");
     message->isOutgoing = true;
+    platform::ReplyCensus::noteTime(dic, "tm", platform::ReplyCensus::TimeUnit::Seconds);
     const nlohmann::json* time = ModelReader::find(dic, "tm");
     message->dateTime = time ? platform::Json::doubleValue(*time).value_or(0) : 0;
     message->msgStatus = VLChatMessageStatusReceived;

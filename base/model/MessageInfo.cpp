@@ -2,6 +2,7 @@
 
 #include "base/model/ModelReader.h"
 #include "platform/foundation/FormatString.h"
+#include "platform/foundation/ReplyCensus.h"
 
 std::shared_ptr<MessageInfo> MessageInfo::initWithDictionary(const nlohmann::json& dic) {
     auto notice = std::make_shared<MessageInfo>();
@@ -9,6 +10,7 @@ std::shared_ptr<MessageInfo> MessageInfo::initWithDictionary(const nlohmann::jso
     notice->uid = platform::FormatString("%ld", ModelReader::integer(dic, "uid"));
     notice->avatarUrl = ModelReader::decoded(dic, "avatar");
     notice->nickname = ModelReader::decoded(dic, "nick");
+    platform::ReplyCensus::noteTime(dic, "tm", platform::ReplyCensus::TimeUnit::Seconds);
     notice->tm = ModelReader::integer(dic, "tm");
     notice->date = static_cast<double>(notice->tm);
     notice->url = ModelReader::decoded(dic, "url");

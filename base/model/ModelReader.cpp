@@ -3,20 +3,37 @@
 #include "base/category/NSStringExtended.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ReplyCensus.h"
 
 const nlohmann::json* ModelReader::find(const nlohmann::json& dic, std::string_view key) {
     if (!dic.is_object())
         return nullptr;
     auto found = dic.find(key);
-    return found == dic.end() ? nullptr : &*found;
+    if (found == dic.end()) {
+        platform::ReplyCensus::noteAbsent(dic, key);
+        return nullptr;
+    }
+    return &*found;
 }
+
+namespace {
+
+// ModelReader::find, and a value that cannot be read as kind goes to the reply census.
+const nlohmann::json* findAs(const nlohmann::json& dic, std::string_view key, std::string_view kind) {
+    const nlohmann::json* value = ModelReader::find(dic, key);
+    if (value && platform::ReplyCensus::enabled() && platform::ReplyCensus::isWrongKind(*value, kind))
+        platform::ReplyCensus::noteWrongKind(dic, key, kind);
+    return value;
+}
+
+} // namespace
 
 bool ModelReader::isEmptyDictionary(const nlohmann::json& dic) {
     return !dic.is_object() || dic.empty();
 }
 
 int64_t ModelReader::integer(const nlohmann::json& dic, std::string_view key) {
-    const nlohmann::json* value = find(dic, key);
+    const nlohmann::json* value = findAs(dic, key, "integer");
     return value ? integerOf(*value) : 0;
 }
 
@@ -30,7 +47,7 @@ bool ModelReader::boolean(const nlohmann::json& dic, std::string_view key) {
 }
 
 std::optional<std::string> ModelReader::text(const nlohmann::json& dic, std::string_view key) {
-    const nlohmann::json* value = find(dic, key);
+    const nlohmann::json* value = findAs(dic, key, "text");
     if (!value)
         return std::nullopt;
     return textOf(*value);
@@ -55,12 +72,12 @@ std::optional<std::string> ModelReader::decode(const std::optional<std::string>&
 }
 
 const nlohmann::json& ModelReader::dictionary(const nlohmann::json& dic, std::string_view key) {
-    const nlohmann::json* value = find(dic, key);
+    const nlohmann::json* value = findAs(dic, key, "dictionary");
     return value && value->is_object() ? *value : emptyObject();
 }
 
 const nlohmann::json& ModelReader::list(const nlohmann::json& dic, std::string_view key) {
-    const nlohmann::json* value = find(dic, key);
+    const nlohmann::json* value = findAs(dic, key, "list");
     return value && value->is_array() ? *value : emptyArray();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/foundation/ReplyCensus.h"
 
 using R = ModelReader;
 
@@ -25,6 +26,7 @@ std::shared_ptr<UserInfo> UserInfo::parseWithUserDictionary(const nlohmann::json
     user->familyrole = R::integer(dic, "familyrole");
     user->familyBadge = R::text(dic, "FM_BADGE");
     user->familyName = R::text(dic, "FM_NAME");
+    platform::ReplyCensus::noteTime(dic, "birthday", platform::ReplyCensus::TimeUnit::Seconds);
     user->birthday = R::integer(dic, "birthday");
     user->constellation = R::integer(dic, "constellation");
     user->nickName = R::text(dic, "nickname");

@@ -20,6 +20,8 @@
 #include "devservice/server/WorkUploadRoute.h"
 #include "devservice/server/community/CommunityRoutes.h"
 
+#include "platform/foundation/ReplyCensus.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -47,6 +49,14 @@ std::string pathOf(const std::string& target) {
 
 bool isSignedRole(const std::string& role) {
     return role == "api" || role == "pay";
+}
+
+// A route by its path and, for the paths that serve many operations, the operation asked for.
+std::string censusRoute(const httplib::Request& request, const std::string& path) {
+    for (const char* operation : {"act", "cmd"})
+        if (request.has_param(operation))
+            return path + "?" + operation + "=" + request.get_param_value(operation);
+    return path;
 }
 
 RecordedRequest recordOf(const httplib::Request& request, const std::string& role) {
@@ -296,6 +306,9 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
     }
     if (const Route* best = routeFor(role->name, path)) {
         best->handler(request, response);
+        // The listener makes a reply without a status of its own a 200.
+        if (response.status == -1 || response.status == 200)
+            platform::ReplyCensus::noteReply(censusRoute(request, path), response.body);
         return;
     }
     response.status = 404;

@@ -1,6 +1,7 @@
 #include "platform/foundation/Json.h"
 
 #include "platform/foundation/Readings.h"
+#include "platform/foundation/ReplyCensus.h"
 
 #include <algorithm>
 #include <limits>
@@ -65,6 +66,22 @@ const nlohmann::json& emptyObject() {
     return empty;
 }
 
+const nlohmann::json* walk(const nlohmann::json& root, std::string_view path) {
+    const nlohmann::json* node = &root;
+    while (!path.empty()) {
+        if (const nlohmann::json* whole = child(*node, path))
+            return whole;
+        size_t dot = path.find('.');
+        if (dot == std::string_view::npos)
+            return nullptr;
+        node = child(*node, path.substr(0, dot));
+        if (!node)
+            return nullptr;
+        path.remove_prefix(dot + 1);
+    }
+    return node;
+}
+
 } // namespace
 
 JsonParseResult Json::parse(std::string_view text) {
@@ -95,20 +112,23 @@ std::string Json::dump(const nlohmann::json& value, int indent) {
 }
 
 const nlohmann::json* Json::find(const nlohmann::json& root, std::string_view path) {
-    const nlohmann::json* node = &root;
-    while (!path.empty()) {
-        if (const nlohmann::json* whole = child(*node, path))
-            return whole;
-        size_t dot = path.find('.');
-        if (dot == std::string_view::npos)
-            return nullptr;
-        node = child(*node, path.substr(0, dot));
-        if (!node)
-            return nullptr;
-        path.remove_prefix(dot + 1);
-    }
-    return node;
+    const nlohmann::json* value = walk(root, path);
+    if (!value)
+        ReplyCensus::noteAbsent(root, path);
+    return value;
 }
+
+namespace {
+
+// Json::find, and a value that cannot be read as kind goes to the reply census.
+const nlohmann::json* findAs(const nlohmann::json& root, std::string_view path, std::string_view kind) {
+    const nlohmann::json* value = Json::find(root, path);
+    if (value && ReplyCensus::enabled() && ReplyCensus::isWrongKind(*value, kind))
+        ReplyCensus::noteWrongKind(root, path, kind);
+    return value;
+}
+
+} // namespace
 
 std::optional<std::string> Json::stringValue(const nlohmann::json& value) {
     switch (value.type()) {
@@ -180,19 +200,19 @@ std::optional<bool> Json::boolValue(const nlohmann::json& value) {
 }
 
 std::string Json::getString(const nlohmann::json& root, std::string_view path, std::string fallback) {
-    const nlohmann::json* value = find(root, path);
+    const nlohmann::json* value = findAs(root, path, "text");
     if (!value)
         return fallback;
     return stringValue(*value).value_or(std::move(fallback));
 }
 
 int64_t Json::getInt64(const nlohmann::json& root, std::string_view path, int64_t fallback) {
-    const nlohmann::json* value = find(root, path);
+    const nlohmann::json* value = findAs(root, path, "integer");
     return value ? int64Value(*value).value_or(fallback) : fallback;
 }
 
 int Json::getInt(const nlohmann::json& root, std::string_view path, int fallback) {
-    const nlohmann::json* value = find(root, path);
+    const nlohmann::json* value = findAs(root, path, "integer");
     if (!value)
         return fallback;
     std::optional<int64_t> number = int64Value(*value);
@@ -203,7 +223,7 @@ int Json::getInt(const nlohmann::json& root, std::string_view path, int fallback
 }
 
 double Json::getDouble(const nlohmann::json& root, std::string_view path, double fallback) {
-    const nlohmann::json* value = find(root, path);
+    const nlohmann::json* value = findAs(root, path, "number");
     return value ? doubleValue(*value).value_or(fallback) : fallback;
 }
 
@@ -213,12 +233,12 @@ bool Json::getBool(const nlohmann::json& root, std::string_view path, bool fallb
 }
 
 const nlohmann::json& Json::getArray(const nlohmann::json& root, std::string_view path) {
-    const nlohmann::json* value = find(root, path);
+    const nlohmann::json* value = findAs(root, path, "list");
     return value && value->is_array() ? *value : emptyArray();
 }
 
 const nlohmann::json& Json::getObject(const nlohmann::json& root, std::string_view path) {
-    const nlohmann::json* value = find(root, path);
+    const nlohmann::json* value = findAs(root, path, "dictionary");
     return value && value->is_object() ? *value : emptyObject();
 }
 

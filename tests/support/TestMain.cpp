@@ -4,11 +4,13 @@
 // starts) asks the machine's own location service; tests that want a
 // location service start one on a bus of their own.
 #include "platform/foundation/RunLoop.h"
+#include "support/ReplyCensusCheck.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home->path() + "/no-system-bus").c_str(), 1);
     platform::RunLoop::main();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshMainLoop);
+    ::testing::AddGlobalTestEnvironment(new testing_support::ReplyCensusCheck(
+        LYRANO_REPLY_CENSUS_OPTIONAL, LYRANO_REPLY_CENSUS_UNSENT, LYRANO_REPLY_CENSUS_FOLDER,
+        std::filesystem::path(argv[0]).filename()));
     int result = RUN_ALL_TESTS();
     home.reset();
     return result;

@@ -5,6 +5,7 @@
 #include "base/category/NSStringExtended.h"
 #include "base/model/ModelReader.h"
 #include "platform/foundation/Readings.h"
+#include "platform/foundation/ReplyCensus.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIButton.h"
@@ -81,6 +82,7 @@ double OpusTableViewCell::introHeight(const std::string& intro) {
 }
 
 std::string OpusTableViewCell::timeTextOf(const nlohmann::json& data) {
+    platform::ReplyCensus::noteTime(data, "tm", platform::ReplyCensus::TimeUnit::Milliseconds);
     const std::string milliseconds = ModelReader::text(data, "tm").value_or("");
     if (milliseconds.size() <= 3)
         return {};

@@ -1,0 +1,91 @@
+#include "platform/foundation/ReplyCensus.h"
+#include "platform/foundation/Json.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Json;
+using platform::ReplyCensus;
+
+// The test program takes the census itself, so each test leaves it empty.
+class ReplyCensusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReplyCensus::enable();
+        ReplyCensus::clear();
+    }
+    void TearDown() override { ReplyCensus::clear(); }
+
+    static std::vector<std::string> findings() {
+        std::vector<std::string> found;
+        for (const auto& entry : ReplyCensus::entries())
+            found.push_back(entry.route + " " + entry.key +
+                            (entry.finding == ReplyCensus::Finding::Absent ? "" : " " + entry.detail));
+        return found;
+    }
+};
+
+TEST_F(ReplyCensusTest, aKeyMissedOnAKeptCopyOfAReplysEntryNamesTheRoute) {
+    ReplyCensus::noteReply("/list?act=works", R"({"status":0,"list":[{"id":1,"tm":null},{"id":2,"tm":5}]})");
+    // The app reads a JSON null as an empty text; the kept entry is found all the same.
+    const nlohmann::json kept = {{"id", 1}, {"tm", ""}};
+    EXPECT_EQ(Json::getInt64(kept, "play"), 0);
+    EXPECT_EQ(Json::getString(kept, "id"), "1");
+    const nlohmann::json second = Json::parse(R"({"id":2,"tm":5})").value.value();
+    Json::getString(second, "intro");
+    EXPECT_EQ(findings(), (std::vector<std::string>{"/list?act=works intro", "/list?act=works play"}));
+    EXPECT_EQ(ReplyCensus::routes(), std::vector<std::string>{"/list?act=works"});
+}
+
+TEST_F(ReplyCensusTest, dictionariesNoReplyHeldAreNeverCounted) {
+    ReplyCensus::noteReply("/a", R"({"status":0,"msg":{"uid":7}})");
+    ReplyCensus::noteReply("/b", "not JSON at all");
+    ReplyCensus::noteReply("/c", R"(vl_data={"status":0})");
+    const nlohmann::json handMade = {{"uid", 8}};
+    Json::getInt64(handMade, "level");
+    Json::getInt64(nlohmann::json::object(), "level");
+    EXPECT_TRUE(findings().empty());
+    EXPECT_EQ(ReplyCensus::routes(), (std::vector<std::string>{"/a", "/c"}));
+}
+
+TEST_F(ReplyCensusTest, aValueOfAnotherKindThanReadIsCountedWithWhatWasSent) {
+    ReplyCensus::noteReply("/u",
+                           R"({"birthday":"soon","list":"none","name":{"a":1},"count":"12","gone":""})");
+    const nlohmann::json reply = Json::parse(R"({"birthday":"soon","list":"none","name":{"a":1},"count":"12",
+                                                 "gone":""})")
+                                     .value.value();
+    Json::getInt64(reply, "birthday");
+    Json::getArray(reply, "list");
+    Json::getString(reply, "name");
+    Json::getInt64(reply, "count");
+    EXPECT_EQ(findings(), (std::vector<std::string>{"/u birthday read as integer, sent as text \"soon\"",
+                                                    "/u list read as list, sent as text \"none\"",
+                                                    "/u name read as text, sent as dictionary {\"a\":1}"}));
+}
+
+TEST_F(ReplyCensusTest, aTimeInAnotherUnitThanReadIsCounted) {
+    const char* reply = R"({"ms":1418200000,"s":1418200000123,"born":19920101,"ok":694267200,"zero":0})";
+    ReplyCensus::noteReply("/t", reply);
+    const nlohmann::json kept = Json::parse(reply).value.value();
+    using Unit = ReplyCensus::TimeUnit;
+    ReplyCensus::noteTime(kept, "ms", Unit::Milliseconds);
+    ReplyCensus::noteTime(kept, "s", Unit::Seconds);
+    ReplyCensus::noteTime(kept, "born", Unit::Seconds);
+    ReplyCensus::noteTime(kept, "ok", Unit::Seconds);
+    ReplyCensus::noteTime(kept, "zero", Unit::Milliseconds);
+    ReplyCensus::noteTime(kept, "none", Unit::Seconds);
+    EXPECT_EQ(findings(),
+              (std::vector<std::string>{"/t born read as seconds, sent as a yyyymmdd date 19920101",
+                                        "/t ms read as milliseconds, sent in seconds 1418200000",
+                                        "/t s read as seconds, sent in milliseconds 1418200000123"}));
+}
+
+TEST_F(ReplyCensusTest, aDictionarySentByTwoRoutesCountsForBoth) {
+    ReplyCensus::noteReply("/one", R"({"status":0})");
+    ReplyCensus::noteReply("/two", R"({"status":0})");
+    Json::getString(Json::parse(R"({"status":0})").value.value(), "msg");
+    EXPECT_EQ(findings(), (std::vector<std::string>{"/one msg", "/two msg"}));
+}
+
+} // namespace
