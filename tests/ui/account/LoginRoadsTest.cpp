@@ -390,6 +390,8 @@ TEST_F(LoginRoadsTest, reLoginOnTheSameDayOnlyFetchesMessagesAndKeepsThem) {
     MessagesNeighbours::install();
     ASSERT_TRUE(
         ownLogin(devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword).success);
+    // As the login screen announces a login: the message tables bind to the user.
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginStateChanged");
     size_t messageFetches = seenWith("act=list");
     login().userReLogin();
     ASSERT_TRUE(settle([&] { return seenWith("act=list") == messageFetches + 1; }));

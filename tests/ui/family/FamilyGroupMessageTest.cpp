@@ -131,8 +131,9 @@ TEST_F(FamilyGroupMessageTest, membersReceiveTheNoticeAndItsPageOpensTheSender) 
 
     for (const char* member : {kLeader, kMember, kElder}) {
         std::shared_ptr<MessageInfo> notice;
+        // The newest group message: a member may hold older ones from the leader.
         for (const auto& n : familyNoticesOf(member))
-            if (n->ftype == VLFamilyNoticeKindGroupMessage)
+            if (n->ftype == VLFamilyNoticeKindGroupMessage && !notice)
                 notice = n;
         ASSERT_TRUE(notice) << member;
         EXPECT_EQ(notice->content.value_or(""), "周六聚会");

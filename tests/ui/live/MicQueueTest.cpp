@@ -80,7 +80,11 @@ TEST_F(MicQueueTest, theQueueIsReplacedAsTheChatAnnouncesIt) {
         EXPECT_EQ(screen->bottomBar()->focusBtn()->isHidden(), c.size == 0);
         if (c.size) {
             EXPECT_EQ(screen->micInfoList().front()->nickName.value_or(""), c.nickName);
-            EXPECT_EQ(screen->micInfoList().front()->photo.value_or(""), "");
+            // The queue shows the picture the room knows of its member, none of a stranger.
+            const auto member = c.nickName.empty() ? nullptr : screen->findUserInfoWithUID("10001");
+            EXPECT_EQ(screen->micInfoList().front()->photo.value_or(""),
+                      member ? std::string(member->photo()) : std::string());
+            EXPECT_EQ(member && member->photo().empty(), false) << "the stand-in names the member's picture";
         }
     }
     EXPECT_EQ(screen->getSelfMicOrderList(), 1);

@@ -221,6 +221,24 @@ void buildList(UIWindow& window, int32_t kind, int64_t newAtService) {
     waitForPictures();
 }
 
+// A notice list of nothing but the stand-in's own seeded notices, counted by
+// the service's count reply as the side menu counts them.
+void buildSeededList(UIWindow& window, int32_t kind) {
+    if (!prepare(window))
+        return;
+    devservice::CommunityStore(noticeStandIn().service().state())
+        .execute("UPDATE notices SET fetched = 0 WHERE uid = ?", {kLyraNoticeUid});
+    bool counted = false;
+    VLMessageManagerFactory::getOtherMessageManager()->updateMessageNotice(
+        [&](const NSErrorPtr&) { counted = true; });
+    platform::RunLoop::main().runUntil([&] { return counted; }, 20);
+    auto list = std::make_shared<VLMessageListViewController>();
+    list->setMessageType(kind);
+    VLAppDelegate::rootNavController()->pushViewController(list, false);
+    platform::RunLoop::main().runUntil([&] { return !list->reloading() && !list->notices().empty(); }, 20);
+    waitForPictures();
+}
+
 std::shared_ptr<AnnounceViewController> buildAnnouncements(UIWindow& window) {
     if (!prepare(window))
         return nullptr;
@@ -253,6 +271,13 @@ std::vector<ScreenshotScenes::Scene> noticeScenes() {
          [](UIWindow& window) { buildList(window, 7, 1); }},
         {"message-list-system", "the system notices: a new one over a level-up and a lost VIP seat",
          [](UIWindow& window) { buildList(window, 100, 1); }},
+        {"message-list-seeded-gifts",
+         "the stand-in's seeded gift notice: the work, the gift, the coins and shells",
+         [](UIWindow& window) { buildSeededList(window, 3); }},
+        {"message-list-seeded-family", "the stand-in's seeded family notice: the leader's group message",
+         [](UIWindow& window) { buildSeededList(window, 7); }},
+        {"message-list-seeded-system", "the stand-in's seeded system notice with its text",
+         [](UIWindow& window) { buildSeededList(window, 100); }},
         {"announce-list", "the announcements in the service's order",
          [](UIWindow& window) { buildAnnouncements(window); }},
         {"announce-detail", "an announcement's detail, its paragraphs set apart",

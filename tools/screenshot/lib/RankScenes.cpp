@@ -188,13 +188,15 @@ std::shared_ptr<VLPKViewController> openTab(UIWindow& window, long page, long bo
 }
 
 // One full ranking pushed over the tab screen, its reply scripted.
-void openList(UIWindow& window, int32_t kind, const std::string& role, const std::string& path,
-              const nlohmann::json& message) {
+// A full list, its reply scripted or, without a message, the stand-in's own.
+void openList(UIWindow& window, int32_t kind, const std::string& role = {}, const std::string& path = {},
+              const nlohmann::json& message = nullptr) {
     if (!prepareRankService())
         return;
     buildSceneShell(window, installRankScreens);
     logInLyraForRank();
-    script(role, path, {{"status", 0}, {"msg", message}});
+    if (!message.is_null())
+        script(role, path, {{"status", 0}, {"msg", message}});
     std::shared_ptr<VLMoreRankViewController> list;
     if (kind == 0)
         list = std::make_shared<VLMoreRankViewController>(kind, std::string("10002"));
@@ -273,6 +275,11 @@ std::vector<ScreenshotScenes::Scene> rankScenes() {
          [](UIWindow& window) {
              openList(window, 11, "api", "/nvl/mobile/RankingWorksOfLast", {{"ph", rankedWorks(8)}});
          }});
+    scenes.push_back({"rank-list-works-seeded",
+                      "the stand-in's own 24-hour works list with each work's counts",
+                      [](UIWindow& window) { openList(window, 10); }});
+    scenes.push_back({"rank-list-popularity-seeded", "the stand-in's own 30-day popularity list",
+                      [](UIWindow& window) { openList(window, 8); }});
     scenes.push_back({"rank-list-family-wealth", "a family's seven-day wealth list, the viewer second",
                       [](UIWindow& window) {
                           openList(window, 14, "api", "/nvl/mobile/RankingFMUserWealthOfWeek",
