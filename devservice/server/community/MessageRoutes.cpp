@@ -166,13 +166,13 @@ const char* const kNoticeColumns =
     "LEFT JOIN gift_notices gn ON gn.notice = n.id LEFT JOIN gifts g ON g.id = gn.gift "
     "LEFT JOIN gift_catalogue c ON c.userin = 1 AND c.id = g.gid ";
 
-// Every notice carries every key of the notice record; those its kind does not use are 0 or "".
+// Every notice carries every key of the notice record but the work's name; those its kind does not use
+// are 0 or "".
 nlohmann::json noticeEntry(const CommunityStore::Row& row, const std::string& kind) {
     nlohmann::json item = {{"id", std::stoll(row[0])},
                            {"sourceId", std::stoll(row[0])},
                            {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
                            {"wid", std::stoll(row[2])},
-                           {"wname", WireSigning::escapeAll(row[11])},
                            {"content", WireSigning::escapeAll(row[3])},
                            {"tm", std::stoll(row[4])},
                            {"nick", WireSigning::escapeAll(row[5])},
@@ -189,6 +189,9 @@ nlohmann::json noticeEntry(const CommunityStore::Row& row, const std::string& ki
                            {"fname", ""},
                            {"reason", ""},
                            {"transtype", 0}};
+    // A notice about no work names none.
+    if (!row[11].empty())
+        item["wname"] = WireSigning::escapeAll(row[11]);
     if (!row[7].empty())
         item.update({{"type", std::stoll(row[7])},
                      {"fid", std::stoll(row[8])},
