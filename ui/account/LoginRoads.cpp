@@ -1,7 +1,5 @@
 #include "ui/account/LoginRoads.h"
 
-#include "app/neighbours/IVLChatManager.h"
-#include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/VLLog.h"
 #include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
@@ -352,7 +350,13 @@ void LoginRoads::userReLogin() {
 }
 
 void LoginRoads::fetchRecvChatMessage() {
-    // The chat manager stores what it fetches: the service hands each message out once.
-    if (auto chat = VLNeighbours::shared().getChatManager())
-        chat->fetchRecvChatMessage();
+    VLHTTPChatModel::defaultModel().recvMessage(
+        [](const std::optional<nlohmann::json>& reply) {
+            if (!reply)
+                return;
+            for (const auto& message : Json::getArray(*reply, "msglist"))
+                NSNotificationCenter::defaultCenter().postNotificationName(
+                    kRecvMessage, std::make_shared<nlohmann::json>(message));
+        },
+        nullptr);
 }
