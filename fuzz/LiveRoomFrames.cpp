@@ -106,6 +106,10 @@ Stage& stage() {
         logIn(*s);
         showWindow(*s);
         enter(*s);
+        // A request still answered while the program exits would read the HTTP
+        // library's statics as they are destroyed; registered after the first
+        // requests made them, this stop runs before they go.
+        std::atexit([] { stage().standIn->service().stop(); });
         return s;
     }();
     return *made;

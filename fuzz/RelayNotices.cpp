@@ -58,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A connection the stand-in closed is opened again once; a second failure means it is gone.
     if (!answer)
         answer = relay().client->Post(path, body, "application/x-www-form-urlencoded");
+    // The kept-alive connection's answering thread must end before the HTTP
+    // library's statics, which the first request made, are destroyed at exit.
+    static const bool stopsAtExit = std::atexit([] { relay().standIn.service().stop(); }) == 0;
+    (void)stopsAtExit;
     if (!answer)
         std::abort();
     if (!(answer->status == 200 && answer->body == "ok") &&
