@@ -42,6 +42,7 @@ FfmpegSource::~FfmpegSource() {
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     swr_free(&m_swr);
+    av_channel_layout_uninit(&m_convertedLayout);
     avcodec_free_context(&m_codec);
     if (!m_demuxer)
         avformat_close_input(&m_format);
@@ -108,28 +109,39 @@ bool FfmpegSource::setUpDecoder(const std::string& path, std::string& error) {
     } else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
         m_frames = av_rescale_q(m_format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, m_sampleRate});
     }
-    return setUpConverter(error);
+    return setUpConverter(m_codec->ch_layout, m_codec->sample_fmt, m_sampleRate, error);
 }
 
-bool FfmpegSource::setUpConverter(std::string& error) {
+bool FfmpegSource::setUpConverter(const AVChannelLayout& layout, int format, int rate, std::string& error) {
+    swr_free(&m_swr);
+    av_channel_layout_uninit(&m_convertedLayout);
     AVChannelLayout in{};
-    if (m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, m_codec->ch_layout.nb_channels);
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, layout.nb_channels);
     else
-        av_channel_layout_copy(&in, &m_codec->ch_layout);
+        av_channel_layout_copy(&in, &layout);
     AVChannelLayout out{};
     av_channel_layout_default(&out, m_channels);
-    int ret = swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_S16, m_sampleRate, &in, m_codec->sample_fmt,
-                                  m_sampleRate, 0, nullptr);
+    int ret = swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_S16, m_sampleRate, &in,
+                                  static_cast<AVSampleFormat>(format), rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
     if (ret >= 0)
         ret = swr_init(m_swr);
     if (ret < 0) {
+        swr_free(&m_swr);
         error = "cannot convert the audio stream: " + ffmpegErrorText(ret);
         return false;
     }
+    av_channel_layout_copy(&m_convertedLayout, &layout);
+    m_convertedFormat = format;
+    m_convertedRate = rate;
     return true;
+}
+
+bool FfmpegSource::converterFits(const AVFrame& frame) const {
+    return m_swr && frame.format == m_convertedFormat && frame.sample_rate == m_convertedRate &&
+           av_channel_layout_compare(&frame.ch_layout, &m_convertedLayout) == 0;
 }
 
 int64_t FfmpegSource::read(int16_t* frames, int64_t count) {
@@ -210,6 +222,13 @@ int FfmpegSource::readPacket() {
 }
 
 void FfmpegSource::takeFrame() {
+    // A stream may change its channels, rate or sample format midway (each MP3
+    // frame carries its own); the converter follows, or the frame is skipped
+    // like a damaged packet.
+    std::string ignored;
+    if (!converterFits(*m_frame) &&
+        !setUpConverter(m_frame->ch_layout, m_frame->format, m_frame->sample_rate, ignored))
+        return;
     int capacity = swr_get_out_samples(m_swr, m_frame->nb_samples);
     if (capacity <= 0)
         return;
@@ -258,8 +277,10 @@ bool FfmpegSource::seek(int64_t frame) {
         }
     }
     avcodec_flush_buffers(m_codec);
-    swr_close(m_swr);
-    swr_init(m_swr);
+    if (m_swr) {
+        swr_close(m_swr);
+        swr_init(m_swr);
+    }
     m_pendingFrames = 0;
     m_pendingOffset = 0;
     m_inputEnded = false;

@@ -2,6 +2,10 @@
 
 #include "platform/audio/AudioFileSource.h"
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +45,9 @@ private:
     bool setUpDecoder(const std::string& name, std::string& error);
     // The next packet of the stream into m_packet: 1, 0 at the end, −1 while waiting for data.
     int readPacket();
-    bool setUpConverter(std::string& error);
+    // The converter from the given input to m_channels at m_sampleRate.
+    bool setUpConverter(const AVChannelLayout& layout, int format, int rate, std::string& error);
+    bool converterFits(const AVFrame& frame) const;
     // Decodes until decoded frames are waiting in m_pending; false at the end or on an error.
     bool decodeMore();
     void takeFrame();
@@ -52,6 +58,10 @@ private:
     bool m_waiting = false;
     AVCodecContext* m_codec = nullptr;
     SwrContext* m_swr = nullptr;
+    // The input the converter was set up for.
+    AVChannelLayout m_convertedLayout{};
+    int m_convertedFormat = -1;
+    int m_convertedRate = 0;
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     int m_stream = -1;

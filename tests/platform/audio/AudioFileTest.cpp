@@ -6,6 +6,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -257,6 +258,36 @@ TEST_F(AudioFileTest, cutEncodedFilesGiveWhatIsThere) {
         Frames out = readAll(*reader);
         EXPECT_LE(frameCount(out), 3 * 44100 + 2048);
     }
+}
+
+TEST_F(AudioFileTest, aStreamThatChangesChannelsAndRateMidwayReadsOnInTheFirstFormat) {
+    // Two MP3 files one after the other, as a damaged or joined download
+    // gives them: stereo at 44.1 kHz, then mono at 48 kHz with another tone.
+    // The frames of the second go through a converter set up for them.
+    std::string error;
+    AccompanimentWriter::Spec first;
+    first.seconds = 2;
+    first.frequency = 500;
+    AccompanimentWriter::Spec second = first;
+    second.channels = 1;
+    second.sampleRate = 48000;
+    second.frequency = 2000;
+    ASSERT_TRUE(AccompanimentWriter::write(path("first.mp3"), AccompanimentWriter::Format::Mp3, first, error));
+    ASSERT_TRUE(AccompanimentWriter::write(path("second.mp3"), AccompanimentWriter::Format::Mp3, second, error));
+    std::string joined = readBytes(path("first.mp3"));
+    // Without the first file's length tag its length does not end the stream.
+    size_t tag = std::min(joined.find("Info"), joined.find("Xing"));
+    ASSERT_NE(tag, std::string::npos);
+    joined.replace(tag, 4, 4, '\0');
+    writeBytes(path("joined.mp3"), joined + readBytes(path("second.mp3")));
+    auto reader = AudioFileReader::open(path("joined.mp3"), error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(reader->sampleRate(), 44100);
+    EXPECT_EQ(reader->channels(), 2);
+    Frames out = readAll(*reader, 4096);
+    EXPECT_GE(frameCount(out), 4 * 44100 - 4096);
+    EXPECT_NEAR(dominantFrequency(out, 2, 44100, 8192, 80000), 500, 5);
+    EXPECT_NEAR(dominantFrequency(out, 2, 44100, 100000, 170000), 2000, 5);
 }
 
 } // namespace
