@@ -272,8 +272,10 @@ TEST_F(AudioFileTest, aStreamThatChangesChannelsAndRateMidwayReadsOnInTheFirstFo
     second.channels = 1;
     second.sampleRate = 48000;
     second.frequency = 2000;
-    ASSERT_TRUE(AccompanimentWriter::write(path("first.mp3"), AccompanimentWriter::Format::Mp3, first, error));
-    ASSERT_TRUE(AccompanimentWriter::write(path("second.mp3"), AccompanimentWriter::Format::Mp3, second, error));
+    ASSERT_TRUE(
+        AccompanimentWriter::write(path("first.mp3"), AccompanimentWriter::Format::Mp3, first, error));
+    ASSERT_TRUE(
+        AccompanimentWriter::write(path("second.mp3"), AccompanimentWriter::Format::Mp3, second, error));
     std::string joined = readBytes(path("first.mp3"));
     // Without the first file's length tag its length does not end the stream.
     size_t tag = std::min(joined.find("Info"), joined.find("Xing"));
