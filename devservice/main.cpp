@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
     if (int port = relayPort(service); port <= 0 || !service.startRtmpRelay(port, &error))
         std::fprintf(stderr, "lyrano-devservice: %s; the live rooms have no streams\n",
                      port <= 0 ? "the profile names no live_stream_base port" : error.c_str());
+    else if (!service.liveStage().start(&error))
+        std::fprintf(stderr, "lyrano-devservice: %s; nobody sings in room %lld\n", error.c_str(),
+                     static_cast<long long>(devservice::LiveStage::kRoom));
     // A state kept from a festive start loses the festive pictures on a plain one.
     devservice::OtherRoutes::setFestive(service, festive);
     for (int64_t fid : reviewed)

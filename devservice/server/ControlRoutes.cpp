@@ -36,6 +36,10 @@ void approveFamily(DevService& service, const httplib::Request& request, httplib
 } // namespace
 
 void ControlRoutes::install(DevService& service) {
+    service.addRoute({"api_test", std::string(kBase) + "/live-stage",
+                      [&service](const httplib::Request&, httplib::Response& response) {
+                          reply(response, 200, service.liveStage().report());
+                      }});
     service.addRoute({"api_test", std::string(kBase) + "/approve-family",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           approveFamily(service, request, response);

@@ -5,10 +5,13 @@ namespace devservice {
 class DevService;
 
 // What a road does to the stand-in from outside the app while the app runs,
-// as the service's staff would: review a family waiting for it. Served on the
+// as the service's staff would: review a family waiting for it, or see what
+// its own listener of a room heard. Served on the
 // test API host under "/devservice/"; answers {"status":200,...} or 404 with
 // a reason.
 //   /devservice/approve-family?leader=UID   the family UID leads, under review
+//   /devservice/live-stage                  what the seeded room's singer and the service's ear do
+//   (LiveStage)
 class ControlRoutes {
 public:
     static constexpr const char* kBase = "/devservice";

@@ -154,6 +154,7 @@ bool DevService::startRtmpRelay(int port, std::string* error) {
 }
 
 void DevService::stop() {
+    m_stage->stop();
     m_relay.stop();
     m_chat->stop();
     {

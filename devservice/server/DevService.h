@@ -2,6 +2,7 @@
 
 #include "devservice/chat/ChatPeer.h"
 #include "devservice/server/DevProfile.h"
+#include "devservice/server/LiveStage.h"
 #include "devservice/server/ReplyScript.h"
 #include "devservice/server/RequestLog.h"
 #include "devservice/server/RtmpRelay.h"
@@ -74,6 +75,9 @@ public:
     // The live rooms' chat server, started with the listeners on the profile's
     // "live_chat_address" (a free port in tests, which the profile then names).
     ChatPeer& chatPeer() { return *m_chat; }
+    // The seeded member singing in a room and the service's ear on its stream
+    // (started by the stand-in program once the relay runs).
+    LiveStage& liveStage() { return *m_stage; }
     void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
 
     RequestLog& requests() { return m_requests; }
@@ -113,6 +117,7 @@ private:
     std::vector<Listener> m_listeners;
     RtmpRelay m_relay;
     std::unique_ptr<ChatPeer> m_chat = std::make_unique<ChatPeer>(*this);
+    std::unique_ptr<LiveStage> m_stage = std::make_unique<LiveStage>(*this);
     std::atomic<bool> m_stopping{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopChanged;

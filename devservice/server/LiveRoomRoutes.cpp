@@ -46,6 +46,8 @@ CREATE TABLE IF NOT EXISTS live_levels (uid TEXT PRIMARY KEY, richlevel INTEGER 
 CREATE TABLE IF NOT EXISTS live_entries (rid INTEGER NOT NULL, uid TEXT NOT NULL, chatid TEXT NOT NULL,
     tm INTEGER NOT NULL, login_sig TEXT NOT NULL, chatname TEXT NOT NULL, join_sig TEXT NOT NULL,
     PRIMARY KEY (rid, uid));
+CREATE TABLE IF NOT EXISTS live_history (id INTEGER PRIMARY KEY AUTOINCREMENT, rid INTEGER NOT NULL,
+    uid TEXT NOT NULL, event TEXT NOT NULL, detail TEXT NOT NULL DEFAULT '', at REAL NOT NULL);
 )";
 
 // Queue entries moved to the front get a lower position; a state file of an older stand-in gains the column.
@@ -92,6 +94,13 @@ enum LiveRoomStatus { kOk = 1, kBadParameter = 2, kNoRight = 3, kNoRoom = 4, kBa
 double roomClockSeconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// What happened in the rooms, kept after the rows it was about have gone.
+void noteIn(Sql& sql, const std::string& rid, const std::string& uid, const std::string& event,
+            const std::string& detail = {}) {
+    sql.run("INSERT INTO live_history (rid, uid, event, detail, at) VALUES (?, ?, ?, ?, ?)",
+            {rid, uid, event, detail, std::to_string(roomClockSeconds())});
 }
 
 int64_t toInteger(const std::string& text, int64_t fallback = 0) {
@@ -498,6 +507,7 @@ Json enterRoom(Command& c) {
         return c.fail(kNoRoom, "房间不存在");
     c.sql().run("INSERT OR REPLACE INTO live_presence (rid, uid, last) VALUES (?, ?, ?)",
                 {c.param("rid"), c.param("uid"), std::to_string(roomClockSeconds())});
+    noteIn(c.sql(), c.param("rid"), c.param("uid"), "enter");
     bool fav = c.sql()
                    .row("SELECT 1 FROM live_favs WHERE uid = ? AND rid = ?", {c.param("uid"), c.param("rid")})
                    .has_value();
@@ -514,6 +524,7 @@ Json enterRoom(Command& c) {
 Json exitRoom(Command& c) {
     const int64_t rid = toInteger(c.param("rid"));
     c.sql().run("DELETE FROM live_presence WHERE rid = ? AND uid = ?", {c.param("rid"), c.param("uid")});
+    noteIn(c.sql(), c.param("rid"), c.param("uid"), "exit");
     c.service().chatPeer().announce(rid, {{"cmd", "notifyexit"}, {"id", c.param("uid")}}, c.param("uid"));
     leaveMicrophone(c.service(), c.sql(), rid, c.param("uid"), c.param("uid"));
     return c.ok();
@@ -571,6 +582,7 @@ Json opMic(Command& c) {
         return c.fail(kBadParameter, "没有选择歌曲");
     c.sql().run("INSERT INTO live_mics (rid, uid, songid, songname) VALUES (?, ?, ?, ?)",
                 {c.param("rid"), c.param("uid"), c.param("songid"), c.param("songname")});
+    noteIn(c.sql(), c.param("rid"), c.param("uid"), "queue", c.param("songid"));
     announceMicList(c.service(), c.sql(), rid, 1, c.param("uid"), c.param("uid"), c.param("songname"));
     callNext(c.service(), c.sql(), rid);
     return c.ok();
@@ -911,6 +923,7 @@ void startTurnIn(DevService& service, Sql& sql, int64_t rid, const std::string& 
                          {ridText(rid), uid});
     sql.run("DELETE FROM live_calls WHERE rid = ?", {ridText(rid)});
     sql.run("UPDATE live_mics SET onmic = 1 WHERE id = ?", {entry->at("id")});
+    noteIn(sql, ridText(rid), uid, "turn", entry->at("songid"));
     Json descriptor =
         startTurnWith(service, sql, rid, {uid, entry->at("songid"), entry->at("songname"), "", {}});
     Fields cdata = {{"cmd", "notifymicon"}};
@@ -951,6 +964,12 @@ void LiveRoomRoutes::endTurnOf(DevService& service, int64_t rid, const std::stri
 void LiveRoomRoutes::endTurn(DevService& service, int64_t rid) {
     service.state().withDatabase(
         [&](sqlite3* db) { Sql(db).run("DELETE FROM live_turns WHERE rid = ?", {std::to_string(rid)}); });
+}
+
+void LiveRoomRoutes::noteHistory(sqlite3* db, int64_t rid, const std::string& uid, const std::string& event,
+                                 const std::string& detail) {
+    Sql sql(db);
+    noteIn(sql, std::to_string(rid), uid, event, detail);
 }
 
 std::string LiveRoomRoutes::formEscape(const std::string& text) {

@@ -56,6 +56,10 @@ public:
     // room hears notifymicoff, notifytotalgift and the queue without the
     // singer, and the next in the queue is called.
     static void endTurnOf(DevService& service, int64_t rid, const std::string& operatorUid);
+    // A row of the rooms' history ("live_history": enter, queue, turn, exit,
+    // and what the service's listener heard), inside withDatabase.
+    static void noteHistory(sqlite3* db, int64_t rid, const std::string& uid, const std::string& event,
+                            const std::string& detail = {});
     // The room's stream address, without a query.
     static std::string streamUrl(const DevProfile& profile, int64_t rid);
     // The signature of a stream query: opstr "publish" or "listen", the

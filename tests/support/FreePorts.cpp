@@ -8,8 +8,8 @@
 #include <arpa/inet.h>
 #include <fstream>
 #include <map>
-#include <random>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,8 +57,14 @@ std::string profileOnFreePorts(const std::string& folder) {
             moved[port] = freeLoopbackPort();
         role["port"] = moved[port];
     }
-    // The live rooms' chat server listens on a port of its own.
+    // The live rooms' chat server listens on a port of its own, and so does the streams' relay.
     profile["constants"]["live_chat_address"] = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+    std::string streams = profile["constants"].value("live_stream_base", "");
+    const auto hostEnd = streams.find(':', streams.find("://") + 3);
+    const auto pathStart = streams.find('/', hostEnd);
+    if (hostEnd != std::string::npos && pathStart != std::string::npos)
+        profile["constants"]["live_stream_base"] =
+            streams.substr(0, hostEnd + 1) + std::to_string(freeLoopbackPort()) + streams.substr(pathStart);
     std::string path = folder + "/profile.json";
     std::ofstream(path) << profile.dump(2);
     return path;

@@ -1,6 +1,7 @@
 #include "RoadCatalog.h"
 
 #include "FamilyRoad.h"
+#include "LiveRoad.h"
 #include "MainRoad.h"
 #include "PeopleRoad.h"
 #include "WorksRoad.h"
@@ -53,6 +54,12 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
              return std::make_unique<FamilyRoad>(RoadSteps::Account{devservice::LoginRoutes::kFounderUserName,
                                                                     devservice::LoginRoutes::kSeededPassword},
                                                  devservice::LoginRoutes::kFounderUid, out);
+         }},
+        {"live",
+         [](FILE* out) {
+             return std::make_unique<LiveRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
+                                                                  devservice::LoginRoutes::kSeededPassword},
+                                               SpeakerRecording::prepare(), out);
          }},
     };
     return table;
