@@ -2,11 +2,17 @@
 
 #include "devservice/server/DevService.h"
 #include "devservice/server/FamilyRoutes.h"
+#include "devservice/server/ReplyScript.h"
 #include "devservice/server/StateSql.h"
+#include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/WorkMedia.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace devservice {
@@ -33,6 +39,32 @@ void approveFamily(DevService& service, const httplib::Request& request, httplib
     reply(response, 200, {{"fid", StateSql::toInteger(fid)}});
 }
 
+// Closes a role's host or opens it again: /close-role?role=media&closed=1.
+void closeRole(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    const std::string role = request.get_param_value("role");
+    const auto roles = service.effectiveProfile().roles();
+    if (std::none_of(roles.begin(), roles.end(), [&](const auto& known) { return known.name == role; }))
+        return reply(response, 404, {{"msg", "no such role"}});
+    service.setRoleClosed(role, request.get_param_value("closed") != "0");
+    reply(response, 200, {{"closed", service.isRoleClosed(role)}});
+}
+
+// The next request for a work's media gets the first half of it and then
+// nothing, until the client gives up: /stall-media?wid=5001.
+void stallMedia(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    CommunityStore community(service.state());
+    auto entry = WorkMedia::entry(community, request.get_param_value("wid"));
+    std::ifstream file(entry ? WorkMedia::filePath(service, *entry) : "", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty())
+        return reply(response, 404, {{"msg", "no media for that work"}});
+    const std::string url = WorkMedia::url(service, *entry);
+    const std::string path = url.substr(url.find("/works/"));
+    const size_t half = bytes.size() / 2;
+    service.scriptNext("media", path, ScriptedReply::stalled(half, std::move(bytes)));
+    reply(response, 200, {{"path", path}, {"stallsAfter", half}});
+}
+
 } // namespace
 
 void ControlRoutes::install(DevService& service) {
@@ -43,6 +75,14 @@ void ControlRoutes::install(DevService& service) {
     service.addRoute({"api_test", std::string(kBase) + "/approve-family",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           approveFamily(service, request, response);
+                      }});
+    service.addRoute({"api_test", std::string(kBase) + "/close-role",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          closeRole(service, request, response);
+                      }});
+    service.addRoute({"api_test", std::string(kBase) + "/stall-media",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          stallMedia(service, request, response);
                       }});
 }
 

@@ -297,6 +297,11 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
     }
     if (!passesChecks(*role, request, response))
         return;
+    if (isRoleClosed(role->name)) {
+        response.status = 503;
+        response.set_content(statusBody(role->name, 503, "closed"), "application/json");
+        return;
+    }
     if (auto scripted = m_script.take(role->name, path, request.get_param_value("cmd"))) {
         if (!scripted->routeAnswers) {
             serveScripted(*scripted, response);
@@ -314,6 +319,19 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
     }
     response.status = 404;
     response.set_content(statusBody(role->name, 404, "no such route"), "application/json");
+}
+
+void DevService::setRoleClosed(const std::string& role, bool closed) {
+    std::lock_guard lock(m_closedMutex);
+    if (closed)
+        m_closedRoles.insert(role);
+    else
+        m_closedRoles.erase(role);
+}
+
+bool DevService::isRoleClosed(const std::string& role) const {
+    std::lock_guard lock(m_closedMutex);
+    return m_closedRoles.count(role) != 0;
 }
 
 const DevService::Route* DevService::routeFor(const std::string& role, const std::string& path) const {

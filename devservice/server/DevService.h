@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,11 @@ public:
     LiveStage& liveStage() { return *m_stage; }
     void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
 
+    // A closed role answers every request 503, as a host that is down
+    // behind its load balancer; requests are still recorded.
+    void setRoleClosed(const std::string& role, bool closed);
+    bool isRoleClosed(const std::string& role) const;
+
     RequestLog& requests() { return m_requests; }
     // Drops every scripted reply not taken yet.
     void clearScripts() { m_script.clear(); }
@@ -118,6 +124,8 @@ private:
     RtmpRelay m_relay;
     std::unique_ptr<ChatPeer> m_chat = std::make_unique<ChatPeer>(*this);
     std::unique_ptr<LiveStage> m_stage = std::make_unique<LiveStage>(*this);
+    mutable std::mutex m_closedMutex;
+    std::set<std::string> m_closedRoles;
     std::atomic<bool> m_stopping{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopChanged;

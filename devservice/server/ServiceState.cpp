@@ -27,6 +27,8 @@ std::string randomHex(int bytes) {
     return text;
 }
 
+constexpr int kBusyMilliseconds = 5000;
+
 } // namespace
 
 ServiceState::~ServiceState() {
@@ -36,7 +38,15 @@ ServiceState::~ServiceState() {
 
 bool ServiceState::open(const std::string& path, std::string* error) {
     std::lock_guard lock(m_mutex);
-    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK || !execute(kStateSchema)) {
+    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
+        *error = "cannot open the state file " + path + ": " + sqlite3_errmsg(m_db);
+        return false;
+    }
+    // Roads and tests read the file from outside while the service writes:
+    // a write waits for their reads instead of failing halfway through a
+    // transaction, which would leave the file locked.
+    sqlite3_busy_timeout(m_db, kBusyMilliseconds);
+    if (!execute(kStateSchema)) {
         *error = "cannot open the state file " + path + ": " + sqlite3_errmsg(m_db);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <condition_variable>
@@ -191,6 +192,49 @@ TEST_F(DevServiceTest, unknownHostsAndRoutesGetNotFound) {
     auto missing = get("space", "/nothing/here");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
+}
+
+// A road's controls from outside the app: a host down and up again, and one
+// request for a work's media stalled after half of it while the next is whole.
+TEST_F(DevServiceTest, theControlsCloseAHostAndStallAWorksMediaHalfway) {
+    auto stall = get("api_test", "/devservice/stall-media?wid=5001");
+    ASSERT_TRUE(stall);
+    ASSERT_EQ(stall->status, 200) << stall->body;
+    const auto stalled = nlohmann::json::parse(stall->body);
+    const std::string path = stalled["path"];
+    const size_t half = stalled["stallsAfter"];
+    EXPECT_EQ(get("api_test", "/devservice/stall-media?wid=999")->status, 404);
+
+    httplib::Client media("127.0.0.1",
+                          m_standIn.service().effectiveProfile().json()["roles"]["media"]["port"].get<int>());
+    media.set_read_timeout(1, 0);
+    const std::string host = m_standIn.service().effectiveProfile().json()["roles"]["media"]["host"];
+    const httplib::Headers headers{{"Host", host}};
+    size_t received = 0;
+    auto cut = media.Get(path.c_str(), headers, [&](const char*, size_t length) {
+        received += length;
+        return true;
+    });
+    EXPECT_FALSE(cut) << "the stalled reply never ends";
+    EXPECT_EQ(received, half);
+    auto whole = media.Get(path.c_str(), headers);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body.size() / 2, half) << "the next request gets the whole of it";
+
+    struct Case {
+        std::string query;
+        int controlStatus;
+        int mediaStatus;
+    };
+    for (const auto& c : std::vector<Case>{{"role=media&closed=1", 200, 503},
+                                           {"role=nosuch&closed=1", 404, 503},
+                                           {"role=media&closed=0", 200, 200}}) {
+        EXPECT_EQ(get("api_test", "/devservice/close-role?" + c.query)->status, c.controlStatus) << c.query;
+        auto reply = media.Get(path.c_str(), headers);
+        ASSERT_TRUE(reply) << c.query;
+        EXPECT_EQ(reply->status, c.mediaStatus) << c.query;
+    }
 }
 
 TEST_F(DevServiceTest, effectiveProfileNamesTheBoundPortsAndTheCa) {

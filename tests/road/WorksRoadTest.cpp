@@ -1,8 +1,10 @@
 // The works road played in process, headless, as lyrano-road plays it, with
 // the collected work's first download broken off by the stand-in, and what it
-// left: the comment and the answer in the stand-in's state, the collected
-// work's copy downloaded again whole, the deleted work passed over for the
-// next, and the works' sound at the app's output.
+// left: the recharge credited once and the gift paid from it, the comment and
+// the answer in the stand-in's state, the collected work's copy downloaded
+// again whole and played with the media host down, the deleted work passed
+// over for the next, the shake's find played, and the works' sound at the
+// app's output.
 #include "RoadWalkFixture.h"
 
 #include "WorksRoad.h"
@@ -14,6 +16,7 @@
 #include "devservice/server/community/CommunityStore.h"
 #include "devservice/server/community/WorkMedia.h"
 #include "platform/audio/AudioTestSupport.h"
+#include "platform/system/StoreSimulator.h"
 #include "platform/system/WeChatAppSimulator.h"
 #include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLDownloadCollectionTask.h"
@@ -103,6 +106,20 @@ TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
     EXPECT_EQ(reply[0][0], "10001");
     EXPECT_EQ(reply[0][1], WorksRoad::kOthersComment);
 
+    // The pack bought through the store once and credited once; the crown paid from it, on the work.
+    EXPECT_EQ(query("SELECT COUNT(*), SUM(coins) FROM purchases WHERE uid = '10001' AND paid = 1")[0],
+              (devservice::CommunityStore::Row{"1", std::to_string(WalletRoadSteps::kPackCoins)}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM receipts")[0][0], "1");
+    EXPECT_EQ(query("SELECT coins FROM wallets WHERE uid = '10001'")[0][0],
+              std::to_string(road.wallet().coinsBeforeRecharge() + WalletRoadSteps::kPackCoins -
+                             WalletRoadSteps::kGiftCoins));
+    EXPECT_EQ(query("SELECT to_uid, num, cost FROM gifts WHERE from_uid = '10001' AND gid = ? AND wid = ?",
+                    {std::to_string(WalletRoadSteps::kGift), std::to_string(WorksRoad::kWork)}),
+              (std::vector<devservice::CommunityStore::Row>{
+                  {"10002", "1", std::to_string(WalletRoadSteps::kGiftCoins)}}));
+    EXPECT_TRUE(platform::StoreSimulator::shared().queuedTransactions().empty())
+        << "the purchase was finished";
+
     // The share through the WeChat app, reported to the service.
     EXPECT_EQ(query("SELECT COUNT(*) FROM shares WHERE wid = ? AND uid = '10001'",
                     {std::to_string(WorksRoad::kWork)})[0][0],
@@ -124,6 +141,11 @@ TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
                     {std::to_string(WorksRoad::kDeletedWork)})[0][0],
               "0")
         << "the road leaves the work as it found it";
+
+    // The copy played while the media host was down; the shake's find was asked for and played.
+    EXPECT_FALSE(standIn.service().isRoleClosed("media"));
+    EXPECT_GT(road.shakenWork(), 0);
+    EXPECT_GE(workBaseRequests(road.shakenWork()), 1u);
 
     // The works were heard at the app's sound output.
     const auto heard = audio_test::readWav(folder.path() + "/out.wav");

@@ -21,6 +21,12 @@ constexpr double kSettledSeconds = 1;
 constexpr const char* kSongTabPictures[] = {"main_belto", "main_belto_selected", "main_belto_new_year",
                                             "main_belto_new_year_selected"};
 
+// A tap on the part of the tab screen the side menu leaves uncovered closes it.
+void closeTheSideMenu() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    platform::TouchDriver().tap(CGPointMake(screen.size.width - 15, screen.size.height / 2));
+}
+
 } // namespace
 
 std::shared_ptr<UIView> RoadSteps::reachableText(const std::string& text) {
@@ -66,6 +72,15 @@ std::shared_ptr<UIView> RoadSteps::menuButton() {
     return RoadControls::reachable(RoadControls::find([](const UIView& view) {
         return RoadControls::showsPicture(view, "defaultImage") && dynamic_cast<const UIButton*>(&view) &&
                CGRectGetMaxY(RoadControls::screenFrame(view)) <= kNavBarHeight;
+    }));
+}
+
+// Logged in, the round photo shows the user's own picture instead.
+std::shared_ptr<UIView> RoadSteps::ownPhotoButton() {
+    return RoadControls::reachable(RoadControls::find([](const UIView& view) {
+        const CGRect frame = RoadControls::screenFrame(view);
+        return dynamic_cast<const UIButton*>(&view) && CGRectGetMaxY(frame) <= kNavBarHeight &&
+               frame.origin.x < 30 && frame.size.width > 20;
     }));
 }
 
@@ -140,12 +155,23 @@ std::vector<RoadDriver::Step> RoadSteps::startAndLogIn(const Account& account) {
                     [] {
                         if (songTab())
                             return true;
-                        // A tap on the part of the tab screen the menu leaves uncovered closes it.
-                        const CGRect screen = UIScreen::mainScreen().bounds();
-                        platform::TouchDriver().tap(
-                            CGPointMake(screen.size.width - 15, screen.size.height / 2));
+                        closeTheSideMenu();
                         return false;
                     },
                     [] { return songTab() != nullptr; }, 10, 30});
     return road;
+}
+
+RoadDriver::Step RoadSteps::backToTheTabScreen() {
+    return {"go back to the tab screen",
+            [] {
+                if (songTab())
+                    return true;
+                // The side menu shows the wallet's button, or the invitation to log in.
+                if (!RoadDriver::tap(reachablePicture("common_backBtn")) &&
+                    (button("兑换充值") || loginInvitation()))
+                    closeTheSideMenu();
+                return false;
+            },
+            [] { return songTab() != nullptr; }, 30, 60};
 }

@@ -23,6 +23,9 @@ public:
     // introduction and the launch cover, the side menu's photo to the login
     // screen, the account typed in, and the side menu closed again.
     static std::vector<RoadDriver::Step> startAndLogIn(const Account& account);
+    // Back from a pushed screen to the tab screen: its back button, and a
+    // side menu it was opened from closed.
+    static RoadDriver::Step backToTheTabScreen();
     // The first step of startAndLogIn alone: the tab screen reached and settled.
     static RoadDriver::Step reachTheTabScreen();
 
@@ -41,6 +44,8 @@ public:
     static std::shared_ptr<UIView> loginInvitation();
     // The round photo at the left of the navigation bar, which opens the side menu.
     static std::shared_ptr<UIView> menuButton();
+    // The same photo once logged in, whatever picture it shows.
+    static std::shared_ptr<UIView> ownPhotoButton();
     // Something lies over the whole app: the introduction or the launch cover.
     static bool appIsCovered();
     // The main loop's clock, virtual or real.

@@ -19,8 +19,6 @@
 #include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLUserInfoTableViewCell.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <utility>
 
@@ -49,15 +47,6 @@ std::shared_ptr<UIView> squareTab() {
 std::shared_ptr<UIView> reachableStartingWith(const std::string& text, const UIView* within = nullptr) {
     return RoadControls::reachable(RoadControls::find(
         [&](const UIView& view) { return RoadControls::shownText(view).starts_with(text); }, within));
-}
-
-// Logged in, the round photo at the left of the navigation bar shows the user's own picture.
-std::shared_ptr<UIView> userPhotoButton() {
-    return RoadControls::reachable(RoadControls::find([](const UIView& view) {
-        const CGRect frame = RoadControls::screenFrame(view);
-        return dynamic_cast<const UIButton*>(&view) && CGRectGetMaxY(frame) <= 64 && frame.origin.x < 30 &&
-               frame.size.width > 20;
-    }));
 }
 
 std::shared_ptr<UIView> focusedField() {
@@ -108,8 +97,8 @@ std::string runToken() {
 } // namespace
 
 WorksRoad::WorksRoad(Account account, std::string standInState, FILE* out)
-    : m_account(std::move(account)), m_standInState(std::move(standInState)),
-      m_comment("road comment " + runToken()), m_reply("road reply " + runToken()),
+    : m_account(std::move(account)), m_state(standInState), m_comment("road comment " + runToken()),
+      m_reply("road reply " + runToken()), m_wallet(StandInStateFile(standInState), kUid),
       m_driver(std::make_unique<RoadDriver>(steps(), out)) {}
 
 void WorksRoad::poll() {
@@ -120,6 +109,17 @@ void WorksRoad::poll() {
 bool WorksRoad::plays(int64_t wid) const {
     auto centre = playCentre();
     return centre && centre->isInPlayingState() && centre->opusInfo() && centre->opusInfo()->kid == wid;
+}
+
+bool WorksRoad::heard(int64_t wid) const {
+    auto centre = playCentre();
+    return plays(wid) && centre->player()->GetCurrentTime() >= kHeardMilliseconds;
+}
+
+bool WorksRoad::heardWithItsLyric(int64_t wid) const {
+    auto centre = playCentre();
+    auto lyric = centre ? std::dynamic_pointer_cast<VLTwoLineLyricView>(centre->lyricView()) : nullptr;
+    return heard(wid) && lyric && lyric->isRefreshing() && lyric->preparedLineCount() >= 2;
 }
 
 bool WorksRoad::typeAndSend(const std::string& text) {
@@ -133,40 +133,14 @@ bool WorksRoad::typeAndSend(const std::string& text) {
 
 // The shares of the work by anyone, as the service counts them.
 long WorksRoad::sharesOfTheWork() {
-    sqlite3* db = nullptr;
-    long count = -1;
-    if (sqlite3_open_v2(m_standInState.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM shares WHERE wid = ?", -1, &statement, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_int64(statement, 1, kWork);
-            if (sqlite3_step(statement) == SQLITE_ROW)
-                count = sqlite3_column_int64(statement, 0);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
+    return static_cast<long>(
+        m_state.number("SELECT COUNT(*) FROM shares WHERE wid = ?", {std::to_string(kWork)}));
 }
 
 // The service's own state: the flag a deleted work carries.
 bool WorksRoad::setWorkDeleted(int64_t wid, bool deleted) {
-    sqlite3* db = nullptr;
-    bool done = false;
-    if (sqlite3_open_v2(m_standInState.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "UPDATE community_works SET deleted = ? WHERE id = ?", -1, &statement,
-                               nullptr) == SQLITE_OK) {
-            sqlite3_bind_int(statement, 1, deleted ? 1 : 0);
-            sqlite3_bind_int64(statement, 2, wid);
-            done = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return done;
+    return m_state.changeOne("UPDATE community_works SET deleted = ? WHERE id = ?",
+                             {deleted ? "1" : "0", std::to_string(wid)});
 }
 
 // The bars over the picture come with a tap on it and fade in; a table
@@ -200,9 +174,12 @@ std::vector<RoadDriver::Step> WorksRoad::steps() {
                     [this] { return setWorkDeleted(kDeletedWork, false); }, [] { return true; }, 10, 10});
     for (auto& step : S::startAndLogIn(m_account))
         road.push_back(std::move(step));
+    m_wallet.addRecharge(road);
     addPlayCentreSteps(road);
     addHomePageSteps(road);
     addCollectionSteps(road);
+    addOfflineSteps(road);
+    addShakeSteps(road);
     return road;
 }
 
@@ -232,15 +209,7 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back({"have the work repeat", [this] { return tapOnTheBars("all_cycle"); },
                     [] { return RoadControls::withPicture("single_cycle") != nullptr; }, 30, 60});
     road.push_back({"hear it with its lyric moving", [] { return true; },
-                    [this] {
-                        auto centre = playCentre();
-                        auto lyric = centre
-                                         ? std::dynamic_pointer_cast<VLTwoLineLyricView>(centre->lyricView())
-                                         : nullptr;
-                        return plays(kWork) && centre->player()->GetCurrentTime() >= kHeardMilliseconds &&
-                               lyric && lyric->isRefreshing() && lyric->preparedLineCount() >= 2;
-                    },
-                    30, 60, true});
+                    [this] { return heardWithItsLyric(kWork); }, 30, 60, true});
     road.push_back({"write a comment",
                     [this] {
                         if (!focusedField())
@@ -294,6 +263,7 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
                         return false;
                     },
                     [this] { return sharesOfTheWork() > m_sharesBefore; }, 30, 60, true});
+    m_wallet.addGift(road, kWork);
     road.push_back({"collect the work and download it",
                     [this] {
                         if (VLCollectionManager::defaultManager()->isCollected(std::to_string(kWork)))
@@ -334,23 +304,23 @@ void WorksRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
                     [this] { return setWorkDeleted(kDeletedWork, false); }, [] { return true; }, 10, 10});
 }
 
+RoadDriver::Step WorksRoad::openTheCollections() {
+    return {"open the collections from the side menu",
+            [] {
+                if (RoadDriver::tap(S::reachableText("收藏")))
+                    return true;
+                RoadDriver::tap(S::ownPhotoButton());
+                return false;
+            },
+            [] { return RoadControls::rowWithText(kWorkTitle) != nullptr; },
+            30,
+            60,
+            true};
+}
+
 void WorksRoad::addCollectionSteps(std::vector<RoadDriver::Step>& road) {
-    road.push_back({"go back to the tab screen",
-                    [] {
-                        if (S::songTab())
-                            return true;
-                        RoadDriver::tap(S::reachablePicture("common_backBtn"));
-                        return false;
-                    },
-                    [] { return S::songTab() != nullptr; }, 30, 60});
-    road.push_back({"open the collections from the side menu",
-                    [] {
-                        if (RoadDriver::tap(S::reachableText("收藏")))
-                            return true;
-                        RoadDriver::tap(userPhotoButton());
-                        return false;
-                    },
-                    [] { return RoadControls::rowWithText(kWorkTitle) != nullptr; }, 30, 60, true});
+    road.push_back(S::backToTheTabScreen());
+    road.push_back(openTheCollections());
     road.push_back({"download again a copy that broke off",
                     [] {
                         auto info = collected();

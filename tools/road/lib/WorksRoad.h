@@ -2,6 +2,10 @@
 
 #include "Road.h"
 #include "RoadSteps.h"
+#include "StandInStateFile.h"
+#include "WalletRoadSteps.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,18 +16,22 @@
 
 class NowPlayingSongViewController;
 
-// The works road, as a person walks it after logging in: a work opened from
-// the square plays in the play centre with its lyric moving; a comment is
-// written and another listener's comment answered; the work is shared with a
-// WeChat friend through the WeChat app on this machine; it is collected and
-// downloaded; the singer's home page lists the singer's works, the stand-in
-// deletes one of them and a tap on it plays the next one; the
-// collections screen downloads again a copy whose download broke off, plays
-// the downloaded copy under its row, and a drag on
-// that row's slider taken away before it is let go leaves the row playing.
-// What other people do (the service deleting a work) is done on the
-// stand-in's state file, as the service would; nothing is called on the
-// screens, which are read to know when a step is done.
+// The works road, as a person walks it after logging in: coins recharged in
+// the side menu's wallet through the store on this machine; a work opened
+// from the square plays in the play centre with its lyric moving; a comment
+// is written and another listener's comment answered; the work is shared
+// with a WeChat friend through the WeChat app on this machine; a gift bought
+// with the coins is sent on it; it is collected and downloaded; the singer's
+// home page lists the singer's works, the stand-in deletes one of them and a
+// tap on it plays the next one; the collections screen downloads again a
+// copy whose download broke off, plays the downloaded copy under its row,
+// and a drag on that row's slider taken away before it is let go leaves the
+// row playing; with the media host down the copy plays again; a shake finds a
+// work and the play centre plays it.
+// What other people do (the service deleting a work, its media host going
+// down) is done on the stand-in's state file or through its controls, as the
+// service would; nothing is called on the screens, which are read to know
+// when a step is done.
 class WorksRoad : public Road {
 public:
     using Account = RoadSteps::Account;
@@ -38,6 +46,8 @@ public:
     // A comment of another listener on the work, which the road answers.
     static constexpr const char* kOthersComment = "again!";
     static constexpr int64_t kOthersUid = 10003;
+    // The seeded account the road logs in with.
+    static constexpr const char* kUid = "10001";
 
     // standInState: the stand-in's state file, where the service deletes the work.
     WorksRoad(Account account, std::string standInState, FILE* out = stdout);
@@ -48,6 +58,9 @@ public:
     void setBeforeCollecting(std::function<void()> hook) { m_beforeCollecting = std::move(hook); }
     void poll() override;
 
+    const WalletRoadSteps& wallet() const { return m_wallet; }
+    // The work the shake found.
+    int64_t shakenWork() const { return m_shaken; }
     // What the road wrote, unique to its run.
     const std::string& commentText() const { return m_comment; }
     const std::string& replyText() const { return m_reply; }
@@ -57,6 +70,12 @@ private:
     void addPlayCentreSteps(std::vector<RoadDriver::Step>& road);
     void addHomePageSteps(std::vector<RoadDriver::Step>& road);
     void addCollectionSteps(std::vector<RoadDriver::Step>& road);
+    // The collected copy played again with the media host down.
+    void addOfflineSteps(std::vector<RoadDriver::Step>& road);
+    void addShakeSteps(std::vector<RoadDriver::Step>& road);
+    static RoadDriver::Step openTheCollections();
+    // The stand-in's media host down or up, asked of its controls.
+    RoadDriver::Step setMediaHostClosed(bool closed);
     // The stand-in's flag on the work: deleted or live again.
     bool setWorkDeleted(int64_t wid, bool deleted);
     long sharesOfTheWork();
@@ -66,12 +85,18 @@ private:
     // beforeTap runs once just before it.
     bool tapOnTheBars(const char* picture, std::function<void()>* beforeTap = nullptr);
     bool plays(int64_t wid) const;
+    // Played long enough for its lyric to have moved on (whatever the work's lyric).
+    bool heard(int64_t wid) const;
+    bool heardWithItsLyric(int64_t wid) const;
 
     Account m_account;
-    std::string m_standInState;
+    StandInStateFile m_state;
     std::string m_comment;
     std::string m_reply;
+    WalletRoadSteps m_wallet;
     std::function<void()> m_beforeCollecting;
+    std::shared_ptr<nlohmann::json> m_controlAnswer;
+    int64_t m_shaken = 0;
     bool m_replyChosen = false;
     bool m_homePageOpened = false;
     bool m_shareChosen = false;
