@@ -65,6 +65,14 @@ void stallMedia(DevService& service, const httplib::Request& request, httplib::R
     reply(response, 200, {{"path", path}, {"stallsAfter", half}});
 }
 
+// The stream relay goes away as a relay host would fail: every publisher and
+// player of a room loses its connection, and new ones are refused.
+void stopRelay(DevService& service, httplib::Response& response) {
+    const bool wasRunning = service.rtmpRelay().running();
+    service.rtmpRelay().stop();
+    reply(response, 200, {{"stopped", wasRunning}});
+}
+
 } // namespace
 
 void ControlRoutes::install(DevService& service) {
@@ -72,6 +80,9 @@ void ControlRoutes::install(DevService& service) {
                       [&service](const httplib::Request&, httplib::Response& response) {
                           reply(response, 200, service.liveStage().report());
                       }});
+    service.addRoute(
+        {"api_test", std::string(kBase) + "/stop-relay",
+         [&service](const httplib::Request&, httplib::Response& response) { stopRelay(service, response); }});
     service.addRoute({"api_test", std::string(kBase) + "/approve-family",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           approveFamily(service, request, response);

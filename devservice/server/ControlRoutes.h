@@ -12,6 +12,7 @@ class DevService;
 //   /devservice/approve-family?leader=UID   the family UID leads, under review
 //   /devservice/live-stage                  what the seeded room's singer and the service's ear do
 //   (LiveStage)
+//   /devservice/stop-relay                  the room streams' relay stops (for good)
 //   /devservice/close-role?role=R&closed=1   the host of role R down (closed=0: up again)
 //   /devservice/stall-media?wid=W           the next request for W's media stalls halfway
 class ControlRoutes {

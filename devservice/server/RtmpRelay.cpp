@@ -202,22 +202,23 @@ std::string RtmpRelay::errorLogTail() const {
 }
 
 void RtmpRelay::stop() {
-    if (m_pid <= 0)
+    // A road's control and the service's own end may both stop it: one of them waits for nginx.
+    const pid_t pid = m_pid.exchange(-1);
+    if (pid <= 0)
         return;
-    kill(m_pid, SIGTERM);
+    kill(pid, SIGTERM);
     // A relay a test has paused must run to see the signal.
-    kill(m_pid, SIGCONT);
+    kill(pid, SIGCONT);
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (waitpid(m_pid, &status, WNOHANG) == 0) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    m_pid = -1;
 }
 
 } // namespace devservice

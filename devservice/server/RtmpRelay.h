@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <sys/types.h>
 
@@ -48,7 +49,7 @@ private:
     std::string errorLogTail() const;
 
     Options m_options;
-    pid_t m_pid = -1;
+    std::atomic<pid_t> m_pid{-1};
 };
 
 } // namespace devservice

@@ -10,6 +10,7 @@
 #include "base/model/MySongInfo.h"
 #include "devservice/content/RoadSong.h"
 #include "devservice/server/LiveStage.h"
+#include "media/Core/Factory/CMediaModelFactory.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/media/LiveStreamPlayer.h"
 #include "platform/ui/InputEvent.h"
@@ -150,8 +151,8 @@ bool publishing() {
 
 } // namespace
 
-LiveRoad::LiveRoad(Account account, SpeakerRecording speaker, FILE* out)
-    : m_account(std::move(account)), m_speaker(std::move(speaker)),
+LiveRoad::LiveRoad(Account account, SpeakerRecording speaker, Fault fault, FILE* out)
+    : m_account(std::move(account)), m_speaker(std::move(speaker)), m_fault(fault),
       m_driver(std::make_unique<RoadDriver>(steps(), out)) {}
 
 void LiveRoad::poll() {
@@ -161,7 +162,11 @@ void LiveRoad::poll() {
 
 std::vector<RoadDriver::Step> LiveRoad::steps() {
     std::vector<RoadDriver::Step> road = RoadSteps::startAndLogIn(m_account);
-    for (const auto& part : {enterAndListen(), chatAndMeet(), giveAGift(), queueAndSing(), leave()})
+    auto parts = m_fault == Fault::RelayDrops
+                     ? std::vector{enterAndListen(), queueAndAnswer(), loseTheRelay()}
+                     : std::vector{enterAndListen(), chatAndMeet(),    giveAGift(),
+                                   queueAndAnswer(), singUntilHeard(), leave()};
+    for (const auto& part : parts)
         road.insert(road.end(), part.begin(), part.end());
     return road;
 }
@@ -263,7 +268,7 @@ std::vector<RoadDriver::Step> LiveRoad::giveAGift() {
     return road;
 }
 
-std::vector<RoadDriver::Step> LiveRoad::queueAndSing() {
+std::vector<RoadDriver::Step> LiveRoad::queueAndAnswer() {
     std::vector<RoadDriver::Step> road;
     road.push_back({"look at the microphone queue",
                     [] {
@@ -280,6 +285,11 @@ std::vector<RoadDriver::Step> LiveRoad::queueAndSing() {
     road.push_back({"answer the call to sing",
                     [] { return RoadDriver::tap(RoadSteps::reachableText("去演唱")); }, publishing, 30, 60,
                     true});
+    return road;
+}
+
+std::vector<RoadDriver::Step> LiveRoad::singUntilHeard() {
+    std::vector<RoadDriver::Step> road;
     road.push_back({"sing until the room's listener hears the take", [] { return true; },
                     [this] {
                         if (RoadSteps::now() - m_askedStage >= kAskEvery) {
@@ -312,5 +322,41 @@ std::vector<RoadDriver::Step> LiveRoad::leave() {
                         return false;
                     },
                     [] { return !room() && RoadSteps::reachableText(kRoomName) != nullptr; }, 30, 60, true});
+    return road;
+}
+
+std::vector<RoadDriver::Step> LiveRoad::loseTheRelay() {
+    std::vector<RoadDriver::Step> road;
+    road.push_back({"the stream relay goes away while the user sings",
+                    [this] {
+                        m_singingRoom = room();
+                        StandInControls::ask("/stop-relay", m_relayStopped);
+                        return true;
+                    },
+                    [this] {
+                        return m_relayStopped->is_object() && m_relayStopped->value("status", 0) == 200 &&
+                               RoadSteps::reachableText(kLossMessage) != nullptr;
+                    },
+                    30, 60, true});
+    auto lastTap = std::make_shared<double>(-10);
+    road.push_back({"close the message and find the room left",
+                    [lastTap] {
+                        if (RoadSteps::now() - *lastTap < kLetItSettle)
+                            return false;
+                        *lastTap = RoadSteps::now();
+                        return RoadControls::withText(kLossMessage) &&
+                               RoadDriver::tap(RoadSteps::button("确定"));
+                    },
+                    [this] {
+                        // Nothing of the turn runs on: no recorder, player or publisher.
+                        auto left = m_singingRoom.lock();
+                        const bool released = !left || (left->isDestroyed() && !left->rtmpPlayer() &&
+                                                        !left->rtmpPublisher() && !left->lyricView());
+                        return !room() && released &&
+                               CMediaModelFactory::GetInstance().GetRecord().expired() &&
+                               !VLLiveRoomViewController::isShowingNetworkAlert() &&
+                               RoadSteps::reachableText(kRoomName) != nullptr;
+                    },
+                    10, 30, true});
     return road;
 }

@@ -59,7 +59,13 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
          [](FILE* out) {
              return std::make_unique<LiveRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                   devservice::LoginRoutes::kSeededPassword},
-                                               SpeakerRecording::prepare(), out);
+                                               SpeakerRecording::prepare(), LiveRoad::Fault::None, out);
+         }},
+        {"live-drop",
+         [](FILE* out) {
+             return std::make_unique<LiveRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
+                                                                  devservice::LoginRoutes::kSeededPassword},
+                                               SpeakerRecording::prepare(), LiveRoad::Fault::RelayDrops, out);
          }},
     };
     return table;
