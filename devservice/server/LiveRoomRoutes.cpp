@@ -52,6 +52,8 @@ CREATE TABLE IF NOT EXISTS live_history (id INTEGER PRIMARY KEY AUTOINCREMENT, r
 
 // Queue entries moved to the front get a lower position; a state file of an older stand-in gains the column.
 const char* const kQueuePosition = "ALTER TABLE live_mics ADD COLUMN pos INTEGER NOT NULL DEFAULT 0";
+// How many may be in a room at once; a state file of an older stand-in gains the column.
+const char* const kRoomCapacity = "ALTER TABLE live_rooms ADD COLUMN capacity INTEGER NOT NULL DEFAULT 100";
 
 const char* const kSeed = R"(
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20001', 'Orin'), ('20002', 'Mira'), ('20003', 'Tao');
@@ -89,7 +91,15 @@ const std::set<std::string> kSignedCommands = {
     "getmiclist",     "updatemiclist",  "updatemicinfo", "opmic",       "heartbeat", "kickroom",
     "kickmic",        "oproomuserchat", "getlivesig",    "syncmictime", "getmictime"};
 
-enum LiveRoomStatus { kOk = 1, kBadParameter = 2, kNoRight = 3, kNoRoom = 4, kBadToken = 5, kRefused = 6 };
+enum LiveRoomStatus {
+    kOk = 1,
+    kBadParameter = 2,
+    kNoRight = 3,
+    kNoRoom = 4,
+    kBadToken = 5,
+    kRefused = 6,
+    kRoomFull = 7
+};
 
 double roomClockSeconds() {
     using namespace std::chrono;
@@ -177,7 +187,7 @@ public:
                      {topForm ? "rname" : "name", LiveRoomRoutes::formEscape(room.at("name"))},
                      {"logo", LiveRoomRoutes::formEscape(room.at("logo"))},
                      {"msg", LiveRoomRoutes::formEscape(room.at("msg"))},
-                     {"maxcnt", 100},
+                     {"maxcnt", toInteger(room.at("capacity"))},
                      {"onlinecnt", online ? toInteger(online->at("n")) : 0},
                      {"level", 1},
                      {"time_on_mic", toInteger(room.at("mictime"))}};
@@ -505,6 +515,11 @@ Json enterRoom(Command& c) {
     auto room = c.room();
     if (!room)
         return c.fail(kNoRoom, "房间不存在");
+    // Coming back (a login change enters again) takes no second place.
+    auto others = c.sql().row("SELECT COUNT(*) AS n FROM live_presence WHERE rid = ? AND uid <> ?",
+                              {c.param("rid"), c.param("uid")});
+    if (others && toInteger(others->at("n")) >= toInteger(room->at("capacity")))
+        return c.fail(kRoomFull, "房间人数已满");
     c.sql().run("INSERT OR REPLACE INTO live_presence (rid, uid, last) VALUES (?, ?, ?)",
                 {c.param("rid"), c.param("uid"), std::to_string(roomClockSeconds())});
     noteIn(c.sql(), c.param("rid"), c.param("uid"), "enter");
@@ -989,6 +1004,7 @@ std::string LiveRoomRoutes::formEscape(const std::string& text) {
 void LiveRoomRoutes::seed(sqlite3* db) {
     sqlite3_exec(db, kLiveRoomSchema, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kQueuePosition, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kRoomCapacity, nullptr, nullptr, nullptr);
     sqlite3_exec(db, kSeed, nullptr, nullptr, nullptr);
     seedSearchRooms(db);
 }
