@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSteps = 21;
+constexpr size_t kSteps = 22;
 constexpr size_t kDropSteps = 15;
 
 std::string readFile(const std::string& path) {

@@ -14,12 +14,15 @@
 #include "platform/graphics/UIScreen.h"
 #include "platform/media/LiveStreamPlayer.h"
 #include "platform/ui/InputEvent.h"
+#include "platform/ui/RichTextLabel.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCell.h"
+#include "platform/ui/ViewTransition.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/gifts/VLGiftViewItem.h"
+#include "ui/gifts/VLSendGiftViewController.h"
 #include "ui/live/VLLiveRoomAudienceCell.h"
 #include "ui/live/VLLiveRoomMicSortCell.h"
 #include "ui/live/VLLiveRoomTopControlBar.h"
@@ -32,6 +35,7 @@ namespace {
 
 constexpr const char* kLiveTabPictures[] = {"main_liveroom", "main_liveroom_selected", "main_game_new_year",
                                             "main_game_new_year_selected"};
+constexpr long kPublicTab = 0;
 constexpr long kAudienceTab = 2;
 constexpr long kQueueTab = 3;
 // How long the person listens to the member before joining in (the room's
@@ -62,6 +66,17 @@ bool hearsTheRoom() {
     return player && player->playbackState() == platform::LiveStreamPlayer::PlaybackState::Playing;
 }
 
+// True once the room's list shows the tab; otherwise taps the tab's title.
+bool onTab(long tab) {
+    auto screen = room();
+    if (!screen || !screen->segmentedCtrl())
+        return false;
+    if (screen->segmentedCtrl()->selectedSegmentIndex() == tab)
+        return true;
+    RoadDriver::tap(screen->segmentedCtrl()->labelArr()[tab]);
+    return false;
+}
+
 std::shared_ptr<UIView> shared(UIView* view) {
     return view ? std::static_pointer_cast<UIView>(view->shared_from_this()) : nullptr;
 }
@@ -73,11 +88,16 @@ bool inARow(const std::shared_ptr<UIView>& view) {
     return false;
 }
 
+// What a label of the room's rows shows; the notice rows write rich text.
+std::string rowText(const UIView& view) {
+    auto* rich = dynamic_cast<const RichTextLabel*>(&view);
+    return rich ? rich->plainText() : RoadControls::shownText(view);
+}
+
 // The row of the room's list whose text holds the words.
 std::shared_ptr<UIView> rowShowing(const std::string& words) {
-    for (const auto& view : RoadControls::all([&](const UIView& candidate) {
-             return RoadControls::shownText(candidate).find(words) != std::string::npos;
-         }))
+    for (const auto& view : RoadControls::all(
+             [&](const UIView& candidate) { return rowText(candidate).find(words) != std::string::npos; }))
         if (inARow(view) && RoadControls::isReachable(*view))
             return view;
     return nullptr;
@@ -96,6 +116,15 @@ std::shared_ptr<UIView> giftTile(const std::string& name) {
         auto* tile = dynamic_cast<const VLGiftViewItem*>(&view);
         return tile && tile->titleLabel() && tile->titleLabel()->text() == name;
     }));
+}
+
+// No gift panel on the screen any more, nor the gift given flying over the room.
+bool giftsGone() {
+    auto screen = room();
+    auto panel =
+        screen ? std::dynamic_pointer_cast<VLSendGiftViewController>(screen->sendGiftViewCtrl()) : nullptr;
+    return screen && !(panel && panel->flyingGiftView()) &&
+           !RoadControls::find([](const UIView& view) { return dynamic_cast<const VLGiftViewItem*>(&view); });
 }
 
 std::shared_ptr<VLMusicTableViewCell> roadSongRow() {
@@ -133,9 +162,9 @@ bool queueShows(const std::string& song) {
 
 bool ownSongQueued() {
     auto screen = room();
-    // Once the library has slid away.
+    // Once the library has slid away, and the room stands still.
     return screen && screen->getSelfMicOrderList() > 0 && queueShows(content::RoadSong::kName) &&
-           !roadSongRow();
+           !roadSongRow() && !platform::ViewTransition::isRunning();
 }
 
 bool songDownloaded() {
@@ -210,22 +239,13 @@ std::vector<RoadDriver::Step> LiveRoad::chatAndMeet() {
                         return true;
                     },
                     [] { return rowShowing(kChatLine) != nullptr; }, 20, 30, true});
-    road.push_back({"open the member's card from the audience",
-                    [] {
-                        auto screen = room();
-                        if (!screen || !screen->segmentedCtrl())
-                            return false;
-                        if (screen->segmentedCtrl()->selectedSegmentIndex() != kAudienceTab) {
-                            RoadDriver::tap(screen->segmentedCtrl()->labelArr()[kAudienceTab]);
-                            return false;
-                        }
-                        return RoadDriver::tap(audienceRow(devservice::LiveStage::kSinger));
-                    },
-                    [] {
-                        return RoadSteps::reachableText(std::string("ID:") +
-                                                        devservice::LiveStage::kSinger) != nullptr;
-                    },
-                    10, 30});
+    road.push_back(
+        {"open the member's card from the audience",
+         [] { return onTab(kAudienceTab) && RoadDriver::tap(audienceRow(devservice::LiveStage::kSinger)); },
+         [] {
+             return RoadSteps::reachableText(std::string("ID:") + devservice::LiveStage::kSinger) != nullptr;
+         },
+         10, 30});
     road.push_back(
         {"close the card",
          [] {
@@ -264,7 +284,11 @@ std::vector<RoadDriver::Step> LiveRoad::giveAGift() {
                         platform::TouchDriver().tap(CGPointMake(160, 40));
                         return !giftTile(kGiftName);
                     },
-                    [] { return RoadSteps::reachablePicture("bf_live_sort") != nullptr; }, 10, 30});
+                    [] { return giftsGone() && RoadSteps::reachablePicture("bf_live_sort") != nullptr; }, 10,
+                    30});
+    // The room hears of the gift over the chat: "Lyra送给 Orin 1个玫瑰".
+    road.push_back({"see the rose in the public chat", [] { return onTab(kPublicTab); },
+                    [] { return rowShowing(std::string("1个") + kGiftName) != nullptr; }, 10, 30, true});
     return road;
 }
 
