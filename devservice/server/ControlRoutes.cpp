@@ -11,8 +11,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace devservice {
@@ -73,6 +75,41 @@ void stopRelay(DevService& service, httplib::Response& response) {
     reply(response, 200, {{"stopped", wasRunning}});
 }
 
+// The reply a request of the app meets next, the way a real service
+// misbehaves: /script-next?role=api&path=/nvl/mobile/message&command=send&reply=dropped.
+// "late" lets the route answer after "seconds"; "dropped" closes the
+// connection once the headers are out; "junk" answers 200 with a web page
+// where the app expects JSON, as a portal in the way would.
+std::optional<ScriptedReply> scriptedReply(const httplib::Request& request) {
+    const std::string kind = request.get_param_value("reply");
+    if (kind == "late") {
+        const double seconds = std::atof(request.get_param_value("seconds").c_str());
+        if (seconds <= 0)
+            return std::nullopt;
+        return ScriptedReply::late(seconds);
+    }
+    if (kind == "dropped")
+        return ScriptedReply::dropped(0, R"({"status":0})");
+    if (kind == "junk")
+        return ScriptedReply(200, "<html><body>Welcome to the hotel network</body></html>", "text/html");
+    return std::nullopt;
+}
+
+void scriptNext(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    const std::string role = request.get_param_value("role");
+    const std::string path = request.get_param_value("path");
+    const auto roles = service.effectiveProfile().roles();
+    if (std::none_of(roles.begin(), roles.end(), [&](const auto& known) { return known.name == role; }) ||
+        !path.starts_with("/"))
+        return reply(response, 404, {{"msg", "no such role or path"}});
+    auto scripted = scriptedReply(request);
+    if (!scripted)
+        return reply(response, 404, {{"msg", "reply is late (with seconds), dropped or junk"}});
+    scripted->command = request.get_param_value("command");
+    service.scriptNext(role, path, std::move(*scripted));
+    reply(response, 200, {{"role", role}, {"path", path}, {"command", request.get_param_value("command")}});
+}
+
 } // namespace
 
 void ControlRoutes::install(DevService& service) {
@@ -94,6 +131,10 @@ void ControlRoutes::install(DevService& service) {
     service.addRoute({"api_test", std::string(kBase) + "/stall-media",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           stallMedia(service, request, response);
+                      }});
+    service.addRoute({"api_test", std::string(kBase) + "/script-next",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          scriptNext(service, request, response);
                       }});
 }
 

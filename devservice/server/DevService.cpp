@@ -302,7 +302,8 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
         response.set_content(statusBody(role->name, 503, "closed"), "application/json");
         return;
     }
-    if (auto scripted = m_script.take(role->name, path, request.get_param_value("cmd"))) {
+    const std::string command = request.get_param_value(request.has_param("cmd") ? "cmd" : "act");
+    if (auto scripted = m_script.take(role->name, path, command)) {
         if (!scripted->routeAnswers) {
             serveScripted(*scripted, response);
             return;

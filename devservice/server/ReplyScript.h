@@ -39,8 +39,9 @@ struct ScriptedReply {
     std::optional<size_t> dropAfterBytes;
     // The route answers itself after the delay; the body above is not used.
     bool routeAnswers = false;
-    // Only a request whose "cmd" parameter is this takes the reply; empty: the route's next request.
-    // Routes that serve many commands need it when the app sends others at the same time.
+    // Only a request whose "cmd" parameter (or "act", for routes without "cmd") is this takes the
+    // reply; empty: the route's next request. Routes that serve many commands need it when the app
+    // sends others at the same time.
     std::string command;
 };
 

@@ -237,6 +237,40 @@ TEST_F(DevServiceTest, theControlsCloseAHostAndStallAWorksMediaHalfway) {
     }
 }
 
+// The control that scripts an app request's next reply: taken only by the
+// request of its command ("act" where a route has no "cmd"), a cut-off reply
+// fails the transfer, junk is a web page, and a late reply is the route's own.
+TEST_F(DevServiceTest, theControlsScriptTheNextReplyOfOneCommand) {
+    struct Case {
+        std::string control;
+        int controlStatus;
+        bool transferEnds;
+        std::string bodyHas;
+    };
+    const std::string path = "&path=/nvl/mobile/Search&command=b";
+    for (const auto& c :
+         std::vector<Case>{{"role=api&reply=dropped" + path, 200, false, ""},
+                           {"role=api&reply=junk" + path, 200, true, "<html>"},
+                           {"role=api&reply=late&seconds=0.1" + path, 200, true, "\"status\""},
+                           {"role=api&reply=late" + path, 404, true, ""},
+                           {"role=nosuch&reply=junk" + path, 404, true, ""},
+                           {"role=api&reply=loud" + path, 404, true, ""}}) {
+        auto control = get("api_test", "/devservice/script-next?" + c.control);
+        ASSERT_TRUE(control) << c.control;
+        ASSERT_EQ(control->status, c.controlStatus) << c.control;
+        if (c.controlStatus != 200)
+            continue;
+        auto other = get("api", "/nvl/mobile/Search?" + signedQuery("act=a&time=1"));
+        ASSERT_TRUE(other) << c.control;
+        EXPECT_EQ(other->body.find("<html>"), std::string::npos) << c.control;
+        auto mine = get("api", "/nvl/mobile/Search?" + signedQuery("act=b&time=1"));
+        EXPECT_EQ(static_cast<bool>(mine), c.transferEnds) << c.control;
+        if (mine && c.transferEnds) {
+            EXPECT_NE(mine->body.find(c.bodyHas), std::string::npos) << c.control << mine->body;
+        }
+    }
+}
+
 TEST_F(DevServiceTest, effectiveProfileNamesTheBoundPortsAndTheCa) {
     const auto& profile = m_standIn.service().effectiveProfile();
     std::ifstream ca(profile.json()["ca_bundle"].get<std::string>());
