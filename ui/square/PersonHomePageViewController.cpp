@@ -18,6 +18,7 @@
 #include "base/model/ModelReader.h"
 #include "base/model/OpusBaseInfo.h"
 #include "base/model/UserInfo.h"
+#include "http/VLHTTPBaseModel.h"
 #include "http/VLHTTPFactory.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -319,6 +320,11 @@ void PersonHomePageViewController::fetchUserIndexInfo(const std::string& uid) {
             VLAlertView::shareAlertView().removeActivityIndicatorView();
             screen->m_firstLoadUserInfo = true;
             VLLOG("fetchUserIndexInfo error: %@", error ? error->domain.value_or("") : std::string());
+            // The request layer only logs a reply that is no JSON (a portal's
+            // page in the way) and a failed transfer; the header would keep
+            // its placeholders without a word, so the person is told here.
+            if (!VLHTTPBaseModel::carriesServerStatus(error))
+                VLAlertView::showFetchError();
         });
 }
 

@@ -268,4 +268,23 @@ TEST_F(PersonHomePageTest, ownerRecordsAndListsOfWrongKindsGiveDefaults) {
     EXPECT_EQ(page->hpDataMgr()->getUserInfo()->richValue, 0);
 }
 
+// A web page where the owner's record should be (a portal in the way): the
+// person is told, the header keeps the name the page was opened with and
+// the record stays as it was; the next selection asks again and fills both.
+TEST_F(PersonHomePageTest, anOwnerRecordThatIsNoJsonIsToldAndOverwritesNothing) {
+    service().scriptNext("api", "/nvl/mobile/userindexinfo",
+                         devservice::ScriptedReply(200, "<html><body>portal</body></html>", "text/html"));
+    const size_t shownBefore = VLAlertView::shownForTesting().size();
+    auto page = open(kMia, "Mia", Page::kFans, false);
+    ASSERT_TRUE(until([&] { return VLAlertView::shownForTesting().size() > shownBefore; }));
+    EXPECT_EQ(VLAlertView::shownForTesting().back().text, "数据获取失败");
+    EXPECT_EQ(page->hpDataMgr()->getUserInfo()->uid, 0) << "the empty record of the opening stays";
+    EXPECT_EQ(page->curNickName(), "Mia");
+
+    selectSegment(page, Page::kFollows);
+    ASSERT_TRUE(until([&] { return page->hpDataMgr()->getUserInfo()->uid == 30001; }));
+    EXPECT_EQ(page->hpDataMgr()->getUserInfo()->nickName.value_or(""), "Mia");
+    EXPECT_EQ(count("/userindexinfo"), 2u);
+}
+
 } // namespace
