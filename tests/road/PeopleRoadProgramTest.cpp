@@ -2,9 +2,11 @@
 // people": the start script starts the stand-in program, then lyrano-road on
 // the real clock, headless, with a picture of each step. Twice the program
 // ends at once and starts again in its place, so what holds after it is
-// what the app stored; the second time right after Weibo was bound. The road
-// ends by checking what it left: the stand-in's accounts and messages, and
-// its request log.
+// what the app stored; the second time right after Weibo was bound. On the
+// way the stand-in answers a home page with a web page, cuts off a message's
+// reply, answers a blacklist removal and the sign-out late. The test ends by
+// checking what the road left: the stand-in's accounts, pictures, follows,
+// messages and blacklist, and its request log.
 #include "HeadlessRoadRun.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSteps = 38;
+constexpr size_t kSteps = 78;
 // The steps that end the program leave no picture: the program is gone.
-constexpr size_t kRestartSteps[] = {18, 35};
+constexpr size_t kRestartSteps[] = {22, 75};
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -65,11 +67,32 @@ TEST(PeopleRoadProgramTest, anAccountsLifeAPeersMessageAndAWeiboBindingAcrossRes
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0][0], "你好，新朋友");
     EXPECT_EQ(messages[0][1], "1");
+    const std::string& uid = accounts[0][2];
+    // The head picture chosen on the profile form is the account's.
+    auto head = HeadlessRoadRun::query(
+        state, "SELECT p.headpic, (SELECT COUNT(*) FROM pictures WHERE uid = p.uid AND kind = 'avatar') "
+               "FROM profiles p WHERE p.uid = '" +
+                   uid + "'");
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_NE(head[0][0], "");
+    EXPECT_EQ(head[0][1], "1");
+    // The singer followed; the message whose first reply was cut off reached the singer once; both
+    // blocked users left the blacklist.
+    EXPECT_EQ(
+        HeadlessRoadRun::query(state, "SELECT 1 FROM follows WHERE uid = '" + uid + "' AND attuid = '10002'")
+            .size(),
+        1u);
+    EXPECT_EQ(HeadlessRoadRun::query(state, "SELECT 1 FROM private_messages WHERE from_uid = '" + uid +
+                                                "' AND to_uid = '10002'")
+                  .size(),
+              1u);
+    EXPECT_TRUE(HeadlessRoadRun::query(state, "SELECT 1 FROM blacklist WHERE uid = '" + uid + "'").empty());
 
     // The stand-in's request log keeps no password, though every one of them was sent.
     const std::string log = readFile(home + "/devservice/requests.log");
     EXPECT_NE(log.find("/sign_mobile.jsp?"), std::string::npos);
     EXPECT_NE(log.find("/ChangePwdZuk?"), std::string::npos);
+    EXPECT_NE(log.find("act=cancelblack"), log.rfind("act=cancelblack")) << "two removals";
     for (const char* password : {"people123", "people456", "lyrano123"})
         EXPECT_EQ(log.find(password), std::string::npos) << password;
 }

@@ -1,21 +1,15 @@
 #include "FamilyRoad.h"
 
+#include "RoadAlbum.h"
 #include "RoadControls.h"
 
-#include "devservice/content/PictureWriter.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/InputEvent.h"
-#include "platform/ui/PictureGridView.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "ui/Common/Views/VLWebImageView.h"
 #include "ui/family/VLFamilyHomeHeaderViewCell.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -69,21 +63,6 @@ std::shared_ptr<UIView> menuButton() {
         return dynamic_cast<const UIButton*>(&view) && CGRectGetMaxY(frame) <= 64 &&
                CGRectGetMaxX(frame) <= 80 && frame.size.width > 0;
     }));
-}
-
-std::shared_ptr<platform::PictureGridView> pictureGrid() {
-    return std::dynamic_pointer_cast<platform::PictureGridView>(RoadControls::find(
-        [](const UIView& view) { return dynamic_cast<const platform::PictureGridView*>(&view); }));
-}
-
-bool tapFirstPicture() {
-    // Not while the picker still slides in.
-    auto grid = pictureGrid();
-    if (!grid || grid->count() == 0 || !RoadControls::isReachable(*grid))
-        return false;
-    const CGRect cell = grid->convertRectToView(grid->cellRect(0), nullptr);
-    platform::TouchDriver().tap(CGPointMake(CGRectGetMidX(cell), CGRectGetMidY(cell)));
-    return true;
 }
 
 std::shared_ptr<VLFamilyHomeHeaderViewCell> familyCard() {
@@ -143,14 +122,6 @@ void FamilyRoad::poll() {
     m_driver->poll();
 }
 
-std::string FamilyRoad::prepareAlbum() {
-    const auto folder = std::filesystem::path(platform::Sandbox::tmp()) / "road-album";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "family.png", std::ios::binary) << content::PictureWriter::png(480, 360, 72);
-    setenv("LYRANO_PICTURES", folder.c_str(), 1);
-    return folder.string();
-}
-
 std::vector<RoadDriver::Step> FamilyRoad::steps() {
     std::vector<RoadDriver::Step> road = RoadSteps::startAndLogIn(m_founder);
     for (const auto& part : {foundTheFamily(), openTheFamilyFromItsNotice(), editTheIntroduction()})
@@ -174,9 +145,9 @@ std::vector<RoadDriver::Step> FamilyRoad::foundTheFamily() {
     road.push_back({"open the album", [] { return RoadDriver::tap(S::reachablePicture(kAddPicture)); },
                     [] { return S::reachableText("从相册中选择") != nullptr; }, 10, 30});
     road.push_back({"choose the album", [] { return RoadDriver::tap(S::reachableText("从相册中选择")); },
-                    [] { return pictureGrid() != nullptr; }, 10, 30});
-    road.push_back(
-        {"choose the picture", tapFirstPicture, [] { return S::reachableText("选取") != nullptr; }, 10, 30});
+                    [] { return RoadAlbum::pictureGrid() != nullptr; }, 10, 30});
+    road.push_back({"choose the picture", RoadAlbum::tapFirstPicture,
+                    [] { return S::reachableText("选取") != nullptr; }, 10, 30});
     road.push_back({"keep the cropped square", [] { return RoadDriver::tap(S::reachableText("选取")); },
                     [] { return !RoadControls::withPicture(kAddPicture) && S::button("提交"); }, 10, 30});
     auto scrolled = std::make_shared<double>(0);

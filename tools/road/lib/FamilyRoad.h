@@ -32,9 +32,6 @@ public:
     RoadDriver& driver() override { return *m_driver; }
     void poll() override;
 
-    // Where the road keeps its album: LYRANO_PICTURES from now on.
-    static std::string prepareAlbum();
-
 private:
     std::vector<RoadDriver::Step> steps();
     std::vector<RoadDriver::Step> foundTheFamily();

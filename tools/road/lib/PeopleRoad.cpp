@@ -1,8 +1,10 @@
 #include "PeopleRoad.h"
 
+#include "RoadAlbum.h"
 #include "RoadControls.h"
 #include "RoadRestart.h"
 #include "RoadService.h"
+#include "StandInControls.h"
 
 #include "base/account/LoginManager.h"
 #include "platform/graphics/UIScreen.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "ui/Common/HUD/ProgressHUD.h"
 
 #include <ctime>
 
@@ -59,18 +62,6 @@ bool retype(const std::shared_ptr<UIView>& view, const std::string& text) {
     return true;
 }
 
-// The round photo at the left of the tab screen's bar, which opens the side
-// menu: the placeholder picture, or the user's own once one is logged in.
-std::shared_ptr<UIView> menuPhoto() {
-    if (auto placeholder = S::menuButton())
-        return placeholder;
-    return RoadControls::reachable(RoadControls::find([](const UIView& view) {
-        const CGRect frame = RoadControls::screenFrame(view);
-        return dynamic_cast<const UIButton*>(&view) && !RoadControls::showsPicture(view, "returnBtn") &&
-               frame.origin.x < 30 && frame.origin.y > 10 && CGRectGetMaxY(frame) <= 64 && S::songTab();
-    }));
-}
-
 // The count on the side menu's messages row, 0 when it shows none.
 long unreadCountOfMessages() {
     auto row = RoadControls::reachable(RoadControls::rowWithText("消息"));
@@ -83,18 +74,6 @@ long unreadCountOfMessages() {
             return std::stol(text);
     }
     return 0;
-}
-
-// The side menu's settings, opened from wherever the tab screen shows.
-RoadDriver::Step openTheSettings(const std::string& name) {
-    return {name,
-            [] {
-                if (RoadDriver::tap(S::reachablePicture("setUp")))
-                    return true;
-                RoadDriver::tap(menuPhoto());
-                return false;
-            },
-            [] { return S::reachableText("账号设置") != nullptr; }, 10, 30};
 }
 
 // A platform app's question whether to let the app in, answered yes.
@@ -123,16 +102,6 @@ bool loginScreenShown() {
     return S::button("注册") && RoadControls::withText("使用祖沃账号登录");
 }
 
-bool tapRow(const std::string& text) {
-    return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(text)));
-}
-
-// The back button of the bottom bar or of the top bar.
-bool goBack() {
-    return RoadDriver::tap(S::reachablePicture("common_backBtn")) ||
-           RoadDriver::tap(S::reachablePicture("returnBtn"));
-}
-
 LoginManager& login() {
     return LoginManager::defaultManager();
 }
@@ -144,9 +113,63 @@ std::string freshMobile() {
 
 } // namespace
 
-PeopleRoad::PeopleRoad(Account peer, FILE* out)
-    : m_peer(std::move(peer)), m_mobile(freshMobile()), m_driver(std::make_unique<RoadDriver>(steps(), out)) {
+// The round photo at the left of the tab screen's bar, which opens the side
+// menu: the placeholder picture, or the user's own once one is logged in.
+std::shared_ptr<UIView> PeopleRoad::menuPhoto() {
+    if (auto placeholder = S::menuButton())
+        return placeholder;
+    return RoadControls::reachable(RoadControls::find([](const UIView& view) {
+        const CGRect frame = RoadControls::screenFrame(view);
+        return dynamic_cast<const UIButton*>(&view) && !RoadControls::showsPicture(view, "returnBtn") &&
+               frame.origin.x < 30 && frame.origin.y > 10 && CGRectGetMaxY(frame) <= 64 && S::songTab();
+    }));
 }
+
+bool PeopleRoad::tapRow(const std::string& text) {
+    return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(text)));
+}
+
+// The back button of the bottom bar or of the top bar.
+bool PeopleRoad::goBack() {
+    return RoadDriver::tap(S::reachablePicture("common_backBtn")) ||
+           RoadDriver::tap(S::reachablePicture("returnBtn"));
+}
+
+// The HUD over the app shows the text (it takes no taps, so it is not
+// found as a control).
+bool PeopleRoad::hudShows(const std::string& text) {
+    auto& hud = *ProgressHUD::shared();
+    return hud.hud() && hud.hud()->superview() && hud.label() && !hud.label()->isHidden() &&
+           hud.label()->text() == text;
+}
+
+// The side menu's settings, opened from wherever the tab screen shows.
+RoadDriver::Step PeopleRoad::openTheSettings(const std::string& name) {
+    return {name,
+            [] {
+                if (RoadDriver::tap(S::reachablePicture("setUp")))
+                    return true;
+                RoadDriver::tap(menuPhoto());
+                return false;
+            },
+            [] { return S::reachableText("账号设置") != nullptr; }, 10, 30};
+}
+
+// Back through the pushed screens to the side menu they were opened from.
+RoadDriver::Step PeopleRoad::backToTheSideMenu(const std::string& name) {
+    return {name,
+            [] {
+                if (S::reachablePicture("setUp"))
+                    return true;
+                goBack();
+                return false;
+            },
+            [] { return S::reachablePicture("setUp") != nullptr; }, 20, 40};
+}
+
+PeopleRoad::PeopleRoad(Account peer, std::string standInState, FILE* out)
+    : m_peer(std::move(peer)), m_standIn(std::move(standInState)), m_mobile(freshMobile()),
+      m_driver(std::make_unique<RoadDriver>(steps(), out)) {}
 
 void PeopleRoad::poll() {
     S::tapGuidesAway();
@@ -172,7 +195,8 @@ bool PeopleRoad::smsCodeArrived() {
     return false;
 }
 
-// The other user logs in and writes, once; true when the service took the message.
+// The other user logs in, follows the new account and writes, once; true
+// when the service took the message.
 bool PeopleRoad::peerWrote() {
     if (m_peerDone || m_asking)
         return m_peerDone;
@@ -184,12 +208,29 @@ bool PeopleRoad::peerWrote() {
                 m_asking = false;
                 return;
             }
-            RoadService::sendMessage(uid, sid, to, m_peer.name, peerMessage(), [this](bool taken) {
-                m_peerDone = taken;
-                m_asking = false;
+            RoadService::follow(uid, sid, to, [this, uid, sid, to](bool) {
+                RoadService::sendMessage(uid, sid, to, m_peer.name, peerMessage(), [this](bool taken) {
+                    m_peerDone = taken;
+                    m_asking = false;
+                });
             });
         });
     return false;
+}
+
+void PeopleRoad::askTheStandIn(const std::string& pathAndQuery) {
+    m_control = std::make_shared<nlohmann::json>();
+    StandInControls::ask(pathAndQuery, m_control);
+}
+
+bool PeopleRoad::standInAgreed() const {
+    return m_control->is_object() && m_control->value("status", 0) == 200;
+}
+
+int64_t PeopleRoad::countForMe(const std::string& sql, const std::vector<std::string>& more) const {
+    std::vector<std::string> values{login().getUID()};
+    values.insert(values.end(), more.begin(), more.end());
+    return m_standIn.number(sql, values);
 }
 
 std::vector<RoadDriver::Step> PeopleRoad::steps() {
@@ -197,6 +238,9 @@ std::vector<RoadDriver::Step> PeopleRoad::steps() {
     addAccountSteps(road);
     addRestartSteps(road);
     addMessageSteps(road);
+    addNoticeSteps(road);
+    addHomePageSteps(road);
+    addBlacklistSteps(road);
     addPlatformSteps(road);
     return road;
 }
@@ -255,18 +299,17 @@ void PeopleRoad::addAccountSteps(std::vector<RoadDriver::Step>& road) {
                     },
                     [] { return login().isLogin() && S::reachableText("修改资料") != nullptr; }, 60, 60,
                     true});
+    addHeadPictureSteps(road);
     road.push_back({"save the new account's profile", [] { return RoadDriver::tap(S::button("保存")); },
                     [] { return !RoadControls::withText("修改资料"); }, 30, 60, true});
-    road.push_back({"open the settings",
-                    [] {
-                        if (RoadDriver::tap(S::reachablePicture("setUp")))
-                            return true;
-                        RoadDriver::tap(menuPhoto());
-                        return false;
+    road.push_back(openTheSettings("open the settings"));
+    road.push_back({"open the account settings: the phone is bound", [] { return tapRow("账号设置"); },
+                    [this] {
+                        auto phone = RoadControls::rowWithText("手机号");
+                        return S::reachableText("密码修改") && phone &&
+                               RoadControls::withText(m_mobile, phone.get());
                     },
-                    [] { return S::reachableText("账号设置") != nullptr; }, 10, 30});
-    road.push_back({"open the account settings", [] { return tapRow("账号设置"); },
-                    [] { return S::reachableText("密码修改") != nullptr; }, 10, 30});
+                    10, 30, true});
     road.push_back({"open the password change", [] { return tapRow("密码修改"); },
                     [] { return fieldInRow("旧密码:") != nullptr; }, 10, 30});
     road.push_back({"change the password",
@@ -310,6 +353,39 @@ void PeopleRoad::addAccountSteps(std::vector<RoadDriver::Step>& road) {
                         return RoadDriver::tap(S::button("登录"));
                     },
                     [] { return login().isLogin() && !loginScreenShown(); }, 60, 60, true});
+}
+
+// The photo button of the profile form's head picture row, right of its title.
+std::shared_ptr<UIView> headPictureButton() {
+    auto title = RoadControls::withText("头像");
+    if (!title)
+        return nullptr;
+    const CGRect row = RoadControls::screenFrame(*title);
+    return RoadControls::reachable(RoadControls::find([&](const UIView& view) {
+        const CGRect frame = RoadControls::screenFrame(view);
+        return dynamic_cast<const UIButton*>(&view) && frame.origin.x > CGRectGetMaxX(row) &&
+               frame.origin.y <= CGRectGetMidY(row) && CGRectGetMaxY(frame) >= CGRectGetMidY(row);
+    }));
+}
+
+// On the profile form of the new account: a head picture from the album,
+// cropped in the picker and uploaded before the form is saved.
+void PeopleRoad::addHeadPictureSteps(std::vector<RoadDriver::Step>& road) {
+    road.push_back({"open the head picture's choices", [] { return RoadDriver::tap(headPictureButton()); },
+                    [] { return S::reachableText("选择本地图片") != nullptr; }, 10, 30});
+    road.push_back({"choose a picture of the album",
+                    [] { return RoadDriver::tap(S::reachableText("选择本地图片")); },
+                    [] { return RoadAlbum::pictureGrid() != nullptr; }, 10, 30});
+    road.push_back({"choose the head picture", RoadAlbum::tapFirstPicture,
+                    [] { return S::reachableText("选取") != nullptr; }, 10, 30});
+    road.push_back({"keep its square: the head picture uploads",
+                    [] { return RoadDriver::tap(S::reachableText("选取")); },
+                    [this] {
+                        return !login().getPicUrl().empty() && S::reachableText("修改资料") &&
+                               countForMe(
+                                   "SELECT COUNT(*) FROM pictures WHERE uid = ? AND kind = 'avatar'") == 1;
+                    },
+                    30, 60, true});
 }
 
 // The program ends without saving anything on its way out and starts again:
@@ -380,17 +456,22 @@ void PeopleRoad::addMessageSteps(std::vector<RoadDriver::Step>& road) {
 // bound on the account screen, and the program ended at once: the binding
 // holds in the new start only when the screen stored it when it happened.
 void PeopleRoad::addPlatformSteps(std::vector<RoadDriver::Step>& road) {
-    road.push_back({"back to the side menu",
-                    [] {
-                        if (S::reachablePicture("setUp"))
-                            return true;
-                        goBack();
-                        return false;
-                    },
-                    [] { return S::reachablePicture("setUp") != nullptr; }, 20, 40});
+    road.push_back(backToTheSideMenu("back to the side menu"));
     road.push_back(openTheSettings("open the settings to sign out"));
+    // The service is slow to end the session and the person backs out of
+    // the settings meanwhile: the sign-out still ends logged out here.
+    road.push_back({"the service will answer the sign-out late",
+                    [this] {
+                        askTheStandIn("/script-next?role=api&path=/nvl/mobile/LogOut&reply=late&seconds=4");
+                        return true;
+                    },
+                    [this] { return standInAgreed(); }, 10, 30, true});
     road.push_back({"sign out of the new account", [] { return RoadDriver::tap(S::button("退出登录")); },
-                    [] { return !login().isLogin() && !RoadControls::withText("退出登录"); }, 30, 60, true});
+                    [] { return hudShows("退出登录中"); }, 10, 30});
+    road.push_back({"back out while the sign-out waits", [] { return goBack(); },
+                    [] { return S::reachablePicture("setUp") && login().isLogin(); }, 10, 30});
+    road.push_back({"the sign-out ends: logged out", [] { return true; },
+                    [] { return !login().isLogin() && S::loginInvitation(); }, 30, 60, true});
     road.push_back({"open the login screen",
                     [] {
                         if (RoadDriver::tap(S::loginInvitation()))

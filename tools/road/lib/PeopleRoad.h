@@ -2,6 +2,9 @@
 
 #include "Road.h"
 #include "RoadSteps.h"
+#include "StandInStateFile.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <memory>
@@ -10,19 +13,26 @@
 
 // The road of a person's account and the people around it, walked from the
 // start: a new account registered with the code the service sends to the
-// phone, its profile saved, the password changed, a sign-out and a login with
-// the new password; the program ended at once and started again, still
-// logged in; then another user (the road, as that user, through the
-// service's API) writes a private message, which the side menu counts and
-// the messages screen shows as a conversation; last a login through the QQ
-// app, Weibo bound, and the program ended at once again: the binding holds.
-// Controls are found by what they show; nothing is called on the screens.
+// phone, a head picture chosen from the album, its profile saved, the
+// password changed, a sign-out and a login with the new password; the
+// program ended at once and started again, still logged in; then another
+// user (the road, as that user, through the service's API) follows the new
+// account and writes a private message, which the side menu counts and the
+// messages screen shows as a conversation; the writer put on the blacklist;
+// an announcement read; the follow notice opening the follower's home page;
+// from the square's super stars a singer's home page, followed, its album,
+// a message to the singer, who goes on the blacklist too; both removed from
+// the blacklist at once, the service answering the first removal late; last
+// a login through the QQ app, Weibo bound, and the program ended at once
+// again: the binding holds. Controls are found by what they show; nothing
+// is called on the screens. What the service keeps is read in the
+// stand-in's state file.
 class PeopleRoad : public Road {
 public:
     // The user who writes to the new account.
     using Account = RoadSteps::Account;
 
-    PeopleRoad(Account peer, FILE* out = stdout);
+    PeopleRoad(Account peer, std::string standInState, FILE* out = stdout);
 
     RoadDriver& driver() override { return *m_driver; }
     void poll() override;
@@ -33,6 +43,11 @@ public:
     static std::string firstPassword() { return "people123"; }
     static std::string newPassword() { return "people456"; }
     static std::string peerMessage() { return "你好，新朋友"; }
+    // The writer's name in the service's lists (the message carries the login name).
+    static std::string peerNickname() { return "Lyra"; }
+    // The super star whose home page the road opens, follows and blocks.
+    static std::string singerName() { return "Bo"; }
+    static std::string singerUid() { return "10002"; }
 
 private:
     std::vector<RoadDriver::Step> steps();
@@ -40,10 +55,29 @@ private:
     void addRestartSteps(std::vector<RoadDriver::Step>& road);
     void addMessageSteps(std::vector<RoadDriver::Step>& road);
     void addPlatformSteps(std::vector<RoadDriver::Step>& road);
+    void addHeadPictureSteps(std::vector<RoadDriver::Step>& road);
+    void addNoticeSteps(std::vector<RoadDriver::Step>& road);
+    void addHomePageSteps(std::vector<RoadDriver::Step>& road);
+    void addBlacklistSteps(std::vector<RoadDriver::Step>& road);
+    RoadDriver::Step blockFromTheChat(const std::string& name, const std::string& uid);
     bool smsCodeArrived();
     bool peerWrote();
+    void askTheStandIn(const std::string& pathAndQuery);
+    bool standInAgreed() const;
+    // Rows of the stand-in's state that the query counts, for the logged-in user.
+    int64_t countForMe(const std::string& sql, const std::vector<std::string>& more = {}) const;
+
+    // Controls every part of the road looks for.
+    static std::shared_ptr<UIView> menuPhoto();
+    static bool tapRow(const std::string& text);
+    static bool goBack();
+    static bool hudShows(const std::string& text);
+    static RoadDriver::Step openTheSettings(const std::string& name);
+    static RoadDriver::Step backToTheSideMenu(const std::string& name);
 
     Account m_peer;
+    StandInStateFile m_standIn;
+    std::shared_ptr<nlohmann::json> m_control = std::make_shared<nlohmann::json>();
     std::string m_mobile;
     std::string m_smsCode;
     bool m_asking = false;

@@ -4,6 +4,7 @@
 #include "LiveRoad.h"
 #include "MainRoad.h"
 #include "PeopleRoad.h"
+#include "RoadAlbum.h"
 #include "WorksRoad.h"
 
 #include "devservice/content/RoadSong.h"
@@ -44,13 +45,14 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
          }},
         {"people",
          [](FILE* out) {
+             RoadAlbum::prepare();
              return std::make_unique<PeopleRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                     devservice::LoginRoutes::kSeededPassword},
-                                                 out);
+                                                 standInStateFile(), out);
          }},
         {"family",
          [](FILE* out) {
-             FamilyRoad::prepareAlbum();
+             RoadAlbum::prepare();
              return std::make_unique<FamilyRoad>(RoadSteps::Account{devservice::LoginRoutes::kFounderUserName,
                                                                     devservice::LoginRoutes::kSeededPassword},
                                                  devservice::LoginRoutes::kFounderUid, out);

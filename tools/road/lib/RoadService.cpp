@@ -54,3 +54,11 @@ void RoadService::sendMessage(const std::string& uid, const std::string& sid, co
             answer(reply && reply->is_object() && textAt(reply, "status") == "0");
         });
 }
+
+void RoadService::follow(const std::string& uid, const std::string& sid, const std::string& attuid,
+                         std::function<void(bool)> answer) {
+    get("api", "/nvl/mobile/payatt?attuid=" + attuid + "&userid=" + uid + "&sid=" + sid,
+        [answer](const std::optional<nlohmann::json>& reply) {
+            answer(reply && reply->is_object() && textAt(reply, "status") == "0");
+        });
+}

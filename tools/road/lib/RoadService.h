@@ -25,4 +25,7 @@ public:
     static void sendMessage(const std::string& uid, const std::string& sid, const std::string& tid,
                             const std::string& nick, const std::string& text,
                             std::function<void(bool)> answer);
+    // The logged-in user follows the user attuid; true once the service took it.
+    static void follow(const std::string& uid, const std::string& sid, const std::string& attuid,
+                       std::function<void(bool)> answer);
 };
