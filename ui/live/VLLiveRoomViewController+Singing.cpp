@@ -143,7 +143,8 @@ void VLLiveRoomViewController::updatemicTime() {
     VLHTTPFactory::defaultLiveRoomModel().fetchSyncMicTimeWithRid(
         m_rid, m_onMicTime, [](const nlohmann::json&) { VLLOG("上传上麦倒计时成功!"); },
         [](const NSErrorPtr&) { VLAlertView::showErrorHUD("上传上麦时间错误!"); });
-    m_timeImageLabel->setHidden(false);
+    // The header's time label is the listeners' (shown by the stream's playing); the singer
+    // reads the time left in the queue's first row, and the lyric has the header to itself.
     if (!m_updateProgressTimer)
         startCountDown();
 }

@@ -128,6 +128,8 @@ TEST_F(SingingTurnTest, theUsersTurnPublishesTheTakeAListenerHearsAndEndsAtZero)
     EXPECT_TRUE(screen->bottomBar()->isHidden());
     EXPECT_FALSE(screen->moreMenu()->isVisible());
     EXPECT_EQ(lyricTop(), VLLiveRoomViewController::kHeaderHeight - 80 - 10);
+    EXPECT_TRUE(screen->timeImageLabel()->isHidden())
+        << "the singer's time left shows in the queue's first row; the header's corner keeps the lyric";
 
     // At zero the user leaves the microphone; the recorder and the publisher go.
     const auto publisher = screen->rtmpPublisher();
