@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -110,6 +111,37 @@ void scriptNext(DevService& service, const httplib::Request& request, httplib::R
     reply(response, 200, {{"role", role}, {"path", path}, {"command", request.get_param_value("command")}});
 }
 
+// Dividends the leader shared out before, newest last, each to a member in
+// turn (to the leader while the family has nobody else): qc counts 1 to N.
+void familyDividends(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    const int64_t count = std::clamp<int64_t>(StateSql::toInteger(request.get_param_value("count")), 0, 500);
+    const std::string leader = request.get_param_value("leader");
+    bool found = false;
+    service.state().withDatabase([&](sqlite3* db) {
+        StateSql sql(db);
+        auto family = sql.row("SELECT fid FROM family_members WHERE uid = ? AND role = 'leader'", {leader});
+        if (!family)
+            return;
+        found = true;
+        auto members = sql.rows("SELECT uid FROM family_members WHERE fid = ? AND uid <> ? ORDER BY uid",
+                                {family->at("fid"), leader});
+        const int64_t now = std::time(nullptr);
+        sql.run("BEGIN");
+        for (int64_t i = 1; i <= count; ++i) {
+            const std::string receiver =
+                members.empty() ? leader : members[static_cast<size_t>(i - 1) % members.size()].at("uid");
+            sql.run(
+                "INSERT INTO family_dividends (fid, giver, receiver, qc, shell, created) VALUES (?, ?, ?, ?, "
+                "0, ?)",
+                {family->at("fid"), leader, receiver, std::to_string(i), std::to_string(now - count + i)});
+        }
+        sql.run("COMMIT");
+    });
+    if (!found)
+        return reply(response, 404, {{"msg", "that user leads no family"}});
+    reply(response, 200, {{"count", count}});
+}
+
 } // namespace
 
 void ControlRoutes::install(DevService& service) {
@@ -127,6 +159,10 @@ void ControlRoutes::install(DevService& service) {
     service.addRoute({"api_test", std::string(kBase) + "/close-role",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           closeRole(service, request, response);
+                      }});
+    service.addRoute({"api_test", std::string(kBase) + "/family-dividends",
+                      [&service](const httplib::Request& request, httplib::Response& response) {
+                          familyDividends(service, request, response);
                       }});
     service.addRoute({"api_test", std::string(kBase) + "/stall-media",
                       [&service](const httplib::Request& request, httplib::Response& response) {

@@ -19,6 +19,7 @@ class DevService;
 //   /devservice/script-next?role=R&path=P[&command=C]&reply=late&seconds=S|dropped|junk
 //                                           the next request for P on R's host (with "cmd" or
 //                                           "act" C) is answered late, cut off or with a web page
+//   /devservice/family-dividends?leader=UID&count=N   N dividends of UID's family in its history
 class ControlRoutes {
 public:
     static constexpr const char* kBase = "/devservice";

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <string_view>
 
 namespace devservice {
 
@@ -283,12 +284,17 @@ Json userEntry(FamilyCall& c, const std::string& uid) {
     return {{"name", WireSigning::escapeAll(c.nameOf(uid))}, {"pic", ""}};
 }
 
+// A post's pictures lie on the picture host under the post's id and the
+// name each had in the picture pack.
+constexpr const char* kPostPicturePath = "/familypost/";
+
 // A text post of the family home, in the service's encoded form.
 Json postItem(FamilyCall& c, const StateSql::Row& post) {
     Json pictures = Json::array();
     for (const auto& picture :
          c.sql().rows("SELECT name FROM family_post_pictures WHERE post = ? ORDER BY rowid", {post.at("id")}))
-        pictures.push_back(WireSigning::escapeAll(picture.at("name")));
+        pictures.push_back(WireSigning::escapeAll(c.service().baseUrl("image") + kPostPicturePath +
+                                                  post.at("id") + "/" + picture.at("name")));
     auto comments = c.sql().row("SELECT COUNT(*) AS n FROM family_comments WHERE post = ?", {post.at("id")});
     return {{"id", StateSql::toInteger(post.at("id"))},
             {"uid", StateSql::toInteger(post.at("uid"))},
@@ -412,7 +418,8 @@ Json onePost(FamilyCall& c) {
     result["status"] = 200;
     result["uname"] = WireSigning::escapeAll(c.nameOf(post->at("uid")));
     result["pic"] = "";
-    result["fmrole"] = FamilyCall::roleNumber(c.roleOf(post->at("fid"), post->at("uid")));
+    // The role of the one who asks, which decides what the comments screen lets them do.
+    result["fmrole"] = FamilyCall::roleNumber(c.roleOf(post->at("fid"), c.param("uid")));
     result["fid"] = StateSql::toInteger(post->at("fid"));
     return result;
 }
@@ -680,6 +687,28 @@ void servePicture(DevService& service, const httplib::Request& request, httplib:
     response.set_content(picture, picture.starts_with("\x89PNG") ? "image/png" : "image/jpeg");
 }
 
+// A post's picture by its name, or by the name of its thumbnail, which the
+// client makes with "_s" before the extension: the stand-in keeps one size.
+void servePostPicture(DevService& service, const httplib::Request& request, httplib::Response& response) {
+    const std::string rest = request.path.substr(std::string_view(kPostPicturePath).size());
+    const size_t slash = rest.find('/');
+    std::string name = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    if (const size_t dot = name.rfind('.');
+        dot != std::string::npos && dot >= 2 && name.compare(dot - 2, 2, "_s") == 0)
+        name.erase(dot - 2, 2);
+    std::string picture;
+    service.state().withDatabase([&](sqlite3* db) {
+        if (auto row = StateSql(db).row("SELECT bytes FROM family_post_pictures WHERE post = ? AND name = ?",
+                                        {rest.substr(0, slash), name}))
+            picture = row->at("bytes");
+    });
+    if (picture.empty()) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(picture, picture.starts_with("\x89PNG") ? "image/png" : "image/jpeg");
+}
+
 void payRoute(DevService& service, const httplib::Request& request, httplib::Response& response) {
     static const std::regex give(R"(.*/fmacont/fh-([^-]+)-([^-]+)-([^-]+)-(-?\d+)-(-?\d+)\.htm)");
     static const std::regex pool(R"(.*/fmacont/canuse-([^-]+)-([^-]+)-([^-]+)\.htm)");
@@ -762,6 +791,10 @@ void FamilyRoutes::install(DevService& service) {
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           servePicture(service, request, response);
                       }});
+    service.addRoute(
+        {"image", kPostPicturePath, [&service](const httplib::Request& request, httplib::Response& response) {
+             servePostPicture(service, request, response);
+         }});
     FamilyMembershipRoutes::install(service);
     FamilyBoardRoutes::install(service);
     for (const char* role : {"pay", "pay_test"})

@@ -19,6 +19,10 @@ INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('lyra', 'lyrano
 -- In no family, to found one.
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('10011', 'Fern');
 INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('fern', 'lyrano123', '10011');
+-- In no family either: they join the family fern founds.
+INSERT OR IGNORE INTO users (uid, nickname) VALUES ('10012', 'Reed'), ('10013', 'Sage');
+INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('reed', 'lyrano123', '10012'),
+    ('sage', 'lyrano123', '10013');
 -- A staff account: its login name is on the profile's "staff_login_names".
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('10009', 'Lin');
 INSERT OR IGNORE INTO accounts (username, password, uid) VALUES ('ops_lin', 'lyrano-ops', '10009');

@@ -16,6 +16,12 @@ public:
     // A seeded user in no family, who founds one on the family road.
     static constexpr const char* kFounderUserName = "fern";
     static constexpr const char* kFounderUid = "10011";
+    // Seeded users in no family who join the founder's: one comments on its
+    // posts, the other applies later.
+    static constexpr const char* kCommenterUserName = "reed";
+    static constexpr const char* kCommenterName = "Reed";
+    static constexpr const char* kApplicantUserName = "sage";
+    static constexpr const char* kApplicantName = "Sage";
 
     // The phone's inbox under the login path: "?mobile=" answers the last
     // code sent to the number as {"status":0,"code":"..."} (status 1: none).

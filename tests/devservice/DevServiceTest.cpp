@@ -1,4 +1,6 @@
+#include "devservice/server/DevService.h"
 #include "devservice/server/LocalStandIn.h"
+#include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/WorkerPool.h"
 
@@ -17,6 +19,7 @@
 
 using devservice::LocalStandIn;
 using devservice::ScriptedReply;
+using devservice::StateSql;
 using devservice::WireSigning;
 
 namespace {
@@ -269,6 +272,22 @@ TEST_F(DevServiceTest, theControlsScriptTheNextReplyOfOneCommand) {
             EXPECT_NE(mine->body.find(c.bodyHas), std::string::npos) << c.control << mine->body;
         }
     }
+}
+
+// A family's dividend history written for a road to page through.
+TEST_F(DevServiceTest, theControlsWriteAFamilysDividendHistory) {
+    EXPECT_EQ(get("api_test", "/devservice/family-dividends?leader=10001&count=3")->status, 404)
+        << "a member leads nothing";
+    ASSERT_EQ(get("api_test", "/devservice/family-dividends?leader=20001&count=5")->status, 200);
+    std::vector<std::string> rows;
+    m_standIn.service().state().withDatabase([&](sqlite3* db) {
+        for (const auto& row :
+             StateSql(db).rows("SELECT receiver, qc FROM family_dividends WHERE fid = 1 AND "
+                               "giver = '20001' ORDER BY id"))
+            rows.push_back(row.at("receiver") + ":" + row.at("qc"));
+    });
+    EXPECT_EQ(rows, (std::vector<std::string>{"10001:1", "20002:2", "20003:3", "10001:4", "20002:5"}))
+        << "each member in turn";
 }
 
 TEST_F(DevServiceTest, effectiveProfileNamesTheBoundPortsAndTheCa) {

@@ -2,6 +2,7 @@
 
 #include "base/Tools/VLFileManager.h"
 #include "base/model/MessageInfo.h"
+#include "base/model/VLFamilyHomeDynamicInfo.h"
 #include "base/model/VLFamilyInfo.h"
 #include "devservice/content/PictureWriter.h"
 #include "devservice/server/FamilyRoutes.h"
@@ -207,6 +208,39 @@ TEST_F(VLFamilyStandInTest, aPictureFolderArrivesAsItsJpgEntries) {
     EXPECT_FALSE(VLFileManager::fileIsExit(folder));
     EXPECT_EQ(stateValue("SELECT group_concat(name) FROM family_post_pictures"), "one.jpg");
     EXPECT_EQ(stateValue("SELECT bytes FROM family_post_pictures"), "first picture");
+
+    // The family's posts name the picture's thumbnail where the picture host serves it.
+    auto posts = fetch<std::vector<std::shared_ptr<VLFamilyHomeDynamicInfo>>>(
+        [&](auto ok, auto fail) { model().fetchFamilyHomeDynamicWithFid(1, 1, 1, ok, fail); });
+    ASSERT_TRUE(posts && !posts->empty());
+    ASSERT_EQ((*posts)[0]->imageArray.size(), 1u);
+    const std::string address = (*posts)[0]->imageArray[0];
+    EXPECT_EQ(address.substr(address.size() - 9), "one_s.jpg");
+    const size_t hostStart = address.find("://") + 3, pathStart = address.find('/', hostStart);
+    const std::string host = address.substr(hostStart, pathStart - hostStart);
+    httplib::Client client("127.0.0.1", std::atoi(host.substr(host.rfind(':') + 1).c_str()));
+    // The post's folder on the picture host, before "one_s.jpg".
+    const std::string served = address.substr(pathStart, address.size() - pathStart - 9);
+    for (const char* name : {"one_s.jpg", "one.jpg"}) {
+        auto picture = client.Get(served + name, {{"Host", host}});
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->status, 200) << name;
+        EXPECT_EQ(picture->body, "first picture") << name;
+    }
+    EXPECT_EQ(client.Get(served + "two.jpg", {{"Host", host}})->status, 404);
+}
+
+// The one post a notice opens tells the viewer's own office, which decides
+// whether the viewer may comment and delete.
+TEST_F(VLFamilyStandInTest, theOnePostOfANoticeTellsTheViewersOwnOffice) {
+    for (const auto& [uid, role] : std::vector<std::pair<std::string, int64_t>>{
+             {"10001", 10}, {"20001", 1}, {"20002", 2}, {"20004", 0}}) {
+        logInAs(uid);
+        auto post = fetch<std::shared_ptr<VLFamilyHomeDynamicInfo>>(
+            [&](auto ok, auto fail) { model().fetchOneFamilyHomeDynamicWithDid("2", ok, fail); });
+        ASSERT_TRUE(post && *post) << uid;
+        EXPECT_EQ((*post)->fmrole, role) << uid;
+    }
 }
 
 } // namespace
