@@ -61,6 +61,13 @@ void VLFamilyGroupSendingViewController::viewDidLoad() {
         m_sendButton = std::dynamic_pointer_cast<UIButton>(item->customView());
 }
 
+// Closing after a send typed to the end, the keyboard of the text view would
+// stay over the family's home and cover its bottom bar.
+void VLFamilyGroupSendingViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    view()->endEditing(true);
+}
+
 // A tap anywhere beside the text view closes the keyboard.
 void VLFamilyGroupSendingViewController::addbackGroundTouchTap() {
     std::weak_ptr<VLFamilyGroupSendingViewController> weak = self();

@@ -25,6 +25,7 @@ public:
     explicit VLFamilyGroupSendingViewController(int64_t fid);
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     void rightBtnClick(UIButton& sender) override;
     void sendGroupingMessage();
     void touchBackground();

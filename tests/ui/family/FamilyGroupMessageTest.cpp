@@ -68,6 +68,22 @@ TEST_F(FamilyGroupMessageTest, fiveHundredUnitsPassAndOneMoreIsRefusedWithTheCou
     EXPECT_EQ(scalar("SELECT LENGTH(message) FROM family_group_messages"), 500);
 }
 
+// Sent straight from the keyboard: the composer takes it along as it
+// closes, so it does not lie over the family's home.
+TEST_F(FamilyGroupMessageTest, aMessageSentWhileTypingTakesTheKeyboardAlong) {
+    auto composer = openComposer();
+    tap(*composer->textView());
+    touch.type("今晚见");
+    settle();
+    ASSERT_TRUE(UIResponder::currentFirstResponder());
+    tap(*composer->sendButton());
+    answerAlert(1);
+    ASSERT_TRUE(until([&] { return hud->has("text:消息发送成功"); }));
+    settle(0.5);
+    EXPECT_NE(top(), composer);
+    EXPECT_FALSE(UIResponder::currentFirstResponder()) << "no keyboard stays over the family's home";
+}
+
 TEST_F(FamilyGroupMessageTest, theReturnKeyClosesTheKeyboardAndNothingIsSentUntouchedOrCancelled) {
     auto composer = openComposer();
     send(*composer);
