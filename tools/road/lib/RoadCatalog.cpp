@@ -53,9 +53,15 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
         {"family",
          [](FILE* out) {
              RoadAlbum::prepare();
-             return std::make_unique<FamilyRoad>(RoadSteps::Account{devservice::LoginRoutes::kFounderUserName,
-                                                                    devservice::LoginRoutes::kSeededPassword},
-                                                 devservice::LoginRoutes::kFounderUid, out);
+             using devservice::LoginRoutes;
+             return std::make_unique<FamilyRoad>(
+                 RoadSteps::Account{LoginRoutes::kFounderUserName, LoginRoutes::kSeededPassword},
+                 LoginRoutes::kFounderUid,
+                 FamilyRoad::Person{{LoginRoutes::kCommenterUserName, LoginRoutes::kSeededPassword},
+                                    LoginRoutes::kCommenterName},
+                 FamilyRoad::Person{{LoginRoutes::kApplicantUserName, LoginRoutes::kSeededPassword},
+                                    LoginRoutes::kApplicantName},
+                 out);
          }},
         {"live",
          [](FILE* out) {

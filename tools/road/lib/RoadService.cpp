@@ -18,8 +18,12 @@ std::string textAt(const std::optional<nlohmann::json>& reply, const char* key) 
 } // namespace
 
 void RoadService::get(const std::string& role, const std::string& pathAndQuery, Answer answer) {
+    fetch(ServiceProfile::current()->baseUrl(role) + pathAndQuery, std::move(answer));
+}
+
+void RoadService::fetch(const std::string& url, Answer answer) {
     VLHTTPManager::defaultManager().GetRequest(
-        ServiceProfile::current()->baseUrl(role) + pathAndQuery,
+        url,
         [answer](const std::string& text) {
             auto parsed = NSJSONSerialization::ObjectWithString(text);
             answer(parsed.value ? std::optional<nlohmann::json>(*parsed.value) : std::nullopt);

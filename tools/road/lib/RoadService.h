@@ -16,6 +16,8 @@ public:
 
     // GETs the address under the role's base; the reply's JSON, or none on failure.
     static void get(const std::string& role, const std::string& pathAndQuery, Answer answer);
+    // The same for a whole address, as the app's address builders make them.
+    static void fetch(const std::string& url, Answer answer);
     // The last SMS code the service sent to the number, as the phone shows it.
     static void smsCode(const std::string& mobile, std::function<void(const std::string& code)> answer);
     // Logs in with an own account: the uid and session of the reply.

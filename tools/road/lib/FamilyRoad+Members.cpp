@@ -1,0 +1,253 @@
+// The family road once the family stands: a member accepted from the
+// applications list, a post with a picture, the comment a member writes on it
+// answered from its notice, another member accepted, the dividend records
+// paged through and a group message sent.
+#include "FamilyRoad.h"
+
+#include "FamilyRoadSteps.h"
+#include "RoadAlbum.h"
+#include "RoadControls.h"
+#include "StandInControls.h"
+
+#include "platform/ui/InputEvent.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "ui/Common/Views/VLImageLabel.h"
+#include "ui/Common/Views/VLPicturePickerView.h"
+#include "ui/family/VLFamilyHomeDividendRecordCell.h"
+#include "ui/family/VLFamilyHomeDynamicTableViewCell.h"
+
+namespace {
+
+using F = FamilyRoadSteps;
+using S = RoadSteps;
+
+constexpr const char* kPostPlaceholder = "字数在140字以内";
+
+std::shared_ptr<VLPicturePickerView> picturePicker() {
+    return std::dynamic_pointer_cast<VLPicturePickerView>(RoadControls::find(
+        [](const UIView& view) { return dynamic_cast<const VLPicturePickerView*>(&view) != nullptr; }));
+}
+
+// The post's row on the family home shows the picture the service keeps,
+// not the placeholder it starts with.
+bool postShowsItsPicture() {
+    auto row = RoadControls::rowWithText(FamilyRoad::kPostText);
+    if (!row)
+        return false;
+    auto picture = std::dynamic_pointer_cast<UIImageView>(
+        RoadControls::withTag(VLFamilyHomeDynamicTableViewCell::kFirstImageTag, row.get()));
+    return picture && picture->image() && !RoadControls::showsPicture(*picture, "defaultImage");
+}
+
+bool onTheFamilyHome() {
+    return F::familyCard() && S::button("发帖");
+}
+
+} // namespace
+
+int64_t FamilyRoad::familyId() const {
+    return m_review->is_object() ? m_review->value("fid", int64_t{0}) : 0;
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::findTheNotice(const std::string& notice) {
+    std::vector<RoadDriver::Step> road;
+    road.push_back(S::backToTheTabScreen());
+    road.push_back({"open the side menu", [] { return RoadDriver::tap(F::menuButton()); },
+                    [] { return S::reachableText("消息") != nullptr; }, 10, 30});
+    road.push_back({"open the messages", [] { return RoadDriver::tap(S::reachableText("消息")); },
+                    [] { return S::reachableText("家族") != nullptr; }, 10, 30});
+    road.push_back({"show the family notices",
+                    [notice] {
+                        if (RoadControls::withText(notice))
+                            return true;
+                        RoadDriver::tap(S::reachableText("家族"));
+                        return false;
+                    },
+                    [notice] { return S::reachableText(notice) != nullptr; }, 60, 90, true});
+    return road;
+}
+
+RoadDriver::Step FamilyRoad::openFromTheMenu(const std::string& name, const std::string& item,
+                                             std::function<bool()> opened) {
+    auto tapMore = F::tapNowAndThen([] { return S::button("更多"); });
+    return {name,
+            [item, tapMore] {
+                if (RoadDriver::tap(S::reachableText(item)))
+                    return true;
+                tapMore();
+                return false;
+            },
+            std::move(opened),
+            30,
+            60,
+            true};
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::acceptTheMember(FamilyPeer& peer, const std::string& name) {
+    std::vector<RoadDriver::Step> road;
+    road.push_back({name + " applies to join", [this, &peer] { return peer.applied(familyId()); },
+                    [] { return true; }, 30, 60, true});
+    road.push_back(openFromTheMenu("open the applications", "管理申请", [name] {
+        return S::reachableText(name) && S::reachableText("申请管理");
+    }));
+    auto tapManage = F::tapNowAndThen([name] {
+        auto row = RoadControls::rowWithText(name);
+        return row ? S::button("管理", row.get()) : nullptr;
+    });
+    road.push_back({"accept " + name,
+                    [tapManage] {
+                        if (RoadDriver::tap(S::reachableText("同意")))
+                            return true;
+                        tapManage();
+                        return false;
+                    },
+                    [] { return S::reachableText("暂无申请信息") != nullptr; }, 30, 60, true});
+    road.push_back(F::backTo("back on the family's home", onTheFamilyHome));
+    return road;
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::writeThePost() {
+    std::vector<RoadDriver::Step> road;
+    road.push_back({"open the composer", [] { return RoadDriver::tap(S::button("发帖")); },
+                    [] { return S::reachableText(kPostPlaceholder) != nullptr; }, 10, 30});
+    road.push_back(F::typeStep("write the post", kPostPlaceholder, kPostText));
+    auto tapAdd = F::tapNowAndThen([] { return S::reachablePicture("pictureBackground"); });
+    road.push_back({"open the album for the post",
+                    [tapAdd] {
+                        if (RoadDriver::tap(S::reachableText("上传相册照片")))
+                            return true;
+                        tapAdd();
+                        return false;
+                    },
+                    [] { return RoadAlbum::pictureGrid() != nullptr; }, 10, 30});
+    road.push_back({"choose the post's picture", RoadAlbum::tapFirstPicture,
+                    [] { return S::reachableText("完成(1)") != nullptr; }, 10, 30});
+    road.push_back({"take the picture", [] { return RoadDriver::tap(S::reachableText("完成(1)")); },
+                    [] {
+                        auto picker = picturePicker();
+                        return !RoadAlbum::pictureGrid() && picker && picker->imageList().size() == 1;
+                    },
+                    30, 60, true});
+    road.push_back({"send the post", [] { return RoadDriver::tap(S::button("发送")); },
+                    [] { return onTheFamilyHome() && RoadControls::rowWithText(kPostText); }, 60, 60, true});
+    road.push_back({"the post shows its picture", [] { return true; }, postShowsItsPicture, 30, 60, true});
+    return road;
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::answerTheComment() {
+    std::vector<RoadDriver::Step> road;
+    road.push_back({m_commenterName + " comments on the post",
+                    [this] { return m_commenter.commented(familyId(), kPostText, kComment); },
+                    [] { return true; }, 30, 60, true});
+    const std::string notice = m_commenterName + "评论了你在家族的发帖，去看看吧";
+    for (auto& step : findTheNotice(notice))
+        road.push_back(std::move(step));
+    road.push_back(
+        {"open the post's comments from the notice",
+         [notice] { return RoadDriver::tap(S::reachableText(notice)); },
+         [] { return S::reachableText(kComment) && RoadControls::withText(kPostText) && S::button("评论"); },
+         60, 90, true});
+    const std::string answering = "回复" + m_commenterName + "：";
+    road.push_back(
+        {"answer " + m_commenterName + "'s comment",
+         [] { return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(kComment))); },
+         [answering] { return S::reachableText(answering) != nullptr; }, 10, 30});
+    road.push_back({"send the answer",
+                    [] {
+                        platform::TouchDriver touch;
+                        touch.type(kReply);
+                        touch.pressKey(platform::Key::Return);
+                        return true;
+                    },
+                    [] { return RoadControls::rowWithText(kReply) != nullptr; }, 30, 60, true});
+    return road;
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::backToTheFamily() {
+    std::vector<RoadDriver::Step> road;
+    road.push_back(
+        F::backTo("back to the family notices", [] { return S::reachableText(kCreatedNotice) != nullptr; }));
+    road.push_back({"open the family again from its notice",
+                    [] { return RoadDriver::tap(S::reachableText(kCreatedNotice)); },
+                    [] { return onTheFamilyHome() && F::cardShowsThePicture(); }, 60, 90, true});
+    return road;
+}
+
+void FamilyRoad::noteTheDividendsShown() {
+    for (const auto& view : RoadControls::all([](const UIView& view) {
+             return dynamic_cast<const VLFamilyHomeDividendRecordCell*>(&view) != nullptr;
+         })) {
+        const auto& row = static_cast<const VLFamilyHomeDividendRecordCell&>(*view);
+        const std::string coins = row.qcImageLabel() ? row.qcImageLabel()->titleLabel()->text() : "";
+        if (!coins.empty() && coins.find_first_not_of("0123456789") == std::string::npos)
+            m_dividendsSeen.insert(std::stol(coins));
+    }
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::pageThroughTheDividends() {
+    std::vector<RoadDriver::Step> road;
+    road.push_back({"the family's dividends so far",
+                    [this] {
+                        StandInControls::ask("/family-dividends?leader=" + m_founderUid +
+                                                 "&count=" + std::to_string(kDividends),
+                                             m_history);
+                        return true;
+                    },
+                    [this] { return m_history->is_object() && m_history->value("status", 0) == 200; }, 30, 60,
+                    true});
+    road.push_back(openFromTheMenu("open the dividend records", "分红记录", [] {
+        return S::reachableText("家族分红记录") && RoadControls::find([](const UIView& view) {
+                   return dynamic_cast<const VLFamilyHomeDividendRecordCell*>(&view) != nullptr;
+               });
+    }));
+    // Each drag moves half a screen; at the end of a page the drag past it asks for the next.
+    auto scrolled = std::make_shared<double>(-10);
+    const auto scrollNowAndThen = [scrolled] {
+        if (S::now() - *scrolled < 2)
+            return;
+        F::scrollDown();
+        *scrolled = S::now();
+    };
+    road.push_back({"page down to the last record", [] { return true; },
+                    [this, scrollNowAndThen] {
+                        noteTheDividendsShown();
+                        if (m_dividendsSeen.size() == static_cast<size_t>(kDividends))
+                            return true;
+                        scrollNowAndThen();
+                        return false;
+                    },
+                    90, 120, true});
+    // The page after the last is empty: it adds nothing and takes nothing away.
+    auto pulled = std::make_shared<double>(-1);
+    road.push_back({"pull past the last record",
+                    [pulled] {
+                        F::scrollDown();
+                        *pulled = S::now();
+                        return true;
+                    },
+                    [this, pulled] {
+                        m_dividendsSeen.clear();
+                        noteTheDividendsShown();
+                        return S::now() - *pulled >= 3 && m_dividendsSeen.count(1) == 1;
+                    },
+                    30, 60, true});
+    road.push_back(F::backTo("back on the family's home from the records", onTheFamilyHome));
+    return road;
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::sendTheGroupMessage() {
+    constexpr const char* kPlaceholder = "字数在500字以内";
+    constexpr const char* kConfirm = "确认向所有家族成员发送此消息？发送后将无法撤回。";
+    std::vector<RoadDriver::Step> road;
+    road.push_back(openFromTheMenu("open the group message", "群发消息",
+                                   [kPlaceholder] { return S::reachableText(kPlaceholder) != nullptr; }));
+    road.push_back(F::typeStep("write the group message", kPlaceholder, kGroupMessage));
+    road.push_back({"send the group message", [] { return RoadDriver::tap(S::button("发送")); },
+                    [kConfirm] { return S::reachableText(kConfirm) != nullptr; }, 10, 30});
+    road.push_back({"confirm it goes to every member",
+                    [] { return RoadDriver::tap(S::reachableText("确定")); },
+                    [] { return onTheFamilyHome(); }, 60, 60, true});
+    return road;
+}
