@@ -5,6 +5,7 @@
 #include "base/VLColorConfig.h"
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
+#include "http/VLHTTPBaseModel.h"
 #include "http/family/VLHTTPFamilyModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FormatString.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr double kPostBottomHeight = 48;
 constexpr double kPreviewFade = 0.3;
 constexpr double kPopDelay = 1.0;
+constexpr const char* kSendFailed = "发送失败，请检查网络后重试";
 
 bool onlySpaces(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
@@ -251,8 +253,12 @@ void VLFamilyHomePostDynamicViewController::rightButtonClick() {
         m_fid, textToSend(), folder, [screen](const std::optional<nlohmann::json>&) { screen->sendDone(); },
         [screen](const NSErrorPtr& error) {
             // The picture upload's failures come without a notice of the
-            // request layer: the server's text replaces the loading one.
-            if (error && error->domain && !error->domain->empty())
+            // request layer: the server's text replaces the loading one, and
+            // a reply that never came says so, since the request layer only
+            // logs it. The text and the pictures stay for another send.
+            if (!VLHTTPBaseModel::carriesServerStatus(error))
+                VLAlertView::showErrorHUD(kSendFailed);
+            else if (error->domain && !error->domain->empty())
                 VLAlertView::showErrorHUD(*error->domain);
             else
                 VLAlertView::dismiss();

@@ -4,6 +4,7 @@
 #include "devservice/content/PictureWriter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/WebImageCoder.h"
+#include "platform/ui/InputEvent.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextView.h"
 #include "ui/family/VLFamilyHomePostDynamicViewController.h"
@@ -128,6 +129,40 @@ TEST_F(FamilyComposerTest, aPictureFolderThatCannotBeWrittenStopsTheSend) {
     EXPECT_EQ(screen->textView()->text(), "看图");
     EXPECT_EQ(screen->pickerView()->imageList().size(), 1u);
     EXPECT_TRUE(screen->sendButton()->isEnabled());
+}
+
+// The upload reaches the service but its reply is cut off before the first
+// byte: the service kept nothing, the user is told, and a second send posts
+// the same text and picture once.
+TEST_F(FamilyComposerTest, anUploadCutOffIsToldAndTheSecondSendPostsOnce) {
+    logIn("10001");
+    auto screen = open();
+    pick(*screen, 6);
+    write(*screen, "再试一次");
+    touch.pressKey(platform::Key::Return); // the keyboard goes down off the send button
+    settle(0.5);
+    service().scriptNext("api", "/nvl/mobile/FamilyPost",
+                         devservice::ScriptedReply::dropped(0, R"({"status":200})"));
+    tap(*screen->sendButton());
+    ASSERT_TRUE(until([&] { return screen->sendButton()->isEnabled(); }));
+    settle();
+    EXPECT_TRUE(hud->has("text:发送失败，请检查网络后重试"));
+    EXPECT_TRUE(hud->loadingGone());
+    EXPECT_EQ(posts().size(), 1u);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM family_posts WHERE msg = '再试一次'"), 0);
+    EXPECT_EQ(top(), screen) << "the composer stays with what was written";
+    EXPECT_EQ(screen->textView()->text(), "再试一次");
+    EXPECT_EQ(screen->pickerView()->imageList().size(), 1u);
+
+    advance(3); // the message goes
+    settle();
+    sendAndWait(*screen);
+    EXPECT_TRUE(hud->has("text:发送成功"));
+    EXPECT_EQ(posts().size(), 2u);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM family_posts WHERE msg = '再试一次'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM family_post_pictures p JOIN family_posts f ON f.id = p.post "
+                     "WHERE f.msg = '再试一次'"),
+              1);
 }
 
 TEST_F(FamilyComposerTest, loggedOutNothingIsSentAndTheLoginIsAskedFor) {
