@@ -104,6 +104,39 @@ TEST_F(FamilyBottomBarTest, aVisitorAppliesAndWithdrawsOnTheNewStateAtOnce) {
     EXPECT_EQ(home->familyInfo()->relationStatus, 0);
 }
 
+// The service's refusals reach the visitor with the text of its reason, and
+// the button stays as it was for another try.
+TEST_F(FamilyBottomBarTest, aRefusedApplicationTellsTheServicesReasonAndKeepsTheButton) {
+    seed("INSERT INTO families (fid, name, badge, state) VALUES (9, '待审', '待', 'review')");
+    seed("INSERT INTO family_members VALUES (9, '10002', 'leader')");
+    const struct {
+        const char* uid;
+        const char* told;
+    } cases[] = {
+        {kMember, "操作失败，您已加入其他家族"},
+        {kApplicant, "操作失败，您已申请加入其他家族，取消申请后重试"},
+        {kOutsider, "您已创建家族，正在申请中"},
+    };
+    const int64_t dawn = 2;
+    for (const auto& c : cases) {
+        hud->calls.clear();
+        logIn(c.uid);
+        auto home = openHome(dawn);
+        ASSERT_EQ(home->rightButton()->titleForState(UIControlStateNormal), "申请加入") << c.uid;
+        tap(*home->rightButton());
+        ASSERT_TRUE(until([&] { return requestsTo("/ApplyAddFm").size() > 0 && hud->loadingGone(); }))
+            << c.uid;
+        settle();
+        EXPECT_TRUE(hud->has(std::string("text:") + c.told)) << c.uid;
+        EXPECT_EQ(home->rightButton()->titleForState(UIControlStateNormal), "申请加入") << c.uid;
+        EXPECT_EQ(home->familyInfo()->relationStatus, 0) << c.uid;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM family_applications WHERE fid = 2"), 0) << c.uid;
+        service().requests().clear();
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(FamilyBottomBarTest, aMemberLeavesAfterConfirmingAndTheRecordIsFetchedAgain) {
     int changed = 0;
     count("vlNotificationFamilyUserRelationChanged", changed);
