@@ -130,9 +130,7 @@ void UIImagePickerController::picked(const std::shared_ptr<UIImage>& image) {
         shown->setContentMode(UIViewContentMode::ScaleAspectFit);
         shown->setImage(image);
         view.addSubview(shown);
-        double side = std::min(view.bounds().size.width, view.bounds().size.height);
-        auto square = std::make_shared<UIView>(CGRectMake(
-            (view.bounds().size.width - side) / 2, (view.bounds().size.height - side) / 2, side, side));
+        auto square = std::make_shared<UIView>(markedSquare(image->size(), view.bounds()));
         square->setOpaque(false);
         square->layer()->setBorderWidth(1);
         square->layer()->setBorderColor(UIColor::whiteColor());
@@ -163,6 +161,18 @@ void UIImagePickerController::cancel() {
         delegate->imagePickerControllerDidCancel(*this);
     else
         dismissViewControllerAnimated(true);
+}
+
+// The picture is shown whole and centred, so the middle square the crop
+// keeps is centred too, as wide as the shown picture's shorter side: the
+// mark shows exactly what is cut, not a square of the screen.
+CGRect UIImagePickerController::markedSquare(CGSize picture, CGRect bounds) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return CGRectZero;
+    const double scale = std::min(bounds.size.width / picture.width, bounds.size.height / picture.height);
+    const double side = std::min(picture.width, picture.height) * scale;
+    return CGRectMake(bounds.origin.x + (bounds.size.width - side) / 2,
+                      bounds.origin.y + (bounds.size.height - side) / 2, side, side);
 }
 
 std::shared_ptr<UIImage> UIImagePickerController::squareCrop(const std::shared_ptr<UIImage>& image) {

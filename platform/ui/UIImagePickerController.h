@@ -51,6 +51,8 @@ public:
 
     // The middle square of a picture, the edit the picker offers.
     static std::shared_ptr<UIImage> squareCrop(const std::shared_ptr<UIImage>& image);
+    // Where that square lies over a picture of that size shown whole in the bounds.
+    static CGRect markedSquare(CGSize picture, CGRect bounds);
 
 private:
     void picked(const std::shared_ptr<UIImage>& image);

@@ -152,6 +152,23 @@ TEST_F(PickerTest, imagePickerGivesTheOriginalAndItsMiddleSquare) {
     ASSERT_EQ(grid->count(), 4u);
     tapCell(*grid, 2);                               // p1.png: green and black
     ASSERT_EQ(picker->viewControllers().size(), 2u); // the square to choose
+    // The square marked over the picture is the one cut: the picture of 60 x 40
+    // is shown whole, and its middle 40 x 40 lies 10 of its pixels from its left.
+    const auto& crop = *picker->viewControllers()[1]->view();
+    std::shared_ptr<UIView> mark, picture;
+    for (const auto& view : crop.subviews())
+        (view->layer()->borderWidth() == 1 ? mark : picture) = view;
+    ASSERT_TRUE(mark && picture);
+    const CGRect bounds = picture->frame();
+    const double scale = std::min(bounds.size.width / 60, bounds.size.height / 40);
+    const CGRect shown =
+        CGRectMake(bounds.origin.x + (bounds.size.width - 60 * scale) / 2,
+                   bounds.origin.y + (bounds.size.height - 40 * scale) / 2, 60 * scale, 40 * scale);
+    const CGRect cut = CGRectMake(shown.origin.x + 10 * scale, shown.origin.y, 40 * scale, 40 * scale);
+    EXPECT_NEAR(mark->frame().origin.x, cut.origin.x, 1e-9);
+    EXPECT_NEAR(mark->frame().origin.y, cut.origin.y, 1e-9);
+    EXPECT_NEAR(mark->frame().size.width, cut.size.width, 1e-9);
+    EXPECT_NEAR(mark->frame().size.height, cut.size.height, 1e-9);
     tapView(picker->navigationBar()->rightView());
     advance(0.5);
     auto original = picked->info[UIImagePickerControllerOriginalImage];
