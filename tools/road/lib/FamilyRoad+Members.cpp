@@ -1,5 +1,6 @@
 // The family road once the family stands: a member accepted from the
-// applications list, a post with a picture, the comment a member writes on it
+// applications list, a post with a picture (its first upload cut off by the
+// network, then sent again), the comment a member writes on it
 // answered from its notice, another member accepted, the dividend records
 // paged through and a group message sent.
 #include "FamilyRoad.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITableView.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLPicturePickerView.h"
 #include "ui/family/VLFamilyHomeDividendRecordCell.h"
@@ -24,6 +26,8 @@ using F = FamilyRoadSteps;
 using S = RoadSteps;
 
 constexpr const char* kPostPlaceholder = "字数在140字以内";
+constexpr const char* kSendFailed = "发送失败，请检查网络后重试";
+constexpr double kRecordRowHeight = 85;
 
 std::shared_ptr<VLPicturePickerView> picturePicker() {
     return std::dynamic_pointer_cast<VLPicturePickerView>(RoadControls::find(
@@ -39,6 +43,34 @@ bool postShowsItsPicture() {
     auto picture = std::dynamic_pointer_cast<UIImageView>(
         RoadControls::withTag(VLFamilyHomeDynamicTableViewCell::kFirstImageTag, row.get()));
     return picture && picture->image() && !RoadControls::showsPicture(*picture, "defaultImage");
+}
+
+std::shared_ptr<UITableView> recordTable() {
+    auto row = RoadControls::find([](const UIView& view) {
+        return dynamic_cast<const VLFamilyHomeDividendRecordCell*>(&view) != nullptr;
+    });
+    for (auto view = row; view; view = view->superview())
+        if (auto table = std::dynamic_pointer_cast<UITableView>(view))
+            return table;
+    return nullptr;
+}
+
+// How many records the list holds, by the height of its rows.
+int recordsShown() {
+    auto table = recordTable();
+    return table ? static_cast<int>(table->contentSize().height / kRecordRowHeight + 0.5) : 0;
+}
+
+// A record row on the screen shows the amount of coins.
+bool dividendShown(long coins) {
+    for (const auto& view : RoadControls::all([](const UIView& view) {
+             return dynamic_cast<const VLFamilyHomeDividendRecordCell*>(&view) != nullptr;
+         })) {
+        const auto& row = static_cast<const VLFamilyHomeDividendRecordCell&>(*view);
+        if (row.qcImageLabel() && row.qcImageLabel()->titleLabel()->text() == std::to_string(coins))
+            return true;
+    }
+    return false;
 }
 
 bool onTheFamilyHome() {
@@ -130,7 +162,25 @@ std::vector<RoadDriver::Step> FamilyRoad::writeThePost() {
                         return !RoadAlbum::pictureGrid() && picker && picker->imageList().size() == 1;
                     },
                     30, 60, true});
-    road.push_back({"send the post", [] { return RoadDriver::tap(S::button("发送")); },
+    // The network fails the first upload: the service gets it but the reply never comes.
+    road.push_back(
+        {"the network will cut the upload off",
+         [this] {
+             StandInControls::ask("/script-next?role=api&path=/nvl/mobile/FamilyPost&reply=dropped",
+                                  m_cutOff);
+             return true;
+         },
+         [this] { return m_cutOff->is_object() && m_cutOff->value("status", 0) == 200; }, 30, 60, true});
+    road.push_back({"send the post, which fails", [] { return RoadDriver::tap(S::button("发送")); },
+                    [] { return S::reachableText(kSendFailed) != nullptr; }, 60, 60, true});
+    road.push_back({"the post is still in the composer", [] { return true; },
+                    [] {
+                        auto picker = picturePicker();
+                        return !S::reachableText(kSendFailed) && RoadControls::withText(kPostText) &&
+                               picker && picker->imageList().size() == 1 && S::button("发送");
+                    },
+                    30, 60});
+    road.push_back({"send the post again", [] { return RoadDriver::tap(S::button("发送")); },
                     [] { return onTheFamilyHome() && RoadControls::rowWithText(kPostText); }, 60, 60, true});
     road.push_back({"the post shows its picture", [] { return true; }, postShowsItsPicture, 30, 60, true});
     return road;
@@ -175,17 +225,6 @@ std::vector<RoadDriver::Step> FamilyRoad::backToTheFamily() {
     return road;
 }
 
-void FamilyRoad::noteTheDividendsShown() {
-    for (const auto& view : RoadControls::all([](const UIView& view) {
-             return dynamic_cast<const VLFamilyHomeDividendRecordCell*>(&view) != nullptr;
-         })) {
-        const auto& row = static_cast<const VLFamilyHomeDividendRecordCell&>(*view);
-        const std::string coins = row.qcImageLabel() ? row.qcImageLabel()->titleLabel()->text() : "";
-        if (!coins.empty() && coins.find_first_not_of("0123456789") == std::string::npos)
-            m_dividendsSeen.insert(std::stol(coins));
-    }
-}
-
 std::vector<RoadDriver::Step> FamilyRoad::pageThroughTheDividends() {
     std::vector<RoadDriver::Step> road;
     road.push_back({"the family's dividends so far",
@@ -204,35 +243,28 @@ std::vector<RoadDriver::Step> FamilyRoad::pageThroughTheDividends() {
     }));
     // Each drag moves half a screen; at the end of a page the drag past it asks for the next.
     auto scrolled = std::make_shared<double>(-10);
-    const auto scrollNowAndThen = [scrolled] {
-        if (S::now() - *scrolled < 2)
-            return;
-        F::scrollDown();
-        *scrolled = S::now();
-    };
     road.push_back({"page down to the last record", [] { return true; },
-                    [this, scrollNowAndThen] {
-                        noteTheDividendsShown();
-                        if (m_dividendsSeen.size() == static_cast<size_t>(kDividends))
+                    [scrolled] {
+                        if (recordsShown() == kDividends && dividendShown(1))
                             return true;
-                        scrollNowAndThen();
+                        if (S::now() - *scrolled >= 2) {
+                            F::scrollDown();
+                            *scrolled = S::now();
+                        }
                         return false;
                     },
                     90, 120, true});
     // The page after the last is empty: it adds nothing and takes nothing away.
     auto pulled = std::make_shared<double>(-1);
-    road.push_back({"pull past the last record",
-                    [pulled] {
-                        F::scrollDown();
-                        *pulled = S::now();
-                        return true;
-                    },
-                    [this, pulled] {
-                        m_dividendsSeen.clear();
-                        noteTheDividendsShown();
-                        return S::now() - *pulled >= 3 && m_dividendsSeen.count(1) == 1;
-                    },
-                    30, 60, true});
+    road.push_back(
+        {"pull past the last record",
+         [pulled] {
+             F::scrollDown();
+             *pulled = S::now();
+             return true;
+         },
+         [pulled] { return S::now() - *pulled >= 3 && recordsShown() == kDividends && dividendShown(1); }, 30,
+         60, true});
     road.push_back(F::backTo("back on the family's home from the records", onTheFamilyHome));
     return road;
 }

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,8 @@
 // without choosing the picture again. Then the family lives: another user
 // applies (the road acting as that user through the service's API, as their
 // phone would) and is accepted in the applications list; a post with a
-// picture from the album; the new member comments on it, and the comment's
+// picture from the album, sent again after the network cut its first upload
+// off (the stand-in's control); the new member comments on it, and the comment's
 // notice in the family list opens the post's comments, where the comment is
 // answered; a third user applies and is accepted; the family's dividend
 // records (written into the stand-in's history, two pages of them) are paged
@@ -74,8 +74,6 @@ private:
     // A page of the family home's menu ("更多"), by its item.
     static RoadDriver::Step openFromTheMenu(const std::string& name, const std::string& item,
                                             std::function<bool()> opened);
-    // The dividend amounts the record rows on the screen show.
-    void noteTheDividendsShown();
     // From any screen back to the messages' family list, with the notice shown.
     std::vector<RoadDriver::Step> findTheNotice(const std::string& notice);
     int64_t familyId() const;
@@ -87,7 +85,7 @@ private:
     FamilyPeer m_applicant;
     std::string m_applicantName;
     std::shared_ptr<nlohmann::json> m_history = std::make_shared<nlohmann::json>();
-    std::set<long> m_dividendsSeen;
+    std::shared_ptr<nlohmann::json> m_cutOff = std::make_shared<nlohmann::json>();
     std::shared_ptr<nlohmann::json> m_review = std::make_shared<nlohmann::json>();
     std::unique_ptr<RoadDriver> m_driver;
 };
