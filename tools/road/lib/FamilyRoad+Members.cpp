@@ -10,6 +10,7 @@
 #include "RoadControls.h"
 #include "StandInControls.h"
 
+#include "platform/graphics/UIScreen.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UIImageView.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/UITableView.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLPicturePickerView.h"
+#include "ui/Common/Views/VLWebImageView.h"
+#include "ui/family/VLFamilyHeaderImageView.h"
 #include "ui/family/VLFamilyHomeDividendRecordCell.h"
 #include "ui/family/VLFamilyHomeDynamicTableViewCell.h"
 
@@ -28,6 +31,8 @@ using S = RoadSteps;
 constexpr const char* kPostPlaceholder = "字数在140字以内";
 constexpr const char* kSendFailed = "发送失败，请检查网络后重试";
 constexpr double kRecordRowHeight = 85;
+// The rank lists are three screens long at most.
+constexpr int kPullsToTheTop = 4;
 
 std::shared_ptr<VLPicturePickerView> picturePicker() {
     return std::dynamic_pointer_cast<VLPicturePickerView>(RoadControls::find(
@@ -71,6 +76,21 @@ bool dividendShown(long coins) {
             return true;
     }
     return false;
+}
+
+// The tile of the rank lists that names the family and shows the picture of
+// the service, not its placeholder.
+std::shared_ptr<UIView> rankTileWithThePicture(const std::string& family) {
+    for (const auto& view : RoadControls::all([](const UIView& view) {
+             return dynamic_cast<const VLFamilyHeaderImageView*>(&view) != nullptr;
+         })) {
+        const auto& tile = static_cast<const VLFamilyHeaderImageView&>(*view);
+        auto picture = tile.webImageView() ? tile.webImageView()->imageView() : nullptr;
+        if (tile.nameLabel() && tile.nameLabel()->text() == family && picture && picture->image() &&
+            RoadControls::isVisible(*picture))
+            return view;
+    }
+    return nullptr;
 }
 
 bool onTheFamilyHome() {
@@ -281,5 +301,45 @@ std::vector<RoadDriver::Step> FamilyRoad::sendTheGroupMessage() {
     road.push_back({"confirm it goes to every member",
                     [] { return RoadDriver::tap(S::reachableText("确定")); },
                     [] { return onTheFamilyHome(); }, 60, 60, true});
+    return road;
+}
+
+std::vector<RoadDriver::Step> FamilyRoad::findTheFamilyAmongTheRanks() {
+    std::vector<RoadDriver::Step> road;
+    road.push_back(S::backToTheTabScreen());
+    road.push_back({"open the family ranks again",
+                    [] {
+                        if (RoadDriver::tap(S::reachableText("家族排行")))
+                            return true;
+                        RoadDriver::tap(F::familyTab());
+                        return false;
+                    },
+                    [] { return S::reachableText("新家族推荐") || S::reachableText("本周新晋叱咤风云家族"); },
+                    30, 60, true});
+    // The ranks were fetched before the family was founded: drags down to
+    // the top and past it fetch them again, and the new families lie further
+    // down.
+    auto moves = std::make_shared<int>(0);
+    auto moved = std::make_shared<double>(-10);
+    road.push_back(
+        {"the new family shows its picture among the ranks", [] { return true; },
+         [moves, moved] {
+             if (S::now() - *moved < 2.5)
+                 return false;
+             const CGRect screen = UIScreen::mainScreen().bounds();
+             // Whole above the tab bar once found.
+             auto tile = rankTileWithThePicture(kFamilyName);
+             if (tile && CGRectGetMaxY(RoadControls::screenFrame(*tile)) <= screen.size.height - 60)
+                 return true;
+             if (!tile && ++*moves <= kPullsToTheTop)
+                 platform::TouchDriver().pan(CGPointMake(screen.size.width / 2, 150),
+                                             CGPointMake(screen.size.width / 2, screen.size.height - 150),
+                                             1.0, 20);
+             else
+                 F::scrollDown();
+             *moved = S::now();
+             return false;
+         },
+         90, 120, true});
     return road;
 }

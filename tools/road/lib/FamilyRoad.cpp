@@ -36,7 +36,7 @@ std::vector<RoadDriver::Step> FamilyRoad::steps() {
          {foundTheFamily(), openTheFamilyFromItsNotice(), editTheIntroduction(),
           acceptTheMember(m_commenter, m_commenterName), writeThePost(), answerTheComment(),
           backToTheFamily(), acceptTheMember(m_applicant, m_applicantName), pageThroughTheDividends(),
-          sendTheGroupMessage()})
+          sendTheGroupMessage(), findTheFamilyAmongTheRanks()})
         road.insert(road.end(), part.begin(), part.end());
     return road;
 }

@@ -27,7 +27,8 @@
 // notice in the family list opens the post's comments, where the comment is
 // answered; a third user applies and is accepted; the family's dividend
 // records (written into the stand-in's history, two pages of them) are paged
-// through to their end; a group message goes to the members. The album the
+// through to their end; a group message goes to the members; last the
+// family tab's ranks show the new family with its picture. The album the
 // picker shows is the road's own folder of one picture.
 class FamilyRoad : public Road {
 public:
@@ -71,6 +72,8 @@ private:
     std::vector<RoadDriver::Step> backToTheFamily();
     std::vector<RoadDriver::Step> pageThroughTheDividends();
     std::vector<RoadDriver::Step> sendTheGroupMessage();
+    // Back on the family tab, the new family with its picture among the ranks.
+    std::vector<RoadDriver::Step> findTheFamilyAmongTheRanks();
     // A page of the family home's menu ("更多"), by its item.
     static RoadDriver::Step openFromTheMenu(const std::string& name, const std::string& item,
                                             std::function<bool()> opened);
