@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -52,20 +51,27 @@ void closeRole(DevService& service, const httplib::Request& request, httplib::Re
     reply(response, 200, {{"closed", service.isRoleClosed(role)}});
 }
 
-// The next request for a work's media gets the first half of it and then
-// nothing, until the client gives up: /stall-media?wid=5001.
+// A work's media stops coming at its half, or at another percentage of its
+// bytes: every transfer running into that place sends what lies before it and
+// then nothing, until the player asks for the rest from there:
+// /stall-media?wid=5001[&at=25].
 void stallMedia(DevService& service, const httplib::Request& request, httplib::Response& response) {
     CommunityStore community(service.state());
     auto entry = WorkMedia::entry(community, request.get_param_value("wid"));
-    std::ifstream file(entry ? WorkMedia::filePath(service, *entry) : "", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.empty())
+    const std::string file = entry ? WorkMedia::filePath(service, *entry) : "";
+    std::error_code failed;
+    const auto size = file.empty() ? 0 : std::filesystem::file_size(file, failed);
+    if (failed || size == 0)
         return reply(response, 404, {{"msg", "no media for that work"}});
     const std::string url = WorkMedia::url(service, *entry);
     const std::string path = url.substr(url.find("/works/"));
-    const size_t half = bytes.size() / 2;
-    service.scriptNext("media", path, ScriptedReply::stalled(half, std::move(bytes)));
-    reply(response, 200, {{"path", path}, {"stallsAfter", half}});
+    const std::string at = request.has_param("at") ? request.get_param_value("at") : "50";
+    const int percent = std::atoi(at.c_str());
+    if (percent < 1 || percent > 99 || std::to_string(percent) != at)
+        return reply(response, 404, {{"msg", "at is a percentage from 1 to 99"}});
+    const size_t stop = size * static_cast<size_t>(percent) / 100;
+    service.mediaStall().arm(path, stop);
+    reply(response, 200, {{"path", path}, {"stallsAfter", stop}});
 }
 
 // The stream relay goes away as a relay host would fail: every publisher and

@@ -15,7 +15,8 @@ class DevService;
 //   (LiveStage)
 //   /devservice/stop-relay                  the room streams' relay stops (for good)
 //   /devservice/close-role?role=R&closed=1   the host of role R down (closed=0: up again)
-//   /devservice/stall-media?wid=W           the next request for W's media stalls halfway
+//   /devservice/stall-media?wid=W[&at=P]    W's media stops coming halfway (at P %) until asked
+//                                           for from there
 //   /devservice/script-next?role=R&path=P[&command=C]&reply=late&seconds=S|dropped|junk
 //                                           the next request for P on R's host (with "cmd" or
 //                                           "act" C) is answered late, cut off or with a web page

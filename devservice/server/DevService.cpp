@@ -162,6 +162,7 @@ void DevService::stop() {
         m_stopping = true;
     }
     m_stopChanged.notify_all();
+    m_mediaStall.stop();
     for (auto& listener : m_listeners)
         listener.server->stop();
     for (auto& listener : m_listeners)
@@ -302,6 +303,10 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
         response.set_content(statusBody(role->name, 503, "closed"), "application/json");
         return;
     }
+    // The media host serves ranges, as a content host does, so a player can
+    // pick a work up again where its transfer stopped.
+    if (role->name == "media")
+        response.set_header("Accept-Ranges", "bytes");
     const std::string command = request.get_param_value(request.has_param("cmd") ? "cmd" : "act");
     if (auto scripted = m_script.take(role->name, path, command)) {
         if (!scripted->routeAnswers) {

@@ -3,6 +3,7 @@
 #include "devservice/chat/ChatPeer.h"
 #include "devservice/server/DevProfile.h"
 #include "devservice/server/LiveStage.h"
+#include "devservice/server/MediaStall.h"
 #include "devservice/server/ReplyScript.h"
 #include "devservice/server/RequestLog.h"
 #include "devservice/server/RtmpRelay.h"
@@ -85,6 +86,8 @@ public:
     // behind its load balancer; requests are still recorded.
     void setRoleClosed(const std::string& role, bool closed);
     bool isRoleClosed(const std::string& role) const;
+    // The media host's transfers of a file that stop at an offset.
+    MediaStall& mediaStall() { return m_mediaStall; }
 
     RequestLog& requests() { return m_requests; }
     // Drops every scripted reply not taken yet.
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<LiveStage> m_stage = std::make_unique<LiveStage>(*this);
     mutable std::mutex m_closedMutex;
     std::set<std::string> m_closedRoles;
+    MediaStall m_mediaStall;
     std::atomic<bool> m_stopping{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopChanged;

@@ -13,6 +13,10 @@ namespace platform {
 
 namespace {
 
+// Seconds between attempts to pick a broken body up again grow 0, 1, 3, 7:
+// three attempts, then reading gives up.
+constexpr const char* kReconnectDelayMax = "4";
+
 std::mutex g_resolveMutex;
 // Replaced, never changed in place; may be null.
 std::shared_ptr<const std::map<std::string, std::string>> g_resolve;
@@ -113,6 +117,10 @@ bool AudioStreamDemuxer::open() {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", protocols, 0);
     av_dict_set(&options, "rw_timeout", "15000000", 0);
+    // A body that stalls or breaks off is asked for again from where it
+    // stopped (a range request), a few times, before reading gives up.
+    av_dict_set(&options, "reconnect", "1", 0);
+    av_dict_set(&options, "reconnect_delay_max", kReconnectDelayMax, 0);
     auto [address, hostHeader] = resolved(m_url);
     if (!hostHeader.empty())
         av_dict_set(&options, "headers", hostHeader.c_str(), 0);
@@ -180,7 +188,9 @@ void AudioStreamDemuxer::noteLoaded(const AVPacket* packet) {
 
 void AudioStreamDemuxer::readAll() {
     AVPacket* packet = av_packet_alloc();
-    while (packet && !m_quit.load(std::memory_order_acquire) && av_read_frame(m_format, packet) >= 0) {
+    int read = AVERROR_EOF;
+    while (packet && !m_quit.load(std::memory_order_acquire) &&
+           (read = av_read_frame(m_format, packet)) >= 0) {
         if (packet->stream_index == m_stream || packet->stream_index == m_pictureStream) {
             noteLoaded(packet);
             (packet->stream_index == m_stream ? m_packets : m_picturePackets).push(packet);
@@ -188,7 +198,12 @@ void AudioStreamDemuxer::readAll() {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    if (!m_quit.load() && duration() > 0)
+    // A demuxer may call a transfer that failed the end of its data: the
+    // transfer's own error tells them apart.
+    const bool transferFailed = m_format->pb && m_format->pb->error < 0 && m_format->pb->error != AVERROR_EOF;
+    if (!m_quit.load() && (read != AVERROR_EOF || transferFailed))
+        m_brokeOff.store(true, std::memory_order_release);
+    else if (!m_quit.load() && duration() > 0)
         m_loadedEnd.store(duration(), std::memory_order_release);
     m_packets.finish();
     m_picturePackets.finish();

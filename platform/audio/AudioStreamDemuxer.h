@@ -19,6 +19,9 @@ namespace platform {
 // and reads the audio stream's packets from the start to the end into a
 // packet queue. The loaded range runs from 0 to the end of the last packet
 // read. Opening can fail: unreachable, an HTTP error, or a body with no audio.
+// A body that stops coming (15 s without data) or breaks off is asked for
+// again from where it stopped, as long as the host serves ranges; when that
+// fails too, reading ends there and the body counts as broken off.
 // A movie player asks for the pictures too: their packets then go into a
 // queue of their own, the sound becomes optional and a body without a
 // picture fails instead.
@@ -54,6 +57,9 @@ public:
     double loadedEnd() const { return m_loadedEnd.load(std::memory_order_acquire); }
     // Every packet has been read (the end of the body, or a read error).
     bool isComplete() const { return m_packets.isFinished(); }
+    // Reading ended with an error before the end of the body: what is
+    // loaded is all there will be.
+    bool brokeOff() const { return m_brokeOff.load(std::memory_order_acquire); }
 
     // Once Ready: the format (owned here) and the audio stream's index (−1 for
     // a movie without sound).
@@ -85,6 +91,7 @@ private:
     std::atomic<double> m_duration{0};
     std::atomic<double> m_loadedEnd{0};
     std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_brokeOff{false};
     mutable std::mutex m_errorMutex;
     std::string m_error;
     std::thread m_thread;

@@ -350,15 +350,18 @@ void MoviePlayer::tick() {
     double t = currentPlaybackTime();
     showDue(t, false);
     updateLoadState();
-    bool soundOver = m_sound ? !m_sound->isPlaying() : t >= m_duration - 1e-6;
-    if (!soundOver)
+    // A body that broke off ends where it broke off, with the error.
+    const bool brokeOff = m_demuxer && m_demuxer->brokeOff();
+    bool over = m_sound ? !m_sound->isPlaying()
+                        : t >= (brokeOff ? m_demuxer->loadedEnd() - kCaughtUp : m_duration - 1e-6);
+    if (!over)
         return;
     holdClock();
     if (m_timer)
         m_timer->invalidate();
     m_timer.reset();
     m_state = PlaybackState::Stopped;
-    finish(kPlaybackEnded);
+    finish(brokeOff ? kPlaybackError : kPlaybackEnded);
 }
 
 void MoviePlayer::finish(FinishReason reason) {

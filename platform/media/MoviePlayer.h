@@ -27,7 +27,8 @@ class VideoPreviewView;
 // state changed. Control calls come from the main thread.
 //
 // A URL opens and is read to its end on a demuxer thread; a URL that cannot
-// be played finishes with the error reason. Its load state: playable once
+// be played, or whose body broke off for good, finishes with the error reason
+// (the latter once what had arrived is played). Its load state: playable once
 // 2 s beyond the position have arrived or all has, playthrough once all has,
 // stalled when playback has caught up with what has arrived.
 //

@@ -197,8 +197,8 @@ TEST_F(DevServiceTest, unknownHostsAndRoutesGetNotFound) {
     EXPECT_EQ(missing->status, 404);
 }
 
-// A road's controls from outside the app: a host down and up again, and one
-// request for a work's media stalled after half of it while the next is whole.
+// A road's controls from outside the app: a host down and up again, and a
+// work's media that stops coming at its half until it is asked for from there.
 TEST_F(DevServiceTest, theControlsCloseAHostAndStallAWorksMediaHalfway) {
     auto stall = get("api_test", "/devservice/stall-media?wid=5001");
     ASSERT_TRUE(stall);
@@ -206,24 +206,37 @@ TEST_F(DevServiceTest, theControlsCloseAHostAndStallAWorksMediaHalfway) {
     const auto stalled = nlohmann::json::parse(stall->body);
     const std::string path = stalled["path"];
     const size_t half = stalled["stallsAfter"];
-    EXPECT_EQ(get("api_test", "/devservice/stall-media?wid=999")->status, 404);
+    for (const char* refused : {"wid=999", "wid=5001&at=0", "wid=5001&at=100", "wid=5001&at=half"})
+        EXPECT_EQ(get("api_test", std::string("/devservice/stall-media?") + refused)->status, 404) << refused;
 
     httplib::Client media("127.0.0.1",
                           m_standIn.service().effectiveProfile().json()["roles"]["media"]["port"].get<int>());
     media.set_read_timeout(1, 0);
     const std::string host = m_standIn.service().effectiveProfile().json()["roles"]["media"]["host"];
     const httplib::Headers headers{{"Host", host}};
-    size_t received = 0;
-    auto cut = media.Get(path.c_str(), headers, [&](const char*, size_t length) {
-        received += length;
-        return true;
-    });
-    EXPECT_FALSE(cut) << "the stalled reply never ends";
-    EXPECT_EQ(received, half);
+    // Every transfer that runs into the half stops there, from the start or from inside the first half.
+    for (size_t from : {size_t{0}, half / 2}) {
+        SCOPED_TRACE(from);
+        httplib::Headers ranged = headers;
+        ranged.emplace("Range", "bytes=" + std::to_string(from) + "-");
+        size_t received = 0;
+        auto cut = media.Get(path.c_str(), ranged, [&](const char*, size_t length) {
+            received += length;
+            return true;
+        });
+        EXPECT_FALSE(cut) << "the stalled transfer never ends";
+        EXPECT_EQ(received, half - from);
+    }
+    httplib::Headers rest = headers;
+    rest.emplace("Range", "bytes=" + std::to_string(half) + "-");
+    auto picked = media.Get(path.c_str(), rest);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->status, 206);
     auto whole = media.Get(path.c_str(), headers);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->status, 200);
-    EXPECT_EQ(whole->body.size() / 2, half) << "the next request gets the whole of it";
+    EXPECT_EQ(whole->body.size() / 2, half) << "the stall is over once the rest was asked for";
+    EXPECT_EQ(picked->body, whole->body.substr(half)) << "the rest, from the half";
 
     struct Case {
         std::string query;

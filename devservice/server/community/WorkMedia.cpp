@@ -6,9 +6,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 
 namespace devservice {
@@ -22,6 +24,23 @@ double tuneFrequency(int64_t wid) {
 
 std::string fileName(const WorkMedia::Entry& entry) {
     return std::to_string(entry.wid) + (entry.video ? ".mp4" : ".m4a");
+}
+
+// A transfer that stops at `stop`: what lies before it, then nothing until
+// the stall ends; the listener applies the request's range to the offsets.
+void serveUntil(DevService& service, const std::string& path, size_t stop, std::string bytes,
+                const char* type, httplib::Response& response) {
+    auto body = std::make_shared<const std::string>(std::move(bytes));
+    response.set_content_provider(
+        body->size(), type,
+        [&service, path, stop, body](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset >= stop) {
+                service.mediaStall().hold(path);
+                return false;
+            }
+            const size_t end = std::min({stop, offset + length, body->size()});
+            return sink.write(body->data() + offset, end - offset);
+        });
 }
 
 } // namespace
@@ -75,7 +94,13 @@ void WorkMedia::install(DevService& service) {
                 return;
             }
             std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            response.set_content(bytes, found->video ? "video/mp4" : "audio/mp4");
+            const char* type = found->video ? "video/mp4" : "audio/mp4";
+            const size_t from = request.ranges.empty()
+                                    ? 0
+                                    : static_cast<size_t>(std::max<ssize_t>(0, request.ranges[0].first));
+            if (auto stop = service.mediaStall().stopFor(request.path, from))
+                return serveUntil(service, request.path, *stop, std::move(bytes), type, response);
+            response.set_content(bytes, type);
         });
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/ui/UILabel.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 class PlayCenterFailureTest : public PlayCenterFixture {
@@ -238,6 +241,54 @@ TEST_F(PlayCenterFailureTest, foreignEndNotificationsAreIgnored) {
     EXPECT_EQ(currentWid(), "5001");
     EXPECT_EQ(status(), 1);
     EXPECT_EQ(requestsTo(kBase).size(), 1u);
+}
+
+// The work's media stops coming while it plays: play waits where the sound
+// ran out, then the player asks the media host for the rest and play
+// goes on from there to the work's end, and the list moves on as after any
+// work heard through.
+TEST_F(PlayCenterFailureTest, aWorkWhoseMediaStallsMidPlayGoesOnWhereItStopped) {
+    const std::string media = "/works/5001.m4a";
+    devservice::WorkMedia::Entry entry{kLrcWork, 1001, false, 24};
+    const std::string bytes = readFile(devservice::WorkMedia::filePath(service(), entry));
+    ASSERT_FALSE(bytes.empty());
+    // Early in the work, so that its sound runs out long before the player gives up waiting.
+    const size_t stop = bytes.size() / 10;
+    service().mediaStall().arm(media, stop);
+    open({kLrcWork, kFreeWork}, 0);
+    ASSERT_TRUE(waitUntilPlaying(kLrcWork));
+    const double duration = playCenter()->player()->GetDuration();
+    // The clock and the stepped sound device go on together; the device waits
+    // for the player's sound, so a wait for the media stands on the wall clock.
+    double reached = 0;
+    double longestWait = 0;
+    double waitedAt = -1;
+    for (double played = 0; played < 60 && currentWid() == "5001"; played += 0.1) {
+        const auto began = std::chrono::steady_clock::now();
+        const double before = reached;
+        play(0.1);
+        auto player = playCenter()->player();
+        const double now = player && currentWid() == "5001" ? player->GetCurrentTime() : reached;
+        EXPECT_GE(now + 1, reached) << "never back to an earlier place of the work";
+        reached = std::max(reached, now);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        if (wall > longestWait) {
+            longestWait = wall;
+            waitedAt = before;
+        }
+    }
+    EXPECT_GT(longestWait, 5) << "play waited for the media";
+    EXPECT_GT(waitedAt, duration * 0.05) << "where it stopped coming";
+    EXPECT_LT(waitedAt, duration * 0.2) << "where it stopped coming";
+    EXPECT_GT(reached, duration - 1000) << "heard to its end";
+    EXPECT_TRUE(waitUntilPlaying(kFreeWork)) << "the list moves on";
+    std::vector<std::string> ranges;
+    for (const auto& request : service().requests().all())
+        if (request.role == "media" && request.path == media)
+            ranges.push_back(request.header("Range"));
+    const auto rest = std::find(ranges.begin(), ranges.end(), "bytes=" + std::to_string(stop) + "-");
+    EXPECT_NE(rest, ranges.end()) << "asked for the rest from where it stopped";
+    EXPECT_EQ(ranges.end() - rest, 1) << "and nothing more";
 }
 
 } // namespace
