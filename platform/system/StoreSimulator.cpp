@@ -185,7 +185,19 @@ void StoreSimulator::end(SKPaymentTransaction transaction, Decision decision) {
                                 : NSError::make("SKErrorDomain", SKErrorUnknown, "无法连接到商店");
     }
     keep(transaction);
+    m_ended[transaction.transactionIdentifier] = transaction;
     SKPaymentQueue::defaultQueue().deliver({transaction});
+    if (m_answersTwice)
+        DispatchQueue::main()->async(
+            [this, identifier = transaction.transactionIdentifier] { deliverAgain(identifier); });
+}
+
+bool StoreSimulator::deliverAgain(const std::string& transactionIdentifier) {
+    auto ended = m_ended.find(transactionIdentifier);
+    if (ended == m_ended.end())
+        return false;
+    SKPaymentQueue::defaultQueue().deliver({ended->second});
+    return true;
 }
 
 void StoreSimulator::finishTransaction(const std::string& transactionIdentifier) {
@@ -320,6 +332,8 @@ void StoreSimulator::resetForTesting() {
     m_catalogue = defaultCatalogue();
     m_extraProducts.clear();
     m_held.clear();
+    m_answersTwice = false;
+    m_ended.clear();
     m_payments.clear();
     m_askings.clear();
 }

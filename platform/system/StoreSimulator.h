@@ -51,6 +51,13 @@ public:
     // Ends every held payment as decided (Approve, Fail or Cancel).
     void decide(Decision decision);
     size_t heldCount() const { return m_held.size(); }
+    // A store that answers every payment it ends twice: the same transaction
+    // is delivered once more on the main queue's next turn, while the app
+    // still verifies the first delivery.
+    void setAnswersTwice(bool twice) { m_answersTwice = twice; }
+    // Delivers a transaction this store ended once more as it was delivered,
+    // even when the app has finished it since; false for one it never ended.
+    bool deliverAgain(const std::string& transactionIdentifier);
 
     void setCanMakePayments(bool can) { m_canMakePayments = can; }
     bool canMakePayments() const { return m_canMakePayments; }
@@ -107,6 +114,8 @@ private:
     std::vector<SKProduct> m_catalogue;
     std::vector<std::string> m_extraProducts;
     std::deque<SKPaymentTransaction> m_held;
+    bool m_answersTwice = false;
+    std::map<std::string, SKPaymentTransaction> m_ended;
     std::vector<SKPayment> m_payments;
     std::vector<std::shared_ptr<void>> m_askings;
     long m_counter = 0;

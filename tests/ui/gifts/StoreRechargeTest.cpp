@@ -213,4 +213,43 @@ TEST_F(StoreRechargeTest, aPurchasedProductThatIsNoPackStaysQueuedAndTheScreenEn
     EXPECT_EQ(left.front().payment.productIdentifier, "other_coins");
 }
 
+// A store that answers a purchase twice, while the pay server still verifies
+// it or after the coins came: the coins come once, the screen tells it once,
+// and nothing stays queued.
+TEST_F(StoreRechargeTest, aPurchaseTheStoreAnswersTwiceIsCreditedOnce) {
+    struct Case {
+        const char* name;
+        bool atOnce; // the second answer before the pay server's, else after the coins came
+    };
+    for (const Case c : {Case{"again at once", true}, Case{"again after the coins came", false}}) {
+        SCOPED_TRACE(c.name);
+        store().resetForTesting();
+        setWallet(100, 50);
+        store().setAnswersTwice(c.atOnce);
+        auto screen = openRecharge();
+        const size_t before = verifications();
+        buy(screen, 0);
+        ASSERT_EQ(alertMessage(), "金币充值成功");
+        answerAlert(0);
+        ASSERT_EQ(store().payments().size(), 1u);
+        const std::string cid = store().payments().front().applicationUsername;
+        if (!c.atOnce) {
+            const auto ended = stateValue("SELECT transaction_id FROM receipts WHERE cid = '" + cid + "'");
+            ASSERT_TRUE(store().deliverAgain(ended));
+        }
+        drain(1);
+        EXPECT_EQ(walletCoins(), 520);
+        EXPECT_EQ(stateValue("SELECT COUNT(*) FROM receipts WHERE cid = '" + cid + "'"), "1");
+        EXPECT_EQ(stateValue("SELECT paid FROM purchases WHERE cid = '" + cid + "'"), "1");
+        EXPECT_EQ(verifications(), before + (c.atOnce ? 1 : 2))
+            << "a delivery while its verification runs asks nothing";
+        EXPECT_FALSE(shownAlert()) << "the second answer is told to nobody";
+        EXPECT_EQ(title(screen->balanceBox()->coinLabel()), "520");
+        for (const auto& left : SKPaymentQueue::defaultQueue().transactions())
+            EXPECT_NE(left.payment.applicationUsername, cid) << "the purchase is finished";
+        nav->popToRootViewControllerAnimated(false);
+        drain(0.2);
+    }
+}
+
 } // namespace
