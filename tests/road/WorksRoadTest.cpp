@@ -1,10 +1,12 @@
 // The works road played in process, headless, as lyrano-road plays it, with
 // the collected work's first download broken off by the stand-in, and what it
-// left: the recharge credited once and the gift paid from it, the comment and
-// the answer in the stand-in's state, the collected work's copy downloaded
-// again whole and played with the media host down, the deleted work passed
-// over for the next, the shake's find played, and the works' sound at the
-// app's output.
+// left: the recharge the store answered twice credited once and the gift paid
+// from it, the work's media asked for again from where it stalled, the
+// comment and the answer in the stand-in's state, the collected work's copy
+// downloaded again whole and played with the media host down, the deleted
+// works passed over for the next (in the singer's list and in the user's
+// list of two), the shake's find played, and the works' sound at the app's
+// output.
 #include "RoadWalkFixture.h"
 
 #include "WorksRoad.h"
@@ -93,6 +95,13 @@ TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
         << "the broken download was told once and left nothing";
     settle(0.5);
 
+    // The work's media stalled halfway in the play centre; the player asked
+    // once more, for the rest from where it stopped.
+    const auto asked = requests("media", media);
+    ASSERT_GE(asked.size(), 2u);
+    const std::string rest = asked[1].header("Range");
+    EXPECT_TRUE(rest.starts_with("bytes=") && std::atol(rest.c_str() + 6) > 0) << rest;
+
     // The comment under the work, by the user; the answer to the other listener's comment.
     const auto comment = query("SELECT uid, pid FROM comments WHERE wid = ? AND content = ?",
                                {std::to_string(WorksRoad::kWork), road.commentText()});
@@ -134,13 +143,23 @@ TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()) == bytes)
         << "downloaded again from the first byte";
 
-    // The deleted work was asked for and passed over; the next one was asked for and played.
-    EXPECT_EQ(workBaseRequests(WorksRoad::kDeletedWork), 1u);
-    EXPECT_GE(workBaseRequests(WorksRoad::kNextWork), 1u);
-    EXPECT_EQ(query("SELECT deleted FROM community_works WHERE id = ?",
-                    {std::to_string(WorksRoad::kDeletedWork)})[0][0],
-              "0")
-        << "the road leaves the work as it found it";
+    // The deleted works were asked for and passed over, the ones after them
+    // asked for and played: in the singer's list and in the user's list of
+    // two. The road leaves the stand-in's flags as it found them.
+    struct Passed {
+        int64_t deleted;
+        int64_t next;
+        const char* deletedAfter;
+    };
+    for (const Passed passed : {Passed{WorksRoad::kDeletedWork, WorksRoad::kNextWork, "0"},
+                                Passed{WorksRoad::kOwnFirstWork, WorksRoad::kOwnSecondWork, "1"}}) {
+        SCOPED_TRACE(passed.deleted);
+        EXPECT_EQ(workBaseRequests(passed.deleted), 1u);
+        EXPECT_GE(workBaseRequests(passed.next), 1u);
+        EXPECT_EQ(
+            query("SELECT deleted FROM community_works WHERE id = ?", {std::to_string(passed.deleted)})[0][0],
+            passed.deletedAfter);
+    }
 
     // The copy played while the media host was down; the shake's find was asked for and played.
     EXPECT_FALSE(standIn.service().isRoleClosed("media"));

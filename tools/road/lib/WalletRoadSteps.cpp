@@ -4,6 +4,7 @@
 #include "RoadSteps.h"
 
 #include "platform/graphics/UIScreen.h"
+#include "platform/system/StoreSimulator.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISegmentedControl.h"
@@ -83,8 +84,11 @@ int64_t WalletRoadSteps::giftsOnTheWork(int64_t wid) const {
 }
 
 bool WalletRoadSteps::buyThePack() {
-    if (m_coinsBefore < 0)
+    if (m_coinsBefore < 0) {
         m_coinsBefore = coins();
+        // A store that delivers the purchase twice: the coins must come once.
+        platform::StoreSimulator::shared().setAnswersTwice(true);
+    }
     // The store on this machine asks before it charges.
     if (RoadDriver::tap(S::button("购买"))) {
         m_bought = true;
@@ -107,7 +111,13 @@ void WalletRoadSteps::addRecharge(std::vector<RoadDriver::Step>& road) {
     road.push_back({std::string("buy the ") + kPack + "-yuan pack in the store",
                     [this] { return buyThePack(); },
                     [] { return S::reachableText("金币充值成功") != nullptr; }, 60, 60, true});
-    road.push_back({"see the recharged balance", [] { return RoadDriver::tap(S::button("确定")); },
+    road.push_back({"see the recharged balance",
+                    [] {
+                        if (!RoadDriver::tap(S::button("确定")))
+                            return false;
+                        platform::StoreSimulator::shared().setAnswersTwice(false);
+                        return true;
+                    },
                     [this] {
                         const int64_t now = coins();
                         // The tip gone and the purchase's HUD faded out, the new balance on the screen.

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The wallet on the works road: coins recharged through the store on this
-// machine from the side menu's wallet, the balance seen on the recharge
+// machine from the side menu's wallet (the store answers the purchase twice,
+// and the coins come once), the balance seen on the recharge
 // screen, and a gift bought with them sent on the work the play centre
 // plays, its giving seen in the work's received gifts. What the service
 // counted (the wallet, the gift) is read from the stand-in's state file.

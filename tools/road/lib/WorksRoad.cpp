@@ -2,6 +2,9 @@
 
 #include "RoadControls.h"
 
+#include "app/Left/VLLeftViewController.h"
+#include "app/Root/VLSideViewController.h"
+#include "app/VLAppDelegate.h"
 #include "base/category/NSStringExtended.h"
 #include "base/model/OpusInfo.h"
 #include "base/model/VLCollectionInfo.h"
@@ -170,13 +173,16 @@ bool WorksRoad::tapOnTheBars(const char* picture, std::function<void()>* beforeT
 std::vector<RoadDriver::Step> WorksRoad::steps() {
     std::vector<RoadDriver::Step> road;
     // A run before may have ended with the work deleted.
-    road.push_back({"the stand-in serves the road's works",
-                    [this] { return setWorkDeleted(kDeletedWork, false); }, [] { return true; }, 10, 10});
+    road.push_back(
+        {"the stand-in serves the road's works",
+         [this] { return setWorkDeleted(kDeletedWork, false) && setWorkDeleted(kOwnFirstWork, true); },
+         [] { return true; }, 10, 10});
     for (auto& step : S::startAndLogIn(m_account))
         road.push_back(std::move(step));
     m_wallet.addRecharge(road);
     addPlayCentreSteps(road);
     addHomePageSteps(road);
+    addOwnHomePageSteps(road);
     addCollectionSteps(road);
     addOfflineSteps(road);
     addShakeSteps(road);
@@ -193,6 +199,7 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
                         return false;
                     },
                     [] { return reachableStartingWith(kWorkTitle) != nullptr; }, 60, 60, true});
+    road.push_back(stallTheMedia());
     road.push_back({platform::FormatString("open %@ from the square", kWorkTitle),
                     [this] {
                         // A tap while the square still glides only stops it: tap again a little later.
@@ -205,6 +212,7 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
                         return false;
                     },
                     [this] { return plays(kWork); }, 60, 60, true});
+    addStallSteps(road);
     // The work is short: it repeats while the road comments on it, as the list would move on.
     road.push_back({"have the work repeat", [this] { return tapOnTheBars("all_cycle"); },
                     [] { return RoadControls::withPicture("single_cycle") != nullptr; }, 30, 60});
@@ -294,14 +302,49 @@ void WorksRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
                         return false;
                     },
                     [] { return RoadControls::rowWithText(kWorkTitle) != nullptr; }, 30, 60, true});
-    road.push_back({platform::FormatString("the service deletes %@", kDeletedTitle),
-                    [this] { return setWorkDeleted(kDeletedWork, true); }, [] { return true; }, 10, 10});
-    road.push_back(
-        {"tap the deleted work: the next one plays",
-         [] { return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(kDeletedTitle))); },
-         [this] { return plays(kNextWork); }, 60, 60, true});
+    addDeletedAndTapped(road, kDeletedWork, kDeletedTitle, kNextWork,
+                        "tap the deleted work: the next one plays");
     road.push_back({platform::FormatString("the service brings %@ back", kDeletedTitle),
                     [this] { return setWorkDeleted(kDeletedWork, false); }, [] { return true; }, 10, 10});
+}
+
+void WorksRoad::addOwnHomePageSteps(std::vector<RoadDriver::Step>& road) {
+    road.push_back({platform::FormatString("the service brings %@ back", kOwnFirstTitle),
+                    [this] { return setWorkDeleted(kOwnFirstWork, false); }, [] { return true; }, 10, 10});
+    road.push_back(S::backToTheTabScreen());
+    road.push_back(
+        {"open the user's own home page at the works",
+         [this] {
+             if (RoadControls::rowWithText(kOwnFirstTitle))
+                 return true;
+             if (m_ownHomePageOpened)
+                 return RoadDriver::tap(reachableStartingWith("作品")) && false;
+             auto delegate = VLAppDelegate::appDelegate();
+             auto side = delegate ? delegate->sideViewController() : nullptr;
+             auto menu =
+                 side ? std::dynamic_pointer_cast<VLLeftViewController>(side->leftViewController()) : nullptr;
+             auto photo = menu ? RoadControls::reachable(menu->userPhotoBackgroundClickedView()) : nullptr;
+             if (photo)
+                 m_ownHomePageOpened = RoadDriver::tap(photo);
+             else
+                 RoadDriver::tap(S::ownPhotoButton());
+             return false;
+         },
+         [] { return RoadControls::rowWithText(kOwnFirstTitle) != nullptr; }, 30, 60, true});
+    addDeletedAndTapped(road, kOwnFirstWork, kOwnFirstTitle, kOwnSecondWork,
+                        "tap the deleted first work: the second plays");
+}
+
+// The service deletes a work the list on the screen shows; a tap on its row
+// plays the one that takes its place.
+void WorksRoad::addDeletedAndTapped(std::vector<RoadDriver::Step>& road, int64_t wid, const char* title,
+                                    int64_t next, const char* tapName) {
+    road.push_back({platform::FormatString("the service deletes %@", title),
+                    [this, wid] { return setWorkDeleted(wid, true); }, [] { return true; }, 10, 10});
+    road.push_back(
+        {tapName,
+         [title] { return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(title))); },
+         [this, next] { return plays(next); }, 60, 60, true});
 }
 
 RoadDriver::Step WorksRoad::openTheCollections() {
