@@ -215,16 +215,33 @@ void VLLiveIndexViewController::didSelectTypeButtonIndex(long index) {
 }
 
 void VLLiveIndexViewController::fetchMyRoomInfoShouldPush(bool shouldPush) {
-    if (shouldPush)
+    const MyRoomAsk ask{++m_myRoomAsks, LoginManager::defaultManager().getUID(), shouldPush};
+    if (shouldPush) {
+        m_myRoomPanelAsk = ask.number;
         VLAlertView::showLoadingModelHUD("正在加载我的房间信息...");
+    }
     std::weak_ptr<VLLiveIndexViewController> weak = self();
     VLHTTPLiveRoomModel::defaultModel().fetchMyInfo(
-        [weak, shouldPush](const nlohmann::json& reply) {
-            VLAlertView::dismiss();
+        [weak, ask](const nlohmann::json& reply) {
             if (auto screen = weak.lock())
-                screen->showMyRoom(reply, shouldPush);
+                screen->answerMyRoom(ask, reply);
+            else if (ask.shouldPush)
+                VLAlertView::dismiss();
         },
         nullptr);
+}
+
+// Replies may come in any order: one that comes after a later ask's reply,
+// or that was asked for an account no longer logged in, is out of date and
+// changes nothing. The loading panel is closed only by the reply of the ask
+// that opened it, so that a refresh in the background never closes it early.
+void VLLiveIndexViewController::answerMyRoom(const MyRoomAsk& ask, const nlohmann::json& reply) {
+    if (ask.shouldPush && ask.number == m_myRoomPanelAsk)
+        VLAlertView::dismiss();
+    if (ask.number < m_myRoomShownAsk || ask.uid != LoginManager::defaultManager().getUID())
+        return;
+    m_myRoomShownAsk = ask.number;
+    showMyRoom(reply, ask.shouldPush);
 }
 
 void VLLiveIndexViewController::showMyRoom(const nlohmann::json& reply, bool shouldPush) {

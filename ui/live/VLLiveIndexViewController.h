@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,10 +98,21 @@ private:
     void animateSearchBar(bool searching, double duration);
     void enterRoom(const std::shared_ptr<VLRoomInfo>& room);
     void push(const std::shared_ptr<UIViewController>& screen);
+    // One request for the user's own room, numbered in the order asked.
+    struct MyRoomAsk {
+        uint64_t number = 0;
+        std::string uid;
+        bool shouldPush = false;
+    };
+    void answerMyRoom(const MyRoomAsk& ask, const nlohmann::json& reply);
     void showMyRoom(const nlohmann::json& reply, bool shouldPush);
 
     std::shared_ptr<UISearchBar> m_searchBar;
     std::shared_ptr<VLSearchRoomViewController> m_searchViewController;
     std::vector<std::shared_ptr<VLRoomInfo>> m_displayRoomList;
     std::optional<std::string> m_myRid;
+    uint64_t m_myRoomAsks = 0;
+    // The ask whose loading panel shows, and the latest ask whose reply was taken.
+    uint64_t m_myRoomPanelAsk = 0;
+    uint64_t m_myRoomShownAsk = 0;
 };

@@ -13,6 +13,7 @@
 #include "base/db/DBManagerFactory.h"
 #include "base/db/MyListDBManager.h"
 #include "base/db/VLLiveRoomDBManager.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
@@ -28,6 +29,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,18 @@ protected:
         runUntil([] { return false; }, seconds);
         settle(0.4);
     }
+
+    // Whether every reply under way at this call has reached the app: what a
+    // request seen by the stand-in does not tell.
+    static std::function<bool()> repliesUnderWayDelivered() {
+        return [underWay = platform::HttpClient::shared().operations()] {
+            const auto now = platform::HttpClient::shared().operations();
+            return std::none_of(underWay.begin(), underWay.end(), [&](const auto& request) {
+                return std::find(now.begin(), now.end(), request) != now.end();
+            });
+        };
+    }
+    bool repliesDelivered() { return until(repliesUnderWayDelivered()); }
 
     UITableView& grid() { return *index->tableView(); }
     std::shared_ptr<VLIndexRoomsTableViewCell> gridRow(long row) {

@@ -200,6 +200,49 @@ TEST_F(LiveIndexTest, myRoomOpensTheLevelScreenWithoutARoomAndTheRoomWithOne) {
     leaveRoom();
 }
 
+// The user's own room is asked for as the tab opens and again on request;
+// the reply comes late, after the account changed or after a later ask's.
+TEST_F(LiveIndexTest, aLateMyRoomReplyChangesNothingAndClosesNoPanel) {
+    struct Case {
+        const char* name;
+        const char* askedAs;
+        int lateRid;
+        bool askedAgain;
+        std::optional<std::string> rid;
+    };
+    const std::vector<Case> cases = {
+        {"asked for the account before", "20012", 101, false, std::nullopt},
+        {"overtaken by a later ask", "10001", 0, true, "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devservice::ScriptedReply late(200,
+                                       nlohmann::json{{"status", 1}, {"user", {{"rid", c.lateRid}}}}.dump());
+        late.command = "getmyinfo";
+        late.delaySeconds = 2;
+        service().scriptNext("live_room", "/zvsinger.s", late);
+        const size_t asked = commandsSeen("getmyinfo");
+        logInAs(c.askedAs);
+        if (!index)
+            openLiveTab();
+        else
+            index->fetchMyRoomInfo();
+        const auto lateDelivered = repliesUnderWayDelivered();
+        logInAs("10001");
+        if (c.askedAgain) {
+            index->fetchMyRoomInfo();
+            ASSERT_TRUE(until([&] { return index->myRid() == c.rid; }));
+        }
+        ASSERT_TRUE(until([&] { return commandsSeen("getmyinfo") == asked + (c.askedAgain ? 2 : 1); }));
+        ASSERT_FALSE(lateDelivered()) << "the first reply is still out";
+        const int dismissals = VLAlertView::dismissCountForTesting();
+        ASSERT_TRUE(until(lateDelivered));
+        settle();
+        EXPECT_EQ(index->myRid(), c.rid);
+        EXPECT_EQ(VLAlertView::dismissCountForTesting(), dismissals) << "a refresh closes no panel";
+    }
+}
+
 TEST_F(LiveIndexTest, theSearchBarTakesFiftyCharactersAndAlwaysADeletion) {
     openLiveTab();
     tap(*index->searchBar());
