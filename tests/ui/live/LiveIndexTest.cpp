@@ -180,8 +180,8 @@ TEST_F(LiveIndexTest, loggedOutTheMenuAsksToLogInExceptForRecentRooms) {
 TEST_F(LiveIndexTest, myRoomOpensTheLevelScreenWithoutARoomAndTheRoomWithOne) {
     logInAs("20012");
     openLiveTab();
-    ASSERT_TRUE(until([&] { return commandsSeen("getmyinfo") == 1; }));
-    drain();
+    ASSERT_TRUE(repliesDelivered());
+    EXPECT_EQ(commandsSeen("getmyinfo"), 1u);
     EXPECT_FALSE(index->myRid());
     tapMenu(2);
     ASSERT_TRUE(until([&] { return topAs<VLNotRegisterRoomViewController>() != nullptr; }));
