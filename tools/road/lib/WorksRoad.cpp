@@ -3,6 +3,7 @@
 #include "RoadControls.h"
 
 #include "app/Left/VLLeftViewController.h"
+#include "app/Root/VLBaseNavigationController.h"
 #include "app/Root/VLSideViewController.h"
 #include "app/VLAppDelegate.h"
 #include "base/category/NSStringExtended.h"
@@ -37,6 +38,12 @@ constexpr unsigned kHeardMilliseconds = 4000;
 
 std::shared_ptr<NowPlayingSongViewController> playCentre() {
     return NowPlayingSongViewController::defaultPlayCenterViewCtrl();
+}
+
+// The play centre has turned in and stands on top of the screens.
+bool playCentreStands() {
+    auto navigation = VLAppDelegate::rootNavController();
+    return navigation && navigation->topViewController() == playCentre();
 }
 
 std::shared_ptr<UIView> squareTab() {
@@ -344,7 +351,7 @@ void WorksRoad::addDeletedAndTapped(std::vector<RoadDriver::Step>& road, int64_t
     road.push_back(
         {tapName,
          [title] { return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(title))); },
-         [this, next] { return plays(next); }, 60, 60, true});
+         [this, next] { return plays(next) && playCentreStands(); }, 60, 60, true});
 }
 
 RoadDriver::Step WorksRoad::openTheCollections() {
