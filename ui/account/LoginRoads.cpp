@@ -1,10 +1,11 @@
 #include "ui/account/LoginRoads.h"
 
+#include "app/neighbours/IVLChatManager.h"
+#include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/VLLog.h"
 #include "base/account/LoginManager.h"
 #include "base/db/ConfigDBManager.h"
 #include "http/VLHTTPFactory.h"
-#include "http/chat/VLHTTPChatModel.h"
 #include "http/urlutil/VLLoginUrlUtil.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/LogRedaction.h"
@@ -350,13 +351,9 @@ void LoginRoads::userReLogin() {
 }
 
 void LoginRoads::fetchRecvChatMessage() {
-    VLHTTPChatModel::defaultModel().recvMessage(
-        [](const std::optional<nlohmann::json>& reply) {
-            if (!reply)
-                return;
-            for (const auto& message : Json::getArray(*reply, "msglist"))
-                NSNotificationCenter::defaultCenter().postNotificationName(
-                    kRecvMessage, std::make_shared<nlohmann::json>(message));
-        },
-        nullptr);
+    // The service hands each message out once: only the chat manager stores
+    // what it fetches, counts it unread and announces it, so the fetch goes
+    // through it and no reply is left for nobody to keep.
+    if (auto chat = VLNeighbours::shared().getChatManager())
+        chat->fetchRecvChatMessage();
 }

@@ -22,7 +22,6 @@ public:
     static constexpr const char* kWrongPassword = "用户名或密码错误,请重新输入";
     static constexpr const char* kTimedOut = "请求超时，请重试";
     static constexpr const char* kLoginStateChanged = "vlNotificationLoginStateChanged";
-    static constexpr const char* kRecvMessage = "vlNotificationRecvMessage";
 
     void loginByZuvoAccount(const std::string& name, const std::string& password,
                             ZuvoCompletion completion) override;
@@ -66,6 +65,6 @@ private:
     static bool isSuccess(const nlohmann::json* reply);
     static bool loginRunning();
     static void refreshServers();
-    // Asks the service for the messages received since the last fetch.
+    // The chat manager fetches the messages received since the last fetch.
     static void fetchRecvChatMessage();
 };

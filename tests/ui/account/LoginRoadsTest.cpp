@@ -1,12 +1,17 @@
 #include "AccountFixture.h"
 
+#include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/VLKeyChainItemWrapper.h"
+#include "base/db/DBManagerFactory.h"
+#include "base/db/MessageDBManager.h"
+#include "base/model/ChatMessageInfo.h"
 #include "devservice/server/LoginRoutes.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/system/Keychain.h"
+#include "ui/messages/MessagesNeighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -381,15 +386,24 @@ TEST_F(LoginRoadsTest, reLoginOnASecondDayLogsInAgainAndEndsTheGuestSession) {
     EXPECT_EQ(loginRequests(kOwnPage), 2u);
 }
 
-TEST_F(LoginRoadsTest, reLoginOnTheSameDayOnlyFetchesMessages) {
+TEST_F(LoginRoadsTest, reLoginOnTheSameDayOnlyFetchesMessagesAndKeepsThem) {
+    MessagesNeighbours::install();
     ASSERT_TRUE(
         ownLogin(devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword).success);
+    // As the login screen announces a login: the message tables bind to the user.
+    NSNotificationCenter::defaultCenter().postNotificationName("vlNotificationLoginStateChanged");
     size_t messageFetches = seenWith("act=list");
     login().userReLogin();
-    ASSERT_TRUE(settle([&] { return seenWith("act=list") == messageFetches + 1; }));
-    drain();
+    // The service hands the seeded messages out once; the first fetch keeps them (first page: 0).
+    auto store = DBManagerFactory::getMessageDBManager();
+    auto stored = [&](const char* peer) {
+        return store->getMessage(peer, 0).value_or(std::vector<std::shared_ptr<ChatMessageInfo>>{}).size();
+    };
+    ASSERT_TRUE(settle([&] { return stored("10002") == 2 && stored("10003") == 1; }));
+    EXPECT_EQ(seenWith("act=list"), messageFetches + 1);
     EXPECT_EQ(loginRequests(kOwnPage), 1u);
     EXPECT_TRUE(login().isLogin());
+    VLNeighbours::shared().resetForTesting();
 }
 
 TEST_F(LoginRoadsTest, weiboBindingStoresTheNicknameOnlyWhenTheQueryAnswers) {
