@@ -77,6 +77,12 @@ std::string FamilyCall::nameOf(const std::string& uid) {
     return row ? row->at("name") : "";
 }
 
+std::string FamilyCall::userPicture(const std::string& uid) {
+    auto row = m_sql.row("SELECT headpic FROM profiles WHERE uid = ?", {uid});
+    const std::string path = row && !row->at("headpic").empty() ? row->at("headpic") : "/pic/u" + uid + "s.jpg";
+    return CommunityStore::pictureAddress(m_service, path);
+}
+
 std::string FamilyCall::pictureAddress(const std::string& fid) {
     auto row = m_sql.row("SELECT picture FROM families WHERE fid = ?", {fid});
     if (!row || row->at("picture").empty())

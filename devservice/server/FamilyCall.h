@@ -43,6 +43,8 @@ public:
     // The family the user belongs to, or "".
     std::string familyOf(const std::string& uid);
     std::string nameOf(const std::string& uid);
+    // The whole address of a user's picture: the profile's, else the one the picture host draws for anyone.
+    std::string userPicture(const std::string& uid);
     // The address of the family's picture on the picture host, "" while it has
     // none; it changes with the picture, so a changed picture is fetched anew.
     std::string pictureAddress(const std::string& fid);

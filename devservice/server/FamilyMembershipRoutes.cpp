@@ -2,6 +2,7 @@
 
 #include "devservice/server/FamilyCall.h"
 #include "devservice/server/WireSigning.h"
+#include "devservice/server/community/CommunityStore.h"
 
 namespace devservice {
 
@@ -51,20 +52,42 @@ Json familyInfo(FamilyCall& c) {
     return result;
 }
 
+// A member's entry of the member list: levels as every screen shows them, the place by the wealth the
+// member brought the family, and when the member joined (the family's founding for its first members).
+Json memberEntry(FamilyCall& c, const std::string& fid, const StateSql::Row& row) {
+    const std::string uid = row.at("uid");
+    auto figures = c.sql().row(("SELECT " + CommunityStore::richLevelSql("?1") + " AS rich, " +
+                                CommunityStore::hotLevelSql("?1") +
+                                " AS hot, COALESCE((SELECT MAX(e.tm) FROM family_events e WHERE e.fid = ?2 "
+                                "AND e.uid = ?1 AND e.status = 1), (SELECT created FROM families WHERE fid = ?2), "
+                                "0) AS joined")
+                                   .c_str(),
+                               {uid, fid});
+    return {{"uid", StateSql::toInteger(uid)},
+            {"USER_NAME", WireSigning::escapeAll(c.nameOf(uid))},
+            {"HEAD_PIC_PATH", c.userPicture(uid)},
+            {"fid", StateSql::toInteger(fid)},
+            {"frole", FamilyCall::roleNumber(row.at("role"))},
+            {"RANK_NAME", figures ? StateSql::toInteger(figures->at("rich")) : 0},
+            {"HOT_NAME", figures ? StateSql::toInteger(figures->at("hot")) : 0},
+            {"pm", StateSql::toInteger(row.at("place"))},
+            {"tm", figures ? StateSql::toInteger(figures->at("joined")) : 0}};
+}
+
 Json members(FamilyCall& c) {
     const std::string fid = c.param("fid");
     const int64_t size = std::max<int64_t>(1, c.integer("pagesize", 20));
     const int64_t page = std::max<int64_t>(1, c.integer("page", 1));
     Json list = Json::array();
-    for (const auto& row : c.sql().rows("SELECT uid, role FROM family_members WHERE fid = ? ORDER BY CASE role "
-                                        "WHEN 'leader' THEN 1 WHEN 'deputy' THEN 2 WHEN 'elder' THEN 3 ELSE 4 END, "
-                                        "uid LIMIT ? OFFSET ?",
-                                        {fid, std::to_string(size), std::to_string((page - 1) * size)}))
-        list.push_back({{"uid", StateSql::toInteger(row.at("uid"))},
-                        {"USER_NAME", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
-                        {"HEAD_PIC_PATH", ""},
-                        {"fid", StateSql::toInteger(fid)},
-                        {"frole", FamilyCall::roleNumber(row.at("role"))}});
+    // The place counts the members who brought more wealth, the earlier id first among equals.
+    for (const auto& row : c.sql().rows(
+             "WITH w AS (SELECT m.uid, m.role, (SELECT COALESCE(SUM(a.wealth), 0) FROM family_activity a "
+             "WHERE a.fid = m.fid AND a.uid = m.uid) AS wealth FROM family_members m WHERE m.fid = ?1) "
+             "SELECT uid, role, (SELECT COUNT(*) FROM w o WHERE o.wealth > w.wealth OR (o.wealth = w.wealth "
+             "AND o.uid < w.uid)) + 1 AS place FROM w ORDER BY CASE role WHEN 'leader' THEN 1 WHEN 'deputy' "
+             "THEN 2 WHEN 'elder' THEN 3 ELSE 4 END, uid LIMIT ?2 OFFSET ?3",
+             {fid, std::to_string(size), std::to_string((page - 1) * size)}))
+        list.push_back(memberEntry(c, fid, row));
     Json msg = {{"list", list}};
     if (const std::string role = c.roleOf(fid, c.param("uid")); !role.empty())
         msg["frole"] = FamilyCall::roleNumber(role);

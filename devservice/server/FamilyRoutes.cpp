@@ -281,7 +281,7 @@ std::pair<std::string, std::string> pageOf(const FamilyCall& c, const char* size
 }
 
 Json userEntry(FamilyCall& c, const std::string& uid) {
-    return {{"name", WireSigning::escapeAll(c.nameOf(uid))}, {"pic", ""}};
+    return {{"name", WireSigning::escapeAll(c.nameOf(uid))}, {"pic", WireSigning::escapeAll(c.userPicture(uid))}};
 }
 
 // A post's pictures lie on the picture host under the post's id and the
@@ -306,7 +306,7 @@ Json postItem(FamilyCall& c, const StateSql::Row& post) {
 }
 
 // A work shared with the family, as a post of the family home.
-Json workItem(const StateSql::Row& work) {
+Json workItem(FamilyCall& c, const StateSql::Row& work) {
     return {{"id", 0},
             {"uid", StateSql::toInteger(work.at("uid"))},
             {"type", 1},
@@ -317,7 +317,7 @@ Json workItem(const StateSql::Row& work) {
             {"content",
              {{"wid", StateSql::toInteger(work.at("wid"))},
               {"wname", WireSigning::escapeAll(work.at("title"))},
-              {"wpic", WireSigning::escapeAll(work.at("pic"))},
+              {"wpic", WireSigning::escapeAll(CommunityStore::pictureAddress(c.service(), work.at("pic")))},
               {"wintro", WireSigning::escapeAll(work.at("intro"))}}}};
 }
 
@@ -338,13 +338,14 @@ Json familyHome(FamilyCall& c) {
             items.push_back(postItem(c, post));
     if (type == 0 || type == 2)
         for (const auto& work : c.sql().rows(kFamilyWorks, {fid}))
-            items.push_back(workItem(work));
+            items.push_back(workItem(c, work));
     if (type == 0 || type == 3)
         for (const auto& event : c.sql().rows("SELECT * FROM family_events WHERE fid = ?", {fid}))
             items.push_back({{"id", 0},
                              {"uid", StateSql::toInteger(event.at("uid"))},
                              {"type", 4},
                              {"tm", StateSql::toInteger(event.at("tm"))},
+                             {"istop", 0},
                              {"commentcnt", 0},
                              {"content", {{"actstatus", StateSql::toInteger(event.at("status"))}}}});
     std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
@@ -417,7 +418,7 @@ Json onePost(FamilyCall& c) {
     result.erase("id");
     result["status"] = 200;
     result["uname"] = WireSigning::escapeAll(c.nameOf(post->at("uid")));
-    result["pic"] = "";
+    result["pic"] = WireSigning::escapeAll(c.userPicture(post->at("uid")));
     // The role of the one who asks, which decides what the comments screen lets them do.
     result["fmrole"] = FamilyCall::roleNumber(c.roleOf(post->at("fid"), c.param("uid")));
     result["fid"] = StateSql::toInteger(post->at("fid"));
@@ -491,7 +492,13 @@ Json comment(FamilyCall& c) {
         const int64_t id = c.sql().lastId();
         tellOfComment(c, post->at("fid"), answered);
         Json result = familyAnswer(200, Json::object());
+        // The new comment whole, as the comment list gives it.
         result["comment"] = {{"id", id},
+                             {"uid", StateSql::toInteger(c.param("uid"))},
+                             {"name", WireSigning::escapeAll(c.nameOf(c.param("uid")))},
+                             {"pic", c.userPicture(c.param("uid"))},
+                             {"content", WireSigning::escapeAll(c.param("content"))},
+                             {"tm", FamilyCall::now()},
                              {"touid", answered.empty() ? 0 : StateSql::toInteger(answered)},
                              {"toname", answered.empty() ? "" : WireSigning::escapeAll(c.nameOf(answered))}};
         return result;
@@ -519,7 +526,7 @@ Json comment(FamilyCall& c) {
         list.push_back({{"id", StateSql::toInteger(row.at("id"))},
                         {"uid", StateSql::toInteger(row.at("uid"))},
                         {"name", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
-                        {"pic", ""},
+                        {"pic", c.userPicture(row.at("uid"))},
                         {"touid", StateSql::toInteger(row.at("answered"))},
                         {"toname", WireSigning::escapeAll(c.nameOf(row.at("answered")))},
                         {"content", WireSigning::escapeAll(row.at("content"))},
@@ -604,7 +611,11 @@ Json familyWorks(FamilyCall& c) {
     auto [offset, size] = pageOf(c);
     Json list = Json::array();
     for (const auto& row : c.sql().rows(
-             "SELECT fw.wid, w.uid, w.title, w.pic, w.intro, fw.tm, r.wid IS NOT NULL AS recommended "
+             "SELECT fw.wid, w.uid, w.title, w.pic, w.intro, fw.tm, r.wid IS NOT NULL AS recommended, "
+             "(SELECT COUNT(*) FROM plays WHERE wid = fw.wid) AS plays, "
+             "(SELECT COUNT(*) FROM gifts WHERE wid = fw.wid) AS gifts, "
+             "(SELECT COUNT(*) FROM comments WHERE wid = fw.wid) AS comments, "
+             "(SELECT COUNT(*) FROM shares WHERE wid = fw.wid) AS shares "
              "FROM family_works fw JOIN community_works w ON w.id = fw.wid LEFT JOIN family_recommended r ON "
              "r.fid = fw.fid AND r.wid = fw.wid WHERE fw.fid = ? ORDER BY fw.tm DESC LIMIT ? OFFSET ?",
              {c.param("fid"), size, offset}))
@@ -612,11 +623,16 @@ Json familyWorks(FamilyCall& c) {
                         {"uid", StateSql::toInteger(row.at("uid"))},
                         {"title", WireSigning::escapeAll(row.at("title"))},
                         {"userName", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
-                        {"userPic", ""},
-                        {"workPic", WireSigning::escapeAll(row.at("pic"))},
+                        {"userPic", WireSigning::escapeAll(c.userPicture(row.at("uid")))},
+                        {"workPic", WireSigning::escapeAll(
+                                        CommunityStore::pictureAddress(c.service(), row.at("pic")))},
                         {"intro", WireSigning::escapeAll(row.at("intro"))},
                         {"tm", StateSql::toInteger(row.at("tm"))},
-                        {"status", StateSql::toInteger(row.at("recommended"))}});
+                        {"status", StateSql::toInteger(row.at("recommended"))},
+                        {"play", StateSql::toInteger(row.at("plays"))},
+                        {"gift", StateSql::toInteger(row.at("gifts"))},
+                        {"comment", StateSql::toInteger(row.at("comments"))},
+                        {"trans", StateSql::toInteger(row.at("shares"))}});
     Json result = familyAnswer(200);
     result["workList"] = list;
     return result;

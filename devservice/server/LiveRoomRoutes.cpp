@@ -137,14 +137,16 @@ std::pair<std::string, int64_t> chatAddress(const DevProfile& profile) {
     return {address.substr(0, colon), toInteger(address.substr(colon + 1))};
 }
 
-// The turn's pictures as "pic0" to "pic4" of a reply, each escaped once.
+// The turn's pictures as "pic0" to "pic4" of a reply, each escaped once; a singer with fewer has the
+// rest empty.
 void addPictures(Json& target, const std::string& storedList) {
     Json pictures = Json::parse(storedList, nullptr, false);
     if (!pictures.is_array())
-        return;
-    for (size_t i = 0; i < pictures.size() && i < 5; ++i)
-        if (pictures[i].is_string())
-            target["pic" + std::to_string(i)] = LiveRoomRoutes::formEscape(pictures[i].get<std::string>());
+        pictures = Json::array();
+    for (size_t i = 0; i < 5; ++i)
+        target["pic" + std::to_string(i)] = i < pictures.size() && pictures[i].is_string()
+                                                ? LiveRoomRoutes::formEscape(pictures[i].get<std::string>())
+                                                : std::string();
 }
 
 // One command in progress: its parameters and the reply being made.
@@ -190,6 +192,8 @@ public:
                      {"maxcnt", toInteger(room.at("capacity"))},
                      {"onlinecnt", online ? toInteger(online->at("n")) : 0},
                      {"level", 1},
+                     // No room here is closed by a password.
+                     {"pwd", ""},
                      {"time_on_mic", toInteger(room.at("mictime"))}};
         return json;
     }
@@ -291,7 +295,7 @@ void announceMicList(DevService& service, Sql& sql, int64_t rid, int type, const
                                       {"fnickname", LiveRoomRoutes::formEscape(nicknameOf(sql, fid))},
                                       {"tid", tid},
                                       {"tnickname", LiveRoomRoutes::formEscape(nicknameOf(sql, tid))},
-                                      {"tphoto", ""},
+                                      {"tphoto", photoOf(service, sql, tid)},
                                       {"songname", LiveRoomRoutes::formEscape(songname)},
                                       {"miclist", micListIn(sql, rid).dump()}});
 }

@@ -274,8 +274,12 @@ private:
     SongCatalog m_catalog;
 };
 
-nlohmann::json songJson(const Song& song) {
+// A song of the lists, with its picture on the picture host and the resource mark of the catalogue's
+// one kind of files.
+nlohmann::json songJson(const DevService& service, const Song& song) {
     return {{"rid", std::to_string(song.rid)},
+            {"img", service.baseUrl("image") + "/song/" + std::to_string(song.rid) + ".jpg"},
+            {"res", "std"},
             {"name", song.name},
             {"artist", song.artist},
             {"album", song.album},
@@ -321,11 +325,11 @@ void installMusicApi(DevService& service) {
              musicReply(response, {{"status", 0}, {"list", list}});
          }});
     service.addRoute(
-        {"api", "/nvl/mobile/GetRecMusic", [](const httplib::Request&, httplib::Response& response) {
+        {"api", "/nvl/mobile/GetRecMusic", [&service](const httplib::Request&, httplib::Response& response) {
              nlohmann::json list = nlohmann::json::array();
              for (const auto& song : SongCatalog::songs())
                  if (song.hot > 600)
-                     list.push_back(songJson(song));
+                     list.push_back(songJson(service, song));
              musicReply(response, {{"status", 0}, {"list", list}});
          }});
     service.addRoute(
@@ -356,7 +360,7 @@ void installMusicApi(DevService& service) {
 
 void installSongListHost(DevService& service) {
     service.addRoute(
-        {"space", "/vl/lyrano/s.list", [](const httplib::Request& request, httplib::Response& response) {
+        {"space", "/vl/lyrano/s.list", [&service](const httplib::Request& request, httplib::Response& response) {
              std::string stype = request.get_param_value("stype");
              nlohmann::json list = nlohmann::json::array();
              if (stype == "artistlist") {
@@ -371,7 +375,7 @@ void installSongListHost(DevService& service) {
                  std::string prefix = asciiLowered(request.get_param_value("prefix"));
                  for (const auto& song : SongCatalog::songs())
                      if (song.language == category && asciiLowered(song.name).rfind(prefix, 0) == 0)
-                         list.push_back(songJson(song));
+                         list.push_back(songJson(service, song));
              } else {
                  return musicReply(response, {{"result", "fail"}});
              }

@@ -405,8 +405,13 @@ void VLHTTPFamilyModel::fetchFamilyRankWithFid(int64_t fid, int type, BoardSucce
                    const nlohmann::json& msg = objectOf(reply, "msg");
                    Board board;
                    board.ph = familiesOf(arrayOf(msg, "ph"));
+                   // The newest families of the hour name no place of the user's own.
+                   if (type == 2) {
+                       success(board);
+                       return;
+                   }
                    const nlohmann::json& mine = objectOf(msg, "myph");
-                   if (type != 2 && !mine.empty())
+                   if (!mine.empty())
                        board.myph = VLFamilyInfo::initWithDict(mine);
                    success(board);
                },

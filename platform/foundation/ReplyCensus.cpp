@@ -52,8 +52,14 @@ size_t shapeOf(const nlohmann::json& dic) {
     return std::hash<std::string>{}(Json::dump(canonical(dic)));
 }
 
+// A bare acknowledgement ({"status": 1}) carries nothing the app reads, and every route sends the
+// same one: kept, a reply a test scripts for another route would count against the route that sent it.
+bool isBareStatus(const nlohmann::json& node) {
+    return node.size() == 1 && node.contains("status");
+}
+
 void addShapes(State& census, const nlohmann::json& node, const std::string& route) {
-    if (node.is_object() && !node.empty())
+    if (node.is_object() && !node.empty() && !isBareStatus(node))
         census.shapes[shapeOf(node)].insert(route);
     if (node.is_structured())
         for (const auto& child : node)

@@ -125,7 +125,10 @@ TEST_F(RtmpRelayTest, aTurnGivesTheSingerASignedPublishingDescriptorWithEscapedP
     EXPECT_EQ(descriptor["pic0"], "http%3A%2F%2Fp%2F1+x.jpg");
     EXPECT_EQ(descriptor["pic1"], "");
     EXPECT_EQ(descriptor["pic2"], "http%3A%2F%2Fp%2F3");
-    EXPECT_FALSE(descriptor.contains("pic3"));
+    // Every one of the five picture keys goes out; those the singer has none for are empty.
+    EXPECT_EQ(descriptor["pic3"], "");
+    EXPECT_EQ(descriptor["pic4"], "");
+    EXPECT_FALSE(descriptor.contains("pic5"));
 }
 
 } // namespace

@@ -82,10 +82,19 @@ TEST_F(ReplyCensusTest, aTimeInAnotherUnitThanReadIsCounted) {
 }
 
 TEST_F(ReplyCensusTest, aDictionarySentByTwoRoutesCountsForBoth) {
-    ReplyCensus::noteReply("/one", R"({"status":0})");
-    ReplyCensus::noteReply("/two", R"({"status":0})");
-    Json::getString(Json::parse(R"({"status":0})").value.value(), "msg");
+    ReplyCensus::noteReply("/one", R"({"status":0,"id":3})");
+    ReplyCensus::noteReply("/two", R"({"status":0,"id":3})");
+    Json::getString(Json::parse(R"({"status":0,"id":3})").value.value(), "msg");
     EXPECT_EQ(findings(), (std::vector<std::string>{"/one msg", "/two msg"}));
+}
+
+TEST_F(ReplyCensusTest, aBareStatusIsNoRoutesOwnShape) {
+    // Every operation that answers only its status answers the same dictionary; another route's
+    // reply a test scripts equal to it says nothing about the route that sent it.
+    ReplyCensus::noteReply("/queue", R"({"status":1})");
+    Json::getArray(Json::parse(R"({"status":1})").value.value(), "miclist");
+    EXPECT_TRUE(findings().empty());
+    EXPECT_EQ(ReplyCensus::routes(), std::vector<std::string>{"/queue"});
 }
 
 } // namespace

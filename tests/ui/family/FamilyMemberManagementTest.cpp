@@ -5,6 +5,9 @@
 #include "ui/family/VLFamilyHomeLeaderHandOverViewController.h"
 #include "ui/square/PersonHomePageViewController.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 class FamilyMemberManagementTest : public FamilyAdminFixture {
@@ -193,6 +196,30 @@ TEST_F(FamilyMemberManagementTest, aMembersPictureOpensTheMembersHomePage) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->curUID(), kDeputy);
     EXPECT_EQ(nav->viewControllers().size(), 3u) << "pushed over the home";
+}
+
+// Each member comes as the stand-in keeps it: a picture on its picture host, the levels every other
+// screen shows, a place among the members and the time the member joined.
+TEST_F(FamilyMemberManagementTest, everyMemberComesWithPictureLevelsPlaceAndJoiningTime) {
+    auto home = membersOf(kMember);
+    const auto& members = home->members().items;
+    ASSERT_FALSE(members.empty());
+    std::set<int64_t> places;
+    for (const auto& member : members) {
+        SCOPED_TRACE(member->uid);
+        EXPECT_TRUE(member->pic.value_or("").starts_with(service().baseUrl("image") + "/"))
+            << member->pic.value_or("");
+        EXPECT_GT(member->regtm, 1'000'000'000) << "seconds since 1970";
+        EXPECT_LT(member->regtm, 100'000'000'000);
+        places.insert(member->richRank);
+    }
+    EXPECT_EQ(places.size(), members.size()) << "one place a member";
+    EXPECT_EQ(*places.begin(), 1);
+    // The leader's levels are the live rooms' record of the leader, as its audience row shows them.
+    auto leader = std::find_if(members.begin(), members.end(), [](const auto& m) { return m->familyrole == 1; });
+    ASSERT_NE(leader, members.end());
+    EXPECT_EQ((*leader)->richLevel, 5);
+    EXPECT_EQ((*leader)->hotLevel, 5);
 }
 
 TEST_F(FamilyMemberManagementTest, theChosenMemberOutlivesAReloadOfTheListUnderItsSheet) {

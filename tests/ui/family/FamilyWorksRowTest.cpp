@@ -3,6 +3,7 @@
 #include "base/Tools/GlobalFunctions.h"
 #include "base/VLColorConfig.h"
 #include "base/model/OpusInfo.h"
+#include "devservice/server/community/CommunityStore.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -138,6 +139,15 @@ TEST_F(FamilyWorksRowFromServiceTest, aSeededWorkFillsTheRowAndReportsItsTaps) {
     EXPECT_EQ(cell->nameLabel()->text(), w->uname.value_or(""));
     EXPECT_EQ(cell->timeLabel()->text(), TimeAgoString(w->tm));
     EXPECT_EQ(cell->introLabel()->text(), VLFamilyHomeOpusTableViewCell::introText(*w));
+    // The counts are the work's own rows at the stand-in, and its pictures whole addresses there.
+    devservice::CommunityStore store(service().state());
+    const std::string wid = std::to_string(w->kid);
+    EXPECT_EQ(w->playCnt, store.count("SELECT COUNT(*) FROM plays WHERE wid = ?", {wid}));
+    EXPECT_EQ(w->giftCnt, store.count("SELECT COUNT(*) FROM gifts WHERE wid = ?", {wid}));
+    EXPECT_EQ(w->commCnt, store.count("SELECT COUNT(*) FROM comments WHERE wid = ?", {wid}));
+    EXPECT_EQ(w->transCnt, store.count("SELECT COUNT(*) FROM shares WHERE wid = ?", {wid}));
+    EXPECT_GT(w->playCnt, 0);
+    EXPECT_TRUE(w->userpic.value_or("").starts_with(service().baseUrl("image") + "/")) << w->userpic.value_or("");
 
     tap(*cell->nameLabel());
     tap(*cell->userHeadImageView());
