@@ -168,7 +168,10 @@ const char* const kNoticeColumns =
 
 // Every notice carries every key of the notice record but the work's name; those its kind does not use
 // are 0 or "".
-nlohmann::json noticeEntry(const CommunityStore::Row& row, const std::string& kind) {
+nlohmann::json noticeEntry(const DevService& service, const CommunityStore::Row& row, const std::string& kind) {
+    // The sender's picture as a whole address the app can load: the profile's, else the one the picture
+    // host draws for any user.
+    const std::string picture = !row[6].empty() || row[1].empty() ? row[6] : "/pic/u" + row[1] + "s.jpg";
     nlohmann::json item = {{"id", std::stoll(row[0])},
                            {"sourceId", std::stoll(row[0])},
                            {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
@@ -176,7 +179,7 @@ nlohmann::json noticeEntry(const CommunityStore::Row& row, const std::string& ki
                            {"content", WireSigning::escapeAll(row[3])},
                            {"tm", std::stoll(row[4])},
                            {"nick", WireSigning::escapeAll(row[5])},
-                           {"avatar", WireSigning::escapeAll(row[6])},
+                           {"avatar", WireSigning::escapeAll(Store::pictureAddress(service, picture))},
                            {"type", kind == "2" ? 1 : std::atoll(kind.c_str())},
                            {"mtype", 0},
                            {"url", ""},
@@ -209,7 +212,8 @@ nlohmann::json noticeEntry(const CommunityStore::Row& row, const std::string& ki
     return item;
 }
 
-void notices(Store& store, const httplib::Request& request, httplib::Response& response) {
+void notices(const DevService& service, Store& store, const httplib::Request& request,
+             httplib::Response& response) {
     auto uid = store.sessionUser(request, response);
     if (!uid)
         return;
@@ -229,7 +233,7 @@ void notices(Store& store, const httplib::Request& request, httplib::Response& r
          store.query(std::string(kNoticeColumns) + "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 "
                                                    "ORDER BY n.created DESC, n.id DESC",
                      {*uid, kind}))
-        items.push_back(noticeEntry(row, kind));
+        items.push_back(noticeEntry(service, row, kind));
     store.execute("UPDATE notices SET fetched = 1 WHERE uid = ? AND kind = ?", {*uid, kind});
     Store::reply(response, {{"status", 0}, {"list", items}});
 }
@@ -241,7 +245,10 @@ void MessageRoutes::install(DevService& service) {
                     [&service](Store& store, const httplib::Request& request, httplib::Response& response) {
                         message(service, store, request, response);
                     });
-    Store::apiRoute(service, "/NoticeNew", notices);
+    Store::apiRoute(service, "/NoticeNew",
+                    [&service](Store& store, const httplib::Request& request, httplib::Response& response) {
+                        notices(service, store, request, response);
+                    });
 }
 
 } // namespace devservice

@@ -3,6 +3,7 @@
 #include "base/Tools/GlobalFunctions.h"
 #include "base/category/UIImage+Extended.h"
 
+#include "platform/net/WebImageCache.h"
 #include "platform/ui/EmojiLabel.h"
 #include "platform/ui/PullRefreshHeaderView.h"
 #include "ui/Common/Views/VLErrorView.h"
@@ -228,6 +229,20 @@ TEST_F(MessageListScreenTest, storedRowsAreGreyFetchedOnesStayUnreadUntilTapped)
     for (long i = 0; i < 3; ++i)
         EXPECT_TRUE(isGrey(row(again, i))) << i;
     EXPECT_EQ(noticeRequests(1), 1u);
+}
+
+// A notice names its sender's picture as a whole address of the stand-in's
+// picture host, and the row shows the picture that host serves.
+TEST_F(MessageListScreenTest, aNoticesSenderPictureComesFromThePictureHost) {
+    notices()->setFoucusCnt(2);
+    auto list = openList(1);
+    ASSERT_TRUE(until([&] { return list->notices().size() == 2; }));
+    for (const auto& notice : list->notices()) {
+        const std::string avatar = notice->avatarUrl.value_or("");
+        EXPECT_TRUE(avatar.starts_with(service().baseUrl("image") + "/")) << avatar;
+        EXPECT_TRUE(until([&] { return platform::WebImageCache::sharedImageCache().imageFromMemoryCache(avatar) != nullptr; }))
+            << avatar;
+    }
 }
 
 TEST_F(MessageListScreenTest, familyAndSystemRowsStayUnreadWhenTapped) {
