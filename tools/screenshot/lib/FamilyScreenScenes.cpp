@@ -1,18 +1,16 @@
 #include "FamilyScreenScenes.h"
 
 #include "SceneRenderer.h"
+#include "SceneStandIn.h"
 #include "ShellScenes.h"
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
-#include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
 #include "base/model/VLFamilyInfo.h"
 #include "devservice/content/PictureWriter.h"
 #include "devservice/server/LocalStandIn.h"
-#include "http/VLHTTPManager.h"
 #include "http/family/VLHTTPFamilyModel.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "platform/net/WebImageCoder.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
@@ -28,7 +26,6 @@
 
 #include <sqlite3.h>
 
-#include <map>
 
 namespace {
 
@@ -65,17 +62,7 @@ devservice::LocalStandIn& familySceneStandIn() {
 namespace {
 
 bool prepareFamilyScreenService() {
-    auto& local = familyScreenStandIn();
-    if (!local.started())
-        return false;
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : local.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(local.service().caPemPath());
-    return true;
+    return pointAppAtStandIn(familyScreenStandIn());
 }
 
 void installFamilyScreens() {

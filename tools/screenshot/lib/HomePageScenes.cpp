@@ -1,13 +1,13 @@
 #include "HomePageScenes.h"
 
 #include "SceneRenderer.h"
+#include "SceneStandIn.h"
 #include "ShellScenes.h"
 
 #include "app/Main/VLMainViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
 #include "app/VLShellNotifications.h"
-#include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/db/MessageDBManager.h"
@@ -16,11 +16,9 @@
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/ReplyScript.h"
 #include "devservice/server/community/CommunityStore.h"
-#include "http/VLHTTPManager.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
@@ -36,7 +34,6 @@
 #include "ui/square/SquareNeighbours.h"
 #include "ui/works/WorksNeighbours.h"
 
-#include <map>
 
 namespace {
 
@@ -61,17 +58,7 @@ devservice::LocalStandIn& homePageStandIn() {
 }
 
 bool prepareHomePageService() {
-    auto& local = homePageStandIn();
-    if (!local.started())
-        return false;
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : local.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(local.service().caPemPath());
-    return true;
+    return pointAppAtStandIn(homePageStandIn());
 }
 
 void logInLyraForHomePage() {

@@ -1,12 +1,12 @@
 #include "NoticeScenes.h"
 
 #include "SceneRenderer.h"
+#include "SceneStandIn.h"
 #include "ShellScenes.h"
 
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
 #include "app/VLShellNotifications.h"
-#include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/db/MessageDBManager.h"
@@ -14,11 +14,9 @@
 #include "base/model/SessionInfo.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/community/CommunityStore.h"
-#include "http/VLHTTPManager.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
@@ -32,7 +30,6 @@
 #include "ui/messages/VLSessionManager.h"
 
 #include <functional>
-#include <map>
 #include <string>
 
 namespace {
@@ -48,22 +45,12 @@ std::string picture(const char* uid) {
     return noticeStandIn().service().baseUrl("image") + "/pic/u" + uid + "s.jpg";
 }
 
-// The stand-in in reach, its users with pictures, Lyra logged in over empty
-// notice tables and zero counters, and the shell with the messaging screens.
+// The stand-in in reach, Lyra logged in over empty notice tables and zero
+// counters, and the shell with the messaging screens.
 bool prepare(UIWindow& window) {
     auto& local = noticeStandIn();
-    if (!local.started())
+    if (!pointAppAtStandIn(local))
         return false;
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : local.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(local.service().caPemPath());
-    devservice::CommunityStore store(local.service().state());
-    for (const char* uid : {"10002", "10003", "10004", "10005", "10006"})
-        store.execute("UPDATE profiles SET headpic = ? WHERE uid = ?", {picture(uid), uid});
     buildSceneShell(window, [] { MessagesNeighbours::install(); });
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = kLyraNoticeUid;
@@ -167,7 +154,9 @@ void addSessions() {
     }
 }
 
+// The pictures come from the stand-in's picture host over the network, in real time, then fade in.
 void waitForPictures() {
+    platform::RunLoop::main().runUntil([] { return false; }, 1.5);
     SceneRenderer::runFor(1.5);
 }
 

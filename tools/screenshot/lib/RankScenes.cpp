@@ -1,6 +1,7 @@
 #include "RankScenes.h"
 
 #include "SceneRenderer.h"
+#include "SceneStandIn.h"
 #include "ShellScenes.h"
 
 #include "app/Main/VLMainViewController.h"
@@ -8,14 +9,11 @@
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/VLAppDelegate.h"
 #include "app/VLShellNotifications.h"
-#include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/ReplyScript.h"
-#include "http/VLHTTPManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/family/FamilyNeighbours.h"
@@ -30,7 +28,6 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <map>
 
 namespace {
 
@@ -47,17 +44,7 @@ std::string picture(const std::string& path) {
 }
 
 bool prepareRankService() {
-    auto& local = rankStandIn();
-    if (!local.started())
-        return false;
-    ServiceProfile::setCurrent(ServiceProfile::fromFile(local.service().effectiveProfilePath()));
-    VLHTTPManager::defaultManager().resetForTesting();
-    std::map<std::string, std::string> resolve;
-    for (const auto& [host, address] : local.service().effectiveProfile().json()["resolve"].items())
-        resolve[host] = address;
-    platform::HttpClient::shared().setResolveMap(resolve);
-    platform::HttpClient::shared().setCaBundle(local.service().caPemPath());
-    return true;
+    return pointAppAtStandIn(rankStandIn());
 }
 
 void installRankScreens() {

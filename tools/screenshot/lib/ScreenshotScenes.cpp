@@ -14,6 +14,7 @@
 #include "LaunchScenes.h"
 #include "LiveIndexScenes.h"
 #include "LiveScenes.h"
+#include "LiveStandInScenes.h"
 #include "MessagesScenes.h"
 #include "NearbyScenes.h"
 #include "NoticeScenes.h"
@@ -325,6 +326,8 @@ const std::vector<ScreenshotScenes::Scene>& ScreenshotScenes::all() {
         for (Scene& scene : liveScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : liveIndexScenes())
+            list.push_back(std::move(scene));
+        for (Scene& scene : liveStandInScenes())
             list.push_back(std::move(scene));
         for (Scene& scene : accountScenes())
             list.push_back(std::move(scene));
