@@ -84,6 +84,47 @@ NSURLRequest UIWebView::request() const {
     return m_lastRequest;
 }
 
+namespace {
+
+// Where the element is laid out on the page. An inline element has no box of
+// its own: it covers the words laid out in it.
+litehtml::position placementOf(litehtml::element& element) {
+    litehtml::position place = element.get_placement();
+    if (place.width > 0 && place.height > 0)
+        return place;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (size_t i = 0; i < element.get_children_count(); ++i) {
+        const litehtml::position part = placementOf(*element.get_child(static_cast<int>(i)));
+        if (part.width <= 0 || part.height <= 0)
+            continue;
+        left = any ? std::min(left, part.x) : part.x;
+        top = any ? std::min(top, part.y) : part.y;
+        right = any ? std::max(right, part.x + part.width) : part.x + part.width;
+        bottom = any ? std::max(bottom, part.y + part.height) : part.y + part.height;
+        any = true;
+    }
+    return any ? litehtml::position(left, top, right - left, bottom - top) : place;
+}
+
+} // namespace
+
+std::optional<CGRect> UIWebView::frameOfLink(const std::string& text) const {
+    if (!m_page || !m_page->document || !m_page->document->root())
+        return std::nullopt;
+    for (const auto& link : m_page->document->root()->select_all("a")) {
+        std::string shown;
+        link->get_text(shown);
+        if (shown != text)
+            continue;
+        const litehtml::position place = placementOf(*link);
+        const CGRect inContent = CGRectMake(place.x * m_pageScale, place.y * m_pageScale,
+                                            place.width * m_pageScale, place.height * m_pageScale);
+        return m_scrollView->convertRectToView(inContent, this);
+    }
+    return std::nullopt;
+}
+
 std::string UIWebView::documentTitle() const {
     return m_page ? m_page->title : std::string();
 }
@@ -187,7 +228,8 @@ void UIWebView::fetch(const std::shared_ptr<Load>& load) {
                 if (!self || self->m_load != load)
                     return;
                 if (!bytes)
-                    self->fail(load, NSError::make(kURLErrorDomain, kFileDoesNotExist, "the file cannot be read"));
+                    self->fail(load,
+                               NSError::make(kURLErrorDomain, kFileDoesNotExist, "the file cannot be read"));
                 else
                     self->received(load, *bytes, "text/html");
             });
@@ -198,22 +240,24 @@ void UIWebView::fetch(const std::shared_ptr<Load>& load) {
     transfer.maxBodyBytes = WebPage::kMaxBytes;
     // The HTTP client follows up to five redirects itself, to http and https only.
     transfer.followRedirects = true;
-    auto started = platform::HttpClient::shared().start(transfer, [weak, load](const platform::HttpResult& result) {
-        auto self = std::static_pointer_cast<UIWebView>(weak.lock());
-        if (!self || self->m_load != load)
-            return;
-        if (result.error) {
-            self->fail(load, *result.error);
-            return;
-        }
-        const auto& response = result.response;
-        self->received(load, response.body, response.contentType);
-    });
+    auto started =
+        platform::HttpClient::shared().start(transfer, [weak, load](const platform::HttpResult& result) {
+            auto self = std::static_pointer_cast<UIWebView>(weak.lock());
+            if (!self || self->m_load != load)
+                return;
+            if (result.error) {
+                self->fail(load, *result.error);
+                return;
+            }
+            const auto& response = result.response;
+            self->received(load, response.body, response.contentType);
+        });
     // The worker's cancel handle and the transfer's are one: keep the transfer's.
     load->request = started;
 }
 
-void UIWebView::received(const std::shared_ptr<Load>& load, const std::string& body, const std::string& contentType) {
+void UIWebView::received(const std::shared_ptr<Load>& load, const std::string& body,
+                         const std::string& contentType) {
     int width = std::max(1, static_cast<int>(std::lround(bounds().size.width)));
     std::weak_ptr<UIResponder> weak = weak_from_this();
     DispatchQueue::global()->async([weak, load, body, contentType, width] {
@@ -292,7 +336,8 @@ void UIWebView::runScripts() {
     auto page = m_page;
     int inlineCount = 0;
     for (const auto& source : page->scripts) {
-        std::string origin = source.src.empty() ? "inline script " + std::to_string(++inlineCount) : source.src;
+        std::string origin =
+            source.src.empty() ? "inline script " + std::to_string(++inlineCount) : source.src;
         page->script->run(source.text, origin);
         if (m_page != page)
             return;
@@ -359,7 +404,8 @@ void UIWebView::tapped(CGPoint point) {
     auto page = m_page;
     int x = static_cast<int>(std::lround(point.x));
     int y = static_cast<int>(std::lround(point.y));
-    for (auto element = page->document->root() ? page->document->root()->get_element_by_point(x, y, x, y) : nullptr;
+    for (auto element = page->document->root() ? page->document->root()->get_element_by_point(x, y, x, y)
+                                               : nullptr;
          element; element = element->parent()) {
         const char* onclick = element->get_attr("onclick");
         if (onclick && *onclick) {
@@ -385,7 +431,8 @@ void UIWebView::anchorClicked(const std::string& href) {
             m_page->script->run(code, "javascript: link");
         return;
     }
-    navigate(m_page->container->resolve(href), UIWebViewNavigationType::LinkClicked, HistoryMove::Push, 0, true);
+    navigate(m_page->container->resolve(href), UIWebViewNavigationType::LinkClicked, HistoryMove::Push, 0,
+             true);
 }
 
 std::string UIWebView::scriptDocumentTitle() {
@@ -427,8 +474,8 @@ void UIWebView::drainNavigations() {
         } else if (startsWithNoCase(next.url, "javascript:")) {
             anchorClicked(next.url);
         } else {
-            navigate(m_page->container->resolve(next.url), UIWebViewNavigationType::Other, HistoryMove::Push, 0,
-                     true);
+            navigate(m_page->container->resolve(next.url), UIWebViewNavigationType::Other, HistoryMove::Push,
+                     0, true);
         }
     }
     m_draining = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,14 @@ class WebDocumentView;
 struct WebPage;
 } // namespace platform
 
-enum class UIWebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+enum class UIWebViewNavigationType {
+    LinkClicked,
+    FormSubmitted,
+    BackForward,
+    Reload,
+    FormResubmitted,
+    Other
+};
 
 enum UIDataDetectorTypes : unsigned {
     UIDataDetectorTypeNone = 0,
@@ -76,6 +84,10 @@ public:
     // How much the page is scaled down to fit (1 unless scalesPageToFit shrank it).
     double pageScale() const { return m_pageScale; }
     std::string documentTitle() const;
+    // Where the page shows the first link whose text is this, in this view's
+    // points as it is scrolled now: how a person finds a link by its words.
+    // None without a page or such a link.
+    std::optional<CGRect> frameOfLink(const std::string& text) const;
 
     // Settings kept as given; nothing here plays media or detects data.
     bool allowsInlineMediaPlayback() const { return m_inlineMedia; }

@@ -77,22 +77,23 @@ constexpr RGBA8 kCyan{0, 255, 255, 255};
 constexpr RGBA8 kYellow{255, 255, 0, 255};
 
 TEST_F(UIWebViewTest, drawsBlocksTablesFloatsPicturesAndLinkedStyles) {
-    web.put("/t/style.css", ".linked { height: 30px; background: #ff0000; }\n"
-                            ".pattern { height: 40px; background: url(/solid/ffff00.png) repeat; }",
+    web.put("/t/style.css",
+            ".linked { height: 30px; background: #ff0000; }\n"
+            ".pattern { height: 40px; background: url(/solid/ffff00.png) repeat; }",
             "text/css");
-    open("/t/layout.html",
-         "<html><head><link rel=stylesheet href=\"/t/style.css\"></head>"
-         "<body style=\"margin:0; background:#ffffff\">"
-         "<div class=linked></div>"
-         "<div style=\"float:right; width:50px; height:50px; background:#0000ff\"></div>"
-         "<table style=\"border-spacing:0\"><tr><td style=\"width:40px; height:20px; padding:0; background:#00ff00\">"
-         "</td><td style=\"width:40px; padding:0; background:#ff00ff\"></td></tr></table>"
-         "<div style=\"clear:both\"></div>"
-         "<img src=\"/solid/00ffff.png\" style=\"display:block; width:40px; height:40px\">"
-         "<div class=pattern></div>"
-         "<p style=\"margin:0; font-size:40px; color:#000000\">澜韵歌声</p>"
-         "<p style=\"margin:0; font-size:40px; color:#0000ff\">歌声</p>"
-         "</body></html>");
+    open("/t/layout.html", "<html><head><link rel=stylesheet href=\"/t/style.css\"></head>"
+                           "<body style=\"margin:0; background:#ffffff\">"
+                           "<div class=linked></div>"
+                           "<div style=\"float:right; width:50px; height:50px; background:#0000ff\"></div>"
+                           "<table style=\"border-spacing:0\"><tr><td style=\"width:40px; height:20px; "
+                           "padding:0; background:#00ff00\">"
+                           "</td><td style=\"width:40px; padding:0; background:#ff00ff\"></td></tr></table>"
+                           "<div style=\"clear:both\"></div>"
+                           "<img src=\"/solid/00ffff.png\" style=\"display:block; width:40px; height:40px\">"
+                           "<div class=pattern></div>"
+                           "<p style=\"margin:0; font-size:40px; color:#000000\">澜韵歌声</p>"
+                           "<p style=\"margin:0; font-size:40px; color:#0000ff\">歌声</p>"
+                           "</body></html>");
     EXPECT_TRUE(waitForColor({20, 100}, kCyan));
     EXPECT_TRUE(waitForColor({200, 140}, kYellow));
     EXPECT_EQ(recorder->finishes, 1);
@@ -113,8 +114,9 @@ TEST_F(UIWebViewTest, drawsBlocksTablesFloatsPicturesAndLinkedStyles) {
 TEST_F(UIWebViewTest, aPictureHeldInMemoryIsLaidOutWithThePage) {
     platform::WebImageCache::sharedImageCache().clearMemory();
     web.put("/t/held.png", content::PictureWriter::solidPng(30, 30, 0x00ffff), "image/png");
-    const std::string page = "<html><body style=\"margin:0\"><img src=\"/t/held.png\" style=\"display:block\">"
-                             "<div style=\"height:20px; background:#ff0000\"></div></body></html>";
+    const std::string page =
+        "<html><body style=\"margin:0\"><img src=\"/t/held.png\" style=\"display:block\">"
+        "<div style=\"height:20px; background:#ff0000\"></div></body></html>";
     open("/t/first.html", page);
     ASSERT_TRUE(waitForColor({10, 10}, kCyan));
     web.put("/t/held.png", "", "image/png", 404);
@@ -141,11 +143,15 @@ TEST_F(UIWebViewTest, pictureAddressesResolveAgainstTheBaseOrTheirStylesheet) {
 TEST_F(UIWebViewTest, readsPagesInTheirDeclaredCharset) {
     // "澜韵" in GB18030, declared by the page itself and again by the header alone.
     const std::string gb = "\xC0\xBD\xD4\xCF";
-    web.put("/t/gb-meta.html", "<html><head><meta charset=\"gb2312\"><title>" + gb + "</title></head><body>" + gb +
-                                   "</body></html>",
+    web.put("/t/gb-meta.html",
+            "<html><head><meta charset=\"gb2312\"><title>" + gb + "</title></head><body>" + gb +
+                "</body></html>",
             "text/html");
-    web.put("/t/gb-header.html", "<html><head><title>" + gb + "</title></head><body style=\"margin:0\">"
-                                 "<p style=\"margin:0;font-size:40px\">" + gb + "</p></body></html>",
+    web.put("/t/gb-header.html",
+            "<html><head><title>" + gb +
+                "</title></head><body style=\"margin:0\">"
+                "<p style=\"margin:0;font-size:40px\">" +
+                gb + "</p></body></html>",
             "text/html; charset=GB18030");
     load(web.url("/t/gb-meta.html"));
     EXPECT_EQ(view->documentTitle(), "澜韵");
@@ -155,9 +161,10 @@ TEST_F(UIWebViewTest, readsPagesInTheirDeclaredCharset) {
 }
 
 TEST_F(UIWebViewTest, scalesAWidePageDownToFit) {
-    const std::string wide = "<html><body style=\"margin:0\"><div style=\"width:640px; height:100px; background:#ff0000\">"
-                             "<div style=\"margin-left:600px; width:40px; height:100px; background:#0000ff\"></div>"
-                             "</div></body></html>";
+    const std::string wide =
+        "<html><body style=\"margin:0\"><div style=\"width:640px; height:100px; background:#ff0000\">"
+        "<div style=\"margin-left:600px; width:40px; height:100px; background:#0000ff\"></div>"
+        "</div></body></html>";
     open("/t/wide.html", wide);
     EXPECT_DOUBLE_EQ(view->pageScale(), 1);
     EXPECT_EQ(view->scrollView().contentSize().width, 640);
@@ -169,8 +176,9 @@ TEST_F(UIWebViewTest, scalesAWidePageDownToFit) {
 }
 
 TEST_F(UIWebViewTest, aPanScrollsTheContentAndBouncingCanBeSwitchedOff) {
-    open("/t/tall.html", "<html><body style=\"margin:0\"><div style=\"height:600px; background:#ff0000\"></div>"
-                         "<div style=\"height:600px; background:#0000ff\"></div></body></html>");
+    open("/t/tall.html",
+         "<html><body style=\"margin:0\"><div style=\"height:600px; background:#ff0000\"></div>"
+         "<div style=\"height:600px; background:#0000ff\"></div></body></html>");
     EXPECT_EQ(view->scrollView().contentSize().height, 1200);
     platform::TouchDriver touch(host);
     touch.pan({160, 400}, {160, 100}, 0.3, 10);
@@ -223,8 +231,9 @@ TEST_F(UIWebViewTest, scrolledFramesShowWhatAFreshDrawShows) {
 
 TEST_F(UIWebViewTest, aTappedAnchorAsksWithItsAbsoluteAddressAndARefusalKeepsPageAndHistory) {
     web.put("/t/next.html", "<html><body>next</body></html>");
-    open("/t/dir/first.html", "<html><body style=\"margin:0\"><a href=\"../next.html\" "
-                              "style=\"display:block; height:100px; background:#00ff00\">next</a></body></html>");
+    open("/t/dir/first.html",
+         "<html><body style=\"margin:0\"><a href=\"../next.html\" "
+         "style=\"display:block; height:100px; background:#00ff00\">next</a></body></html>");
     recorder->refuse = [](const std::string& url) { return url.find("next") != std::string::npos; };
     platform::TouchDriver(host).tap({50, 50});
     ASSERT_EQ(recorder->decisions.size(), 2u);
@@ -240,6 +249,29 @@ TEST_F(UIWebViewTest, aTappedAnchorAsksWithItsAbsoluteAddressAndARefusalKeepsPag
     waitForEnds(2);
     EXPECT_EQ(view->request().URL, web.url("/t/next.html"));
     EXPECT_TRUE(view->canGoBack());
+}
+
+// A link found by its words is where a tap follows it, scrolled or not.
+TEST_F(UIWebViewTest, aLinkFoundByItsWordsIsWhereATapFollowsIt) {
+    web.put("/t/join.html", "<html><body>joined</body></html>");
+    open("/t/links.html", "<html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\"><div "
+                          "style=\"height:300px\">intro</div>"
+                          "<a href=\"other.html\">其他</a><br><a href=\"join.html\">我要报名</a>"
+                          "<div style=\"height:2000px\"></div></body></html>");
+    EXPECT_FALSE(view->frameOfLink("没有"));
+    auto join = view->frameOfLink("我要报名");
+    ASSERT_TRUE(join);
+    EXPECT_GT(join->origin.y, 300);
+    EXPECT_GT(join->size.width, 0);
+    view->scrollView().setContentOffset(CGPointMake(0, 200), false);
+    auto scrolled = view->frameOfLink("我要报名");
+    ASSERT_TRUE(scrolled);
+    EXPECT_DOUBLE_EQ(scrolled->origin.y, join->origin.y - 200);
+    recorder->refuse = [](const std::string&) { return true; };
+    const size_t before = recorder->decisions.size();
+    platform::TouchDriver(host).tap({CGRectGetMidX(*scrolled), CGRectGetMidY(*scrolled)});
+    ASSERT_EQ(recorder->decisions.size(), before + 1);
+    EXPECT_EQ(recorder->decisions.back().url, web.url("/t/join.html"));
 }
 
 TEST_F(UIWebViewTest, goesBackAndForwardThroughItsHistory) {
@@ -284,8 +316,9 @@ TEST_F(UIWebViewTest, reportsEveryWayALoadEnds) {
     EXPECT_EQ(recorder->errors[1].domain, "HttpClient");
 
     // An error status still shows its page and finishes.
-    web.put("/t/missing.html", "<html><body style=\"margin:0\"><div style=\"height:200px;background:#ff00ff\">"
-                               "gone</div></body></html>",
+    web.put("/t/missing.html",
+            "<html><body style=\"margin:0\"><div style=\"height:200px;background:#ff00ff\">"
+            "gone</div></body></html>",
             "text/html", 404);
     load(web.url("/t/missing.html"));
     EXPECT_EQ(recorder->finishes, 2);
@@ -298,12 +331,11 @@ TEST_F(UIWebViewTest, reportsEveryWayALoadEnds) {
 
 TEST_F(UIWebViewTest, pageScriptsReachTitleLocationTimersAndEvaluation) {
     web.put("/t/lib.js", "function twice(x) { return x + x; }", "application/javascript");
-    open("/t/script.html",
-         "<html><head><title>old</title><script src=\"/t/lib.js\"></script></head><body>"
-         "<script>document.title = twice('歌'); var fired = 0;"
-         "setTimeout(function() { fired = 1; location.href = 'other.html'; }, 500);"
-         "var gone = setTimeout(function() { fired = 99; }, 100); clearTimeout(gone);"
-         "console.log('hello', 1 + 1);</script></body></html>");
+    open("/t/script.html", "<html><head><title>old</title><script src=\"/t/lib.js\"></script></head><body>"
+                           "<script>document.title = twice('歌'); var fired = 0;"
+                           "setTimeout(function() { fired = 1; location.href = 'other.html'; }, 500);"
+                           "var gone = setTimeout(function() { fired = 99; }, 100); clearTimeout(gone);"
+                           "console.log('hello', 1 + 1);</script></body></html>");
     EXPECT_EQ(view->documentTitle(), "歌歌");
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("twice('ab')"), "abab");
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("undefined"), "");
@@ -322,10 +354,9 @@ TEST_F(UIWebViewTest, pageScriptsReachTitleLocationTimersAndEvaluation) {
 }
 
 TEST_F(UIWebViewTest, endlessAndGreedyScriptsAreStoppedAndThePageGoesOn) {
-    open("/t/hostile.html",
-         "<html><body><script>var before = 1; while (true) {}</script>"
-         "<script>var after = 2; function spin() { for (;;) {} }"
-         "setTimeout(function() { for (;;) {} }, 10);</script></body></html>");
+    open("/t/hostile.html", "<html><body><script>var before = 1; while (true) {}</script>"
+                            "<script>var after = 2; function spin() { for (;;) {} }"
+                            "setTimeout(function() { for (;;) {} }, 10);</script></body></html>");
     EXPECT_EQ(recorder->finishes, 1);
     EXPECT_TRUE(logged("script stopped after 200 ms: inline script 1"));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("before + after"), "3");
