@@ -4,6 +4,7 @@
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/TaskRoutes.h"
 
 namespace devservice {
 
@@ -70,6 +71,7 @@ void follow(CommunityStore& store, const httplib::Request& request, httplib::Res
     store.execute("INSERT INTO follows VALUES (?, ?, ?)", {*uid, target, now});
     store.execute("INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES (?, 1, ?, 0, '', ?)",
                   {target, *uid, now});
+    TaskRoutes::followed(store, *uid);
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
@@ -86,8 +88,8 @@ void unfollow(CommunityStore& store, const httplib::Request& request, httplib::R
 
 // The viewer's own entry of a board: who they are and their place, -1 when
 // they gave nothing there or stand outside the first hundred.
-nlohmann::json ownEntry(const DevService& service, CommunityStore& store, const std::string& viewer, int64_t place,
-                        int64_t cost) {
+nlohmann::json ownEntry(const DevService& service, CommunityStore& store, const std::string& viewer,
+                        int64_t place, int64_t cost) {
     constexpr int64_t kPlacesShown = 100;
     auto profile = store.query("SELECT nickname, headpic, " + CommunityStore::richLevelSql("profiles.uid") +
                                    " FROM profiles WHERE uid = ?",
@@ -139,11 +141,11 @@ void workFans(const DevService& service, CommunityStore& store, const httplib::R
               httplib::Response& response) {
     int64_t first = number(request, "indexstart", 0);
     int64_t last = number(request, "indexend", 100);
-    CommunityStore::reply(response,
-                          {{"status", 0},
-                           {"msg", giverBoard(service, store, "g.wid = ?", {CommunityStore::param(request, "wid")},
-                                              CommunityStore::param(request, "userid"), first,
-                                              std::max<int64_t>(0, last - first))}});
+    CommunityStore::reply(
+        response, {{"status", 0},
+                   {"msg", giverBoard(service, store, "g.wid = ?", {CommunityStore::param(request, "wid")},
+                                      CommunityStore::param(request, "userid"), first,
+                                      std::max<int64_t>(0, last - first))}});
 }
 
 void periodFans(const DevService& service, CommunityStore& store, const httplib::Request& request,

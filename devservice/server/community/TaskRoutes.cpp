@@ -138,10 +138,20 @@ void claimCoins(DevService& service, CommunityStore& store, const httplib::Reque
 
 } // namespace
 
+void TaskRoutes::followed(CommunityStore& store, const std::string& uid) {
+    if (store.count("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid}) < kFanFollows)
+        return;
+    const std::string task = std::to_string(kFanTask);
+    store.execute("INSERT OR IGNORE INTO task_states VALUES (?, ?, 0)", {uid, task});
+    store.execute("UPDATE task_states SET status = 1 WHERE uid = ? AND tid = ? AND status = 0", {uid, task});
+}
+
 void TaskRoutes::install(DevService& service) {
-    CommunityStore::apiRoute(service, "/GetGameList",
-                             [&service](CommunityStore& store, const httplib::Request& request,
-                                        httplib::Response& response) { gameList(service, store, request, response); });
+    CommunityStore::apiRoute(
+        service, "/GetGameList",
+        [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+            gameList(service, store, request, response);
+        });
     CommunityStore::apiRoute(service, "/matchSign", matchSign);
     CommunityStore::apiRoute(service, "/GetTaskList", taskList);
     CommunityStore::apiRoute(

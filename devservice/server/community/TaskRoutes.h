@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 namespace devservice {
 
+class CommunityStore;
 class DevService;
 
 // Matches and tasks on the API host: the match list, the sign-up check and
@@ -10,7 +13,14 @@ class DevService;
 // keys checked; a task pays its coins once, and only once completed.
 class TaskRoutes {
 public:
+    // The seeded task "Fan": follow three singers.
+    static constexpr int kFanTask = 13;
+    static constexpr int kFanFollows = 3;
+
     static void install(DevService& service);
+    // After the user followed someone: the service completes the Fan task
+    // once the user follows three, as it completes tasks for what users do.
+    static void followed(CommunityStore& store, const std::string& uid);
 };
 
 } // namespace devservice

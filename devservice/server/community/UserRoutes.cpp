@@ -5,6 +5,7 @@
 #include "devservice/server/FamilyCall.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/TaskRoutes.h"
 
 #include <openssl/evp.h>
 
@@ -47,11 +48,13 @@ int64_t registeredAt(CommunityStore& store, const std::string& uid) {
 }
 
 // What every answer about a user tells of the profile, levels and account; nothing when there is no profile.
-std::optional<nlohmann::json> profileOf(const DevService& service, CommunityStore& store, const std::string& uid) {
-    auto rows = store.query("SELECT nickname, headpic, gender, signature, address, birthday, constellation, region, " +
-                                CommunityStore::richLevelSql("profiles.uid") + ", " +
-                                CommunityStore::hotLevelSql("profiles.uid") + " FROM profiles WHERE uid = ?",
-                            {uid});
+std::optional<nlohmann::json> profileOf(const DevService& service, CommunityStore& store,
+                                        const std::string& uid) {
+    auto rows = store.query(
+        "SELECT nickname, headpic, gender, signature, address, birthday, constellation, region, " +
+            CommunityStore::richLevelSql("profiles.uid") + ", " +
+            CommunityStore::hotLevelSql("profiles.uid") + " FROM profiles WHERE uid = ?",
+        {uid});
     if (rows.empty())
         return std::nullopt;
     const auto& row = rows[0];
@@ -143,6 +146,7 @@ void followMany(CommunityStore& store, const httplib::Request& request, httplib:
                           {*uid, target, std::to_string(CommunityStore::now())}))
             ++followed;
     }
+    TaskRoutes::followed(store, *uid);
     CommunityStore::reply(response, {{"status", 0}, {"msg", "已关注" + std::to_string(followed) + "位用户"}});
 }
 
@@ -342,11 +346,13 @@ void userIndexInfo(const DevService& service, CommunityStore& store, const httpl
     store.execute("UPDATE home_visits SET count = count + 1 WHERE uid = ?", {uid});
     user->update(
         {{"id", std::stoll(uid)},
-         {"nickname", WireSigning::escapeAll(store.scalar("SELECT nickname FROM profiles WHERE uid = ?", {uid}))},
+         {"nickname",
+          WireSigning::escapeAll(store.scalar("SELECT nickname FROM profiles WHERE uid = ?", {uid}))},
          {"fc", store.count("SELECT count FROM home_visits WHERE uid = ?", {uid})},
          {"fanscot", store.count("SELECT COUNT(*) FROM follows WHERE attuid = ?", {uid})},
          {"attscot", store.count("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid})},
-         {"workscot", store.count("SELECT COUNT(*) FROM community_works WHERE uid = ? AND deleted = 0", {uid})}});
+         {"workscot",
+          store.count("SELECT COUNT(*) FROM community_works WHERE uid = ? AND deleted = 0", {uid})}});
     user->update(familyOfUser(store, uid));
     CommunityStore::reply(response, {{"status", 0}, {"msg", *user}});
 }
@@ -375,8 +381,9 @@ void changePassword(CommunityStore& store, const httplib::Request& request, http
 void UserRoutes::install(DevService& service) {
     // These name pictures on the service's picture host.
     auto withService = [&service](auto handler) {
-        return [&service, handler](CommunityStore& store, const httplib::Request& request,
-                                   httplib::Response& response) { handler(service, store, request, response); };
+        return
+            [&service, handler](CommunityStore& store, const httplib::Request& request,
+                                httplib::Response& response) { handler(service, store, request, response); };
     };
     CommunityStore::apiRoute(service, "/SearchUserInfo", withService(searchUsers));
     CommunityStore::apiRoute(service, "/GetRecUserList", withService(recommendedUsers));

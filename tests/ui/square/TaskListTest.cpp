@@ -3,7 +3,9 @@
 #include "base/ServiceProfile.h"
 #include "base/category/UIImage+Extended.h"
 #include "base/model/ListInfo.h"
+#include "http/VLHTTPFactory.h"
 #include "http/VLHTTPOtherModel.h"
+#include "http/urlutil/VLUrlUtilFactory.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UIButton.h"
 #include "ui/square/TaskListTableViewCell.h"
@@ -152,6 +154,27 @@ TEST_F(TaskListTest, aClaimIsPaidOnceAndMarksTheRowClaimed) {
     ASSERT_TRUE(until([&] { return balanceAsks() > asked; }));
     drain();
     EXPECT_EQ(LoginManager::defaultManager().qcCount(), balance + kDoneTaskCoins);
+}
+
+// The service completes the Fan task for the follow that makes three: Lyra
+// follows Bo and Cai, and follows Dee from a home page's follow request.
+TEST_F(TaskListTest, theThirdFollowReadiesTheFanTaskForItsCoins) {
+    setStandInState(13, 0);
+    auto& login = LoginManager::defaultManager();
+    bool answered = false;
+    VLHTTPFactory::defaultOtherModel().fetchJsonDataWithURL(
+        VLUrlUtilFactory::defaultFansAndPayattUrlUtil().buildPayattURLString("10004", login.getUID(),
+                                                                             login.getSID()),
+        71, [&](const std::optional<nlohmann::json>&) { answered = true; }, [](const NSErrorPtr&) {});
+    ASSERT_TRUE(until([&] { return answered; }));
+    auto screen = open();
+    const long index = rowOfTask(*screen, 13);
+    ASSERT_GE(index, 0);
+    auto cell = row(*screen, index);
+    ASSERT_EQ(cell->doneButton()->titleForState(UIControlStateNormal), "领取");
+    tap(*cell->doneButton());
+    ASSERT_TRUE(until([&] { return screen->taskListArray()[static_cast<size_t>(index)]->digest == 2; }));
+    EXPECT_EQ(standInCoins(), paid + 15);
 }
 
 TEST_F(TaskListTest, aRefusedClaimSaysWhyAndKeepsTheTaskReady) {
