@@ -23,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSteps = 78;
+constexpr size_t kSteps = 102;
 // The steps that end the program leave no picture: the program is gone.
-constexpr size_t kRestartSteps[] = {22, 75};
+constexpr size_t kRestartSteps[] = {22, 99};
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -87,6 +87,12 @@ TEST(PeopleRoadProgramTest, anAccountsLifeAPeersMessageAndAWeiboBindingAcrossRes
                   .size(),
               1u);
     EXPECT_TRUE(HeadlessRoadRun::query(state, "SELECT 1 FROM blacklist WHERE uid = '" + uid + "'").empty());
+    // The follows completed the Fan task, whose coins were claimed; the full-width phone signed nobody up.
+    EXPECT_EQ(HeadlessRoadRun::query(state,
+                                     "SELECT status FROM task_states WHERE uid = '" + uid + "' AND tid = 13"),
+              std::vector<std::vector<std::string>>{{"2"}});
+    EXPECT_TRUE(
+        HeadlessRoadRun::query(state, "SELECT 1 FROM match_signups WHERE uid = '" + uid + "'").empty());
 
     // The stand-in's request log keeps no password, though every one of them was sent.
     const std::string log = readFile(home + "/devservice/requests.log");

@@ -20,9 +20,6 @@ namespace {
 
 using S = RoadSteps;
 
-// The square's tab in the everyday and the festive look, chosen or not.
-constexpr const char* kSquareTabPictures[] = {"main_square", "main_square_selected", "main_square_new_year",
-                                              "main_square_new_year_selected"};
 constexpr const char* kAnnouncement = "歌赛";
 constexpr const char* kAnnouncementText = "冬季歌赛开始啦";
 constexpr const char* kToSinger = "你好，Bo";
@@ -34,18 +31,6 @@ std::string followNotice() {
     return PeopleRoad::peerNickname() + "开始关注了你, 快去看看吧~";
 }
 
-std::shared_ptr<UIView> squareTab() {
-    for (const char* name : kSquareTabPictures)
-        if (auto tab = S::reachablePicture(name))
-            return tab;
-    return nullptr;
-}
-
-template <typename View> std::shared_ptr<View> shown() {
-    return std::dynamic_pointer_cast<View>(
-        RoadControls::find([](const UIView& view) { return dynamic_cast<const View*>(&view) != nullptr; }));
-}
-
 // The private chat with the user: its title and its bar's more button.
 bool chatWith(const std::string& name) {
     return S::reachablePicture("moreIcon") && S::reachableText(name);
@@ -53,18 +38,18 @@ bool chatWith(const std::string& name) {
 
 // A home page of another user: its header and its message button.
 bool homePageShown() {
-    return shown<PersonHPHeaderView>() && S::button("发消息");
+    return PeopleRoad::shown<PersonHPHeaderView>() && S::button("发消息");
 }
 
 // The home page of the user: the header's name and the message button.
 bool homePageOf(const std::string& name) {
-    auto header = shown<PersonHPHeaderView>();
+    auto header = PeopleRoad::shown<PersonHPHeaderView>();
     return header && RoadControls::withText(name, header.get()) && S::button("发消息");
 }
 
 // The home page's segment of the lists (fans, follows, works...), by its place.
 bool tapHomePageSegment(size_t index) {
-    auto segments = shown<VLSegmentedControl>();
+    auto segments = PeopleRoad::shown<VLSegmentedControl>();
     if (!segments || segments->labelArr().size() <= index)
         return false;
     return RoadDriver::tap(segments->labelArr()[index]);
@@ -72,7 +57,7 @@ bool tapHomePageSegment(size_t index) {
 
 // The text field of the chat's input bar.
 std::shared_ptr<UIView> chatField() {
-    auto bar = shown<VLChatInputView>();
+    auto bar = PeopleRoad::shown<VLChatInputView>();
     return bar ? RoadControls::reachable(RoadControls::find(
                      [](const UIView& view) { return dynamic_cast<const UITextField*>(&view) != nullptr; },
                      bar.get()))
@@ -81,12 +66,13 @@ std::shared_ptr<UIView> chatField() {
 
 // The owner's album under its name, with at least one picture in its grid.
 bool albumOf(const std::string& name) {
-    return shown<VLAlbumCollectionViewCell>() && S::reachableText(name) && !shown<PersonHPHeaderView>();
+    return PeopleRoad::shown<VLAlbumCollectionViewCell>() && S::reachableText(name) &&
+           !PeopleRoad::shown<PersonHPHeaderView>();
 }
 
 // A swipe from right to left across the category row turns it to its second page.
 void swipeTheCategories() {
-    auto categories = shown<VLClassifyCell>();
+    auto categories = PeopleRoad::shown<VLClassifyCell>();
     if (!categories)
         return;
     const CGRect frame = RoadControls::screenFrame(*categories);
@@ -95,6 +81,15 @@ void swipeTheCategories() {
 }
 
 } // namespace
+
+// The square's tab in the everyday and the festive look, chosen or not.
+std::shared_ptr<UIView> PeopleRoad::squareTab() {
+    for (const char* name :
+         {"main_square", "main_square_selected", "main_square_new_year", "main_square_new_year_selected"})
+        if (auto tab = S::reachablePicture(name))
+            return tab;
+    return nullptr;
+}
 
 // From the chat screen's more button: the peer goes on the blacklist.
 RoadDriver::Step PeopleRoad::blockFromTheChat(const std::string& name, const std::string& uid) {
@@ -144,9 +139,10 @@ void PeopleRoad::addNoticeSteps(std::vector<RoadDriver::Step>& road) {
 
 void PeopleRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back(S::backToTheTabScreen());
-    road.push_back({"open the square",
-                    [] { return shown<VLClassifyCell>() != nullptr || RoadDriver::tap(squareTab()); },
-                    [] { return shown<VLClassifyCell>() != nullptr; }, 20, 40, true});
+    road.push_back(
+        {"open the square",
+         [] { return PeopleRoad::shown<VLClassifyCell>() != nullptr || RoadDriver::tap(squareTab()); },
+         [] { return PeopleRoad::shown<VLClassifyCell>() != nullptr; }, 20, 40, true});
     road.push_back({"turn the categories to the super stars",
                     [] {
                         swipeTheCategories();
@@ -169,7 +165,7 @@ void PeopleRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
                     20, 40, true});
     road.push_back({"open the singer's album",
                     [] {
-                        auto header = shown<PersonHPHeaderView>();
+                        auto header = PeopleRoad::shown<PersonHPHeaderView>();
                         return header && RoadDriver::tap(header->headerImageView());
                     },
                     [] { return albumOf(singerName()); }, 20, 40, true});
@@ -211,14 +207,7 @@ void PeopleRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
 // so the second one's answer comes first and the rows move up under the
 // first; each answer must take its own user off the list.
 void PeopleRoad::addBlacklistSteps(std::vector<RoadDriver::Step>& road) {
-    road.push_back({"back from the chat to the tab screen",
-                    [] {
-                        if (S::songTab())
-                            return true;
-                        goBack();
-                        return false;
-                    },
-                    [] { return S::songTab() != nullptr; }, 30, 60});
+    road.push_back(backToTheTabs("back from the chat to the tab screen"));
     road.push_back(openTheSettings("open the settings for the blacklist"));
     road.push_back(
         {"open the blacklist", [] { return tapRow("黑名单"); },

@@ -40,14 +40,6 @@ std::shared_ptr<UIView> fieldInRow(const std::string& title) {
         [](const UIView& view) { return dynamic_cast<const UITextField*>(&view) != nullptr; }, row.get()));
 }
 
-// A text field by its placeholder, whatever it holds now.
-std::shared_ptr<UIView> fieldWithPlaceholder(const std::string& placeholder) {
-    return RoadControls::reachable(RoadControls::find([&](const UIView& view) {
-        auto* field = dynamic_cast<const UITextField*>(&view);
-        return field && field->placeholder() == placeholder;
-    }));
-}
-
 // Types the text into the field in place of what it held, as a person
 // deletes the old text first.
 bool retype(const std::shared_ptr<UIView>& view, const std::string& text) {
@@ -135,6 +127,13 @@ bool PeopleRoad::goBack() {
            RoadDriver::tap(S::reachablePicture("returnBtn"));
 }
 
+std::shared_ptr<UIView> PeopleRoad::fieldWithPlaceholder(const std::string& placeholder) {
+    return RoadControls::reachable(RoadControls::find([&](const UIView& view) {
+        auto* field = dynamic_cast<const UITextField*>(&view);
+        return field && field->placeholder() == placeholder;
+    }));
+}
+
 // The HUD over the app shows the text (it takes no taps, so it is not
 // found as a control).
 bool PeopleRoad::hudShows(const std::string& text) {
@@ -153,6 +152,18 @@ RoadDriver::Step PeopleRoad::openTheSettings(const std::string& name) {
                 return false;
             },
             [] { return S::reachableText("账号设置") != nullptr; }, 10, 30};
+}
+
+// Back through pushed screens, whichever back button they show, to the tab screen.
+RoadDriver::Step PeopleRoad::backToTheTabs(const std::string& name) {
+    return {name,
+            [] {
+                if (S::songTab())
+                    return true;
+                goBack();
+                return false;
+            },
+            [] { return S::songTab() != nullptr; }, 30, 60};
 }
 
 // Back through the pushed screens to the side menu they were opened from.
@@ -241,6 +252,9 @@ std::vector<RoadDriver::Step> PeopleRoad::steps() {
     addNoticeSteps(road);
     addHomePageSteps(road);
     addBlacklistSteps(road);
+    addFindingSteps(road);
+    addNearbySteps(road);
+    addRankSteps(road);
     addPlatformSteps(road);
     return road;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Road.h"
+#include "RoadControls.h"
 #include "RoadSteps.h"
 #include "StandInStateFile.h"
 
@@ -49,6 +50,23 @@ public:
     static std::string singerName() { return "Bo"; }
     static std::string singerUid() { return "10002"; }
 
+    // Controls every part of the road looks for.
+    static std::shared_ptr<UIView> menuPhoto();
+    static bool tapRow(const std::string& text);
+    static bool goBack();
+    static bool hudShows(const std::string& text);
+    static std::shared_ptr<UIView> squareTab();
+    // A text field by its placeholder, whatever it holds now.
+    static std::shared_ptr<UIView> fieldWithPlaceholder(const std::string& placeholder);
+    // The first visible view of the class.
+    template <typename View> static std::shared_ptr<View> shown() {
+        return std::dynamic_pointer_cast<View>(RoadControls::find(
+            [](const UIView& view) { return dynamic_cast<const View*>(&view) != nullptr; }));
+    }
+    static RoadDriver::Step openTheSettings(const std::string& name);
+    static RoadDriver::Step backToTheSideMenu(const std::string& name);
+    static RoadDriver::Step backToTheTabs(const std::string& name);
+
 private:
     std::vector<RoadDriver::Step> steps();
     void addAccountSteps(std::vector<RoadDriver::Step>& road);
@@ -59,6 +77,9 @@ private:
     void addNoticeSteps(std::vector<RoadDriver::Step>& road);
     void addHomePageSteps(std::vector<RoadDriver::Step>& road);
     void addBlacklistSteps(std::vector<RoadDriver::Step>& road);
+    void addFindingSteps(std::vector<RoadDriver::Step>& road);
+    void addNearbySteps(std::vector<RoadDriver::Step>& road);
+    void addRankSteps(std::vector<RoadDriver::Step>& road);
     RoadDriver::Step blockFromTheChat(const std::string& name, const std::string& uid);
     bool smsCodeArrived();
     bool peerWrote();
@@ -66,14 +87,6 @@ private:
     bool standInAgreed() const;
     // Rows of the stand-in's state that the query counts, for the logged-in user.
     int64_t countForMe(const std::string& sql, const std::vector<std::string>& more = {}) const;
-
-    // Controls every part of the road looks for.
-    static std::shared_ptr<UIView> menuPhoto();
-    static bool tapRow(const std::string& text);
-    static bool goBack();
-    static bool hudShows(const std::string& text);
-    static RoadDriver::Step openTheSettings(const std::string& name);
-    static RoadDriver::Step backToTheSideMenu(const std::string& name);
 
     Account m_peer;
     StandInStateFile m_standIn;

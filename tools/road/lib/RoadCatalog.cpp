@@ -46,6 +46,8 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
         {"people",
          [](FILE* out) {
              RoadAlbum::prepare();
+             // Nearby people and the region chooser need a position: Shanghai's, unless the person set one.
+             setenv("LYRANO_LOCATION", "31.2304,121.4737", 0);
              return std::make_unique<PeopleRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                     devservice::LoginRoutes::kSeededPassword},
                                                  standInStateFile(), out);
