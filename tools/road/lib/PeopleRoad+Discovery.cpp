@@ -191,7 +191,17 @@ void PeopleRoad::addRankSteps(std::vector<RoadDriver::Step>& road) {
                         return page && !page->isLoading() && page->frameOfLink("我要报名");
                     },
                     30, 60, true});
-    road.push_back({"ask to sign up on the page", [] { return tapLinkOfThePage("我要报名"); },
+    // The page's pictures may still arrive and move the link: a tap that
+    // missed is tried again a little later.
+    auto asked = std::make_shared<double>(-10);
+    road.push_back({"ask to sign up on the page",
+                    [asked] {
+                        if (PeopleRoad::fieldWithPlaceholder("请填写手机号码"))
+                            return true;
+                        if (S::now() - *asked > 2 && tapLinkOfThePage("我要报名"))
+                            *asked = S::now();
+                        return false;
+                    },
                     [] { return PeopleRoad::fieldWithPlaceholder("请填写手机号码") != nullptr; }, 30, 60,
                     true});
     // The form slides up over the keyboard once a field takes it: each field
