@@ -55,7 +55,8 @@ std::string describe(const ReplyCensus::Entry& entry) {
 
 // The programs whose every test has run with the census: a missing key fails them. The others
 // write their census and fail on nothing until their own gaps are listed or mended.
-constexpr const char* kCheckedPrograms[] = {"test_devservice", "test_http", "test_ui_messages",
+constexpr const char* kCheckedPrograms[] = {"test_devservice", "test_http",      "test_ui_messages",
+                                            "test_ui_account", "test_ui_family", "test_road",
                                             "test_platform_foundation"};
 
 bool checked(const std::string& program) {
