@@ -29,6 +29,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "ui/Common/Lyric/VLLyricView.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLImagePlayerView.h"
 #include "ui/live/IVLRoomCreationScreens.h"
