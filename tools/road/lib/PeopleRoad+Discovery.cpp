@@ -10,6 +10,7 @@
 #include "platform/net/UIWebView.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/TouchDriver.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UISearchBar.h"

@@ -8,6 +8,7 @@
 
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/TouchDriver.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/Common/Views/VLWebImageView.h"

@@ -3,6 +3,7 @@
 #include "SceneRenderer.h"
 #include "SceneStandIn.h"
 
+#include "base/VLChatMsgInfo.h"
 #include "base/account/LoginManager.h"
 #include "base/category/NSStringExtended.h"
 #include "devservice/server/LocalStandIn.h"
