@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kURLErrorDomain = "NSURLErrorDomain";
 constexpr int64_t kUnsupportedURL = -1002;
+constexpr int64_t kCannotParseResponse = -1017;
 constexpr int64_t kFileDoesNotExist = -1100;
 constexpr int64_t kNoPermissionsToReadFile = -1102;
 
@@ -264,8 +265,12 @@ void UIWebView::received(const std::shared_ptr<Load>& load, const std::string& b
         auto page = WebPage::build(load->url, body, contentType, width, *load->request);
         DispatchQueue::main()->async([weak, load, page] {
             auto self = std::static_pointer_cast<UIWebView>(weak.lock());
-            if (self && self->m_load == load)
+            if (!self || self->m_load != load)
+                return;
+            if (page->error.empty())
                 self->install(load, page);
+            else
+                self->fail(load, NSError::make(kURLErrorDomain, kCannotParseResponse, page->error));
         });
     });
 }

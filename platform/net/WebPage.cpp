@@ -8,6 +8,7 @@
 #include "platform/net/WebTextDecoder.h"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 
 namespace platform {
@@ -101,8 +102,15 @@ std::shared_ptr<WebPage> WebPage::build(const std::string& url, const std::strin
         return fetchText(address, allowFile, cancel);
     };
     page->container = std::make_shared<WebDocumentContainer>(url, width, fetch);
-    page->document =
-        litehtml::document::createFromUTF8(text.c_str(), page->container.get(), &WebDocumentContainer::sharedContext());
+    // The layout engine throws on some malformed style sheets (a media query
+    // it cannot read): the page then has no document and says why.
+    try {
+        page->document = litehtml::document::createFromUTF8(text.c_str(), page->container.get(),
+                                                            &WebDocumentContainer::sharedContext());
+    } catch (const std::exception& error) {
+        page->document = nullptr;
+        page->error = std::string("the page cannot be read: ") + error.what();
+    }
     page->container->setStylesheetFetch({});
     page->title = page->container->caption();
     page->scripts = page->container->scripts();

@@ -30,6 +30,8 @@ struct WebPage {
     int layoutWidth = 0;
     int contentWidth = 0;
     int contentHeight = 0;
+    // Why the bytes gave no document, when the layout engine gave up on them.
+    std::string error;
 
     ~WebPage();
 

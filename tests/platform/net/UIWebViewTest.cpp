@@ -327,6 +327,16 @@ TEST_F(UIWebViewTest, reportsEveryWayALoadEnds) {
     // A redirect is followed to its page.
     load(web.url("/redirect?to=" + web.url("/t/two.html")));
     EXPECT_EQ(recorder->finishes, 3);
+
+    // A style sheet the layout engine gives up on (a media query it cannot
+    // read) fails the page as unreadable instead of ending the program.
+    web.put("/t/unreadable.html", "<style>@media screen ({ p { color: red } }</style><p>text</p>");
+    load(web.url("/t/unreadable.html"));
+    ASSERT_EQ(recorder->errors.size(), 3u);
+    EXPECT_EQ(recorder->errors[2].domain, "NSURLErrorDomain");
+    EXPECT_EQ(recorder->errors[2].code, -1017);
+    EXPECT_EQ(recorder->finishes, 3);
+    EXPECT_EQ(view->request().URL, web.url("/redirect?to=" + web.url("/t/two.html")));
 }
 
 TEST_F(UIWebViewTest, pageScriptsReachTitleLocationTimersAndEvaluation) {
