@@ -28,9 +28,20 @@ WebScriptContext::Heap& heapOf(void* udata) {
     return *static_cast<WebScriptContext::Heap*>(udata);
 }
 
+// The engine looks at the clock only every so many instructions, and a
+// built-in such as join over a long array runs many milliseconds between two
+// looks: once a run is past its time, every allocation it asks is refused, so
+// the built-in fails at once and the run ends as stopped.
+bool pastItsTime(WebScriptContext::Heap& heap) {
+    if (!heap.running || std::chrono::steady_clock::now() < heap.deadline)
+        return false;
+    heap.timedOut = true;
+    return true;
+}
+
 void* capAlloc(void* udata, duk_size_t size) {
     auto& heap = heapOf(udata);
-    if (heap.used + size > WebScriptContext::kHeapLimitBytes)
+    if (heap.used + size > WebScriptContext::kHeapLimitBytes || pastItsTime(heap))
         return nullptr;
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
     if (!block)
@@ -61,7 +72,7 @@ void* capRealloc(void* udata, void* ptr, duk_size_t size) {
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t old = 0;
     std::memcpy(&old, block, sizeof old);
-    if (size > old && heap.used + (size - old) > WebScriptContext::kHeapLimitBytes)
+    if (size > old && (heap.used + (size - old) > WebScriptContext::kHeapLimitBytes || pastItsTime(heap)))
         return nullptr;
     auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
     if (!grown)

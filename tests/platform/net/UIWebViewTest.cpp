@@ -379,12 +379,22 @@ TEST_F(UIWebViewTest, endlessAndGreedyScriptsAreStoppedAndThePageGoesOn) {
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("spin()"), "");
     EXPECT_TRUE(logged("script stopped after 200 ms: evaluation"));
 
+    // A built-in that runs long between two looks at the clock (a join over an
+    // ever longer array) is stopped on time too, not minutes later.
+    platform::WebViewLog::clear();
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("var grown = []; while (true) grown.push(~grown); 'done'"),
+              "");
+    EXPECT_TRUE(logged("script stopped after 200 ms: evaluation"));
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("grown = null; 5 * 5"), "25");
+
     platform::WebViewLog::clear();
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(
                   "var hoard = []; var piece = new Array(65537).join('x');"
                   "while (true) { hoard.push(piece + hoard.length); } 'done'"),
               "");
-    EXPECT_TRUE(logged("script error in evaluation"));
+    // Whichever limit it meets first ends it: the heap's cap (an error) or,
+    // on a slow build, its time.
+    EXPECT_TRUE(logged("script error in evaluation") || logged("script stopped after 200 ms: evaluation"));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("hoard = null; 6 * 7"), "42");
 }
 
