@@ -198,11 +198,14 @@ std::vector<RoadDriver::Step> WorksRoad::steps() {
 
 void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back({platform::FormatString("find %@ on the square", kWorkTitle),
-                    [] {
+                    [this] {
                         if (reachableStartingWith(kWorkTitle))
                             return true;
-                        if (!RoadDriver::tap(squareTab()))
+                        // A scroll at a time: the list comes to rest before the next one.
+                        if (!RoadDriver::tap(squareTab()) && S::now() - m_squareScrolled >= 1.5) {
+                            m_squareScrolled = S::now();
                             scrollUp();
+                        }
                         return false;
                     },
                     [] { return reachableStartingWith(kWorkTitle) != nullptr; }, 60, 60, true});

@@ -120,6 +120,7 @@ private:
     bool m_shareChosen = false;
     double m_pictureTapped = -1;
     double m_tileTapped = -10;
+    double m_squareScrolled = -10;
     double m_rowTapped = -10;
     long m_sharesBefore = -1;
     double m_sliderBefore = 0;
