@@ -55,11 +55,15 @@ const char* const kQueuePosition = "ALTER TABLE live_mics ADD COLUMN pos INTEGER
 // How many may be in a room at once; a state file of an older stand-in gains the column.
 const char* const kRoomCapacity = "ALTER TABLE live_rooms ADD COLUMN capacity INTEGER NOT NULL DEFAULT 100";
 
+// The popular grid joins the recommended and the top rooms, and the service
+// never lists one room in both: 101 is recommended only (a state of an older
+// stand-in had it among the top rooms too, and the grid showed it twice).
 const char* const kSeed = R"(
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20001', 'Orin'), ('20002', 'Mira'), ('20003', 'Tao');
 INSERT OR IGNORE INTO live_rooms (rid, owner, name, msg, mictime, recommended, top)
-    VALUES (100, '10001', 'Lyra的歌房', '欢迎', 300, 1, 0), (101, '20001', '夜曲', '一起唱', 240, 1, 1),
+    VALUES (100, '10001', 'Lyra的歌房', '欢迎', 300, 1, 0), (101, '20001', '夜曲', '一起唱', 240, 1, 0),
            (102, '20003', '清晨', '', 300, 0, 1);
+UPDATE live_rooms SET top = 0 WHERE rid = 101;
 INSERT OR IGNORE INTO live_admins (rid, uid) VALUES (101, '20002');
 INSERT OR IGNORE INTO live_favs (uid, rid) VALUES ('10001', 101);
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20011', 'Ivo'), ('20012', 'Nell'), ('20013', 'Kai');

@@ -78,7 +78,8 @@ TEST_F(LiveIndexTest, tilesShowTheDecodedNamesAndTheAudienceCount) {
 
 TEST_F(LiveIndexTest, aPullDownReplacesTheGridAndAFailedOneKeepsIt) {
     openLiveTab();
-    ASSERT_EQ(gridRids(), (std::vector<std::string>{"100", "101", "101", "102"}));
+    // The stand-in lists each room once, as the service does.
+    ASSERT_EQ(gridRids(), (std::vector<std::string>{"100", "101", "102"}));
     std::vector<std::weak_ptr<VLRoomInfo>> old;
     for (const auto& room : index->displayRoomList())
         old.push_back(room);
