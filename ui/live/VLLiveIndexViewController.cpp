@@ -13,6 +13,7 @@
 #include "base/db/VLLiveRoomDBManager.h"
 #include "base/model/ModelReader.h"
 #include "base/model/VLRoomInfo.h"
+#include "http/VLHTTPBaseModel.h"
 #include "http/liveroom/VLHTTPLiveRoomModel.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIScreen.h"
@@ -214,10 +215,15 @@ void VLLiveIndexViewController::didSelectTypeButtonIndex(long index) {
     }
 }
 
+// A tap while the panel's ask is out adds nothing: the panel may have been
+// taken down early (by another message's timer), and the answer opens the room.
 void VLLiveIndexViewController::fetchMyRoomInfoShouldPush(bool shouldPush) {
+    if (shouldPush && m_myRoomOpening)
+        return;
     const MyRoomAsk ask{++m_myRoomAsks, LoginManager::defaultManager().getUID(), shouldPush};
     if (shouldPush) {
         m_myRoomPanelAsk = ask.number;
+        m_myRoomOpening = true;
         VLAlertView::showLoadingModelHUD("正在加载我的房间信息...");
     }
     std::weak_ptr<VLLiveIndexViewController> weak = self();
@@ -228,7 +234,10 @@ void VLLiveIndexViewController::fetchMyRoomInfoShouldPush(bool shouldPush) {
             else if (ask.shouldPush)
                 VLAlertView::dismiss();
         },
-        nullptr);
+        [weak, ask](const NSErrorPtr& error) {
+            if (auto screen = weak.lock())
+                screen->myRoomFailed(ask, error);
+        });
 }
 
 // Replies may come in any order: one that comes after a later ask's reply,
@@ -236,12 +245,27 @@ void VLLiveIndexViewController::fetchMyRoomInfoShouldPush(bool shouldPush) {
 // changes nothing. The loading panel is closed only by the reply of the ask
 // that opened it, so that a refresh in the background never closes it early.
 void VLLiveIndexViewController::answerMyRoom(const MyRoomAsk& ask, const nlohmann::json& reply) {
-    if (ask.shouldPush && ask.number == m_myRoomPanelAsk)
+    if (ask.shouldPush && ask.number == m_myRoomPanelAsk) {
+        m_myRoomOpening = false;
         VLAlertView::dismiss();
+    }
     if (ask.number < m_myRoomShownAsk || ask.uid != LoginManager::defaultManager().getUID())
         return;
     m_myRoomShownAsk = ask.number;
     showMyRoom(reply, ask.shouldPush);
+}
+
+// A refusal has been shown by the request layer, which took the panel down
+// with it. Without any answer nobody has: the panel, which holds the screen,
+// goes, and the user is told.
+void VLLiveIndexViewController::myRoomFailed(const MyRoomAsk& ask, const NSErrorPtr& error) {
+    if (!ask.shouldPush || ask.number != m_myRoomPanelAsk)
+        return;
+    m_myRoomOpening = false;
+    if (VLHTTPBaseModel::carriesServerStatus(error))
+        return;
+    VLAlertView::dismissWithAnimated(false);
+    VLAlertView::showFetchError();
 }
 
 void VLLiveIndexViewController::showMyRoom(const nlohmann::json& reply, bool shouldPush) {

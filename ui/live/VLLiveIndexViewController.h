@@ -105,6 +105,7 @@ private:
         bool shouldPush = false;
     };
     void answerMyRoom(const MyRoomAsk& ask, const nlohmann::json& reply);
+    void myRoomFailed(const MyRoomAsk& ask, const NSErrorPtr& error);
     void showMyRoom(const nlohmann::json& reply, bool shouldPush);
 
     std::shared_ptr<UISearchBar> m_searchBar;
@@ -115,4 +116,6 @@ private:
     // The ask whose loading panel shows, and the latest ask whose reply was taken.
     uint64_t m_myRoomPanelAsk = 0;
     uint64_t m_myRoomShownAsk = 0;
+    // The panel's ask is out: the room it opens is on its way.
+    bool m_myRoomOpening = false;
 };

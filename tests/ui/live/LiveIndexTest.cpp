@@ -201,6 +201,74 @@ TEST_F(LiveIndexTest, myRoomOpensTheLevelScreenWithoutARoomAndTheRoomWithOne) {
     leaveRoom();
 }
 
+// An ask for the own room that fails closes its loading panel, which holds
+// the screen under it, and says why: a refusal with the service's text (the
+// request layer's), no answer at all with the app's own. The next tap asks again.
+TEST_F(LiveIndexTest, aFailedMyRoomClosesThePanelSaysWhyAndTheNextTapAsksAgain) {
+    struct Case {
+        const char* name;
+        devservice::ScriptedReply reply;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no answer", devservice::ScriptedReply::dropped(0, R"({"status":1})"), "数据获取失败"},
+        {"refused", devservice::ScriptedReply(200, R"({"status":2,"statusdesc":"busy"})"), "busy"},
+    };
+    logInAs("10001");
+    openLiveTab();
+    ASSERT_TRUE(repliesDelivered());
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        VLAlertView::resetForTesting();
+        c.reply.command = "getmyinfo";
+        service().scriptNext("live_room", "/zvsinger.s", c.reply);
+        const size_t asked = commandsSeen("getmyinfo");
+        tapMenu(2);
+        ASSERT_TRUE(until([&] { return commandsSeen("getmyinfo") > asked; }));
+        ASSERT_TRUE(repliesDelivered());
+        settle(0.5);
+        EXPECT_TRUE(shown(c.message));
+        auto dimming = ProgressHUD::shared()->backgroundView();
+        EXPECT_FALSE(dimming && dimming->superview() && dimming->alpha() > 0) << "the panel holds the screen";
+        EXPECT_EQ(top(), side);
+
+        tapMenu(2);
+        auto room = enteredRoom();
+        ASSERT_TRUE(room);
+        EXPECT_EQ(room->rid(), "100");
+        leaveRoom();
+    }
+}
+
+// The loading panel keeps a second tap off only while it stands: a message
+// shown just before it takes it down with its own timer. A tap then, while
+// the first answer is still out, opens no second room screen.
+TEST_F(LiveIndexTest, myRoomTappedAgainWhileItsAnswerIsOutOpensOnce) {
+    logInAs("10001");
+    openLiveTab();
+    ASSERT_TRUE(repliesDelivered());
+    // Each answer takes its time, so that a second ask would be answered after the first.
+    for (int answer = 0; answer < 2; ++answer) {
+        devservice::ScriptedReply late = devservice::ScriptedReply::late(1.5);
+        late.command = "getmyinfo";
+        service().scriptNext("live_room", "/zvsinger.s", late);
+    }
+    const size_t asked = commandsSeen("getmyinfo");
+    const size_t entered = commandsSeen("enterroom");
+    const std::string message = "已复制";
+    VLAlertView::showTextHUD(message);
+    tapMenu(2);
+    touch.wait(ProgressHUD::timedHideDelay(message));
+    tapMenu(2);
+    auto room = enteredRoom();
+    ASSERT_TRUE(room);
+    drain(3.0);
+    EXPECT_EQ(commandsSeen("enterroom"), entered + 1) << "one room screen entered";
+    EXPECT_EQ(commandsSeen("getmyinfo"), asked + 1) << "the second tap waits for the first answer";
+    EXPECT_EQ(top(), room);
+    leaveRoom();
+}
+
 // The user's own room is asked for as the tab opens and again on request;
 // the reply comes late, after the account changed or after a later ask's.
 TEST_F(LiveIndexTest, aLateMyRoomReplyChangesNothingAndClosesNoPanel) {
