@@ -6,6 +6,7 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/EmojiLabel.h"
 #include "platform/ui/InputEvent.h"
+#include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/PullRefreshFooterView.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/RichTextMarkup.h"
@@ -166,6 +167,13 @@ protected:
         typeAndSend(text);
         ASSERT_TRUE(runUntil([&] { return comments().size() == before + 1; }));
         touch.wait(0.4);
+        expectKeyboardDown();
+    }
+    // Sent, the text takes the keyboard down, and the bar goes back below the screen.
+    void expectKeyboardDown() {
+        EXPECT_FALSE(inputBar()->textField()->isFirstResponder());
+        EXPECT_FALSE(platform::KeyboardPresenter::shared().isVisible());
+        EXPECT_EQ(inputBar()->frame().origin.y, inputBar()->oldTop());
     }
 
     std::shared_ptr<CommentTableViewCell> commentCell(long row) {
@@ -336,6 +344,7 @@ TEST_F(PlayCenterCommentsTest, aReplyNamesWhomItAnswersAndTheContextClears) {
     EXPECT_TRUE(inputBar()->userDataInfo().is_null()) << "cleared as the request left";
     ASSERT_TRUE(runUntil([&] { return comments().size() == 2; }));
     touch.wait(0.4);
+    expectKeyboardDown();
     EXPECT_EQ(query("SELECT pid FROM comments WHERE content = 'you too'"), std::vector<std::string>{"900"});
     EXPECT_EQ(platform::Json::getInt64(comments()[0], "touid"), 10009);
     EXPECT_EQ(platform::Json::getString(comments()[0], "touname"), "Xiaoming");

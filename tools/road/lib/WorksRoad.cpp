@@ -13,7 +13,9 @@
 #include "platform/foundation/FormatString.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/InputEvent.h"
+#include "platform/ui/KeyboardPresenter.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UISlider.h"
@@ -75,6 +77,15 @@ bool commentShown(const std::string& text, int64_t touid) {
         if (stringDecode(platform::Json::getString(entry, "content")) == text)
             return touid == 0 || platform::Json::getInt64(entry, "touid") == touid;
     return false;
+}
+
+// Sent, the text takes the keyboard down and the input bar comes to rest
+// below the screen, leaving the new row in sight (and in the step's picture).
+bool keyboardDown() {
+    auto centre = playCentre();
+    auto bar = centre ? centre->chatInputView() : nullptr;
+    return bar && !focusedField() && !platform::KeyboardPresenter::shared().isVisible() &&
+           bar->layer()->animationKeys().empty();
 }
 
 // The collections screen's inline bar: its slider, shown under the playing row.
@@ -234,7 +245,7 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
                             return RoadDriver::tap(S::button("评论")) && false;
                         return typeAndSend(m_comment);
                     },
-                    [this] { return commentShown(m_comment, 0); }, 30, 60, true});
+                    [this] { return commentShown(m_comment, 0) && keyboardDown(); }, 30, 60, true});
     road.push_back({"answer another listener's comment",
                     [this] {
                         if (focusedField())
@@ -262,7 +273,7 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
                             scrollUp();
                         return false;
                     },
-                    [this] { return commentShown(m_reply, kOthersUid); }, 60, 60, true});
+                    [this] { return commentShown(m_reply, kOthersUid) && keyboardDown(); }, 60, 60, true});
     road.push_back({"share the work with a WeChat friend",
                     [this] {
                         if (m_sharesBefore < 0)
