@@ -78,8 +78,11 @@ void VLChatManager::receive(const nlohmann::json& element) {
     const std::string peer = message->uid.value_or("");
     m_sessions->setUnreadCount(peer, 1);
     m_store->addMessage(*message);
-    NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kRecvMessage, message);
+    // The session takes the message as its last one before the arrival is
+    // announced: the session list redraws its rows at the announcement, and
+    // would otherwise show the message before this one until its next reload.
     m_sessions->updateLastMessage(peer, message->content, message->dateTime);
+    NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kRecvMessage, message);
 }
 
 void VLChatManager::playSound() {

@@ -10,6 +10,9 @@
 #include "ui/messages/VLMessageGiftTableViewCell.h"
 #include <sqlite3.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 class MessageListScreenTest : public MessageScreensFixture {
@@ -336,6 +339,15 @@ TEST_F(MessageListScreenTest, theSessionPullEndsAfterOneSecondWhateverTheReply) 
         ASSERT_TRUE(cell);
         EXPECT_TRUE(until([&] { return cell->iconImageView()->image() != placeholder; })) << "row " << i;
     }
+    // The rows on screen, not rows made anew: each shows its peer's newest
+    // message, although the table reloads at every arrival (Bo wrote twice).
+    frame();
+    std::map<std::string, std::string> shown;
+    for (long i = 0; i < 2; ++i)
+        if (auto cell = std::dynamic_pointer_cast<VLMessageTableViewCell>(
+                list->tableView()->cellForRowAtIndexPath(NSIndexPath{0, i})))
+            shown[cell->messageTitleLabel()->text()] = cell->messageContentLabel()->text();
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{{"Bo", "see you"}, {"Cai", "duet?"}}));
 }
 
 TEST_F(MessageListScreenTest, aNoticeListWithoutAUserEndsItsRefreshAndKeepsItsRows) {
