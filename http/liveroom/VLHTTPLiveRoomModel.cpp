@@ -3,6 +3,7 @@
 #include "base/account/LoginManager.h"
 #include "base/category/NSStringExtended.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSDate.h"
 
 namespace {
@@ -32,6 +33,12 @@ std::string textOf(const nlohmann::json& value) {
     if (value.is_number())
         return std::to_string(static_cast<int64_t>(value.get<double>()));
     return {};
+}
+
+// The text under key of a reply's dictionary; empty when it is missing.
+std::string userText(const nlohmann::json& dic, std::string_view key) {
+    const nlohmann::json* value = platform::Json::find(dic, key);
+    return value ? textOf(*value) : std::string();
 }
 
 } // namespace
@@ -143,8 +150,10 @@ void VLHTTPLiveRoomModel::fetchRoomUserListWithID(const std::string& rid, ValueS
     fetchReply(
         liveRoomUrls().buildGetRoomUserListUrlWithUID(roomCallerUid(), roomCallerSid(), rid),
         [success = std::move(success)](const nlohmann::json& reply) {
-            if (success)
-                success(reply.is_object() && reply.contains("userlist") ? reply["userlist"] : nlohmann::json());
+            if (!success)
+                return;
+            const nlohmann::json* users = platform::Json::find(reply, "userlist");
+            success(users ? *users : nlohmann::json());
         },
         std::move(failure));
 }
@@ -244,8 +253,8 @@ void VLHTTPLiveRoomModel::fetchAnonyUserInfoWithBlock(ValueSuccess success, Fail
         [success = std::move(success)](const nlohmann::json& reply) {
             const nlohmann::json& user = objectOf(reply, "user");
             auto& login = LoginManager::defaultManager();
-            login.setAnonyUserSID(textOf(user.value("sid", nlohmann::json())));
-            login.setAnonyUserUID(textOf(user.value("uid", nlohmann::json())));
+            login.setAnonyUserSID(userText(user, "sid"));
+            login.setAnonyUserUID(userText(user, "uid"));
             login.setIsAnonyUser(true);
             if (success)
                 success(reply);

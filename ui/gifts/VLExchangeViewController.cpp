@@ -177,8 +177,8 @@ void VLExchangeViewController::fetchUserRemainAsset() {
             if (!self || !msg.is_object())
                 return;
             auto text = [&](const char* key) {
-                auto found = msg.find(key);
-                return found == msg.end() ? std::string("0") : platform::Json::description(*found);
+                const nlohmann::json* found = platform::Json::find(msg, key);
+                return found ? platform::Json::description(*found) : std::string("0");
             };
             const std::string shells = text("cubk");
             self->m_balanceBox->setShells(shells);

@@ -283,10 +283,7 @@ std::vector<std::shared_ptr<VLChatMsgInfo>>
 VLChangeRoomInfoViewController::administratorsInReply(const nlohmann::json& reply) {
     if (!reply.is_object())
         return {};
-    auto found = reply.find("admin");
-    if (found == reply.end())
-        return {};
-    return ModelReader::mapObjects(*found, VLChatMsgInfo::initWithUserDict);
+    return ModelReader::mapObjects(ModelReader::list(reply, "admin"), VLChatMsgInfo::initWithUserDict);
 }
 
 void VLChangeRoomInfoViewController::showAdministrators() {
