@@ -332,18 +332,6 @@ void installMusicApi(DevService& service) {
                      list.push_back(songJson(service, song));
              musicReply(response, {{"status", 0}, {"list", list}});
          }});
-    service.addRoute(
-        {"api", "/nvl/mobile/TopWork", [](const httplib::Request& request, httplib::Response& response) {
-             const Song* song = SongCatalog::song(std::atoll(request.get_param_value("rid").c_str()));
-             if (!song)
-                 return musicReply(response, {{"status", 1003}});
-             musicReply(response, {{"status", 0},
-                                   {"list",
-                                    {{{"wid", "60" + std::to_string(song->rid)},
-                                      {"uid", "10001"},
-                                      {"title", song->name},
-                                      {"score", "92"}}}}});
-         }});
     service.addRoute({"api", "/nvl/mobile/WorkLbs",
                       [&service](const httplib::Request& request, httplib::Response& response) {
                           if (request.get_param_value("act") != "locate")

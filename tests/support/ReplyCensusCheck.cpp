@@ -56,9 +56,10 @@ std::string describe(const ReplyCensus::Entry& entry) {
 // The programs whose every test has run with the census: a missing key fails them. The others
 // write their census and fail on nothing until their own gaps are listed or mended.
 constexpr const char* kCheckedPrograms[] = {
-    "test_devservice", "test_http",    "test_ui_messages", "test_ui_account", "test_ui_family",
-    "test_road",       "test_ui_live", "test_ui_gifts",    "test_ui_sing",    "test_platform_net",
-    "test_program",    "test_app",     "test_ui_square",   "test_ui_works",   "test_platform_foundation"};
+    "test_devservice", "test_http",         "test_ui_messages", "test_ui_account",
+    "test_ui_family",  "test_road",         "test_ui_live",     "test_ui_gifts",
+    "test_ui_sing",    "test_platform_net", "test_program",     "test_app",
+    "test_ui_square",  "test_ui_works",     "test_ui_songs",    "test_platform_foundation"};
 
 bool checked(const std::string& program) {
     return std::find(std::begin(kCheckedPrograms), std::end(kCheckedPrograms), program) !=

@@ -8,7 +8,7 @@
 #include "base/Tools/GlobalFunctions.h"
 #include "base/Tools/VLGlobalFunc.h"
 #include "base/VLColorConfig.h"
-#include "base/category/NSStringExtended.h"
+#include "base/model/ModelReader.h"
 #include "http/VLHTTPBaseModel.h"
 #include "platform/foundation/FormatString.h"
 #include "platform/graphics/UIImage.h"
@@ -25,10 +25,7 @@ namespace {
 constexpr unsigned kGreyText = 0x8D8D8D;
 
 std::string decodedText(const nlohmann::json& data, const char* key) {
-    auto found = data.find(key);
-    if (found == data.end() || !found->is_string())
-        return "";
-    return stringDecode(found->get<std::string>()).value_or("");
+    return ModelReader::decoded(data, key).value_or("");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ public:
 
     static double getHeight() { return 87; }
 
-    // A work as the service sent it; fields of the wrong kind read as empty.
+    // A work as the service sent it, read as every record reads the service's dictionaries.
     void updateCellWithData(const nlohmann::json& data);
     // The same record as the base class hands it on, for list code that knows rows only as
     // VLBaseTableViewCell; a record of another kind leaves the row as it is.
@@ -31,6 +31,7 @@ public:
     const std::shared_ptr<UILabel>& numLabel() const { return m_numLabel; }
     const std::shared_ptr<VLWebImageView>& avatarImageView() const { return m_avatarImageView; }
     const std::shared_ptr<UIView>& usernameLabel() const { return m_usernameLabel; }
+    const std::shared_ptr<VLImageLabel>& levelLabel() const { return m_levelLabel; }
     const std::shared_ptr<UILabel>& playCountLabel() const { return m_playCountLabel; }
 
 private:

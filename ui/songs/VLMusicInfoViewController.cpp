@@ -5,6 +5,7 @@
 #include "app/neighbours/VLNeighbours.h"
 #include "base/Tools/VLUmengManager.h"
 #include "base/VLColorConfig.h"
+#include "base/model/ModelReader.h"
 #include "base/model/OpusBaseInfo.h"
 #include "http/music/VLHTTPMusicModel.h"
 #include "platform/foundation/FormatString.h"
@@ -175,7 +176,7 @@ void VLMusicInfoViewController::didSelectRowAtIndexPath(UITableView&, NSIndexPat
     std::vector<std::shared_ptr<OpusBaseInfo>> works;
     for (const auto& work : m_songOpusArray) {
         nlohmann::json wid = nlohmann::json::object();
-        if (auto found = work.find("wid"); found != work.end())
+        if (const nlohmann::json* found = ModelReader::find(work, "wid"))
             wid["wid"] = *found;
         works.push_back(OpusBaseInfo::initWithDic(wid));
     }

@@ -5,6 +5,7 @@
 #include "devservice/server/community/InviteRoutes.h"
 #include "devservice/server/community/MessageRoutes.h"
 #include "devservice/server/community/RankRoutes.h"
+#include "devservice/server/community/SongWorksRoute.h"
 #include "devservice/server/community/SquareRoutes.h"
 #include "devservice/server/community/TaskRoutes.h"
 #include "devservice/server/community/UserRoutes.h"
@@ -22,6 +23,7 @@ void CommunityRoutes::install(DevService& service) {
     SquareRoutes::install(service);
     RankRoutes::install(service);
     InviteRoutes::install(service);
+    SongWorksRoute::install(service);
 }
 
 } // namespace devservice

@@ -5,7 +5,7 @@ namespace devservice {
 class DevService;
 
 // Every route of the community: works, users, follows, tasks and matches,
-// messages and notices, the square and the rankings.
+// messages and notices, the square, the rankings and a song's top works.
 class CommunityRoutes {
 public:
     static void install(DevService& service);

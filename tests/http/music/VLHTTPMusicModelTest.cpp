@@ -214,9 +214,10 @@ TEST_F(VLHTTPMusicModelTest, scoreShareAndTopWorksAndPositions) {
     done = false;
     std::optional<nlohmann::json> works;
     music().fetchOpusWithSongID(
-        1003, [&](const auto& reply) { works = reply, done = true; }, [&](const auto&) { done = true; });
+        1001, [&](const auto& reply) { works = reply, done = true; }, [&](const auto&) { done = true; });
     await(done);
     ASSERT_TRUE(works);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*works, "sum"), 1);
     EXPECT_EQ(VLHTTPBaseModel::arrayOf(*works, "list").size(), 1u);
 
     music().uploadOpusLocation(31.2304, 121.4737, "70001");

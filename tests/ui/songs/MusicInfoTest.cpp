@@ -1,14 +1,31 @@
 #include "SongScreensFixture.h"
 
+#include "app/neighbours/IVLFamilyBadgeView.h"
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
+#include "base/Tools/VLGlobalFunc.h"
 #include "base/Tools/VLUmengManager.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/net/WebImageCache.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
 #include "ui/songs/VLMusicInfoTableViewCell.h"
 #include "ui/songs/VLMusicInfoViewController.h"
 #include "ui/songs/VLMusicTableViewCell.h"
 
 namespace {
+
+bool samePicture(const std::shared_ptr<UIImage>& shown, const std::shared_ptr<UIImage>& expected) {
+    if (!shown || !expected || shown->pixelWidth() != expected->pixelWidth() ||
+        shown->pixelHeight() != expected->pixelHeight())
+        return false;
+    for (int y = 0; y < shown->pixelHeight(); ++y)
+        for (int x = 0; x < shown->pixelWidth(); ++x)
+            if (!(shown->pixelAt(x, y) == expected->pixelAt(x, y)))
+                return false;
+    return true;
+}
 
 class MusicInfoTest : public SongScreensFixture {
 protected:
@@ -83,6 +100,27 @@ TEST_F(MusicInfoTest, repliesFillTheSungCountAndTheWorks) {
         }
         nav->popToRootViewControllerAnimated(false);
     }
+}
+
+// Song 1001 as the stand-in keeps it: Bo's work (Lyra's own is deleted) with
+// the plays the stand-in counted, Bo's picture from its picture host and his
+// popularity level.
+TEST_F(MusicInfoTest, theStandInsWorksOfASongShowTheirSingersAndPlays) {
+    auto screen = open(bare(1001));
+    ASSERT_TRUE(until([&] { return screen->songOpusArray().size() == 1; }));
+    settle();
+    EXPECT_EQ(screen->singNumLabel()->text(), "1人唱过");
+    auto row = workRow(*screen, 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->playCountLabel()->text(), "收听数:2");
+    auto name = std::dynamic_pointer_cast<IVLFamilyBadgeView>(row->usernameLabel());
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->titleLabel()->text(), "Bo");
+    EXPECT_TRUE(samePicture(row->levelLabel()->imgView()->image(), VLGlobalFunc::getImageWithHotlevel(8)));
+    const std::string picture = service().baseUrl("image") + "/pic/u10002s.jpg";
+    EXPECT_TRUE(until([&] {
+        return platform::WebImageCache::sharedImageCache().imageFromMemoryCache(picture) != nullptr;
+    }));
 }
 
 TEST_F(MusicInfoTest, aSongWithoutRidAsksNothing) {
