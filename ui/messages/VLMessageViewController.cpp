@@ -123,16 +123,27 @@ std::shared_ptr<VLMessageListViewController>& VLMessageViewController::embeddedL
     return list;
 }
 
+// A list shown or hidden while this screen is on view appears or disappears
+// itself, as an embedded screen does: its table reloads and shows its empty
+// view. Lists shown before this screen appears appear with it.
 void VLMessageViewController::showEmbedded(const std::shared_ptr<VLMessageListViewController>& list) {
+    const bool onView = isAppearing();
+    if (onView)
+        list->beginAppearanceTransition(true, false);
     view()->addSubview(list->view());
     // The switch stays on top of the list's own title bar.
     view()->bringSubviewToFront(navBar().get());
+    if (onView)
+        list->endAppearanceTransition();
 }
 
 void VLMessageViewController::segmentAction(VLSegmentedControl& control) {
     for (const auto& list : {m_chatMessageViewController, m_familyMessageViewController})
-        if (list && list->isViewLoaded())
+        if (list && list->isViewLoaded() && list->view()->superview()) {
+            list->beginAppearanceTransition(false, false);
             list->view()->removeFromSuperview();
+            list->endAppearanceTransition();
+        }
     switch (control.selectedSegmentIndex()) {
     case kChatSegment:
         showEmbedded(embeddedList(0));

@@ -131,6 +131,18 @@ TEST_F(MessageViewControllerTest, theEmbeddedListsAreMadeOnceAndKept) {
     EXPECT_EQ(screen->view()->subviews().back(), screen->navBar()) << "the switch stays on top";
 }
 
+TEST_F(MessageViewControllerTest, anEmbeddedListWithNothingInItSaysSo) {
+    auto screen = openMessages();
+    ASSERT_TRUE(screen);
+    // Nothing stored and nothing new: the family list fetches nothing.
+    choose(screen, 2);
+    auto family = screen->familyMessageViewController();
+    ASSERT_TRUE(family);
+    ASSERT_EQ(family->tableView()->numberOfRowsInSection(0), 0);
+    ASSERT_TRUE(family->errorView());
+    EXPECT_FALSE(family->errorView()->isHidden()) << "the empty family list shows its empty view";
+}
+
 // The cells alone, as the lists lay them out.
 class MessageCellTest : public UiTest {};
 
