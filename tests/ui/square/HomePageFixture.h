@@ -31,7 +31,7 @@ protected:
         store().execute(
             "INSERT OR IGNORE INTO profiles (uid, nickname, gender, birthday, address, signature, "
             "constellation, region, headpic, coins, level, password, phone, restricted) "
-            "VALUES (?, ?, 1, 788961600, '', '', 1, 11, '', 0, 3, 'pw', '', 0)",
+            "VALUES (?, ?, 1, 788961600, '', '', 10, 11, '', 0, 3, 'pw', '', 0)",
             {uid, nick});
     }
     void addWorks(const std::string& uid, int count, int firstId) {

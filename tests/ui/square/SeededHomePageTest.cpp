@@ -5,6 +5,7 @@
 
 #include "base/Tools/GlobalFunctions.h"
 #include "ui/square/PersonHPHeaderView.h"
+#include "ui/square/VLConstellationHelper.h"
 #include "ui/works/OpusTableViewCell.h"
 #include "ui/works/VLOpusView.h"
 #include "ui/works/VLWorkPopularView.h"
@@ -64,6 +65,20 @@ TEST_F(SeededHomePageTest, theOwnerShowsTheDecadeOfTheSeededBirthday) {
     auto page = open(kBo, "Bo");
     EXPECT_NE(page->hpHeaderView()->baseInfoLabel()->text().find("92后"), std::string::npos)
         << page->hpHeaderView()->baseInfoLabel()->text();
+}
+
+// The sign a home page names is the one the service stores; every seeded
+// user's is the sign of the birthday the same page is given.
+TEST_F(SeededHomePageTest, everySeededOwnerShowsTheSignOfTheirBirthday) {
+    for (const auto& profile : store().query("SELECT uid, nickname, birthday FROM profiles ORDER BY uid")) {
+        auto page = open(profile[0], profile[1]);
+        const std::string sign =
+            VLConstellationHelper::convertIntegerToString(
+                VLConstellationHelper::getConstellationIntegerWithTimeInterval(std::stoll(profile[2])));
+        ASSERT_FALSE(sign.empty()) << profile[1];
+        EXPECT_NE(page->hpHeaderView()->baseInfoLabel()->text().find(sign), std::string::npos)
+            << profile[1] << ": " << page->hpHeaderView()->baseInfoLabel()->text() << ", born under " << sign;
+    }
 }
 
 // The levels a home page shows are those the live rooms give the same user.
