@@ -7,6 +7,7 @@
 #include "devservice/server/LoginRoutes.h"
 #include "devservice/server/OtherRoutes.h"
 #include "devservice/server/SongCatalog.h"
+#include "platform/foundation/ReplyCensusFile.h"
 
 #include <csignal>
 #include <cstdio>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     options.profilePath = "resources/service-profile.json";
     options.stateDirectory = defaultStateDirectory();
     options.ephemeralPorts = false;
+    options.markCensusRoutes = !platform::ReplyCensusFile::folderFromEnvironment().empty();
     // Families waiting for review that the service accepts as it starts.
     std::vector<int64_t> reviewed;
     bool festive = false;

@@ -19,6 +19,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutputEngine.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ReplyCensusFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/UIImage.h"
@@ -278,6 +279,7 @@ int LyranoProgram::run(const Options& options) {
         std::fprintf(stderr, "lyrano: %s\n", problem.c_str());
         return 2;
     }
+    platform::ReplyCensusFile::startFromEnvironment();
     std::string error;
     if (!platform::Sandbox::createDirectories(&error)) {
         std::fprintf(stderr, "lyrano: %s\n", error.c_str());
@@ -307,6 +309,7 @@ int LyranoProgram::run(const Options& options) {
         code = 1;
     }
     UIApplication::sharedApplication().terminate();
+    platform::ReplyCensusFile::save();
     std::printf("lyrano: bye\n");
     std::fflush(stdout);
     return code;

@@ -320,11 +320,20 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
         best->handler(request, response);
         // The listener makes a reply without a status of its own a 200.
         if (response.status == -1 || response.status == 200)
-            platform::ReplyCensus::noteReply(censusRoute(request, path), response.body);
+            noteForCensus(censusRoute(request, path), response);
         return;
     }
     response.status = 404;
     response.set_content(statusBody(role->name, 404, "no such route"), "application/json");
+}
+
+void DevService::noteForCensus(const std::string& route, httplib::Response& response) const {
+    platform::ReplyCensus::noteReply(route, response.body);
+    // A command the caller named goes into the header only when it cannot end the header early.
+    const bool plain = std::none_of(route.begin(), route.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    if (m_options.markCensusRoutes && plain)
+        response.set_header(platform::ReplyCensus::kRouteHeader, route);
 }
 
 void DevService::setRoleClosed(const std::string& role, bool closed) {

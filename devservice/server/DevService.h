@@ -31,6 +31,9 @@ struct DevServiceOptions {
     // Tests: one plain and one TLS listener on ports the system picks, and
     // the effective profile names them. Otherwise every port of the profile.
     bool ephemeralPorts = true;
+    // A reply census taken by the app in a process of its own: each reply a route gives names the route
+    // in a header, which the app notes the reply by. Never on otherwise.
+    bool markCensusRoutes = false;
 };
 
 // The local stand-in of the online service on loopback. One plain listener
@@ -112,6 +115,8 @@ private:
     bool passesChecks(const DevProfile::Role& role, const httplib::Request& request,
                       httplib::Response& response);
     void serveScripted(const ScriptedReply& reply, httplib::Response& response);
+    // A reply one of the routes gave: noted for a census taken here, marked for one taken by the app.
+    void noteForCensus(const std::string& route, httplib::Response& response) const;
     const Route* routeFor(const std::string& role, const std::string& path) const;
     bool waitUnlessStopping(double seconds);
     bool writeEffectiveProfile(std::string* error);

@@ -110,6 +110,10 @@ void ReplyCensus::enable() {
     g_enabled = true;
 }
 
+void ReplyCensus::disable() {
+    g_enabled = false;
+}
+
 bool ReplyCensus::enabled() {
     return g_enabled.load(std::memory_order_relaxed);
 }
@@ -180,6 +184,25 @@ void ReplyCensus::clear() {
     census.shapes.clear();
     census.routes.clear();
     census.entries.clear();
+}
+
+const char* ReplyCensus::findingName(Finding finding) {
+    switch (finding) {
+    case Finding::Absent:
+        return "absent";
+    case Finding::WrongKind:
+        return "kind";
+    case Finding::WrongUnit:
+        return "unit";
+    }
+    return "absent";
+}
+
+std::optional<ReplyCensus::Finding> ReplyCensus::findingNamed(std::string_view name) {
+    for (Finding finding : {Finding::Absent, Finding::WrongKind, Finding::WrongUnit})
+        if (name == findingName(finding))
+            return finding;
+    return std::nullopt;
 }
 
 bool ReplyCensus::isWrongKind(const nlohmann::json& value, std::string_view wanted) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ namespace platform {
 // never counted. Off, every note costs one flag read. Thread-safe.
 class ReplyCensus {
 public:
+    // A census taken in the app's own process while the stand-in runs as a
+    // program apart: the stand-in names the route of each reply its routes
+    // give in this header, and the app's transfers note the reply by it.
+    static constexpr const char* kRouteHeader = "X-Lyrano-Census-Route";
+
     enum class Finding { Absent, WrongKind, WrongUnit };
     enum class TimeUnit { Seconds, Milliseconds };
 
@@ -32,6 +38,8 @@ public:
     };
 
     static void enable();
+    // Off again: what was counted stays, nothing more is noted.
+    static void disable();
     static bool enabled();
 
     // A JSON reply the service's route gave; other bodies are ignored.
@@ -49,6 +57,9 @@ public:
     static std::vector<std::string> routes();
     static std::vector<Entry> entries();
     static void clear();
+
+    static const char* findingName(Finding finding);
+    static std::optional<Finding> findingNamed(std::string_view name);
 
     // Whether value cannot be read as wanted at all: a number read from a text
     // that holds none, a text from a dictionary or list, a list from a text.

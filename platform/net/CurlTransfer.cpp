@@ -1,11 +1,14 @@
 #include "platform/net/CurlTransfer.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ReplyCensus.h"
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -165,6 +168,11 @@ int CurlTransfer::configure() {
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
+    // Only a census asks what the stand-in named a reply: otherwise the header is never looked at.
+    if (ReplyCensus::enabled()) {
+        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
+    }
     if (m_transfer.method != "GET" && m_transfer.method != "POST")
         curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, m_transfer.method.c_str());
     for (const auto& header : m_transfer.headers)
@@ -282,6 +290,10 @@ HttpResult CurlTransfer::outcome(int code) {
         return result;
     }
     result.response.body = std::move(m_body);
+    result.response.censusRoute = std::move(m_censusRoute);
+    // Noted before the answer leaves for the readers.
+    if (!result.response.censusRoute.empty() && result.response.status == 200)
+        ReplyCensus::noteReply(result.response.censusRoute, result.response.body);
     if (!m_partPath.empty()) {
         auto keep = m_transfer.keepDownload;
         bool kept =
@@ -306,6 +318,30 @@ size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self) 
         return 0;
     }
     transfer->m_body.append(data, bytes);
+    return bytes;
+}
+
+size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    const size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    // Each reply of a redirect or an interim answer starts with its status line and names its own route.
+    if (line.substr(0, 5) == "HTTP/") {
+        transfer->m_censusRoute.clear();
+        return bytes;
+    }
+    const std::string_view name = ReplyCensus::kRouteHeader;
+    const size_t colon = line.find(':');
+    if (colon != name.size() || !std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return bytes;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.remove_suffix(1);
+    transfer->m_censusRoute = value;
     return bytes;
 }
 

@@ -46,6 +46,7 @@ private:
     int onProgress(double done, double total);
 
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onRead(char* buffer, size_t size, size_t count, void* self);
     static int onXferInfo(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
 
@@ -60,6 +61,8 @@ private:
     std::FILE* m_download = nullptr;
     std::string m_partPath;
     std::string m_body;
+    // The route the stand-in named for the reply, read only while the census is on.
+    std::string m_censusRoute;
     int m_lastPercent = -1;
     bool m_bodyTooLarge = false;
 };

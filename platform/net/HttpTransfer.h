@@ -24,6 +24,8 @@ struct HttpResponse {
     std::string contentType;
     // The reply body; empty for a download into a file.
     std::string body;
+    // While the reply census is on: the route the stand-in named for a reply its routes gave.
+    std::string censusRoute;
 };
 
 struct HttpMultipartField {

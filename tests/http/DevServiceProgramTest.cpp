@@ -3,20 +3,29 @@
 // moved to free ones, so the test never collides with a stand-in already
 // running on the machine.
 #include "base/ServiceProfile.h"
+#include "devservice/server/ControlRoutes.h"
 #include "http/VLHTTPManager.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
+#include "platform/foundation/ReplyCensus.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpTransfer.h"
 #include "support/FreePorts.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -172,6 +181,70 @@ TEST(DevServiceProgram, reviewsAWaitingFamilyWhenAskedAtStart) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "新家");
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// A census of a road whose stand-in runs as a program apart: started with the setting, the stand-in
+// names the route of each reply its routes give, and the app's transfers note the reply by that name.
+// A reply a test scripted, a stand-in started without the setting and an app that takes no census
+// name nothing, so that such a reply is never counted and the header is never trusted.
+TEST(DevServiceProgram, namesARouteReplyForTheAppsCensusOnlyWhenBothSidesTakeIt) {
+    using platform::ReplyCensus;
+    const std::string stage = std::string(devservice::ControlRoutes::kBase) + "/live-stage";
+    struct Case {
+        const char* what;
+        bool standInMarks;
+        bool scripted;
+        bool appCounts;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"a route's reply", true, false, true, stage},
+        {"a reply the test scripted", true, true, true, ""},
+        {"a stand-in without the setting", false, false, true, ""},
+        {"an app that takes no census", true, false, false, ""},
+    };
+    const std::string folder = platform::Sandbox::tmp() + "/census";
+    std::filesystem::create_directories(folder);
+    const std::string profileFile = profileOnFreePorts(folder);
+    const auto keptResolve = platform::HttpClient::shared().resolveMap();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<StandInProgram> program;
+        {
+            testing_support::ScopedEnvironment environment;
+            environment.set("LYRANO_REPLY_CENSUS", c.standInMarks ? (folder + "/replies").c_str() : nullptr);
+            program = std::make_unique<StandInProgram>(profileFile, folder + "/state");
+        }
+        const std::string effective = program->effectiveProfile();
+        ASSERT_FALSE(effective.empty()) << program->printed();
+        std::ifstream effectiveFile(effective);
+        const auto profile = ServiceProfile::fromText(
+            std::string(std::istreambuf_iterator<char>(effectiveFile), std::istreambuf_iterator<char>()));
+        platform::HttpClient::shared().setResolveMap(profile->resolveMap());
+        const std::string base = profile->baseUrl("api_test");
+        platform::HttpRequest request;
+        if (c.scripted) {
+            const std::string script = base + devservice::ControlRoutes::kBase +
+                                       "/script-next?role=api_test&reply=junk&path=" + stage;
+            ASSERT_EQ(platform::HttpClient::shared()
+                          .perform(platform::HttpTransfer(script), request)
+                          .response.status,
+                      200);
+        }
+        if (!c.appCounts)
+            ReplyCensus::disable();
+        const platform::HttpResult result =
+            platform::HttpClient::shared().perform(platform::HttpTransfer(base + stage), request);
+        ReplyCensus::enable();
+        ASSERT_FALSE(result.error);
+        EXPECT_EQ(result.response.status, 200);
+        EXPECT_EQ(result.response.censusRoute, c.named);
+        if (!c.named.empty()) {
+            const auto routes = ReplyCensus::routes();
+            EXPECT_NE(std::find(routes.begin(), routes.end(), c.named), routes.end());
+        }
+    }
+    platform::HttpClient::shared().setResolveMap(keptResolve);
 }
 
 } // namespace

@@ -37,6 +37,7 @@ TEST(FamilyRoadProgramTest, aFamilyFoundedWithItsPictureLivesWithItsMembersPosts
         pictures += head == "\x89PNG";
     }
     EXPECT_EQ(pictures, steps);
+    road.expectRepliesWhole();
 
     const std::string state = road.home() + "/devservice/state.sqlite";
     const auto family =

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/foundation/ReplyCensusFile.h"
 #include "support/ChildProgram.h"
 #include "support/FreePorts.h"
+#include "support/ReplyCensusVerdicts.h"
 #include "support/TempHome.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,13 +19,15 @@
 // script starts the stand-in program, then lyrano-road with the arguments
 // given, on the real clock and the paced virtual sound device, headless on a
 // machine without a display, in a fresh home on free ports, with a picture
-// of each step in the home's "road" folder. The file that includes it names
+// of each step in the home's "road" folder. The app takes the reply census of
+// the stand-in's replies in its own process. The file that includes it names
 // the three programs (LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM,
 // LYRANO_ROAD_PROGRAM).
 class HeadlessRoadRun {
 public:
     explicit HeadlessRoadRun(const std::vector<std::string>& roadArguments)
-        : m_home(m_folder.path() + "/home"), m_shots(m_home + "/road") {
+        : m_home(m_folder.path() + "/home"), m_shots(m_home + "/road"), m_census(m_folder.path() + "/census"),
+          m_name(roadName(roadArguments)) {
         std::filesystem::create_directories(m_folder.path() + "/tmp");
         std::filesystem::create_directories(m_shots);
         testing_support::ChildProgram::Environment environment{
@@ -34,7 +40,8 @@ public:
             {"LYRANO_AUDIO", "virtual"},
             {"LYRANO_MIC_WAV", std::nullopt},
             {"LYRANO_HOME", m_home},
-            {"LYRANO_SERVICE_PROFILE", testing_support::profileOnFreePorts(m_folder.path())}};
+            {"LYRANO_SERVICE_PROFILE", testing_support::profileOnFreePorts(m_folder.path())},
+            {"LYRANO_REPLY_CENSUS", m_census}};
         std::vector<std::string> command{LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM,
                                          LYRANO_ROAD_PROGRAM};
         command.insert(command.end(), roadArguments.begin(), roadArguments.end());
@@ -46,6 +53,20 @@ public:
     // LYRANO_HOME of the run: the app's files and the stand-in's state below it.
     const std::string& home() const { return m_home; }
     const std::string& shots() const { return m_shots; }
+
+    // Fails the test on what the app read of the stand-in's replies and was not sent, judged after
+    // the run as every test program judges its own census, and written beside theirs.
+    void expectRepliesWhole() const {
+        const auto census = platform::ReplyCensusFile::read(m_census);
+        if (census.routes.empty()) {
+            ADD_FAILURE() << "The app wrote no census of the stand-in's replies in " << m_census;
+            return;
+        }
+        const std::string missing = testing_support::ReplyCensusVerdicts().judge(
+            census.routes, census.entries, "lyrano-road." + m_name);
+        if (!missing.empty())
+            ADD_FAILURE() << missing;
+    }
 
     // The rows of a query on a stand-in's state file, each column as text.
     static std::vector<std::vector<std::string>> query(const std::string& stateFile, const std::string& sql) {
@@ -69,8 +90,15 @@ public:
     }
 
 private:
+    static std::string roadName(const std::vector<std::string>& arguments) {
+        auto named = std::find(arguments.begin(), arguments.end(), "--road");
+        return named != arguments.end() && named + 1 != arguments.end() ? *(named + 1) : "main";
+    }
+
     testing_support::TempHome m_folder;
     std::string m_home;
     std::string m_shots;
+    std::string m_census;
+    std::string m_name;
     std::unique_ptr<testing_support::ChildProgram> m_program;
 };

@@ -48,6 +48,7 @@ void expectWalked(HeadlessRoadRun& road, size_t steps) {
         EXPECT_TRUE(readFile(entry.path().string()).starts_with("\x89PNG")) << entry.path();
     }
     EXPECT_EQ(pictures, steps);
+    road.expectRepliesWhole();
 }
 
 std::string stateFile(const HeadlessRoadRun& road) {

@@ -42,6 +42,7 @@ TEST(PeopleRoadProgramTest, anAccountsLifeAPeersMessageAndAWeiboBindingAcrossRes
     for (size_t step = 1; step <= kSteps; ++step)
         EXPECT_NE(said.find("road: step " + std::to_string(step) + ": "), std::string::npos) << step;
     EXPECT_NE(said.find("road: done, every step passed"), std::string::npos) << said;
+    road.expectRepliesWhole();
     std::vector<std::string> pictures;
     for (const auto& entry : fs::directory_iterator(shots))
         pictures.push_back(entry.path().filename().string());

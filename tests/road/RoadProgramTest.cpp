@@ -68,6 +68,7 @@ TEST(RoadProgramTest, theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep)
     for (size_t step = 1; step <= kSteps; ++step)
         EXPECT_NE(said.find("road: step " + std::to_string(step) + ": "), std::string::npos) << step;
     EXPECT_NE(said.find("road: done, every step passed"), std::string::npos) << said;
+    road.expectRepliesWhole();
 
     const auto pictures = namesIn(shots);
     EXPECT_EQ(pictures.size(), kSteps);

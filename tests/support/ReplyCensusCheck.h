@@ -14,16 +14,12 @@ namespace testing_support {
 // stand-in does not send yet names.
 class ReplyCensusCheck : public ::testing::Environment {
 public:
-    ReplyCensusCheck(std::string optionalPath, std::string unsentPath, std::string censusFolder,
-                     std::string programName);
+    explicit ReplyCensusCheck(std::string programName);
 
     void SetUp() override;
     void TearDown() override;
 
 private:
-    std::string m_optionalPath;
-    std::string m_unsentPath;
-    std::string m_censusFolder;
     std::string m_programName;
 };
 

@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home->path() + "/no-system-bus").c_str(), 1);
     platform::RunLoop::main();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshMainLoop);
-    ::testing::AddGlobalTestEnvironment(new testing_support::ReplyCensusCheck(
-        LYRANO_REPLY_CENSUS_OPTIONAL, LYRANO_REPLY_CENSUS_UNSENT, LYRANO_REPLY_CENSUS_FOLDER,
-        std::filesystem::path(argv[0]).filename()));
+    ::testing::AddGlobalTestEnvironment(
+        new testing_support::ReplyCensusCheck(std::filesystem::path(argv[0]).filename()));
     int result = RUN_ALL_TESTS();
     home.reset();
     return result;

@@ -1,12 +1,19 @@
 #include "platform/foundation/ReplyCensus.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ReplyCensusFile.h"
+#include "platform/foundation/Sandbox.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
 using platform::Json;
 using platform::ReplyCensus;
+using platform::ReplyCensusFile;
 
 // The test program takes the census itself, so each test leaves it empty.
 class ReplyCensusTest : public ::testing::Test {
@@ -95,6 +102,39 @@ TEST_F(ReplyCensusTest, aBareStatusIsNoRoutesOwnShape) {
     Json::getArray(Json::parse(R"({"status":1})").value.value(), "miclist");
     EXPECT_TRUE(findings().empty());
     EXPECT_EQ(ReplyCensus::routes(), std::vector<std::string>{"/queue"});
+}
+
+// A program that starts again in its own place writes what each start counted to a file of its own;
+// the folder reads back as one census, each finding with its route and what was sent. Without the
+// setting nothing is written.
+TEST_F(ReplyCensusTest, theCensusOfEveryStartOfAProgramReadsBackFromItsFolderAsOne) {
+    const std::string folder = platform::Sandbox::tmp() + "/census-of-starts";
+    testing_support::ScopedEnvironment environment;
+    environment.set("LYRANO_REPLY_CENSUS", nullptr);
+    ReplyCensus::noteReply("/nowhere", R"({"id":1})");
+    ReplyCensusFile::save();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    environment.set("LYRANO_REPLY_CENSUS", folder.c_str());
+    ReplyCensus::noteReply("/list?act=works", R"({"id":1,"name":"a\tb\nc","tm":5})");
+    const nlohmann::json first = Json::parse(R"({"id":1,"name":"a\tb\nc","tm":5})").value.value();
+    Json::getString(first, "intro");
+    Json::getArray(first, "name");
+    ReplyCensus::noteTime(first, "tm", ReplyCensus::TimeUnit::Milliseconds);
+    auto expected = ReplyCensus::entries();
+    ReplyCensusFile::save();
+    ReplyCensus::clear();
+
+    ReplyCensus::noteReply("/user", R"({"uid":7})");
+    Json::getString(Json::parse(R"({"uid":7})").value.value(), "intro");
+    expected.push_back(ReplyCensus::entries().at(0));
+    ReplyCensusFile::save();
+
+    const auto census = ReplyCensusFile::read(folder);
+    EXPECT_EQ(census.routes, (std::vector<std::string>{"/list?act=works", "/nowhere", "/user"}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(census.entries, expected);
+    EXPECT_EQ(expected.size(), 4u);
 }
 
 } // namespace

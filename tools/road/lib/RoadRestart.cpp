@@ -1,5 +1,7 @@
 #include "RoadRestart.h"
 
+#include "platform/foundation/ReplyCensusFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +62,8 @@ void RoadRestart::execAgain(size_t nextStep, const std::string& memo) {
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // What this start counted of the stand-in's replies would go with it.
+    platform::ReplyCensusFile::save();
     std::fflush(stdout);
     std::fflush(stderr);
     closeOnExec();
