@@ -33,14 +33,18 @@ nlohmann::json counts(CommunityStore& store, const std::string& wid) {
 }
 
 // The keys of a seeded work's media: its song, the song's artist, video or
-// audio, its family, hot level and pictures; the address names the media host.
+// audio, its family, its owner's hot level and pictures; the address names the media host.
 void addMedia(const DevService& service, CommunityStore& store, const std::string& wid,
               nlohmann::json& body) {
     auto media = WorkMedia::entry(store, wid);
     if (!media)
         return;
     const auto* song = SongCatalog::song(media->rid);
-    auto extras = store.query("SELECT hotlevel, fid, fbadge, pics FROM work_media WHERE wid = ?", {wid});
+    // The hot level is the owner's popularity level, the one every screen that shows the owner shows.
+    auto extras = store.query("SELECT " + CommunityStore::hotLevelSql("w.uid") +
+                                  ", m.fid, m.fbadge, m.pics FROM work_media m JOIN community_works w ON w.id = "
+                                  "m.wid WHERE m.wid = ?",
+                              {wid});
     body["rid"] = media->rid;
     body["artist"] = WireSigning::escapeAll(song ? song->artist : "");
     body["type"] = media->video ? 0 : 1;

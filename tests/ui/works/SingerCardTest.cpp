@@ -197,6 +197,19 @@ TEST_F(SingerCardTest, thePlayCentreShowsTheSingerOfTheWork) {
     EXPECT_EQ(cell->popularView()->commentCount(), 3);
 }
 
+// The card's popularity is the singer's own level, the one Bo's home page and
+// the super stars show (8), whichever of his works plays.
+TEST_F(SingerCardTest, theCardShowsTheSingersOwnPopularityWhicheverWorkPlays) {
+    constexpr int64_t kLongNight = 5006;
+    for (int64_t work : {kLrcWork, kLongNight}) {
+        SCOPED_TRACE(work);
+        openAndPlay(work);
+        auto cell = playCenter()->userInfoCell();
+        ASSERT_TRUE(runUntil([&] { return cell->userNameLabel()->text() == "Bo"; }));
+        EXPECT_EQ(playCenter()->opusInfo()->hotlevel, 8);
+    }
+}
+
 // The singer's picture opens the owner's home page with the name as the work holds it.
 TEST_F(SingerCardTest, theSingersPictureOpensTheOwnersHomePage) {
     VLNeighbours::shared().setPersonHomePageViewControllerMaker([] { return std::make_shared<HomePageStandIn>(); });
