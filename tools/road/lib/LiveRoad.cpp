@@ -36,7 +36,6 @@ namespace {
 constexpr const char* kLiveTabPictures[] = {"main_liveroom", "main_liveroom_selected", "main_game_new_year",
                                             "main_game_new_year_selected"};
 constexpr long kPublicTab = 0;
-constexpr long kAudienceTab = 2;
 constexpr long kQueueTab = 3;
 // How long the person listens to the member before joining in (the room's
 // heartbeat comes every 15 seconds), and how strong the tone must be at the output.
@@ -46,36 +45,13 @@ constexpr double kHeardTone = 0.05;
 constexpr double kAskEvery = 1;
 constexpr double kLetItSettle = 0.8;
 
-std::shared_ptr<UIView> liveTab() {
-    for (const char* name : kLiveTabPictures)
-        if (auto tab = RoadSteps::reachablePicture(name))
-            return tab;
-    return nullptr;
-}
-
-// The room screen on top of the app's navigation, if that is what shows.
-std::shared_ptr<VLLiveRoomViewController> room() {
-    auto navigation = VLAppDelegate::rootNavController();
-    return navigation ? std::dynamic_pointer_cast<VLLiveRoomViewController>(navigation->topViewController())
-                      : nullptr;
-}
 
 bool hearsTheRoom() {
-    auto screen = room();
+    auto screen = LiveRoad::room();
     auto player = screen ? screen->rtmpPlayer() : nullptr;
     return player && player->playbackState() == platform::LiveStreamPlayer::PlaybackState::Playing;
 }
 
-// True once the room's list shows the tab; otherwise taps the tab's title.
-bool onTab(long tab) {
-    auto screen = room();
-    if (!screen || !screen->segmentedCtrl())
-        return false;
-    if (screen->segmentedCtrl()->selectedSegmentIndex() == tab)
-        return true;
-    RoadDriver::tap(screen->segmentedCtrl()->labelArr()[tab]);
-    return false;
-}
 
 std::shared_ptr<UIView> shared(UIView* view) {
     return view ? std::static_pointer_cast<UIView>(view->shared_from_this()) : nullptr;
@@ -120,7 +96,7 @@ std::shared_ptr<UIView> giftTile(const std::string& name) {
 
 // No gift panel on the screen any more, nor the gift given flying over the room.
 bool giftsGone() {
-    auto screen = room();
+    auto screen = LiveRoad::room();
     auto panel =
         screen ? std::dynamic_pointer_cast<VLSendGiftViewController>(screen->sendGiftViewCtrl()) : nullptr;
     return screen && !(panel && panel->flyingGiftView()) &&
@@ -161,7 +137,7 @@ bool queueShows(const std::string& song) {
 }
 
 bool ownSongQueued() {
-    auto screen = room();
+    auto screen = LiveRoad::room();
     // Once the library has slid away, and the room stands still.
     return screen && screen->getSelfMicOrderList() > 0 && queueShows(content::RoadSong::kName) &&
            !roadSongRow() && !platform::ViewTransition::isRunning();
@@ -173,12 +149,35 @@ bool songDownloaded() {
 }
 
 bool publishing() {
-    auto screen = room();
+    auto screen = LiveRoad::room();
     auto publisher = screen ? screen->rtmpPublisher() : nullptr;
     return screen && screen->lyricView() && publisher && publisher->sentFrames() > 0;
 }
 
 } // namespace
+
+std::shared_ptr<UIView> LiveRoad::liveTab() {
+    for (const char* name : kLiveTabPictures)
+        if (auto tab = RoadSteps::reachablePicture(name))
+            return tab;
+    return nullptr;
+}
+
+std::shared_ptr<VLLiveRoomViewController> LiveRoad::room() {
+    auto navigation = VLAppDelegate::rootNavController();
+    return navigation ? std::dynamic_pointer_cast<VLLiveRoomViewController>(navigation->topViewController())
+                      : nullptr;
+}
+
+bool LiveRoad::onTab(long tab) {
+    auto screen = room();
+    if (!screen || !screen->segmentedCtrl())
+        return false;
+    if (screen->segmentedCtrl()->selectedSegmentIndex() == tab)
+        return true;
+    RoadDriver::tap(screen->segmentedCtrl()->labelArr()[tab]);
+    return false;
+}
 
 LiveRoad::LiveRoad(Account account, SpeakerRecording speaker, Fault fault, FILE* out)
     : m_account(std::move(account)), m_speaker(std::move(speaker)), m_fault(fault),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class UIView;
 class VLLiveRoomViewController;
 
 // The live-room road, as a logged-in person walks it: the live tab; the
@@ -35,11 +36,22 @@ public:
     static constexpr const char* kChatLine = "晚上好，大家";
     static constexpr const char* kGiftName = "玫瑰";
     static constexpr const char* kLossMessage = "网络不稳定，请退出房间后再试！";
+    // The room's list of the people in it.
+    static constexpr long kAudienceTab = 2;
 
     LiveRoad(Account account, SpeakerRecording speaker, Fault fault = Fault::None, FILE* out = stdout);
 
     RoadDriver& driver() override { return *m_driver; }
     void poll() override;
+
+    // The live tab of the tab bar, in the everyday or the festive look.
+    static std::shared_ptr<UIView> liveTab();
+    // The room screen on top of the app's navigation, if that is what shows.
+    static std::shared_ptr<VLLiveRoomViewController> room();
+    // True once the room's list shows the tab; otherwise taps the tab's title.
+    static bool onTab(long tab);
+    // Out of the room by its bar's back button, the question answered: the live list again.
+    static std::vector<RoadDriver::Step> leave();
 
 private:
     std::vector<RoadDriver::Step> steps();
@@ -48,7 +60,6 @@ private:
     std::vector<RoadDriver::Step> giveAGift();
     std::vector<RoadDriver::Step> queueAndAnswer();
     std::vector<RoadDriver::Step> singUntilHeard();
-    std::vector<RoadDriver::Step> leave();
     std::vector<RoadDriver::Step> loseTheRelay();
 
     Account m_account;

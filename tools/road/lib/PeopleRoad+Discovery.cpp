@@ -32,15 +32,6 @@ constexpr const char* kSignUpRefused = "姓名或者手机号输入错误请重�
 // Eleven digits, each a full-width character of three bytes.
 constexpr const char* kFullWidthPhone = "１３９１２３４５６７８";
 
-// The ranks' tab in the everyday and the festive look, chosen or not.
-std::shared_ptr<UIView> ranksTab() {
-    for (const char* name :
-         {"main_pk", "main_pk_selected", "main_rank_new_year", "main_rank_new_year_selected"})
-        if (auto tab = S::reachablePicture(name))
-            return tab;
-    return nullptr;
-}
-
 // The province the position row of the region chooser names, "" while it locates.
 std::string positionRegion() {
     auto row = PeopleRoad::shown<VLRegionPositionCell>();
@@ -68,14 +59,16 @@ std::shared_ptr<UIView> firstMatch() {
     return RoadControls::reachable(RoadControls::withTag(VLGameListViewController::kBannerTagBase));
 }
 
-// The task list's row of the task, with its button's title.
-std::string taskButtonTitle(const std::string& task) {
-    auto row = RoadControls::rowWithText(task);
-    auto cell = std::dynamic_pointer_cast<TaskListTableViewCell>(row);
-    return cell ? cell->doneButton()->titleForState(UIControlStateNormal) : std::string();
-}
-
 } // namespace
+
+// The ranks' tab in the everyday and the festive look, chosen or not.
+std::shared_ptr<UIView> PeopleRoad::ranksTab() {
+    for (const char* name :
+         {"main_pk", "main_pk_selected", "main_rank_new_year", "main_rank_new_year_selected"})
+        if (auto tab = S::reachablePicture(name))
+            return tab;
+    return nullptr;
+}
 
 void PeopleRoad::addFindingSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back(backToTheSideMenu("back to the side menu from the blacklist"));
@@ -115,25 +108,35 @@ void PeopleRoad::addFindingSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back(backToTheSideMenu("back to the side menu from the friend finder"));
     road.push_back({"open the tasks: the follows completed one", [] { return tapRow("任务"); },
                     [] { return taskButtonTitle(kFanTask) == "领取"; }, 20, 40, true});
+    road.push_back(claimTheTask("claim its coins", kFanTask, [this] {
+        return countForMe("SELECT COUNT(*) FROM task_states WHERE uid = ? AND tid = 13 AND status = 2") == 1;
+    }));
+}
+
+std::string PeopleRoad::taskButtonTitle(const std::string& task) {
+    auto row = RoadControls::rowWithText(task);
+    auto cell = std::dynamic_pointer_cast<TaskListTableViewCell>(row);
+    return cell ? cell->doneButton()->titleForState(UIControlStateNormal) : std::string();
+}
+
+RoadDriver::Step PeopleRoad::claimTheTask(const std::string& name, const std::string& task,
+                                          std::function<bool()> kept) {
     // A tap while the list still slides in misses: it is tried again a little later.
     auto tapped = std::make_shared<double>(-10);
-    road.push_back({"claim its coins",
-                    [tapped] {
-                        if (taskButtonTitle(kFanTask) == "已领取")
-                            return true;
-                        auto cell = std::dynamic_pointer_cast<TaskListTableViewCell>(
-                            RoadControls::rowWithText(kFanTask));
-                        if (cell && taskButtonTitle(kFanTask) == "领取" && S::now() - *tapped > 2 &&
-                            RoadDriver::tap(cell->doneButton()))
-                            *tapped = S::now();
-                        return false;
-                    },
-                    [this] {
-                        return taskButtonTitle(kFanTask) == "已领取" &&
-                               countForMe("SELECT COUNT(*) FROM task_states WHERE uid = ? AND tid = 13 AND "
-                                          "status = 2") == 1;
-                    },
-                    20, 40, true});
+    return {name,
+            [task, tapped] {
+                if (taskButtonTitle(task) == "已领取")
+                    return true;
+                auto cell = std::dynamic_pointer_cast<TaskListTableViewCell>(RoadControls::rowWithText(task));
+                if (cell && taskButtonTitle(task) == "领取" && S::now() - *tapped > 2 &&
+                    RoadDriver::tap(cell->doneButton()))
+                    *tapped = S::now();
+                return false;
+            },
+            [task, kept] { return taskButtonTitle(task) == "已领取" && kept(); },
+            20,
+            40,
+            true};
 }
 
 void PeopleRoad::addNearbySteps(std::vector<RoadDriver::Step>& road) {

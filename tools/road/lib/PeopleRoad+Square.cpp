@@ -138,8 +138,7 @@ void PeopleRoad::addNoticeSteps(std::vector<RoadDriver::Step>& road) {
          [] { return homePageOf(peerNickname()) && RoadControls::withText("ID:10001"); }, 20, 40, true});
 }
 
-void PeopleRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
-    road.push_back(S::backToTheTabScreen());
+void PeopleRoad::addSuperStarSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back(
         {"open the square",
          [] { return PeopleRoad::shown<VLClassifyCell>() != nullptr || RoadDriver::tap(squareTab()); },
@@ -153,6 +152,11 @@ void PeopleRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back({"open the super stars",
                     [] { return RoadDriver::tap(S::reachablePicture("s_superstar")); },
                     [] { return RoadControls::rowWithText(singerName()) != nullptr; }, 20, 40, true});
+}
+
+void PeopleRoad::addHomePageSteps(std::vector<RoadDriver::Step>& road) {
+    road.push_back(S::backToTheTabScreen());
+    addSuperStarSteps(road);
     road.push_back({"open the singer's home page", [] { return tapRow(singerName()); },
                     [] { return homePageOf(singerName()) && S::reachablePicture("nowplaying_payatt_no"); },
                     20, 40, true});

@@ -117,6 +117,12 @@ std::shared_ptr<UIView> PeopleRoad::menuPhoto() {
     }));
 }
 
+void PeopleRoad::pullDown() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    const double x = screen.size.width / 2;
+    platform::TouchDriver().pan({x, 150}, {x, 400}, 0.6, 20);
+}
+
 bool PeopleRoad::tapRow(const std::string& text) {
     return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(text)));
 }
@@ -437,9 +443,7 @@ void PeopleRoad::addMessageSteps(std::vector<RoadDriver::Step>& road) {
                     [] { return S::reachableText("私聊") != nullptr; }, 30, 60, true});
     road.push_back({"pull the private messages down for new ones",
                     [] {
-                        const CGRect screen = UIScreen::mainScreen().bounds();
-                        const double x = screen.size.width / 2;
-                        platform::TouchDriver().pan({x, 150}, {x, 400}, 0.6, 20);
+                        pullDown();
                         return true;
                     },
                     [this] { return RoadControls::rowWithText(m_peer.name) != nullptr; }, 30, 60, true});

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,18 @@ public:
         return std::dynamic_pointer_cast<View>(RoadControls::find(
             [](const UIView& view) { return dynamic_cast<const View*>(&view) != nullptr; }));
     }
+    // The ranks' tab of the tab bar, in the everyday or the festive look.
+    static std::shared_ptr<UIView> ranksTab();
+    // From the tab screen to the square's super stars, the singer among them.
+    static void addSuperStarSteps(std::vector<RoadDriver::Step>& road);
+    // A drag down the list, as a person collects what is new.
+    static void pullDown();
+    // The title of the button in the task list's row of the task, "" without the row.
+    static std::string taskButtonTitle(const std::string& task);
+    // The task's coins claimed with its button, tried again while the list
+    // slides in; done once the row says so and the service kept it.
+    static RoadDriver::Step claimTheTask(const std::string& name, const std::string& task,
+                                         std::function<bool()> kept);
     static RoadDriver::Step openTheSettings(const std::string& name);
     static RoadDriver::Step backToTheSideMenu(const std::string& name);
     static RoadDriver::Step backToTheTabs(const std::string& name);

@@ -1,5 +1,6 @@
 #include "RoadCatalog.h"
 
+#include "CensusRoad.h"
 #include "FamilyRoad.h"
 #include "LiveRoad.h"
 #include "MainRoad.h"
@@ -70,6 +71,12 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
              return std::make_unique<LiveRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                   devservice::LoginRoutes::kSeededPassword},
                                                SpeakerRecording::prepare(), LiveRoad::Fault::None, out);
+         }},
+        {"census",
+         [](FILE* out) {
+             return std::make_unique<CensusRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
+                                                                    devservice::LoginRoutes::kSeededPassword},
+                                                 standInStateFile(), out);
          }},
         {"live-drop",
          [](FILE* out) {

@@ -59,6 +59,17 @@ int64_t StandInStateFile::number(const std::string& sql, const std::vector<std::
     return done ? value : -1;
 }
 
+std::optional<std::string> StandInStateFile::text(const std::string& sql,
+                                                  const std::vector<std::string>& values) const {
+    std::optional<std::string> value;
+    bool first = true;
+    const bool done = runOn(m_path, SQLITE_OPEN_READONLY, sql, values, [&](sqlite3_stmt* statement) {
+        if (std::exchange(first, false) && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    });
+    return done ? value : std::nullopt;
+}
+
 bool StandInStateFile::changeOne(const std::string& sql, const std::vector<std::string>& values) const {
     int changes = 0;
     return runOn(

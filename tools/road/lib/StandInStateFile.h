@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     // query fails or finds no row. A value that reads as a whole number is
     // bound as one.
     int64_t number(const std::string& sql, const std::vector<std::string>& values = {}) const;
+    // The first column of the first row as text; none when the file or the
+    // query fails, finds no row or a null.
+    std::optional<std::string> text(const std::string& sql, const std::vector<std::string>& values = {}) const;
     // Runs a change; true when it changed exactly one row.
     bool changeOne(const std::string& sql, const std::vector<std::string>& values) const;
 
