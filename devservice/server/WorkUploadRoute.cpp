@@ -149,6 +149,14 @@ std::vector<std::string> WorkUploadRoute::worksOf(DevService& service, const std
     return ids;
 }
 
+std::vector<std::string> WorkUploadRoute::worksOfSong(DevService& service, int64_t rid) {
+    std::vector<std::string> ids;
+    for (const auto& row : workUploadStore(service).query(
+             "SELECT wid FROM works WHERE rid = ? AND complete = 1 ORDER BY wid", {std::to_string(rid)}))
+        ids.push_back(row[0]);
+    return ids;
+}
+
 void WorkUploadRoute::addEmptyWorks(DevService& service, const std::string& uid, int count) {
     for (int i = 0; i < count; ++i)
         workUploadStore(service).execute("INSERT INTO works (uid, complete) VALUES (?, 1)", {uid});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     static std::string workFolder(DevService& service, const std::string& workId);
     // The ids of the user's works, oldest first.
     static std::vector<std::string> worksOf(DevService& service, const std::string& uid);
+    // The ids of the finished works sung to the song rid, oldest first.
+    static std::vector<std::string> worksOfSong(DevService& service, int64_t rid);
     // Gives the user this many works without media, for the limit.
     static void addEmptyWorks(DevService& service, const std::string& uid, int count);
 };

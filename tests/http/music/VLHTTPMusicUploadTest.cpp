@@ -129,6 +129,25 @@ TEST_F(VLHTTPMusicUploadTest, withoutAPackOneMediaStepMakesTheWork) {
     EXPECT_NE(sent[0].target.find("?type=audio&rid=1001&"), std::string::npos);
 }
 
+// The song's page lists the new work beside Bo's, and its singer among those who sang the song.
+TEST_F(VLHTTPMusicUploadTest, anUploadedWorkIsAmongItsSongsTopWorks) {
+    Outcome outcome;
+    upload(outcome);
+    await(outcome.done);
+    ASSERT_TRUE(outcome.result);
+    bool done = false;
+    std::optional<nlohmann::json> works;
+    music().fetchOpusWithSongID(
+        1001, [&](const auto& reply) { works = reply, done = true; }, [&](const auto&) { done = true; });
+    await(done);
+    ASSERT_TRUE(works);
+    EXPECT_EQ(VLHTTPBaseModel::integerOf(*works, "sum"), 2);
+    std::vector<std::string> wids;
+    for (const auto& work : VLHTTPBaseModel::arrayOf(*works, "list"))
+        wids.push_back(std::to_string(VLHTTPBaseModel::integerOf(work, "wid")));
+    EXPECT_EQ(wids, (std::vector<std::string>{"5001", outcome.result->at("rid")}));
+}
+
 TEST_F(VLHTTPMusicUploadTest, aPackGoesFirstAsAFlatZipOfItsJpegs) {
     std::string pack = platform::Sandbox::caches() + "/MyImage/pack";
     const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
