@@ -51,12 +51,24 @@ bool isSignedRole(const std::string& role) {
     return role == "api" || role == "pay";
 }
 
-// A route by its path and, for the paths that serve many operations, the operation asked for.
-std::string censusRoute(const httplib::Request& request, const std::string& path) {
+// A route by its path and, for the paths that serve many operations, the operation asked for:
+// "act" or "cmd" in the query, or the file name's first word, without the user, the signature
+// and the figures the name carries: below a folder route ("…/usergift/giving-10001-<signature>-….htm"
+// is "…/usergift/giving", "…/totalranking/10001.htm" the folder itself) and on a route of the
+// word's own ("…/redpack/cj-…" is "…/redpack/cj").
+std::string censusRoute(const httplib::Request& request, const std::string& path, const std::string& prefix) {
     for (const char* operation : {"act", "cmd"})
         if (request.has_param(operation))
             return path + "?" + operation + "=" + request.get_param_value(operation);
-    return path;
+    if (path.size() <= prefix.size() || !(prefix.ends_with('-') || prefix.ends_with('/')))
+        return path;
+    const std::string folder = prefix.substr(0, prefix.size() - 1);
+    if (prefix.ends_with('-'))
+        return folder;
+    const std::string word =
+        path.substr(prefix.size(), path.find_first_of("-.", prefix.size()) - prefix.size());
+    const bool figure = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return figure ? folder : prefix + word;
 }
 
 RecordedRequest recordOf(const httplib::Request& request, const std::string& role) {
@@ -320,7 +332,7 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
         best->handler(request, response);
         // The listener makes a reply without a status of its own a 200.
         if (response.status == -1 || response.status == 200)
-            noteForCensus(censusRoute(request, path), response);
+            noteForCensus(censusRoute(request, path, best->pathPrefix), response);
         return;
     }
     response.status = 404;

@@ -3,11 +3,13 @@
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/WorkerPool.h"
+#include "platform/foundation/ReplyCensus.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -284,6 +286,31 @@ TEST_F(DevServiceTest, theControlsScriptTheNextReplyOfOneCommand) {
         if (mine && c.transferEnds) {
             EXPECT_NE(mine->body.find(c.bodyHas), std::string::npos) << c.control << mine->body;
         }
+    }
+}
+
+// The reply census names an operation of a folder route by its file name's first word, without
+// the user, the signature and figures the name carries, so every user's request counts as one route.
+TEST_F(DevServiceTest, theReplyCensusNamesARoutesOperationWithoutItsFigures) {
+    struct Case {
+        const char* role;
+        std::string target;
+        std::string route;
+    };
+    const std::string signedTail = "?" + signedQuery("time=1");
+    for (const auto& c : std::vector<Case>{
+             {"pay_test", "/beltopay/usergift/ug-10002.htm", "/beltopay/usergift/ug"},
+             {"pay_test", "/beltopay/usergift/ug-10003.htm", "/beltopay/usergift/ug"},
+             {"pay", "/beltopay/ranking/totalranking/10001.htm" + signedTail,
+              "/beltopay/ranking/totalranking"},
+             {"pay", "/beltopay/acont/wvandpoint-10001.htm" + signedTail, "/beltopay/acont/wvandpoint"}}) {
+        auto reply = get(c.role, c.target);
+        ASSERT_TRUE(reply && reply->status == 200) << c.target;
+        const auto routes = platform::ReplyCensus::routes();
+        EXPECT_NE(std::find(routes.begin(), routes.end(), c.route), routes.end()) << c.target;
+        EXPECT_TRUE(std::none_of(routes.begin(), routes.end(), [&](const std::string& route) {
+            return route.starts_with(c.route) && route != c.route;
+        })) << c.target;
     }
 }
 
