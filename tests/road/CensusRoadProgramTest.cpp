@@ -27,6 +27,7 @@ TEST(CensusRoadProgramTest, theSeededStateReadsOnEveryScreenAsTheStandInKeepsIt)
     ASSERT_EQ(run.wait(420), 0) << run.output();
     const std::string& said = run.output();
     EXPECT_NE(said.find("road: done, every step passed"), std::string::npos) << said;
+    road.expectRepliesWhole();
     size_t steps = 0;
     while (said.find("road: step " + std::to_string(steps + 1) + ": ") != std::string::npos)
         ++steps;
