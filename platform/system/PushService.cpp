@@ -48,12 +48,15 @@ void PushService::answerRegistration() {
         auto delegate = app.delegate();
         if (!delegate)
             return;
+        // Nothing on a desktop would ever deliver a push to the token, and an
+        // app that holds one waits for pushes instead of collecting its
+        // messages itself: the registration fails unless a test asks for it.
         const char* setting = std::getenv("LYRANO_PUSH");
-        if (setting && std::strcmp(setting, "off") == 0)
+        if (setting && std::strcmp(setting, "on") == 0)
+            delegate->didRegisterForRemoteNotificationsWithDeviceToken(app, deviceToken());
+        else
             delegate->didFailToRegisterForRemoteNotificationsWithError(
                 app, NSError::make("NSCocoaErrorDomain", 3010, "remote notifications are not supported"));
-        else
-            delegate->didRegisterForRemoteNotificationsWithDeviceToken(app, deviceToken());
     });
 }
 

@@ -16,8 +16,9 @@ namespace platform {
 // remote notifications and handed the device token. A desktop has no push
 // channel: it keeps what it was asked, in order, for the app's screens and
 // for tests, and answers a registration as the system would, on the main
-// queue, with this device's token (32 bytes, the SHA-256 of the vendor
-// identifier) or, under LYRANO_PUSH=off, with an error. Main thread.
+// queue: with an error, as a device without a push channel, or under
+// LYRANO_PUSH=on with this device's token (32 bytes, the SHA-256 of the
+// vendor identifier). Main thread.
 class PushService {
 public:
     // One call the app made, as "start", "registerTypes", "registerSettings" or "deviceToken".

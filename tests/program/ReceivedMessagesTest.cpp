@@ -4,10 +4,15 @@
 #include "AppStartFixture.h"
 
 #include "app/Root/VLBaseNavigationController.h"
+#include "app/Root/VLSideViewController.h"
+#include "base/ServiceProfile.h"
 #include "base/db/DBManagerFactory.h"
 #include "base/db/MessageDBManager.h"
 #include "base/model/SessionInfo.h"
+#include "http/VLHTTPManager.h"
 #include "platform/ui/EmojiLabel.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "ui/messages/VLChatManager.h"
@@ -15,12 +20,23 @@
 #include "ui/messages/VLMessageManagerFactory.h"
 #include "ui/messages/VLMessageTableViewCell.h"
 #include "ui/messages/VLMessageViewController.h"
+#include "ui/messages/VLSessionManager.h"
 
 
 namespace {
 
 class ReceivedMessagesTest : public AppStartFixture {
 protected:
+    // The user's messages and sessions outlive the app in this process: the
+    // next test starts from none, as a fresh install does.
+    void TearDown() override {
+        if (LoginManager::defaultManager().isLogin()) {
+            DBManagerFactory::getMessageDBManager()->clearChatMessageTable();
+            DBManagerFactory::getMessageDBManager()->clearChatSessionTable();
+            VLMessageManagerFactory::getSessionManager()->initSessionArray();
+        }
+        AppStartFixture::TearDown();
+    }
     size_t storedFrom(const char* peer) {
         auto stored = DBManagerFactory::getMessageDBManager()->getMessage(peer, 0);
         return stored ? stored->size() : 0;
@@ -30,7 +46,54 @@ protected:
         app.windowMinimized();
         app.windowRestored();
     }
+    // The round photo at the left of the tab screen's bar, which opens the side menu.
+    static std::shared_ptr<UIView> menuPhoto(const std::shared_ptr<UIView>& view) {
+        if (!view || view->isHidden())
+            return nullptr;
+        if (std::dynamic_pointer_cast<UIButton>(view) && shownInWindow(view)) {
+            const CGRect frame = view->convertRectToView(view->bounds(), nullptr);
+            if (frame.origin.x < 30 && CGRectGetMaxY(frame) <= 64 && frame.size.width > 20)
+                return view;
+        }
+        for (const auto& child : view->subviews())
+            if (auto found = menuPhoto(child))
+                return found;
+        return nullptr;
+    }
+    // Bo writes to the seeded user through the service, as Bo's own app would.
+    bool boWrites(const std::string& text) {
+        const std::string sid = standIn.service().state().openSession("10002");
+        bool answered = false;
+        VLHTTPManager::defaultManager().GetRequest(
+            ServiceProfile::current()->baseUrl("api") + "/nvl/mobile/message?uid=10002&sid=" + sid +
+                "&tid=10001&act=send&nick=Bo&content=" + text + "&source=ios",
+            [&](const std::string&) { answered = true; }, [&](const NSErrorPtr&) { answered = true; });
+        return waitFor([&] { return answered; });
+    }
 };
+
+// Nothing delivers a push to a desktop, so the app is not told of a new
+// message: the side menu collects it each time it opens.
+TEST_F(ReceivedMessagesTest, aMessageWrittenWhileTheAppRunsArrivesWhenTheSideMenuOpens) {
+    startLoggedIn();
+    ConfigDBManager::sharedManager()->setLastLoginDate(NSDate());
+    backAndForth();
+    ASSERT_TRUE(waitFor([&] { return storedFrom("10002") == 2; }));
+    // The launch cover takes every tap until it has gone.
+    ASSERT_TRUE(waitFor([&] {
+        auto cover = delegate->launchImageView();
+        return !cover || !cover->superview();
+    }));
+    settle(3);
+
+    ASSERT_TRUE(boWrites("still%20there%3F"));
+    auto photo = menuPhoto(UIWindow::keyWindow());
+    ASSERT_TRUE(photo);
+    platform::TouchDriver().tap(*photo);
+    EXPECT_TRUE(waitFor([&] { return storedFrom("10002") == 3; }));
+    EXPECT_TRUE(delegate->sideViewController()->isOpened());
+    EXPECT_EQ(VLMessageManagerFactory::getChatManager()->getUnreadChatMessageCount(), 4);
+}
 
 TEST_F(ReceivedMessagesTest, theSameDayComebackKeepsTheSeededMessagesForTheMessagesScreen) {
     startLoggedIn();

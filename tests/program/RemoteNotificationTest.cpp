@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(RemoteNotificationTest, theDeviceTokenReachesThePushServiceAndTheMessageServer) {
+    setenv("LYRANO_PUSH", "on", 1);
     startLoggedInToday();
     auto token = platform::PushService::deviceToken();
     ASSERT_EQ(token.size(), 32u);

@@ -428,8 +428,9 @@ void PeopleRoad::addRestartSteps(std::vector<RoadDriver::Step>& road) {
                     10, 30});
 }
 
-// A desktop has no push channel: the person pulls the message list down to
-// collect new messages, and the side menu then counts what is still unread.
+// A desktop has no push channel: the side menu collects new messages as it
+// opens, a pull of the message list asks again, and the side menu then
+// counts what is still unread.
 void PeopleRoad::addMessageSteps(std::vector<RoadDriver::Step>& road) {
     road.push_back({"another user writes a private message", [] { return true; },
                     [this] { return peerWrote(); }, 30, 60, true});
