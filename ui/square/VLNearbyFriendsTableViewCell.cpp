@@ -25,7 +25,6 @@ namespace {
 
 constexpr double kNearbyGap = 5;
 constexpr double kIconWidth = 21;
-constexpr double kDistanceWidth = 40;
 constexpr double kNameReserve = 15;
 constexpr int kFollowKind = 71;
 constexpr int kUnfollowKind = 72;
@@ -47,7 +46,7 @@ VLNearbyFriendsTableViewCell::VLNearbyFriendsTableViewCell(UITableViewCellStyle 
     contentView()->addSubview(m_genderImageView);
     m_distanceLabel = makeDistanceLabel();
     m_distanceLabel->setFrame(
-        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kNearbyGap, title.origin.y, kDistanceWidth, 20));
+        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kNearbyGap, title.origin.y, kDistanceMinWidth, 20));
     contentView()->addSubview(m_distanceLabel);
     m_userPopularview = std::make_shared<VLUserPopularView>(CGRectMake(title.origin.x, 50, 80, 20));
     contentView()->addSubview(m_userPopularview);
@@ -147,8 +146,9 @@ void VLNearbyFriendsTableViewCell::payattBtnClick() {
 void VLNearbyFriendsTableViewCell::layoutSubviews() {
     VLNearbyTableViewCell::layoutSubviews();
     CGRect title = m_titleLabel->frame();
-    double limit = m_followBtn->frame().origin.x - m_distanceLabel->frame().size.width -
-                   m_genderImageView->frame().size.width - kNameReserve;
+    const double distance = distanceWidth(*m_distanceLabel);
+    double limit =
+        m_followBtn->frame().origin.x - distance - m_genderImageView->frame().size.width - kNameReserve;
     if (CGRectGetMaxX(title) > limit) {
         title.size.width = std::max(0.0, limit - title.origin.x);
         m_titleLabel->setFrame(title);
@@ -157,5 +157,5 @@ void VLNearbyFriendsTableViewCell::layoutSubviews() {
     double iconTop = CGRectGetMidY(title) - iconHeight / 2;
     m_genderImageView->setFrame(CGRectMake(CGRectGetMaxX(title) + kNearbyGap, iconTop, kIconWidth, iconHeight));
     m_distanceLabel->setFrame(
-        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kNearbyGap, iconTop, kDistanceWidth, iconHeight));
+        CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kNearbyGap, iconTop, distance, iconHeight));
 }

@@ -6,6 +6,8 @@
 #include "platform/ui/UILabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
 
+#include <algorithm>
+
 VLNearbyTableViewCell::VLNearbyTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : VLBaseTableViewCell(style, reuseIdentifier) {
     m_headImageView = std::make_shared<VLWebImageView>(CGRectMake(16, 18, kPictureSide, kPictureSide));
@@ -38,7 +40,7 @@ const char* VLNearbyTableViewCell::genderImageName(int64_t gender) {
 }
 
 std::shared_ptr<UILabel> VLNearbyTableViewCell::makeDistanceLabel() {
-    auto label = std::make_shared<UILabel>(CGRectMake(0, 0, 40, 20));
+    auto label = std::make_shared<UILabel>(CGRectMake(0, 0, kDistanceMinWidth, 20));
     UIColor grey = HexColor(0xC1C1C1);
     label->setTextColor(grey);
     label->setTextAlignment(NSTextAlignment::Center);
@@ -47,6 +49,13 @@ std::shared_ptr<UILabel> VLNearbyTableViewCell::makeDistanceLabel() {
     label->layer()->setBorderWidth(0.5);
     label->layer()->setBorderColor(grey);
     return label;
+}
+
+double VLNearbyTableViewCell::distanceWidth(const UILabel& label) {
+    // Air on both sides keeps the digits off the rounded frame.
+    constexpr double kInset = 3;
+    const double text = label.sizeThatFits(CGSizeMake(0, label.frame().size.height)).width;
+    return std::max(kDistanceMinWidth, text + 2 * kInset);
 }
 
 void VLNearbyTableViewCell::fitToScreen() {

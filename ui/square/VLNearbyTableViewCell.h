@@ -15,6 +15,7 @@ class VLWebImageView;
 class VLNearbyTableViewCell : public VLBaseTableViewCell {
 public:
     static constexpr double kPictureSide = 50;
+    static constexpr double kDistanceMinWidth = 40;
 
     VLNearbyTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
 
@@ -25,6 +26,9 @@ public:
     static const char* genderImageName(int64_t gender);
     // The distance label of both rows: grey text in a thin rounded grey frame.
     static std::shared_ptr<UILabel> makeDistanceLabel();
+    // The distance label's width: 40 points, or wider when its text needs it
+    // (thousands of kilometres), so that no digit of the distance is cut.
+    static double distanceWidth(const UILabel& label);
 
     const std::shared_ptr<VLWebImageView>& headImageView() const { return m_headImageView; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kWorkGap = 5;
 constexpr double kWorkIconWidth = 21;
-constexpr double kWorkDistanceWidth = 40;
 constexpr double kLineHeight = 20;
 // The distance ends as far from the row's right edge as the cover starts from its left.
 constexpr double kRightMargin = 16;
@@ -51,7 +50,7 @@ VLNearbyWorkTableViewCell::VLNearbyWorkTableViewCell(UITableViewCellStyle style,
     contentView()->addSubview(m_genderImageView);
     m_distanceLabel = makeDistanceLabel();
     m_distanceLabel->setFrame(CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kWorkGap,
-                                         m_nameLabel->frame().origin.y, kWorkDistanceWidth, kLineHeight));
+                                         m_nameLabel->frame().origin.y, kDistanceMinWidth, kLineHeight));
     contentView()->addSubview(m_distanceLabel);
     m_workPopularView = VLWorksViewNeighbours::makeWorkPopularView(
         CGRectMake(left, CGRectGetMaxY(m_nameLabel->frame()), 200, kLineHeight));
@@ -89,8 +88,9 @@ void VLNearbyWorkTableViewCell::updateCellWithData(const std::shared_ptr<VLWorkN
 void VLNearbyWorkTableViewCell::layoutSubviews() {
     VLNearbyTableViewCell::layoutSubviews();
     CGRect name = m_nameLabel->frame();
-    double limit = screenWidth() - m_distanceLabel->frame().size.width -
-                   m_genderImageView->frame().size.width - 2 * kWorkGap - kRightMargin;
+    const double distance = distanceWidth(*m_distanceLabel);
+    double limit =
+        screenWidth() - distance - m_genderImageView->frame().size.width - 2 * kWorkGap - kRightMargin;
     if (CGRectGetMaxX(name) > limit) {
         name.size.width = std::max(0.0, limit - name.origin.x);
         m_nameLabel->setFrame(name);
@@ -98,7 +98,7 @@ void VLNearbyWorkTableViewCell::layoutSubviews() {
     m_genderImageView->setFrame(
         CGRectMake(CGRectGetMaxX(name) + kWorkGap, name.origin.y, kWorkIconWidth, name.size.height));
     m_distanceLabel->setFrame(CGRectMake(CGRectGetMaxX(m_genderImageView->frame()) + kWorkGap, name.origin.y,
-                                         kWorkDistanceWidth, name.size.height));
+                                         distance, name.size.height));
     if (m_workPopularView) {
         CGRect counters = m_workPopularView->frame();
         counters.origin.y = CGRectGetMaxY(name) + kWorkGap;

@@ -167,6 +167,40 @@ TEST_F(NearbyRowsTest, anUnknownGenderKeepsTheIconTheRowShowed) {
     EXPECT_EQ(cell.genderImageView()->image(), UIImage::imageNamed("s_gender_woman"));
 }
 
+// Far from every seeded work and person the distances run to thousands of
+// kilometres: each row still shows its whole distance, inside the row.
+TEST_F(NearbyRowsTest, distancesOfThousandsOfKilometresShowWhole) {
+    simulator().setTestPosition(CLLocationCoordinate2D{45.75, 126.65});
+    auto wholeIn = [](const UILabel& label, double right) {
+        const std::string& text = label.text();
+        EXPECT_GE(text.size(), 6u) << text;
+        EXPECT_LE(label.sizeThatFits(CGSizeMake(0, label.frame().size.height)).width, label.frame().size.width)
+            << text;
+        EXPECT_LE(CGRectGetMaxX(label.frame()), right) << text;
+    };
+    auto screen = open();
+    frame();
+    ASSERT_FALSE(screen->tableView()->visibleCells().empty());
+    for (const auto& cell : screen->tableView()->visibleCells()) {
+        auto work = std::dynamic_pointer_cast<VLNearbyWorkTableViewCell>(cell);
+        ASSERT_TRUE(work);
+        wholeIn(*work->distanceLabel(), work->frame().size.width);
+    }
+
+    CGRect control =
+        screen->segmentControl()->convertRectToView(screen->segmentControl()->bounds(), window.get());
+    touch.tap(CGPointMake(control.origin.x + control.size.width * 0.75, CGRectGetMidY(control)));
+    settle(0.2);
+    quiet(screen);
+    frame();
+    ASSERT_FALSE(screen->friendsArray().empty());
+    for (const auto& cell : screen->tableView()->visibleCells()) {
+        auto person = std::dynamic_pointer_cast<VLNearbyFriendsTableViewCell>(cell);
+        ASSERT_TRUE(person);
+        wholeIn(*person->distanceLabel(), person->followBtn()->frame().origin.x);
+    }
+}
+
 // A forty-character name gives way so that icon and distance stay in the row.
 TEST_F(NearbyRowsTest, aLongNameIsCutBeforeTheButtonOrTheEdge) {
     const std::string longName(40, 'W');
