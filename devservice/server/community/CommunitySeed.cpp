@@ -31,28 +31,32 @@ INSERT OR IGNORE INTO follows VALUES
 CREATE TABLE IF NOT EXISTS community_works (id INTEGER PRIMARY KEY, uid TEXT, title TEXT, intro TEXT, url TEXT,
   pic TEXT, created INTEGER, deleted INTEGER DEFAULT 0, region INTEGER, type INTEGER, family INTEGER,
   lat REAL, lon REAL);
+-- Each work stands in the region of its place (2 Shanghai, 11 Zhejiang, 19 Guangdong).
 INSERT OR IGNORE INTO community_works VALUES
   (5001, '10002', 'Moon River', 'a quiet take', 'http://upload.lyrano.test/works/5001.m4a', '/pic/w5001.jpg',
-   1418200000, 0, 11, 5, 0, 31.2304, 121.4737),
+   1418200000, 0, 2, 5, 0, 31.2304, 121.4737),
   (5002, '10001', 'Blue Sky', 'first try', 'http://upload.lyrano.test/works/5002.m4a', '/pic/w5002.jpg',
-   1418200100, 0, 11, 5, 0, 31.2400, 121.4800),
+   1418200100, 0, 2, 5, 0, 31.2400, 121.4800),
   (5003, '10003', 'Rain', '', 'http://upload.lyrano.test/works/5003.m4a', '/pic/w5003.jpg',
-   1418200200, 0, 12, 5, 1, 30.2741, 120.1551),
+   1418200200, 0, 11, 5, 1, 30.2741, 120.1551),
   (5004, '10004', 'Harbour Song', 'family night', 'http://upload.lyrano.test/works/5004.m4a', '/pic/w5004.jpg',
-   1418200300, 0, 11, 6, 1, 31.3000, 121.5000),
+   1418200300, 0, 2, 6, 1, 31.3000, 121.5000),
   (5005, '10001', 'Gone Work', '', 'http://upload.lyrano.test/works/5005.m4a', '/pic/w5005.jpg',
-   1418200400, 1, 11, 5, 0, 31.2304, 121.4737),
+   1418200400, 1, 2, 5, 0, 31.2304, 121.4737),
   (5006, '10002', 'Long Night', 'the whole song', 'http://upload.lyrano.test/works/5006.m4a', '/pic/w5006.jpg',
-   1418000000, 0, 12, 7, 0, 31.2304, 121.4737),
+   1418000000, 0, 2, 7, 0, 31.2304, 121.4737),
   (5007, '10003', 'Short Dawn', '', 'http://upload.lyrano.test/works/5007.m4a', '/pic/w5007.jpg',
-   1418000100, 0, 12, 7, 0, 31.2304, 121.4737),
-  (5011, '10002', '月光 Moonlight', '', '', '/pic/w5011.jpg', 1417900000, 0, 13, 6, 0, 22.5431, 114.0579),
-  (5012, '10003', 'Harbour Lights', '', '', '/pic/w5012.jpg', 1417900100, 0, 13, 6, 0, 22.5431, 114.0579),
-  (5013, '10004', '晚风 Evening Wind', '', '', '/pic/w5013.jpg', 1417900200, 0, 13, 6, 0, 22.5431, 114.0579),
-  (5014, '10006', 'Paper Boats', '', '', '/pic/w5014.jpg', 1417900300, 0, 13, 6, 0, 22.5431, 114.0579),
-  (5015, '10002', '星河 Star River', '', '', '/pic/w5015.jpg', 1417900400, 0, 13, 6, 0, 22.5431, 114.0579),
-  (5016, '10004', 'Old Town', '', '', '/pic/w5016.jpg', 1417900500, 0, 13, 6, 0, 22.5431, 114.0579),
-  (5017, '10003', '雨后 After Rain', '', '', '/pic/w5017.jpg', 1417900600, 0, 13, 6, 0, 22.5431, 114.0579);
+   1418000100, 0, 2, 7, 0, 31.2304, 121.4737),
+  (5011, '10002', '月光 Moonlight', '', '', '/pic/w5011.jpg', 1417900000, 0, 19, 6, 0, 22.5431, 114.0579),
+  (5012, '10003', 'Harbour Lights', '', '', '/pic/w5012.jpg', 1417900100, 0, 19, 6, 0, 22.5431, 114.0579),
+  (5013, '10004', '晚风 Evening Wind', '', '', '/pic/w5013.jpg', 1417900200, 0, 19, 6, 0, 22.5431, 114.0579),
+  (5014, '10006', 'Paper Boats', '', '', '/pic/w5014.jpg', 1417900300, 0, 19, 6, 0, 22.5431, 114.0579),
+  (5015, '10002', '星河 Star River', '', '', '/pic/w5015.jpg', 1417900400, 0, 19, 6, 0, 22.5431, 114.0579),
+  (5016, '10004', 'Old Town', '', '', '/pic/w5016.jpg', 1417900500, 0, 19, 6, 0, 22.5431, 114.0579),
+  (5017, '10003', '雨后 After Rain', '', '', '/pic/w5017.jpg', 1417900600, 0, 19, 6, 0, 22.5431, 114.0579);
+-- A state kept from an older stand-in filed them elsewhere.
+UPDATE community_works SET region = CASE WHEN id = 5003 THEN 11 WHEN id >= 5011 THEN 19 ELSE 2 END
+  WHERE id BETWEEN 5001 AND 5017;
 -- What the seeded works play: the song (0 free singing), video or audio, the length in seconds.
 CREATE TABLE IF NOT EXISTS work_media (wid INTEGER PRIMARY KEY, rid INTEGER, video INTEGER, seconds INTEGER,
   hotlevel INTEGER, fid INTEGER, fbadge TEXT, pics INTEGER);

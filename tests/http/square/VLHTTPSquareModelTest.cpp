@@ -51,13 +51,13 @@ TEST_F(VLHTTPSquareModelTest, worksListsAndTheNewestHome) {
     EXPECT_EQ(home.value.fmhot->size(), 1u);
 
     auto region = run<VLHTTPSquareModel::OpusList>(
-        [&](auto s, auto f) { model().fetchSquareWorkListWithRegionID(11, 5, s, f); });
+        [&](auto s, auto f) { model().fetchSquareWorkListWithRegionID(2, 5, s, f); });
     ASSERT_TRUE(region.succeeded);
     EXPECT_EQ(region.value.size(), 2u);
 
-    // The seventh region's works carry their badges and video marks, newest first.
+    // Guangdong's works carry their badges and video marks, newest first.
     auto marked = run<VLHTTPSquareModel::OpusList>(
-        [&](auto s, auto f) { model().fetchSquareWorkListWithRegionID(13, 6, s, f); });
+        [&](auto s, auto f) { model().fetchSquareWorkListWithRegionID(19, 6, s, f); });
     ASSERT_TRUE(marked.succeeded);
     ASSERT_EQ(marked.value.size(), 7u);
     EXPECT_EQ(marked.value[0]->wid, 5017);

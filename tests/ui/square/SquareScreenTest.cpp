@@ -137,7 +137,7 @@ TEST_F(SquareScreenTest, aTileTapPlaysTheWholeGridFromThatWork) {
 }
 
 TEST_F(SquareScreenTest, theGridShowsTheKeptWorksAtOnceThenTheServicesAndKeepsThem) {
-    DBManagerFactory::getConfigDBManager()->setUserRegionID(11);
+    DBManagerFactory::getConfigDBManager()->setUserRegionID(2);
     DBManagerFactory::getHotOpusDBManager()->setHotOpusList({work(9001, "kept"), work(9002, "kept too")},
                                                             HotOpusDBManager::kTypeSquareHot);
     // Nothing of the answer can arrive before the main queue runs again.
@@ -150,17 +150,17 @@ TEST_F(SquareScreenTest, theGridShowsTheKeptWorksAtOnceThenTheServicesAndKeepsTh
 
     ASSERT_TRUE(until([&] { return !square->workList().empty() && square->workList()[0]->wid != 9001; }));
     EXPECT_EQ(widsOf(square->workList()), (std::vector<std::string>{"5002", "5001"}))
-        << "region 11, newest first";
+        << "Shanghai's, newest first";
     EXPECT_EQ(widsOf(DBManagerFactory::getHotOpusDBManager()->getHotOpusListWithType(
                   HotOpusDBManager::kTypeSquareHot)),
               widsOf(square->workList()));
     EXPECT_EQ(hud->calls.back(), "dismiss");
     ASSERT_EQ(requestsTo(kRegionWorks).size(), 1u);
-    EXPECT_NE(requestsTo(kRegionWorks)[0].target.find("regionid=11&type=5"), std::string::npos);
+    EXPECT_NE(requestsTo(kRegionWorks)[0].target.find("regionid=2&type=5"), std::string::npos);
 }
 
 TEST_F(SquareScreenTest, theTilesShowTheirWorksPictures) {
-    DBManagerFactory::getConfigDBManager()->setUserRegionID(11);
+    DBManagerFactory::getConfigDBManager()->setUserRegionID(2);
     auto square = open();
     ASSERT_TRUE(until([&] { return square->workList().size() == 2; }));
     auto row = std::dynamic_pointer_cast<VLHotWorkSpecialTableViewCell>(
@@ -348,9 +348,9 @@ TEST_F(SquareScreenTest, theFriendsCategoryAsksALoggedOutUserToLogInAndOpensNoth
 }
 
 TEST_F(SquareScreenTest, pickingARegionRetitlesAndOnlyAnotherRegionFetchesAgain) {
-    DBManagerFactory::getConfigDBManager()->setUserRegionID(11);
+    DBManagerFactory::getConfigDBManager()->setUserRegionID(2);
     auto square = open();
-    EXPECT_EQ(square->titleButton()->titleLabel()->text(), "浙江");
+    EXPECT_EQ(square->titleButton()->titleLabel()->text(), "上海");
     ASSERT_TRUE(fetched(1));
     auto pick = [&](const std::string& name) {
         tap(*square->titleButton());
@@ -362,18 +362,43 @@ TEST_F(SquareScreenTest, pickingARegionRetitlesAndOnlyAnotherRegionFetchesAgain)
         settle(1);
     };
 
-    pick("浙江");
-    EXPECT_EQ(square->titleButton()->titleLabel()->text(), "浙江榜");
+    pick("上海");
+    EXPECT_EQ(square->titleButton()->titleLabel()->text(), "上海榜");
     settle(0.5);
     EXPECT_EQ(requestsTo(kRegionWorks).size(), 1u) << "the same region fetches nothing";
 
-    pick("安徽");
-    EXPECT_EQ(square->titleButton()->titleLabel()->text(), "安徽榜");
-    EXPECT_EQ(square->curRegionID(), 12);
-    EXPECT_EQ(DBManagerFactory::getConfigDBManager()->userRegionID(), 12);
+    pick("浙江");
+    EXPECT_EQ(square->titleButton()->titleLabel()->text(), "浙江榜");
+    EXPECT_EQ(square->curRegionID(), 11);
+    EXPECT_EQ(DBManagerFactory::getConfigDBManager()->userRegionID(), 11);
     ASSERT_TRUE(until([&] { return widsOf(square->workList()) == std::vector<std::string>{"5003"}; }));
     ASSERT_EQ(requestsTo(kRegionWorks).size(), 2u);
-    EXPECT_NE(requestsTo(kRegionWorks)[1].target.find("regionid=12"), std::string::npos);
+    EXPECT_NE(requestsTo(kRegionWorks)[1].target.find("regionid=11"), std::string::npos);
+}
+
+// The square's works stand where they were sung: choosing Shanghai, where
+// the user is, fills the grid with the works sung there.
+TEST_F(SquareScreenTest, choosingShanghaiFillsTheGridWithItsWorks) {
+    auto square = open();
+    ASSERT_TRUE(fetched(1));
+    tap(*square->titleButton());
+    auto chooser = std::dynamic_pointer_cast<VLLocationViewController>(top());
+    ASSERT_TRUE(chooser);
+    // The southeast's first row: Shandong, Jiangsu, Shanghai.
+    chooser->tableView()->scrollToRowAtIndexPath(NSIndexPath{4, 0}, UITableViewScrollPosition::Middle, false);
+    frame();
+    auto row = std::dynamic_pointer_cast<VLRegionCell>(chooser->tableView()->cellForRowAtIndexPath({4, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->rightButton()->titleForState(UIControlStateNormal), "上海");
+    tap(*row->rightButton());
+    ASSERT_TRUE(until([&] { return top() == square && requestsTo(kRegionWorks).size() == 2; }));
+    ASSERT_TRUE(until([&] { return square->workList().size() == 2; }));
+    EXPECT_EQ(widsOf(square->workList()), (std::vector<std::string>{"5002", "5001"}));
+    EXPECT_EQ(square->titleButton()->titleLabel()->text(), "上海榜");
+    frame();
+    EXPECT_EQ(tilesOf(square->cellForRowAtIndexPath(*square->tableView(),
+                                                    NSIndexPath::indexPathForRow(0, Square::kWorksSection))),
+              (std::vector<int64_t>{0, 1}));
 }
 
 TEST_F(SquareScreenTest, theTabScreenShowsTheSquareFirstWithNoBottomInset) {

@@ -93,7 +93,7 @@ TEST_F(WorkPublicListTest, theGridPutsTwoWorksInTheFirstRowAndThreeInEachOther) 
     };
     for (size_t n = 0; n < grids.size(); ++n) {
         service().scriptNext("api", kRegionList, devservice::ScriptedReply(200, listOf(n)));
-        auto screen = open(6, 13);
+        auto screen = open(6, 19);
         ASSERT_TRUE(loaded(screen)) << n;
         auto table = screen->tableView();
         ASSERT_EQ(table->numberOfRowsInSection(0), static_cast<long>(grids[n].size())) << n;
@@ -113,7 +113,7 @@ TEST_F(WorkPublicListTest, theGridPutsTwoWorksInTheFirstRowAndThreeInEachOther) 
 }
 
 TEST_F(WorkPublicListTest, aTapOnAWorkHandsThePlayCentreTheWholeListAtThatWork) {
-    auto screen = open(6, 13);
+    auto screen = open(6, 19);
     ASSERT_TRUE(loaded(screen));
     ASSERT_EQ(screen->workList()->size(), 7u);
     frame();
@@ -142,14 +142,14 @@ TEST_F(WorkPublicListTest, aTapOnAWorkHandsThePlayCentreTheWholeListAtThatWork) 
 }
 
 TEST_F(WorkPublicListTest, theNewestWorksAreKeptUnderTheNewestTypeAndOtherListsAreNot) {
-    auto region = open(6, 13);
+    auto region = open(6, 19);
     ASSERT_TRUE(loaded(region));
     EXPECT_TRUE(DBManagerFactory::getHotOpusDBManager()
                     ->getHotOpusListWithType(HotOpusDBManager::kTypeNewest)
                     .empty());
     nav->popViewControllerAnimated(false);
 
-    auto newest = open(VLWorkPublicViewController::kNewestWorksType, 13);
+    auto newest = open(VLWorkPublicViewController::kNewestWorksType, 19);
     ASSERT_TRUE(loaded(newest));
     std::string target;
     for (const auto& request : service().requests().all())
@@ -173,7 +173,7 @@ TEST_F(WorkPublicListTest, aFailureSaysSoAndLeavingDismissesTheHud) {
     for (const char* path : {kRegionList, kNewest}) {
         service().scriptNext("api", path, devservice::ScriptedReply(500, "down"));
         auto screen =
-            open(std::string(path) == kNewest ? VLWorkPublicViewController::kNewestWorksType : 6, 13);
+            open(std::string(path) == kNewest ? VLWorkPublicViewController::kNewestWorksType : 6, 19);
         ASSERT_TRUE(runUntil([&] { return !VLAlertView::shownForTesting().empty(); }, 20)) << path;
         EXPECT_EQ(VLAlertView::shownForTesting().back().text, "获取数据失败！");
         EXPECT_FALSE(screen->workList());
