@@ -64,6 +64,8 @@ INSERT OR IGNORE INTO live_rooms (rid, owner, name, msg, mictime, recommended, t
     VALUES (100, '10001', 'Lyra的歌房', '欢迎', 300, 1, 0), (101, '20001', '夜曲', '一起唱', 240, 1, 0),
            (102, '20003', '清晨', '', 300, 0, 1);
 UPDATE live_rooms SET top = 0 WHERE rid = 101;
+-- Every seeded room has its picture on the picture host; a created room keeps the address it was given.
+UPDATE live_rooms SET logo = '/pic/r' || rid || '.jpg' WHERE logo = '' AND rid IN (100, 101, 102);
 INSERT OR IGNORE INTO live_admins (rid, uid) VALUES (101, '20002');
 INSERT OR IGNORE INTO live_favs (uid, rid) VALUES ('10001', 101);
 INSERT OR IGNORE INTO users (uid, nickname) VALUES ('20011', 'Ivo'), ('20012', 'Nell'), ('20013', 'Kai');
@@ -153,6 +155,12 @@ void addPictures(Json& target, const std::string& storedList) {
                                                 : std::string();
 }
 
+// A room's picture as the room's texts travel: a seeded room's path on the
+// picture host becomes its whole address there; an uploaded one is whole already.
+std::string logoOf(const DevService& service, const Row& room) {
+    return LiveRoomRoutes::formEscape(CommunityStore::pictureAddress(service, room.at("logo")));
+}
+
 // One command in progress: its parameters and the reply being made.
 class Command {
 public:
@@ -191,7 +199,7 @@ public:
         auto online = m_sql.row("SELECT COUNT(*) AS n FROM live_presence WHERE rid = ?", {room.at("rid")});
         Json json = {{"rid", toInteger(room.at("rid"))},
                      {topForm ? "rname" : "name", LiveRoomRoutes::formEscape(room.at("name"))},
-                     {"logo", LiveRoomRoutes::formEscape(room.at("logo"))},
+                     {"logo", logoOf(m_service, room)},
                      {"msg", LiveRoomRoutes::formEscape(room.at("msg"))},
                      {"maxcnt", toInteger(room.at("capacity"))},
                      {"onlinecnt", online ? toInteger(online->at("n")) : 0},
@@ -536,7 +544,7 @@ Json enterRoom(Command& c) {
                    .has_value();
     return c.ok({{"roomname", LiveRoomRoutes::formEscape(room->at("name"))},
                  {"msg", LiveRoomRoutes::formEscape(room->at("msg"))},
-                 {"logo", LiveRoomRoutes::formEscape(room->at("logo"))},
+                 {"logo", logoOf(c.service(), *room)},
                  {"time_on_mic", toInteger(room->at("mictime"))},
                  {"fav", fav ? 1 : 0},
                  {"chatid", c.param("uid")},

@@ -1,6 +1,7 @@
 #include "LiveIndexFixture.h"
 
 #include "ui/Common/Views/VLImageLabel.h"
+#include "ui/Common/Views/VLWebImageView.h"
 #include "ui/live/VLCommonRoomViewController.h"
 #include "ui/live/VLNotRegisterRoomViewController.h"
 #include "ui/live/VLRoomTableViewCell.h"
@@ -74,6 +75,18 @@ TEST_F(LiveIndexTest, tilesShowTheDecodedNamesAndTheAudienceCount) {
     EXPECT_EQ(tile->roomPersonLabel()->titleLabel()->text(), "人数:0");
     // The record keeps the text as it came.
     EXPECT_NE(tile->roomInfo()->rname, "a+b 100% 中文");
+}
+
+TEST_F(LiveIndexTest, everySeededRoomShowsItsOwnPicture) {
+    openLiveTab();
+    auto first = gridRow(0);
+    ASSERT_TRUE(first);
+    for (const auto& tile : {first->leftRoomView(), first->midRoomView(), first->rightRoomView()}) {
+        ASSERT_FALSE(tile->isHidden());
+        // The fetched picture lies over the placeholder, in the tile's inner view.
+        EXPECT_TRUE(until([&] { return tile->roomImageView()->imageView()->image() != nullptr; }))
+            << "room " << tile->roomInfo()->rid.value_or("?");
+    }
 }
 
 TEST_F(LiveIndexTest, aPullDownReplacesTheGridAndAFailedOneKeepsIt) {
