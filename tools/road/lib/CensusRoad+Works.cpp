@@ -14,6 +14,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIScrollView.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/Common/Views/VLImageLabel.h"
@@ -118,7 +119,7 @@ bool CensusRoad::workRowsAgree() const {
 bool CensusRoad::headerBaseLineAgrees() const {
     // The page with the name has turned away: the home page is still the singer's.
     auto header = P::shown<PersonHPHeaderView>();
-    if (!header || !RoadControls::isVisible(*header->baseInfoLabel()))
+    if (!header || !RoadControls::isVisible(*header->baseInfoLabel()) || header->pageControl()->currentPage() != 1)
         return false;
     const auto place = standInText("SELECT address FROM profiles WHERE uid = ?", {kSingerUid});
     const int64_t sign = m_standIn.number("SELECT constellation FROM profiles WHERE uid = ?", {kSingerUid});

@@ -5,6 +5,7 @@
 #include "RoadControls.h"
 
 #include "base/account/LoginManager.h"
+#include "platform/graphics/UIScreen.h"
 #include "platform/ui/EmojiLabel.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/UILabel.h"
@@ -20,13 +21,20 @@ namespace {
 using S = RoadSteps;
 using P = PeopleRoad;
 
+// The row stands whole on the screen: its list has slid in.
+bool inPlace(const UIView& row) {
+    const CGRect frame = RoadControls::screenFrame(row);
+    return frame.origin.x >= 0 && CGRectGetMaxX(frame) <= UIScreen::mainScreen().bounds().size.width;
+}
+
 // A notice or chat row of the message lists that shows the title, and the
 // content line when one is given.
 bool messageRowShows(const std::string& title, const std::optional<std::string>& content = std::nullopt) {
     return RoadControls::find([&](const UIView& view) {
                auto* row = dynamic_cast<const VLMessageTableViewCell*>(&view);
                return row && row->messageTitleLabel()->text() == title &&
-                      (!content || RoadControls::shownText(*row->messageContentLabel()) == *content);
+                      (!content || RoadControls::shownText(*row->messageContentLabel()) == *content) &&
+                      inPlace(*row);
            }) != nullptr;
 }
 
@@ -34,7 +42,8 @@ bool messageRowShows(const std::string& title, const std::optional<std::string>&
 bool giftRowShows(const std::string& opus, const std::string& gain) {
     return RoadControls::find([&](const UIView& view) {
                auto* row = dynamic_cast<const VLMessageGiftTableViewCell*>(&view);
-               return row && row->opusLabel()->text() == opus && row->messageLabel()->text() == gain;
+               return row && row->opusLabel()->text() == opus && row->messageLabel()->text() == gain &&
+                      inPlace(*row);
            }) != nullptr;
 }
 
