@@ -6,6 +6,7 @@
 
 #include "base/account/LoginManager.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/EmojiLabel.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/UILabel.h"
@@ -21,10 +22,17 @@ namespace {
 using S = RoadSteps;
 using P = PeopleRoad;
 
-// The row stands whole on the screen: its list has slid in.
+// The row stands whole on the screen and nothing under which it lies moves
+// any more: its list has slid in (a sliding screen is in place already as
+// far as its frame tells; only its layer's animation shows the slide).
 bool inPlace(const UIView& row) {
     const CGRect frame = RoadControls::screenFrame(row);
-    return frame.origin.x >= 0 && CGRectGetMaxX(frame) <= UIScreen::mainScreen().bounds().size.width;
+    if (frame.origin.x < 0 || CGRectGetMaxX(frame) > UIScreen::mainScreen().bounds().size.width)
+        return false;
+    for (const UIView* view = &row; view; view = view->superview().get())
+        if (view->layer()->hasAnimations())
+            return false;
+    return true;
 }
 
 // A notice or chat row of the message lists that shows the title, and the
