@@ -1,6 +1,11 @@
 #include "devservice/content/PictureWriter.h"
 
 #include "devservice/content/GifWriter.h"
+#include "platform/graphics/NSAttributedString.h"
+#include "platform/graphics/NSParagraphStyle.h"
+#include "platform/graphics/UIColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 
 #include <cairo.h>
@@ -62,7 +67,51 @@ std::shared_ptr<UIImage> barFrame(int width, int height, int frame, int frames, 
     return UIImage::imageWithSurface(surface, 1);
 }
 
+constexpr double kBandShare = 0.32;    // of the picture's height
+constexpr double kTitleShare = 0.55;   // of the band's height: the largest title
+constexpr double kSmallestTitle = 0.5; // of the largest title: smaller titles are cut short
+constexpr double kTitleMargin = 0.05;  // of the width, at each side
+
+NSAttributedString titleText(const std::string& title, double fontSize) {
+    NSParagraphStyle style;
+    style.alignment = NSTextAlignment::Center;
+    style.lineBreakMode = NSLineBreakMode::ByTruncatingTail;
+    return NSAttributedString(title, {{NSFontAttributeName, UIFont::boldSystemFontOfSize(fontSize)},
+                                      {NSForegroundColorAttributeName, UIColor::whiteColor()},
+                                      {NSParagraphStyleAttributeName, style}});
+}
+
+// The title on one line within width: the largest size that fits, down to a
+// floor below which the line is cut short instead.
+NSAttributedString fittedTitle(const std::string& title, double bandHeight, double width) {
+    double largest = bandHeight * kTitleShare;
+    double size = largest;
+    while (size > largest * kSmallestTitle && titleText(title, size).size().width > width)
+        size -= 1;
+    return titleText(title, size);
+}
+
+void drawTitleBand(CGContext& context, const std::string& title, int width, int height) {
+    const double top = height * (1 - kBandShare);
+    const double bandHeight = height - top;
+    context.setFillColor(UIColor::colorWithWhite(0, 0.55));
+    context.fillRect(CGRectMake(0, top, width, bandHeight));
+    const double margin = width * kTitleMargin;
+    NSAttributedString text = fittedTitle(title, bandHeight, width - 2 * margin);
+    const double lineHeight = text.size().height;
+    text.drawInRect(CGRectMake(margin, top + (bandHeight - lineHeight) / 2, width - 2 * margin, lineHeight));
+}
+
 } // namespace
+
+std::string PictureWriter::titledJpeg(int width, int height, uint32_t seed, const std::string& title) {
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(width, height), true, 1);
+    draw(width, height, seed)->drawInRect(CGRectMake(0, 0, width, height));
+    drawTitleBand(*UIGraphicsGetCurrentContext(), title, width, height);
+    auto picture = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return bytesOf(UIImageJPEGRepresentation(picture, 0.9));
+}
 
 std::string PictureWriter::png(int width, int height, uint32_t seed) {
     return bytesOf(UIImagePNGRepresentation(draw(width, height, seed)));

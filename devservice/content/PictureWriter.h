@@ -12,6 +12,11 @@ public:
     // A diagonal band of two colours of the seed over a third, with a light disc.
     static std::string png(int width, int height, uint32_t seed);
     static std::string jpeg(int width, int height, uint32_t seed, double quality = 0.85);
+    // The same artwork with a title written across a dark band over its lower
+    // part, in white, centred, made smaller to fit the width (and cut short
+    // with an ellipsis past that), so pictures of different things are told
+    // apart by what they say.
+    static std::string titledJpeg(int width, int height, uint32_t seed, const std::string& title);
     // Every pixel the one colour 0xRRGGBB, opaque.
     static std::string solidPng(int width, int height, uint32_t rgb);
     // A picture whose edges tell how it was cut: the top quarter red, the

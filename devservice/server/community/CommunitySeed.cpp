@@ -108,9 +108,10 @@ INSERT OR IGNORE INTO positions VALUES
   ('10006', 22.5350, 114.0500, 1418700400);
 CREATE TABLE IF NOT EXISTS matches (bid INTEGER PRIMARY KEY, text TEXT, link TEXT, attach TEXT, status INTEGER);
 INSERT OR IGNORE INTO matches VALUES
-  (1, 'Spring Voices', 'http://share.lyrano.test/match/1', '/pic/m1.jpg', 1),
-  (2, 'Summer Duets', 'http://share.lyrano.test/match/2', '/pic/m2.jpg', 2),
-  (3, 'Winter Finals', 'http://share.lyrano.test/match/3', '/pic/m3.jpg', 2);
+  (1, 'Spring Voices', 'http://share.lyrano.test/match/1', '/banner/match/1.jpg', 1),
+  (2, 'Summer Duets', 'http://share.lyrano.test/match/2', '/banner/match/2.jpg', 2),
+  (3, 'Winter Finals', 'http://share.lyrano.test/match/3', '/banner/match/3.jpg', 2),
+  (4, '冬至合唱 Solstice Choir', 'http://share.lyrano.test/match/4', '/banner/match/4.jpg', 3);
 CREATE TABLE IF NOT EXISTS match_signups (bid INTEGER, uid TEXT, name TEXT, tel TEXT, PRIMARY KEY (bid, uid));
 CREATE TABLE IF NOT EXISTS tasks (tid INTEGER PRIMARY KEY, title TEXT, context TEXT, coin INTEGER);
 INSERT OR IGNORE INTO tasks VALUES (11, 'First song', 'Publish a work', 20), (12, 'Critic', 'Comment on a work', 10),

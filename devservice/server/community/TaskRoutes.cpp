@@ -1,5 +1,6 @@
 #include "devservice/server/community/TaskRoutes.h"
 
+#include "devservice/content/PictureWriter.h"
 #include "devservice/server/DevService.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
@@ -38,6 +39,24 @@ void gameList(const DevService& service, CommunityStore& store, const httplib::R
                         {"attach", CommunityStore::pictureAddress(service, row[3])},
                         {"status", std::stoll(row[4])}});
     CommunityStore::reply(response, {{"status", 0}, {"list", list}});
+}
+
+// "/banner/match/<bid>.jpg": the match's artwork with its title; not found
+// for a match that is not listed.
+void matchBanner(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
+    static const std::regex kBannerPath(std::string(TaskRoutes::kMatchBannerPath) + "([0-9]{1,18})\\.jpg");
+    std::smatch found;
+    auto rows = std::regex_match(request.path, found, kBannerPath)
+                    ? store.query("SELECT text FROM matches WHERE bid = ?", {found[1].str()})
+                    : std::vector<CommunityStore::Row>{};
+    if (rows.empty()) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(
+        content::PictureWriter::titledJpeg(TaskRoutes::kMatchBannerWidth, TaskRoutes::kMatchBannerHeight,
+                                           content::PictureWriter::seedOf(request.path), rows[0][0]),
+        "image/jpeg");
 }
 
 bool isPhone(const std::string& tel) {
@@ -152,6 +171,7 @@ void TaskRoutes::install(DevService& service) {
         [&service](CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
             gameList(service, store, request, response);
         });
+    CommunityStore::route(service, "image", kMatchBannerPath, matchBanner);
     CommunityStore::apiRoute(service, "/matchSign", matchSign);
     CommunityStore::apiRoute(service, "/GetTaskList", taskList);
     CommunityStore::apiRoute(

@@ -74,7 +74,7 @@ TEST_F(VLHTTPMatchAndTaskModelTest, theServiceRefusesAKeyMadeWithAnotherSalt) {
 TEST_F(VLHTTPMatchAndTaskModelTest, matchesAndSignUpWithTheirOwnTexts) {
     auto all = runJson([&](auto success, auto failure) { model().fetchGameList(success, failure); });
     ASSERT_TRUE(all.succeeded && all.value);
-    EXPECT_EQ(all.value->size(), 3u);
+    EXPECT_EQ(all.value->size(), 4u);
     EXPECT_EQ(requestsTo("/GetGameList").back().target.find("status="), std::string::npos);
     auto ended =
         runJson([&](auto success, auto failure) { model().fetchGameListWithStatus(2, success, failure); });

@@ -10,6 +10,10 @@
 #include "platform/ui/UIScrollView.h"
 #include "ui/square/VLGameListViewController.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 namespace {
 
 using devservice::ScriptedReply;
@@ -154,7 +158,61 @@ TEST_F(GameListTest, theEmptyViewWaitsForTheFetchAndATapOnItFetchesAgain) {
     ASSERT_TRUE(until([&] { return page->scrollView() != nullptr; }));
     settle(0.2);
     EXPECT_TRUE(page->errorView()->isHidden());
-    EXPECT_EQ(shownNames(*page).size(), 3u) << "the stand-in's seeded matches";
+    EXPECT_EQ(shownNames(*page).size(), 4u) << "the stand-in's seeded matches";
+}
+
+// The columns of a picture's lower third that hold white ink (the title the
+// stand-in writes on its dark band), as the first and one past the last.
+std::pair<int, int> titleInk(const UIImage& picture) {
+    int first = picture.pixelWidth(), last = 0;
+    for (int y = picture.pixelHeight() * 7 / 10; y < picture.pixelHeight(); ++y)
+        for (int x = 0; x < picture.pixelWidth(); ++x) {
+            const RGBA8 pixel = picture.pixelAt(x, y);
+            if (std::min({pixel.r, pixel.g, pixel.b}) > 200) {
+                first = std::min(first, x);
+                last = std::max(last, x + 1);
+            }
+        }
+    return {first, last};
+}
+
+TEST_F(GameListTest, theStandInsBannersShowTheirMatchesTitles) {
+    // The list shows a match as its banner alone: its title must be on it.
+    const std::string shortTitle = "K", longTitle = "冬季总决赛 Winter Grand Finals";
+    store().execute("UPDATE matches SET text = ? WHERE bid = 2", {shortTitle});
+    store().execute("UPDATE matches SET text = ? WHERE bid = 3", {longTitle});
+    auto page = open();
+    ASSERT_TRUE(page->scrollView());
+    const auto names = shownNames(*page);
+    ASSERT_EQ(names.size(), 4u);
+    auto picture = [&](size_t index) {
+        auto banner = buttonsTagged(*page->scrollView(), 120 + static_cast<long>(index)).front();
+        return banner->backgroundImageForState(UIControlStateNormal);
+    };
+    auto placeholder = imageFromCacheWithName("s_hotwork_focus_default");
+    ASSERT_TRUE(until([&] {
+        for (size_t index = 0; index < names.size(); ++index)
+            if (!picture(index) || picture(index) == placeholder)
+                return false;
+        return true;
+    })) << "every banner's picture came from the stand-in";
+
+    std::map<std::string, int> inkWidth;
+    for (size_t index = 0; index < names.size(); ++index) {
+        const auto shown = picture(index);
+        const auto [first, last] = titleInk(*shown);
+        ASSERT_LT(first, last) << names[index] << " carries no title";
+        EXPECT_NEAR(first, shown->pixelWidth() - last, shown->pixelWidth() / 20)
+            << names[index] << " centred";
+        inkWidth[names[index]] = last - first;
+    }
+    // The width of the ink follows the title: one letter, a seeded title of
+    // two words, a title that takes the whole width.
+    const int width = picture(0)->pixelWidth();
+    EXPECT_LT(inkWidth.at(shortTitle), width / 10);
+    EXPECT_GT(inkWidth.at("Spring Voices"), 2 * inkWidth.at(shortTitle));
+    EXPECT_LT(inkWidth.at("Spring Voices"), inkWidth.at(longTitle));
+    EXPECT_GT(inkWidth.at(longTitle), width * 3 / 4);
 }
 
 } // namespace
