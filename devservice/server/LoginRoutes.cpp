@@ -3,6 +3,7 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/PlatformRoutes.h"
 #include "devservice/server/RouteStore.h"
+#include "devservice/server/community/CommunityStore.h"
 
 #include <openssl/rand.h>
 
@@ -75,18 +76,43 @@ bool isPassword(const std::string& password) {
     return std::regex_match(password, std::regex("[!-~]{6,16}"));
 }
 
+// The levels and picture the community shows of the user everywhere else
+// (rank lists, home pages, live rooms), so the user's own screens agree with
+// them; a user without a profile keeps the first level and the picture the
+// picture host draws for any user.
+struct OwnLook {
+    std::string richLevel = "1", hotLevel = "1", pic;
+};
+
+OwnLook ownLook(DevService& service, const std::string& uid) {
+    CommunityStore store(service.state());
+    OwnLook look{.pic = service.baseUrl("image") + "/head/" + uid + "s.jpg"};
+    const auto rows =
+        store.query("SELECT " + CommunityStore::richLevelSql("profiles.uid") + ", " +
+                        CommunityStore::hotLevelSql("profiles.uid") + ", headpic FROM profiles WHERE uid = ?",
+                    {uid});
+    if (rows.empty())
+        return look;
+    look.richLevel = rows[0][0];
+    look.hotLevel = rows[0][1];
+    if (!rows[0][2].empty())
+        look.pic = CommunityStore::pictureAddress(service, rows[0][2]);
+    return look;
+}
+
 // The reply of a successful login: a new session and the account's profile.
 nlohmann::json loginReply(DevService& service, const std::string& uid, const std::string& first) {
     std::string nick =
         loginStore(service).scalar("SELECT nickname FROM users WHERE uid = ?", {uid}, "user" + uid);
+    const OwnLook look = ownLook(service, uid);
     return {{"result", "succ"},
             {"uid", uid},
             {"sid", service.state().openSession(uid)},
             {"name", "u" + uid},
             {"nickName", nick},
-            {"richLevel", "3"},
-            {"hotLevel", "2"},
-            {"pic", service.baseUrl("image") + "/head/" + uid + "s.jpg"},
+            {"richLevel", look.richLevel},
+            {"hotLevel", look.hotLevel},
+            {"pic", look.pic},
             {"gender", "1"},
             {"address", ""},
             {"FAMILYID", "0"},

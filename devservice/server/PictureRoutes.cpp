@@ -32,6 +32,16 @@ std::string contentTypeFor(const std::string& path) {
     return "image/jpeg";
 }
 
+// A head picture's small copy ("…/u10001s.jpg") and its large one
+// ("…/u10001.jpg", the address the app derives for its own user) show the
+// same artwork: the seed leaves out an "s" right before the extension.
+std::string artworkKey(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < 2 || path[dot - 1] != 's' || path.rfind('/') > dot)
+        return path;
+    return path.substr(0, dot - 1) + path.substr(dot);
+}
+
 } // namespace
 
 std::string PictureRoutes::launchDayPath(int64_t type, const std::string& which) {
@@ -61,7 +71,7 @@ std::string PictureRoutes::pictureForPath(const std::string& path) {
     if (std::sscanf(path.c_str(), "/probe/%dx%d.png", &probeWidth, &probeHeight) == 2 && probeWidth > 0 &&
         probeHeight > 0 && probeWidth <= kMaxProbeSide && probeHeight <= kMaxProbeSide)
         return content::PictureWriter::bandedPng(probeWidth, probeHeight);
-    uint32_t seed = content::PictureWriter::seedOf(path);
+    uint32_t seed = content::PictureWriter::seedOf(artworkKey(path));
     bool banner = path.rfind("/banner/", 0) == 0;
     int width = banner ? kBannerWidth : kPictureSide;
     int height = banner ? kBannerHeight : kPictureSide;

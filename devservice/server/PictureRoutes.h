@@ -10,7 +10,8 @@ class DevService;
 // The picture host: every picture address the seed names that no other route
 // serves (banners, board and launch pictures, head pictures, covers) answers
 // with artwork made from its path: a JPEG for ".jpg" and ".jpeg", a PNG for
-// ".png", an animated GIF for ".gif"; anything else is not found.
+// ".png", an animated GIF for ".gif"; anything else is not found. A small
+// picture "<name>s.<ext>" and its large "<name>.<ext>" are the same artwork.
 class PictureRoutes {
 public:
     static void install(DevService& service);

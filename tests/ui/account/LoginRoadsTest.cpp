@@ -6,6 +6,8 @@
 #include "base/db/MessageDBManager.h"
 #include "base/model/ChatMessageInfo.h"
 #include "devservice/server/LoginRoutes.h"
+#include "devservice/server/PictureRoutes.h"
+#include "devservice/server/community/CommunityStore.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
@@ -113,6 +115,27 @@ TEST_F(LoginRoadsTest, ownAccountFillsSavesAndCountsTheLogin) {
     EXPECT_TRUE(ConfigDBManager::sharedManager()->lastLoginDate());
     EXPECT_EQ(ConfigDBManager::sharedManager()->continuousLoginTimes(), 1);
     EXPECT_EQ(loginRolesSeen(kOwnPage), std::vector<std::string>{"login"});
+}
+
+// The user's own screens (the side menu, the rank lists' own row) show the
+// levels and picture the login gave; the others show the community's.
+TEST_F(LoginRoadsTest, theLoginGivesTheLevelsAndPictureOthersSeeOfTheUser) {
+    ASSERT_TRUE(
+        ownLogin(devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword).success);
+    devservice::CommunityStore store(service().state());
+    const auto levels = store.query("SELECT richlevel, hotlevel FROM live_levels WHERE uid = '10001'");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(info().richLevel, levels[0][0]);
+    EXPECT_EQ(info().hotLevel, levels[0][1]);
+    const std::string image = service().baseUrl("image");
+    const std::string profilePicture = store.scalar("SELECT headpic FROM profiles WHERE uid = '10001'");
+    EXPECT_EQ(info().pic(), image + profilePicture);
+    const std::string large = login().getPicUrl();
+    ASSERT_TRUE(large.starts_with(image)) << large;
+    EXPECT_NE(large, *info().pic());
+    EXPECT_EQ(devservice::PictureRoutes::pictureForPath(large.substr(image.size())),
+              devservice::PictureRoutes::pictureForPath(profilePicture))
+        << "the large picture the app derives is the same artwork";
 }
 
 TEST_F(LoginRoadsTest, wrongPasswordEndsAfterOneRequestWithoutReport) {
