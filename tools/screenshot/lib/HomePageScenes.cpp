@@ -15,11 +15,11 @@
 #include "base/model/UserInfo.h"
 #include "devservice/server/LocalStandIn.h"
 #include "devservice/server/ReplyScript.h"
-#include "devservice/server/community/CommunityStore.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UIPageControl.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
@@ -30,30 +30,19 @@
 #include "ui/messages/VLChatInputView.h"
 #include "ui/messages/VLSendMessageViewController.h"
 #include "ui/square/HomePageDataManager.h"
+#include "ui/square/PersonHPHeaderView.h"
 #include "ui/square/PersonHomePageViewController.h"
 #include "ui/square/SquareNeighbours.h"
 #include "ui/works/WorksNeighbours.h"
-
 
 namespace {
 
 constexpr const char* kLyraHomePageUid = "10001";
 constexpr const char* kBo = "10002";
 
-// One stand-in for the scenes of a run, its seeded users with pictures it serves.
+// One stand-in for the scenes of a run: its seeded users, their pictures on its picture host.
 devservice::LocalStandIn& homePageStandIn() {
     static auto* local = new devservice::LocalStandIn();
-    static bool prepared = [] {
-        if (!local->started())
-            return false;
-        devservice::CommunityStore store(local->service().state());
-        const std::string image = local->service().baseUrl("image");
-        for (const char* uid : {kLyraHomePageUid, kBo})
-            store.execute("UPDATE profiles SET headpic = ? WHERE uid = ?",
-                          {image + "/pic/u" + std::string(uid) + "s.jpg", uid});
-        return true;
-    }();
-    (void)prepared;
     return *local;
 }
 
@@ -115,6 +104,20 @@ void buildShareSheet(UIWindow& window) {
     }
 }
 
+// Bo's page on his works as the stand-in answers it, the header turned to
+// one of its three pages: the levels, the particulars, the signature.
+void buildSeeded(UIWindow& window, long headerPage) {
+    auto page = openHomePage(window, false, PersonHomePageViewController::kWorks);
+    if (!page)
+        return;
+    // A moment of real time for the works' pictures to come in.
+    platform::RunLoop::main().runUntil([] { return false; }, 2.0);
+    auto header = page->hpHeaderView();
+    header->pageControl()->setCurrentPage(headerPage);
+    header->pageTurn();
+    SceneRenderer::runFor(0.8);
+}
+
 void storeMessage(const std::string& id, const std::string& text, double time, bool fromPeer,
                   int32_t status) {
     ChatMessageInfo message;
@@ -169,6 +172,14 @@ std::vector<ScreenshotScenes::Scene> homePageScenes() {
             scenes.push_back(
                 {name, what, [own, segment](UIWindow& window) { openHomePage(window, own, segment); }});
         }
+    static const char* const headerPages[] = {"levels", "particulars", "signature"};
+    for (long headerPage = 0; headerPage < 3; ++headerPage)
+        scenes.push_back(
+            {std::string("home-seeded-") + headerPages[headerPage],
+             std::string("Bo's page as the stand-in answers it: his works with their dates, counts and "
+                         "intros, the header on his ") +
+                 headerPages[headerPage],
+             [headerPage](UIWindow& window) { buildSeeded(window, headerPage); }});
     scenes.push_back({"home-scrolled",
                       "another user's fans scrolled up: the bar pinned and darkened, the status bar hidden",
                       buildScrolled});

@@ -14,6 +14,7 @@
 #include "devservice/server/ReplyScript.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/family/FamilyNeighbours.h"
@@ -27,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -146,14 +148,19 @@ void waitFor(const std::function<bool()>& done) {
     SceneRenderer::runFor(1.2);
 }
 
-// The tab on the rank boards or the matches, logged in, once its answers are in.
-std::shared_ptr<VLPKViewController> openTab(UIWindow& window, long page, long board) {
+// The tab on the rank boards or the matches, logged in, once its answers are
+// in: the scripted ones, or the stand-in's own when seeded.
+std::shared_ptr<VLPKViewController> openTab(UIWindow& window, long page, long board, bool seeded = false) {
     if (!prepareRankService())
         return nullptr;
     auto main = buildSceneShell(window, installRankScreens);
-    logInLyraForRank();
-    scriptBoards();
-    scriptMatches();
+    if (seeded) {
+        logInSeededUser();
+    } else {
+        logInLyraForRank();
+        scriptBoards();
+        scriptMatches();
+    }
     main->tabBarView()->selectTabAtIndex(VLMainViewController::kPKTab);
     auto pk = std::dynamic_pointer_cast<VLPKViewController>(
         main->getViewControllerWithIndex(VLMainViewController::kPKTab));
@@ -181,9 +188,12 @@ void openList(UIWindow& window, int32_t kind, const std::string& role = {}, cons
     if (!prepareRankService())
         return;
     buildSceneShell(window, installRankScreens);
-    logInLyraForRank();
-    if (!message.is_null())
+    if (message.is_null()) {
+        logInSeededUser();
+    } else {
+        logInLyraForRank();
         script(role, path, {{"status", 0}, {"msg", message}});
+    }
     std::shared_ptr<VLMoreRankViewController> list;
     if (kind == 0)
         list = std::make_shared<VLMoreRankViewController>(kind, std::string("10002"));
@@ -193,6 +203,18 @@ void openList(UIWindow& window, int32_t kind, const std::string& role = {}, cons
         list = std::make_shared<VLMoreRankViewController>(kind);
     VLAppDelegate::rootNavController()->pushViewController(list, false);
     waitFor([&] { return !list->rankArray().empty(); });
+}
+
+// The stand-in's matches scrolled to their end, where the ended one lies.
+void buildSeededMatchesScrolled(UIWindow& window) {
+    auto pk = openTab(window, VLPKViewController::kGamePage, 0, true);
+    auto scroll = pk ? pk->gameViewController()->scrollView() : nullptr;
+    if (!scroll)
+        return;
+    const double end =
+        scroll->contentSize().height + scroll->contentInset().bottom - scroll->bounds().size.height;
+    scroll->setContentOffset(CGPointMake(0, std::max(0.0, end)), false);
+    SceneRenderer::runFor(0.6);
 }
 
 void buildTasks(UIWindow& window) {
@@ -238,6 +260,11 @@ std::vector<ScreenshotScenes::Scene> rankScenes() {
          [](UIWindow& window) { openTab(window, VLPKViewController::kRankPage, 2); }},
         {"match-list", "the matches: upcoming with its badge, running, ended under its dark layer, and later",
          [](UIWindow& window) { openTab(window, VLPKViewController::kGamePage, 0); }},
+        {"match-list-seeded", "the stand-in's own matches, each banner with its match's title",
+         [](UIWindow& window) { openTab(window, VLPKViewController::kGamePage, 0, true); }},
+        {"match-list-seeded-end",
+         "the stand-in's own matches at their end: the ended one under its dark layer",
+         buildSeededMatchesScrolled},
         {"task-list", "the task list: claimed, ready to claim, in progress with a long description",
          buildTasks},
     };
