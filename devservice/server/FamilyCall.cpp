@@ -85,8 +85,11 @@ std::string FamilyCall::userPicture(const std::string& uid) {
 
 std::string FamilyCall::pictureAddress(const std::string& fid) {
     auto row = m_sql.row("SELECT picture FROM families WHERE fid = ?", {fid});
-    if (!row || row->at("picture").empty())
+    if (!row)
         return {};
+    // A seeded family has no picture sent to it: the picture host draws one.
+    if (row->at("picture").empty())
+        return CommunityStore::pictureAddress(m_service, "/pic/f" + fid + ".jpg");
     const std::string version = WireSigning::md5UpperHex(row->at("picture")).substr(0, 12);
     return m_service.baseUrl("image") + kPicturePath + "?fid=" + fid + "&v=" + version;
 }

@@ -96,6 +96,26 @@ TEST_F(VLFamilyStandInTest, theStoredPictureIsNamedWhereverTheFamilyShowsAndServ
     EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
 }
 
+TEST_F(VLFamilyStandInTest, aSeededFamilyHasAPictureThePictureHostServes) {
+    auto boards = run([&](auto ok, auto fail) { model().fetchFamilyRankList(ok, fail); });
+    ASSERT_TRUE(boards.value);
+    size_t seen = 0;
+    for (const auto& entry :
+         VLHTTPBaseModel::arrayOf(VLHTTPBaseModel::objectOf(*boards.value, "msg"), "newlist")) {
+        const std::string address = entry.value("fpic", "");
+        ASSERT_FALSE(address.empty()) << entry.dump();
+        const size_t hostStart = address.find("://") + 3, pathStart = address.find('/', hostStart);
+        const std::string host = address.substr(hostStart, pathStart - hostStart);
+        httplib::Client client("127.0.0.1", std::atoi(host.substr(host.rfind(':') + 1).c_str()));
+        auto served = client.Get(address.substr(pathStart), {{"Host", host}});
+        ASSERT_TRUE(served) << address;
+        EXPECT_EQ(served->status, 200) << address;
+        EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg") << address;
+        ++seen;
+    }
+    EXPECT_GE(seen, 3u) << "the seeded families are on the board";
+}
+
 TEST_F(VLFamilyStandInTest, aCommentTellsThePostsAuthorAndAReplyTheOneAnswered) {
     const auto comment = [&](const std::string& uid, const std::string& tid) {
         logInAs(uid);
