@@ -50,6 +50,9 @@ const KeyValueTable<VLFamilyDynamicInfo>& VLFamilyDynamicInfo::keyTable() {
                     })
             .text("uname", &Info::uname)
             .custom("upic", decodedText(&Info::upic))
-            .integer("wealth", &Info::wealth);
+            .integer("wealth", &Info::wealth)
+            // What every kind of item carries; the work, level and wealth
+            // fields belong to their own kinds only.
+            .read({"fid", "fname", "fpic", "type", "tm"});
     return table;
 }

@@ -100,11 +100,18 @@ const KeyValueTable<VLFamilyInfo>& VLFamilyInfo::keyTable() {
             .alias("id", "fid")
             .alias("badge", "fbadge")
             .alias("pic", "fpic")
-            .text("name", &Info::fname, ModelReader::decode)
+            .alias("name", "fname",
+                   [](Info& info, const nlohmann::json& value) {
+                       info.fname = ModelReader::decode(ModelReader::textOf(value));
+                   })
             .alias("level", "flevel")
             .alias("memberCnt", "fmembers")
             .alias("wealthCnt", "fwealthcount")
             .alias("workCnt", "fworks")
-            .alias("ph", "fsort");
+            .alias("ph", "fsort")
+            // What the rank, search and square screens show of an entry; the
+            // home page's counters and relation come through familyInHomeWithDict.
+            .read({"fid", "fname", "fpic", "fbadge", "flevel", "fsort", "fmembers", "fworks", "fwealthcount",
+                   "intro"});
     return table;
 }

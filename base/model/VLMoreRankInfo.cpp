@@ -24,6 +24,8 @@ const KeyValueTable<VLMoreRankInfo>& VLMoreRankInfo::keyTable() {
                                                  .text("upic", &Info::upic)
                                                  .integer("rlvel", &Info::rlvel)
                                                  .integer("phtotal", &Info::phtotal)
-                                                 .integer("hlevel", &Info::hlevel);
+                                                 .integer("hlevel", &Info::hlevel)
+                                                 .read({"uid", "uname", "upic", "sort", "rlvel", "phtotal",
+                                                        "hlevel"});
     return table;
 }

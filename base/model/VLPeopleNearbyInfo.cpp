@@ -24,6 +24,7 @@ const KeyValueTable<VLPeopleNearbyInfo>& VLPeopleNearbyInfo::keyTable() {
             .integer("hotlevel", &Info::hotlevel)
             .integer("richlevel", &Info::richlevel)
             .integer("distance", &Info::distance)
-            .integer("attType", &Info::attType);
+            .integer("attType", &Info::attType)
+            .read({"uid", "gender", "nick", "pic", "hotlevel", "richlevel", "distance", "attType"});
     return table;
 }

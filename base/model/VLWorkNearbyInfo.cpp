@@ -21,6 +21,8 @@ const KeyValueTable<VLWorkNearbyInfo>& VLWorkNearbyInfo::keyTable() {
                                                  .integer("comment", &Info::comment)
                                                  .integer("trans", &Info::trans)
                                                  .integer("distance", &Info::distance)
-                                                 .integer("gender", &Info::gender);
+                                                 .integer("gender", &Info::gender)
+                                                 .read({"wid", "uid", "wname", "wpic", "uname", "play", "gift",
+                                                        "comment", "trans", "distance", "gender"});
     return table;
 }

@@ -1,5 +1,7 @@
 #include "base/model/KeyValueTable.h"
 
+#include "platform/foundation/ReplyCensus.h"
+
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -19,7 +21,12 @@ const KeyValueTable<Sample>& sampleTable() {
                                                    .text("raw", &Sample::raw)
                                                    .alias("cnt", "count")
                                                    .alias("name", "title")
-                                                   .alias("ghost", "no such key");
+                                                   .alias("ghost", "no such key")
+                                                   .alias("heading", "title",
+                                                          [](Sample& sample, const json& value) {
+                                                              sample.title = ModelReader::textOf(value);
+                                                          })
+                                                   .read({"count", "title"});
     return table;
 }
 
@@ -45,4 +52,38 @@ TEST(KeyValueTable, setsKnownKeysAndAliasesWithTheirTransformAndIgnoresTheRest) 
         EXPECT_EQ(untouched.count, 0);
         EXPECT_FALSE(untouched.title);
     }
+}
+
+// A dictionary sets only the keys it has, so the census hears of a property a
+// screen reads only from the table: each one a reply gave under none of its keys.
+TEST(KeyValueTable, countsEachReadPropertyAReplyGaveUnderNoneOfItsKeys) {
+    using platform::ReplyCensus;
+    const bool wasEnabled = ReplyCensus::enabled();
+    ReplyCensus::enable();
+    struct Case {
+        json dic;
+        std::vector<std::string> missed;
+    };
+    const std::vector<Case> cases = {
+        {{{"cnt", 3}, {"raw", "x"}}, {"title|heading|name"}},
+        {{{"heading", "h"}}, {"count|cnt"}},
+        {{{"raw", "y"}}, {"count|cnt", "title|heading|name"}},
+        // A dictionary no reply held is never counted.
+        {{{"other", 1}}, {}},
+    };
+    for (const Case& one : cases) {
+        ReplyCensus::clear();
+        ReplyCensus::noteReply("/families", R"({"list":[{"cnt":3,"raw":"x"},{"heading":"h"},{"raw":"y"}]})");
+        Sample sample;
+        sampleTable().setValuesForKeysWithDictionary(sample, one.dic);
+        std::vector<std::string> missed;
+        for (const auto& entry : ReplyCensus::entries()) {
+            EXPECT_EQ(entry.route, "/families");
+            missed.push_back(entry.key);
+        }
+        EXPECT_EQ(missed, one.missed) << one.dic.dump();
+    }
+    ReplyCensus::clear();
+    if (!wasEnabled)
+        ReplyCensus::disable();
 }
