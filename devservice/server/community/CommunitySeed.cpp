@@ -57,16 +57,14 @@ INSERT OR IGNORE INTO community_works VALUES
 -- A state kept from an older stand-in filed them elsewhere.
 UPDATE community_works SET region = CASE WHEN id = 5003 THEN 11 WHEN id >= 5011 THEN 19 ELSE 2 END
   WHERE id BETWEEN 5001 AND 5017;
--- What the seeded works play: the song (0 free singing), video or audio, the length in seconds.
+-- What the seeded works play: the song (0 free singing), video or audio, the length in seconds, and how
+-- many pictures they show. A work's popularity and family are those of its owner, as every answer gives them.
 CREATE TABLE IF NOT EXISTS work_media (wid INTEGER PRIMARY KEY, rid INTEGER, video INTEGER, seconds INTEGER,
-  hotlevel INTEGER, fid INTEGER, fbadge TEXT, pics INTEGER);
-INSERT OR IGNORE INTO work_media VALUES
-  (5001, 1001, 0, 24, 3, 0, '', 4), (5002, 0, 0, 20, 1, 0, '', 1), (5003, 1004, 1, 20, 2, 1, '星', 1),
-  (5004, 1005, 0, 30, 5, 1, '星', 2), (5005, 1001, 0, 20, 0, 0, '', 1),
-  (5006, 0, 0, 70, 1, 0, '', 1), (5007, 0, 0, 40, 1, 0, '', 1),
-  (5011, 0, 0, 20, 1, 0, '', 1), (5012, 0, 1, 20, 1, 0, '', 1), (5013, 0, 0, 20, 1, 0, '', 1),
-  (5014, 0, 0, 20, 1, 0, '', 1), (5015, 0, 1, 20, 1, 0, '', 1), (5016, 0, 0, 20, 1, 0, '', 1),
-  (5017, 0, 0, 20, 1, 0, '', 1);
+  pics INTEGER);
+INSERT OR IGNORE INTO work_media (wid, rid, video, seconds, pics) VALUES
+  (5001, 1001, 0, 24, 4), (5002, 0, 0, 20, 1), (5003, 1004, 1, 20, 1), (5004, 1005, 0, 30, 2),
+  (5005, 1001, 0, 20, 1), (5006, 0, 0, 70, 1), (5007, 0, 0, 40, 1), (5011, 0, 0, 20, 1), (5012, 0, 1, 20, 1),
+  (5013, 0, 0, 20, 1), (5014, 0, 0, 20, 1), (5015, 0, 1, 20, 1), (5016, 0, 0, 20, 1), (5017, 0, 0, 20, 1);
 -- The marks the works lists put on a work's picture.
 CREATE TABLE IF NOT EXISTS work_badges (wid INTEGER PRIMARY KEY, badge TEXT);
 INSERT OR IGNORE INTO work_badges VALUES (5011, '精选'), (5013, '新人'), (5016, '热门推荐');

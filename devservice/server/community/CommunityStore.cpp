@@ -135,4 +135,14 @@ std::string CommunityStore::hotLevelSql(const std::string& uid) {
            "), (SELECT lp.level FROM profiles lp WHERE lp.uid = " + uid + "), 0)";
 }
 
+std::string CommunityStore::familyIdSql(const std::string& uid) {
+    return "COALESCE((SELECT fm.fid FROM family_members fm WHERE fm.uid = " + uid + "), 0)";
+}
+
+std::string CommunityStore::familyBadgeSql(const std::string& uid) {
+    return "COALESCE((SELECT ff.badge FROM family_members fm JOIN families ff ON ff.fid = fm.fid "
+           "WHERE fm.uid = " +
+           uid + "), '')";
+}
+
 } // namespace devservice

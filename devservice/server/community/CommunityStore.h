@@ -60,6 +60,10 @@ public:
     // every screen: the live rooms' record of the user, else the profile's level for both.
     static std::string richLevelSql(const std::string& uid);
     static std::string hotLevelSql(const std::string& uid);
+    // The id (0 without one) and badge ("" without one) of the family the user belongs to, as SQL over
+    // the user id expression uid: every answer that names a user's family names the same.
+    static std::string familyIdSql(const std::string& uid);
+    static std::string familyBadgeSql(const std::string& uid);
 
 private:
     ServiceState& m_state;

@@ -225,8 +225,9 @@ void locate(Store& store, const httplib::Request& request, httplib::Response& re
     Store::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
-// Each user at their last position, without the one asking; attType tells
-// whether the one asking follows that user, hotlevel counts the user's fans.
+// Each user at their last position, without the one asking, with the levels
+// every other answer gives the user; attType tells whether the one asking
+// follows that user.
 void userLbs(const DevService& service, Store& store, const httplib::Request& request,
              httplib::Response& response) {
     if (Store::param(request, "act") == "locate")
@@ -234,12 +235,12 @@ void userLbs(const DevService& service, Store& store, const httplib::Request& re
     Place place = placeOf(request);
     std::string viewer = Store::param(request, "uid");
     std::vector<std::pair<int64_t, nlohmann::json>> entries;
-    for (const auto& row :
-         store.query("SELECT p.uid, p.nickname, p.headpic, p.gender, p.level, s.lat, s.lon, "
-                     "(SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid), "
-                     "(SELECT COUNT(*) FROM follows f WHERE f.uid = ? AND f.attuid = p.uid) FROM positions s "
-                     "JOIN profiles p ON p.uid = s.uid WHERE s.uid <> ?",
-                     {viewer, viewer})) {
+    for (const auto& row : store.query(
+             "SELECT p.uid, p.nickname, p.headpic, p.gender, " + Store::richLevelSql("p.uid") +
+                 ", s.lat, s.lon, " + Store::hotLevelSql("p.uid") +
+                 ", (SELECT COUNT(*) FROM follows f WHERE f.uid = ? AND f.attuid = p.uid) FROM positions s "
+                 "JOIN profiles p ON p.uid = s.uid WHERE s.uid <> ?",
+             {viewer, viewer})) {
         int64_t metres = metresBetween(place.lat, place.lon, std::stod(row[5]), std::stod(row[6]));
         entries.push_back({metres,
                            {{"uid", std::stoll(row[0])},
@@ -286,15 +287,14 @@ void superStars(const DevService& service, Store& store, const httplib::Request&
                 httplib::Response& response) {
     nlohmann::json ph = nlohmann::json::array();
     // A star's visits are the plays of the star's works.
-    auto rows = store.query("SELECT p.uid, p.nickname, p.headpic, " + Store::richLevelSql("p.uid") +
-                            ", (SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
-                            "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0), "
-                            "(SELECT COUNT(*) FROM plays y JOIN community_works w ON w.id = y.wid "
-                            "WHERE w.uid = p.uid), " +
-                            Store::hotLevelSql("p.uid") +
-                            ", COALESCE((SELECT m.fid FROM family_members m WHERE m.uid = p.uid), 0), "
-                            "COALESCE((SELECT f.badge FROM family_members m JOIN families f ON f.fid = m.fid "
-                            "WHERE m.uid = p.uid), '') FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
+    auto rows =
+        store.query("SELECT p.uid, p.nickname, p.headpic, " + Store::richLevelSql("p.uid") +
+                    ", (SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
+                    "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0), "
+                    "(SELECT COUNT(*) FROM plays y JOIN community_works w ON w.id = y.wid "
+                    "WHERE w.uid = p.uid), " +
+                    Store::hotLevelSql("p.uid") + ", " + Store::familyIdSql("p.uid") + ", " +
+                    Store::familyBadgeSql("p.uid") + " FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
     for (size_t i = 0; i < rows.size(); ++i)
         ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
                       {"uid", std::stoll(rows[i][0])},

@@ -33,27 +33,20 @@ nlohmann::json counts(CommunityStore& store, const std::string& wid) {
 }
 
 // The keys of a seeded work's media: its song, the song's artist, video or
-// audio, its family, its owner's hot level and pictures; the address names the media host.
+// audio and pictures; the address names the media host.
 void addMedia(const DevService& service, CommunityStore& store, const std::string& wid,
               nlohmann::json& body) {
     auto media = WorkMedia::entry(store, wid);
     if (!media)
         return;
     const auto* song = SongCatalog::song(media->rid);
-    // The hot level is the owner's popularity level, the one every screen that shows the owner shows.
-    auto extras = store.query("SELECT " + CommunityStore::hotLevelSql("w.uid") +
-                                  ", m.fid, m.fbadge, m.pics FROM work_media m JOIN community_works w ON w.id = "
-                                  "m.wid WHERE m.wid = ?",
-                              {wid});
+    const std::string pictureCount = store.scalar("SELECT pics FROM work_media WHERE wid = ?", {wid});
     body["rid"] = media->rid;
     body["artist"] = WireSigning::escapeAll(song ? song->artist : "");
     body["type"] = media->video ? 0 : 1;
     body["url"] = WireSigning::escapeAll(WorkMedia::url(service, *media));
-    body["hotlevel"] = std::stoll(extras[0][0]);
-    body["fid"] = std::stoll(extras[0][1]);
-    body["fbadge"] = WireSigning::escapeAll(extras[0][2]);
     nlohmann::json pictures = nlohmann::json::array();
-    const int count = std::clamp(std::atoi(extras[0][3].c_str()), 1, 4);
+    const int count = std::clamp(std::atoi(pictureCount.c_str()), 1, 4);
     for (int n = 0; n < count; ++n)
         pictures.push_back(
             {{"path", WireSigning::escapeAll(CommunityStore::pictureAddress(
@@ -73,7 +66,11 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
             CommunityStore::refuse(response, 301, "work not found");
         return std::nullopt;
     }
-    auto author = store.query("SELECT nickname, headpic FROM profiles WHERE uid = ?", {(*work)[1]});
+    // The owner's popularity and family are those of every other answer about the owner.
+    auto author = store.query("SELECT nickname, headpic, " + CommunityStore::hotLevelSql("?1") + ", " +
+                                  CommunityStore::familyIdSql("?1") + ", " +
+                                  CommunityStore::familyBadgeSql("?1") + " FROM profiles WHERE uid = ?1",
+                              {(*work)[1]});
     if (author.empty()) {
         CommunityStore::refuse(response, 302, "author not found");
         return std::nullopt;
@@ -89,6 +86,9 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
          {"type", std::stoll((*work)[7])},
          {"uname", WireSigning::escapeAll(author[0][0])},
          {"userpic", WireSigning::escapeAll(CommunityStore::pictureAddress(service, author[0][1]))},
+         {"hotlevel", std::stoll(author[0][2])},
+         {"fid", std::stoll(author[0][3])},
+         {"fbadge", WireSigning::escapeAll(author[0][4])},
          {"piclist",
           nlohmann::json::array(
               {{{"path", WireSigning::escapeAll(CommunityStore::pictureAddress(service, (*work)[5]))}}})}});
@@ -101,25 +101,27 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
 nlohmann::json hotFans(const DevService& service, CommunityStore& store, const std::string& wid) {
     nlohmann::json fans = nlohmann::json::array();
     for (const auto& row : store.query(
-             "SELECT g.from_uid, SUM(g.cost), p.nickname, p.headpic, p.level, "
-             "(SELECT l.gid FROM gifts l WHERE l.wid = g.wid AND l.from_uid = g.from_uid ORDER BY l.id DESC "
-             "LIMIT 1) AS last_gid "
-             "FROM gifts g LEFT JOIN profiles p ON p.uid = g.from_uid "
-             "WHERE g.wid = ? GROUP BY g.from_uid ORDER BY SUM(g.cost) DESC LIMIT 3",
+             "SELECT g.from_uid, SUM(g.cost), p.nickname, p.headpic, " +
+                 CommunityStore::richLevelSql("g.from_uid") +
+                 ", (SELECT l.gid FROM gifts l WHERE l.wid = g.wid AND l.from_uid = g.from_uid ORDER BY l.id "
+                 "DESC LIMIT 1) AS last_gid, " +
+                 CommunityStore::familyIdSql("g.from_uid") + ", " +
+                 CommunityStore::familyBadgeSql("g.from_uid") +
+                 " FROM gifts g LEFT JOIN profiles p ON p.uid = g.from_uid "
+                 "WHERE g.wid = ? GROUP BY g.from_uid ORDER BY SUM(g.cost) DESC LIMIT 3",
              {wid})) {
         const int64_t count = store.count("SELECT COALESCE(SUM(num), 0) FROM gifts WHERE wid = ? AND "
                                           "from_uid = ? AND gid = ?",
                                           {wid, row[0], row[5]});
-        fans.push_back(
-            {{"uid", std::stoll(row[0])},
-             {"avatar", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[3]))},
-             {"name", WireSigning::escapeAll(row[2])},
-             {"badge", ""},
-             {"fid", 0},
-             {"richlevel", std::atoll(row[4].c_str())},
-             {"gid", std::atoll(row[5].c_str())},
-             {"gnum", count},
-             {"cost", std::stoll(row[1])}});
+        fans.push_back({{"uid", std::stoll(row[0])},
+                        {"avatar", WireSigning::escapeAll(CommunityStore::pictureAddress(service, row[3]))},
+                        {"name", WireSigning::escapeAll(row[2])},
+                        {"badge", WireSigning::escapeAll(row[7])},
+                        {"fid", std::atoll(row[6].c_str())},
+                        {"richlevel", std::atoll(row[4].c_str())},
+                        {"gid", std::atoll(row[5].c_str())},
+                        {"gnum", count},
+                        {"cost", std::stoll(row[1])}});
     }
     return fans;
 }

@@ -8,6 +8,9 @@
 #include "ui/Common/Views/VLErrorView.h"
 #include "ui/square/PersonHomePageViewController.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using platform::LocationOutcome;
@@ -214,6 +217,30 @@ TEST_F(NearbyScreenTest, aWorkRowPlaysTheWholeListFromItself) {
     ASSERT_EQ(playCenter->played.size(), 13u);
     EXPECT_EQ(playCenter->playedIndex, 2);
     EXPECT_EQ(playCenter->played[0], "5001");
+}
+
+// People near by as the stand-in answers them carry the levels their home
+// pages show: Lyra's of the live rooms, the profile's level for the others.
+TEST_F(NearbyScreenTest, peopleCarryTheLevelsOfTheirHomePages) {
+    store().execute("INSERT OR REPLACE INTO positions VALUES ('10001', 31.2305, 121.4738, 1418700500)");
+    auto screen = open();
+    switchTo(screen, 1);
+    struct Levels {
+        std::string uid;
+        int64_t richLevel;
+        int64_t hotLevel;
+    };
+    const std::vector<Levels> seeded{{"10001", 6, 3}, {"10002", 8, 8}, {"10003", 2, 2},
+                                     {"10004", 9, 9}, {"10005", 1, 1}, {"10006", 4, 4}};
+    ASSERT_EQ(screen->friendsArray().size(), seeded.size());
+    for (const auto& person : screen->friendsArray()) {
+        const std::string uid = person->uid.value_or("");
+        auto levels = std::find_if(seeded.begin(), seeded.end(),
+                                   [&](const Levels& candidate) { return candidate.uid == uid; });
+        ASSERT_NE(levels, seeded.end()) << uid;
+        EXPECT_EQ(person->richlevel, levels->richLevel) << uid;
+        EXPECT_EQ(person->hotlevel, levels->hotLevel) << uid;
+    }
 }
 
 TEST_F(NearbyScreenTest, aPersonRowOpensTheHomePageWithoutANickname) {
