@@ -100,11 +100,41 @@ OwnLook ownLook(DevService& service, const std::string& uid) {
     return look;
 }
 
+// The particulars the user's own information screen shows, as texts, from
+// the profile the community keeps: gender "男" or "女", the region's number,
+// the sign's name and the birthday as a day ("yyyy-MM-dd").
+struct OwnParticulars {
+    std::string gender, address, region = "0", sign, birthday, signature;
+};
+
+OwnParticulars ownParticulars(DevService& service, const std::string& uid) {
+    static const char* const kSigns[] = {"白羊座", "金牛座", "双子座", "巨蟹座", "狮子座", "处女座",
+                                         "天秤座", "天蝎座", "射手座", "魔羯座", "水瓶座", "双鱼座"};
+    CommunityStore store(service.state());
+    const auto rows = store.query("SELECT gender, address, region, constellation, "
+                                  "CASE WHEN birthday > 0 THEN strftime('%Y-%m-%d', birthday, 'unixepoch') "
+                                  "ELSE '' END, signature FROM profiles WHERE uid = ?",
+                                  {uid});
+    OwnParticulars own;
+    if (rows.empty())
+        return own;
+    const auto& row = rows[0];
+    own.gender = row[0] == "1" ? "男" : row[0] == "2" ? "女" : "";
+    own.address = row[1];
+    own.region = row[2].empty() ? "0" : row[2];
+    const long sign = std::atol(row[3].c_str());
+    own.sign = sign >= 1 && sign <= 12 ? kSigns[sign - 1] : "";
+    own.birthday = row[4];
+    own.signature = row[5];
+    return own;
+}
+
 // The reply of a successful login: a new session and the account's profile.
 nlohmann::json loginReply(DevService& service, const std::string& uid, const std::string& first) {
     std::string nick =
         loginStore(service).scalar("SELECT nickname FROM users WHERE uid = ?", {uid}, "user" + uid);
     const OwnLook look = ownLook(service, uid);
+    const OwnParticulars own = ownParticulars(service, uid);
     return {{"result", "succ"},
             {"uid", uid},
             {"sid", service.state().openSession(uid)},
@@ -113,12 +143,12 @@ nlohmann::json loginReply(DevService& service, const std::string& uid, const std
             {"richLevel", look.richLevel},
             {"hotLevel", look.hotLevel},
             {"pic", look.pic},
-            {"gender", "1"},
-            {"address", ""},
-            {"FAMILYID", "0"},
-            {"constellaion", ""},
-            {"birthday", ""},
-            {"signature", ""},
+            {"gender", own.gender},
+            {"address", own.address},
+            {"FAMILYID", own.region},
+            {"constellaion", own.sign},
+            {"birthday", own.birthday},
+            {"signature", own.signature},
             {"lev", "1"},
             {"vip_lev", "0"},
             {"vip_type", "0"},

@@ -138,6 +138,22 @@ TEST_F(LoginRoadsTest, theLoginGivesTheLevelsAndPictureOthersSeeOfTheUser) {
         << "the large picture the app derives is the same artwork";
 }
 
+// What the user's own information screen shows comes with the login: the
+// profile the community keeps, not blanks and a man by default.
+TEST_F(LoginRoadsTest, theLoginGivesTheUsersOwnParticulars) {
+    ASSERT_TRUE(
+        ownLogin(devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword).success);
+    devservice::CommunityStore store(service().state());
+    const auto profile = store.query("SELECT gender, address, region, signature FROM profiles WHERE uid = '10001'");
+    ASSERT_EQ(profile.size(), 1u);
+    EXPECT_EQ(info().gender, profile[0][0] == "2" ? "女" : "男");
+    EXPECT_EQ(info().address, profile[0][1]);
+    EXPECT_EQ(info().familyID, profile[0][2]);
+    EXPECT_EQ(info().signature, profile[0][3]);
+    EXPECT_EQ(info().birthday, "1995-04-12");
+    EXPECT_EQ(info().constellaion, "白羊座");
+}
+
 TEST_F(LoginRoadsTest, wrongPasswordEndsAfterOneRequestWithoutReport) {
     auto outcome = ownLogin(devservice::LoginRoutes::kSeededUserName, "wrong-one");
     EXPECT_FALSE(outcome.success);
