@@ -3,31 +3,12 @@
 #include "platform/foundation/ReplyCensus.h"
 #include "support/ReplyCensusVerdicts.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace testing_support {
 
-namespace {
-
 using platform::ReplyCensus;
-
-// The programs whose every test has run with the census: a missing key fails them. The others
-// write their census and fail on nothing until their own gaps are listed or mended.
-constexpr const char* kCheckedPrograms[] = {
-    "test_devservice", "test_http",         "test_ui_messages", "test_ui_account",
-    "test_ui_family",  "test_road",         "test_ui_live",     "test_ui_gifts",
-    "test_ui_sing",    "test_platform_net", "test_program",     "test_app",
-    "test_ui_square",  "test_ui_works",     "test_ui_songs",    "test_platform_foundation"};
-
-bool checked(const std::string& program) {
-    return std::find(std::begin(kCheckedPrograms), std::end(kCheckedPrograms), program) !=
-           std::end(kCheckedPrograms);
-}
-
-} // namespace
 
 ReplyCensusCheck::ReplyCensusCheck(std::string programName) : m_programName(std::move(programName)) {}
 
@@ -42,7 +23,8 @@ void ReplyCensusCheck::TearDown() {
     // One file a program and filter, so the suites ctest runs apart keep their own.
     const std::string missing = ReplyCensusVerdicts().judge(
         routes, ReplyCensus::entries(), m_programName + "." + ::testing::GTEST_FLAG(filter));
-    if (!missing.empty() && checked(m_programName))
+    // Every program fails on a key the app read and the stand-in's replies left out.
+    if (!missing.empty())
         ADD_FAILURE() << missing;
 }
 
