@@ -9,14 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -24,19 +21,7 @@ TEST(FamilyRoadProgramTest, aFamilyFoundedWithItsPictureLivesWithItsMembersPosts
     HeadlessRoadRun road({"--road", "family"});
     auto& run = road.program();
     ASSERT_EQ(run.wait(420), 0) << run.output();
-    const std::string& said = run.output();
-    EXPECT_NE(said.find("road: done, every step passed"), std::string::npos) << said;
-    size_t steps = 0;
-    while (said.find("road: step " + std::to_string(steps + 1) + ": ") != std::string::npos)
-        ++steps;
-    size_t pictures = 0;
-    for (const auto& entry : fs::directory_iterator(road.shots())) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::string head(4, '\0');
-        file.read(head.data(), 4);
-        pictures += head == "\x89PNG";
-    }
-    EXPECT_EQ(pictures, steps);
+    road.expectEveryStepPictured();
     road.expectRepliesWhole();
 
     const std::string state = road.home() + "/devservice/state.sqlite";

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,23 @@ public:
     // LYRANO_HOME of the run: the app's files and the stand-in's state below it.
     const std::string& home() const { return m_home; }
     const std::string& shots() const { return m_shots; }
+
+    // Fails the test unless the road said every step up to its end and left a PNG picture of each.
+    void expectEveryStepPictured() {
+        const std::string& said = m_program->output();
+        EXPECT_NE(said.find("road: done, every step passed"), std::string::npos) << said;
+        size_t steps = 0;
+        while (said.find("road: step " + std::to_string(steps + 1) + ": ") != std::string::npos)
+            ++steps;
+        size_t pictures = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_shots)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::string head(4, '\0');
+            file.read(head.data(), 4);
+            pictures += head == "\x89PNG";
+        }
+        EXPECT_EQ(pictures, steps);
+    }
 
     // Fails the test on what the app read of the stand-in's replies and was not sent, judged after
     // the run as every test program judges its own census, and written beside theirs.
