@@ -1,6 +1,7 @@
 #include "devservice/content/WorkMediaWriter.h"
 
 #include "devservice/content/AccompanimentWriter.h"
+#include "platform/audio/FfmpegLog.h"
 #include "platform/media/H264StreamEncoder.h"
 
 extern "C" {
@@ -121,6 +122,7 @@ bool WorkMediaWriter::writeTune(const std::string& path, double seconds, double 
 }
 
 bool WorkMediaWriter::writeMovie(const std::string& path, int seconds, std::string& error) {
+    platform::FfmpegLog::install();
     MovieParts movie;
     if (avformat_alloc_output_context2(&movie.format, nullptr, "mp4", path.c_str()) < 0 || !movie.format)
         return fail(error, "no MP4 muxer");

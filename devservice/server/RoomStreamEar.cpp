@@ -1,6 +1,7 @@
 #include "devservice/server/RoomStreamEar.h"
 
 #include "devservice/content/ToneMeter.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -73,6 +74,7 @@ int RoomStreamEar::interrupted(void* self) {
 }
 
 void RoomStreamEar::run() {
+    platform::FfmpegLog::install();
     AVFormatContext* format = avformat_alloc_context();
     format->interrupt_callback = {&RoomStreamEar::interrupted, this};
     AVDictionary* options = nullptr;

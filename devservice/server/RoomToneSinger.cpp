@@ -1,5 +1,7 @@
 #include "devservice/server/RoomToneSinger.h"
 
+#include "platform/audio/FfmpegLog.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,6 +16,14 @@ namespace {
 
 constexpr int kSingerRate = 44100;
 constexpr double kSingerAmplitude = 0.5;
+// How long a stopped singer waits for a stalled stream to take its last frames.
+constexpr int64_t kLastFramesPatience = 1'000'000'000;
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // What one publishing holds, freed in any order of failure.
 struct TonePublishing {
@@ -21,6 +31,18 @@ struct TonePublishing {
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
+    // Hands the encoder's packets to the stream, counting them; false once
+    // the stream refuses one.
+    bool sendPackets(AVStream* stream, std::atomic<uint64_t>& sent) {
+        while (avcodec_receive_packet(codec, packet) == 0) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            if (av_interleaved_write_frame(format, packet) < 0)
+                return false;
+            ++sent;
+        }
+        return true;
+    }
     ~TonePublishing() {
         if (format && format->pb)
             avio_closep(&format->pb);
@@ -42,16 +64,19 @@ RoomToneSinger::~RoomToneSinger() {
 }
 
 void RoomToneSinger::stop() {
+    m_giveUpAt = steadyNanoseconds() + kLastFramesPatience;
     m_quit = true;
     if (m_thread.joinable())
         m_thread.join();
 }
 
 int RoomToneSinger::interrupted(void* self) {
-    return static_cast<RoomToneSinger*>(self)->m_quit ? 1 : 0;
+    auto* singer = static_cast<RoomToneSinger*>(self);
+    return singer->m_quit && steadyNanoseconds() > singer->m_giveUpAt ? 1 : 0;
 }
 
 void RoomToneSinger::run() {
+    platform::FfmpegLog::install();
     TonePublishing p;
     const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!aac || avformat_alloc_output_context2(&p.format, nullptr, "flv", m_url.c_str()) < 0) {
@@ -69,12 +94,17 @@ void RoomToneSinger::run() {
     AVStream* stream = avformat_new_stream(p.format, nullptr);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rtmp_live", "live", 0);
-    const bool opened = stream && avcodec_open2(p.codec, aac, nullptr) >= 0 &&
+    bool opened = stream && avcodec_open2(p.codec, aac, nullptr) >= 0 &&
                         avcodec_parameters_from_context(stream->codecpar, p.codec) >= 0 &&
                         avio_open2(&p.format->pb, m_url.c_str(), AVIO_FLAG_WRITE,
-                                   &p.format->interrupt_callback, &options) >= 0 &&
-                        avformat_write_header(p.format, nullptr) >= 0;
+                                   &p.format->interrupt_callback, &options) >= 0;
     av_dict_free(&options);
+    AVDictionary* muxing = nullptr;
+    // A live stream cannot be sought back into, so the muxer leaves the
+    // header's duration and size alone instead of failing to rewrite them.
+    av_dict_set(&muxing, "flvflags", "no_duration_filesize", 0);
+    opened = opened && avformat_write_header(p.format, &muxing) >= 0;
+    av_dict_free(&muxing);
     if (!opened) {
         m_failed = !m_quit;
         return;
@@ -99,18 +129,17 @@ void RoomToneSinger::run() {
         p.frame->pts = sample;
         if (avcodec_send_frame(p.codec, p.frame) < 0)
             break;
-        while (avcodec_receive_packet(p.codec, p.packet) == 0) {
-            av_packet_rescale_ts(p.packet, p.codec->time_base, stream->time_base);
-            p.packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(p.format, p.packet) < 0) {
-                m_failed = !m_quit;
-                return;
-            }
-            ++m_sent;
+        if (!p.sendPackets(stream, m_sent)) {
+            m_failed = !m_quit;
+            return;
         }
         std::this_thread::sleep_until(start + std::chrono::duration<double>(double(sample) / kSingerRate));
     }
-    av_write_trailer(p.format);
+    // The encoder holds the last frames back until it is told the tone ends;
+    // they go out before the stream closes.
+    avcodec_send_frame(p.codec, nullptr);
+    if (p.sendPackets(stream, m_sent))
+        av_write_trailer(p.format);
 }
 
 } // namespace devservice

@@ -28,6 +28,9 @@ private:
     std::string m_url;
     double m_hz;
     std::atomic<bool> m_quit{false};
+    // When a stopped singer stops waiting for the stream to take its last
+    // frames, in the steady clock's nanoseconds.
+    std::atomic<int64_t> m_giveUpAt{0};
     std::atomic<bool> m_failed{false};
     std::atomic<uint64_t> m_sent{0};
     std::thread m_thread;

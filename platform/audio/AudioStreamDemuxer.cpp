@@ -1,6 +1,7 @@
 #include "platform/audio/AudioStreamDemuxer.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -94,7 +95,7 @@ void AudioStreamDemuxer::run(StatusHandler handler) {
 }
 
 bool AudioStreamDemuxer::open() {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     static std::once_flag network;
     std::call_once(network, [] { avformat_network_init(); });
     m_format = avformat_alloc_context();

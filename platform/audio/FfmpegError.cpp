@@ -2,10 +2,7 @@
 
 extern "C" {
 #include <libavutil/error.h>
-#include <libavutil/log.h>
 }
-
-#include <mutex>
 
 namespace platform {
 
@@ -14,11 +11,6 @@ std::string ffmpegErrorText(int code) {
     if (av_strerror(code, text, sizeof text) < 0)
         return "error " + std::to_string(code);
     return text;
-}
-
-void quietFfmpegLogs() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 } // namespace platform

@@ -8,8 +8,4 @@ namespace platform {
 // that does not compile in C++, so this wraps av_strerror.
 std::string ffmpegErrorText(int code);
 
-// FFmpeg's own log lines (duration estimates, encoder statistics) would land
-// on stderr; our callers report errors themselves.
-void quietFfmpegLogs();
-
 } // namespace platform

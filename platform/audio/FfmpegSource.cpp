@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioStreamDemuxer.h"
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -49,7 +50,7 @@ FfmpegSource::~FfmpegSource() {
 }
 
 bool FfmpegSource::setUp(const std::string& path, std::string& error) {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     // A path is a local file and nothing else: no network, pipe or concat protocol behind an odd name.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);

@@ -1,6 +1,7 @@
 #include "platform/audio/SampleRateConverter.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -10,7 +11,7 @@ extern "C" {
 namespace platform {
 
 SampleRateConverter::SampleRateConverter(int inputRate, int outputRate, int channels) : m_channels(channels) {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     AVChannelLayout layout{};
     av_channel_layout_default(&layout, channels);
     int ret = swr_alloc_set_opts2(&m_swr, &layout, AV_SAMPLE_FMT_S16, outputRate, &layout, AV_SAMPLE_FMT_S16,

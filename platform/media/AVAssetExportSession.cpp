@@ -1,6 +1,7 @@
 #include "platform/media/AVAssetExportSession.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 #include "platform/media/H264StreamEncoder.h"
 #include "platform/media/MovieFrameReader.h"
 
@@ -66,7 +67,7 @@ void AVAssetExportSession::exportAsynchronouslyWithCompletionHandler(std::functi
 }
 
 bool AVAssetExportSession::run() {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     if (outputFileType != kFileTypeMPEG4)
         return fail("only MPEG-4 files are written");
     auto picture = m_composition->filledTrack(AVMediaType::Video);

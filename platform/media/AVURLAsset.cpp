@@ -1,6 +1,7 @@
 #include "platform/media/AVURLAsset.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -17,7 +18,7 @@ std::shared_ptr<AVURLAsset> AVURLAsset::URLAssetWithPath(const std::string& path
 }
 
 void AVURLAsset::load() {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     AVFormatContext* format = nullptr;
     int ret = avformat_open_input(&format, m_path.c_str(), nullptr, nullptr);
     if (ret < 0) {

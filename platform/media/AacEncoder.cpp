@@ -1,6 +1,7 @@
 #include "platform/media/AacEncoder.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,7 +20,7 @@ AacEncoder::~AacEncoder() {
 }
 
 bool AacEncoder::open(std::string& error, int bitRate) {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     close();
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
     if (!codec) {

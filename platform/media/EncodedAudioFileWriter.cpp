@@ -1,6 +1,7 @@
 #include "platform/media/EncodedAudioFileWriter.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 #include "platform/media/AacEncoder.h"
 
 extern "C" {
@@ -37,7 +38,7 @@ bool EncodedAudioFileWriter::fail(const std::string& what, int code) {
 
 bool EncodedAudioFileWriter::setUp(Kind kind, const std::string& path, int sampleRate, int channels,
                                    int bitRate) {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     m_path = path;
     if (sampleRate <= 0 || channels < 1 || channels > 2 || bitRate <= 0)
         return fail("unsupported format", 0);

@@ -1,6 +1,7 @@
 #include "platform/media/H264StreamEncoder.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,7 +39,7 @@ int H264StreamEncoder::height() const {
 bool H264StreamEncoder::open(AVFormatContext* format, int width, int height, std::string& error) {
     // libx264 reports its statistics when it closes; whoever writes a movie
     // with this stream, the program's standard error is not the place.
-    quietFfmpegLogs();
+    FfmpegLog::install();
     m_format = format;
     // libx264 takes 4:2:0 pictures only at even sizes.
     width &= ~1;

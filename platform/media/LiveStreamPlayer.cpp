@@ -1,6 +1,7 @@
 #include "platform/media/LiveStreamPlayer.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
@@ -131,7 +132,7 @@ int LiveStreamPlayer::interrupted(void* self) {
 }
 
 void LiveStreamPlayer::run() {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     static std::once_flag network;
     std::call_once(network, [] { avformat_network_init(); });
     Stream stream;

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioStreamDemuxer.h"
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,7 +13,7 @@ extern "C" {
 namespace platform {
 
 std::unique_ptr<MovieFrameReader> MovieFrameReader::open(const std::string& path, std::string& error) {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     std::unique_ptr<MovieFrameReader> reader(new MovieFrameReader());
     int ret = avformat_open_input(&reader->m_format, path.c_str(), nullptr, nullptr);
     if (ret < 0) {

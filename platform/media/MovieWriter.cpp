@@ -1,6 +1,7 @@
 #include "platform/media/MovieWriter.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -23,7 +24,7 @@ bool MovieWriter::fail(std::string& error, const std::string& what, int code) {
 }
 
 bool MovieWriter::open(const std::string& path, int width, int height, std::string& error) {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     m_path = path;
     int ret = avformat_alloc_output_context2(&m_format, nullptr, "mp4", path.c_str());
     if (ret < 0)

@@ -1,6 +1,7 @@
 #include "platform/media/V4l2CameraSource.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -46,7 +47,7 @@ bool V4l2CameraSource::start(FrameHandler handler, std::string& error) {
 bool V4l2CameraSource::open(std::string& error) {
     static std::once_flag registered;
     std::call_once(registered, [] { avdevice_register_all(); });
-    quietFfmpegLogs();
+    FfmpegLog::install();
     const AVInputFormat* input = av_find_input_format("v4l2");
     if (!input) {
         error = "no v4l2 input in this build of libavdevice";

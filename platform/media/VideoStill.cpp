@@ -1,6 +1,7 @@
 #include "platform/media/VideoStill.h"
 
 #include "platform/audio/FfmpegError.h"
+#include "platform/audio/FfmpegLog.h"
 #include "platform/graphics/UIImage.h"
 
 extern "C" {
@@ -130,7 +131,7 @@ cairo_surface_t* turned(cairo_surface_t* source, int turns) {
 } // namespace
 
 std::shared_ptr<UIImage> VideoStill::frameAt(const std::string& path, double seconds, CGSize maxPixels) {
-    quietFfmpegLogs();
+    FfmpegLog::install();
     Input input;
     if (!open(input, path) || !decodeFrameAt(input, seconds) || input.frame->width <= 0 || input.frame->height <= 0)
         return nullptr;

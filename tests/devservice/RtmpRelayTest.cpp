@@ -1,5 +1,7 @@
 #include "devservice/server/LiveRoomRoutes.h"
 #include "devservice/server/LocalStandIn.h"
+#include "devservice/server/RoomToneSinger.h"
+#include "platform/audio/FfmpegLog.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -10,8 +12,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using devservice::LiveRoomRoutes;
 using devservice::LocalStandIn;
@@ -129,6 +134,34 @@ TEST_F(RtmpRelayTest, aTurnGivesTheSingerASignedPublishingDescriptorWithEscapedP
     EXPECT_EQ(descriptor["pic3"], "");
     EXPECT_EQ(descriptor["pic4"], "");
     EXPECT_FALSE(descriptor.contains("pic5"));
+}
+
+// A singer that stops hands the encoder's last frames to the stream before it
+// closes, and the live stream's header is not rewritten: FFmpeg, at its most
+// talkative level short of debugging, has nothing to complain of.
+TEST_F(RtmpRelayTest, aStoppedToneSingerSendsItsLastFramesAndTheStreamClosesCleanly) {
+    std::string error;
+    ASSERT_TRUE(m_standIn.startRtmpRelay(&error)) << error;
+    auto descriptor = LiveRoomRoutes::startTurn(m_standIn.service(), 100, {"20001", "7", "歌", "", {}});
+    const std::string url = descriptor.value("url", "") + "?opstr=publish&tm=" + descriptor.value("tm", "") +
+                            "&uid=20001&roomid=20001&Md5=" + descriptor.value("md5", "");
+    setenv("LYRANO_FFMPEG_LOG", "info", 1);
+    platform::FfmpegLog::install();
+    testing::internal::CaptureStderr();
+    {
+        devservice::RoomToneSinger singer(url, 1000);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (singer.sentPackets() < 20 && !singer.failed() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GE(singer.sentPackets(), 20u);
+        singer.stop();
+        EXPECT_FALSE(singer.failed());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("LYRANO_FFMPEG_LOG");
+    platform::FfmpegLog::install();
+    EXPECT_EQ(said.find("left in the queue"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Failed to update header"), std::string::npos) << said;
 }
 
 } // namespace
