@@ -120,10 +120,7 @@ std::string Sandbox::tmp() {
 std::string Sandbox::bundleResources() {
     if (auto bundle = environmentPath("LYRANO_BUNDLE", false))
         return bundle->string();
-    std::error_code ec;
-    if (fs::is_directory(LYRANO_BUILD_RESOURCES, ec))
-        return LYRANO_BUILD_RESOURCES;
-    return LYRANO_INSTALL_RESOURCES;
+    return LYRANO_BUILD_RESOURCES;
 }
 
 std::string Sandbox::userHome() {
