@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageDecoder.h"
 
 #include "platform/graphics/GifInfo.h"
+#include "platform/graphics/JpegDecoder.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -96,8 +97,6 @@ const char* loaderName(ImageDecoder::Format format) {
     switch (format) {
     case ImageDecoder::Format::Png:
         return "png";
-    case ImageDecoder::Format::Jpeg:
-        return "jpeg";
     case ImageDecoder::Format::Gif:
         return "gif";
     default:
@@ -218,6 +217,10 @@ ImageDecoder::Result ImageDecoder::decodeWith(const uint8_t* data, size_t size, 
     result.error = checkSize(dims.width, dims.height);
     if (!result.error.empty())
         return result;
+    // gdk-pixbuf's JPEG loader, fed in pieces, can loop for ever on damaged
+    // scans; libjpeg over the whole buffer has bounds of its own.
+    if (format == Format::Jpeg)
+        return JpegDecoder::decode(data, size);
 
     GError* error = nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(loaderName(format), &error);

@@ -9,8 +9,9 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform {
 
 // Turns outside bytes into premultiplied ARGB32 surfaces. The bytes are sniffed
-// and only a PNG, JPEG or GIF goes to that format's gdk-pixbuf loader; their
-// declared size is checked first, so a bomb is refused before any allocation.
+// and only a PNG or GIF goes to that format's gdk-pixbuf loader, a JPEG to
+// JpegDecoder; their declared size is checked first, so a bomb is refused
+// before any allocation.
 class ImageDecoder {
 public:
     static constexpr int kMaxSide = 8192;

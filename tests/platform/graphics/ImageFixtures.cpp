@@ -1,7 +1,12 @@
 #include "ImageFixtures.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
 
 namespace fixtures {
 
@@ -149,6 +154,60 @@ std::vector<uint8_t> gif(int width, int height, const std::vector<uint32_t>& pal
     }
     out.push_back(0x3B);
     return out;
+}
+
+std::vector<uint8_t> jpeg(int width, int height, bool grey, uint8_t r, uint8_t g, uint8_t b, int scans) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    std::vector<jpeg_scan_info> script;
+    if (scans > 0) {
+        const int components = info.num_components;
+        jpeg_scan_info dc{};
+        dc.comps_in_scan = components;
+        for (int c = 0; c < components; ++c)
+            dc.component_index[c] = c;
+        script.push_back(dc);
+        const int bands = (scans - 1) / components;
+        for (int c = 0; c < components; ++c)
+            for (int band = 0; band < bands; ++band) {
+                jpeg_scan_info ac{};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = c;
+                ac.Ss = 1 + band * 63 / bands;
+                ac.Se = (band + 1) * 63 / bands;
+                script.push_back(ac);
+            }
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < width; ++x)
+        grey ? row.push_back(r) : (row.push_back(r), row.push_back(g), row.push_back(b));
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(out, out + outSize);
+    std::free(out);
+    return bytes;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

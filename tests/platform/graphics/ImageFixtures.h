@@ -24,6 +24,12 @@ struct GifFrame {
 std::vector<uint8_t> gif(int width, int height, const std::vector<uint32_t>& paletteRgb,
                          const std::vector<GifFrame>& frames, int declaredWidth = 0, int declaredHeight = 0);
 
+// A JPEG written by libjpeg from one colour: grey (one component) or RGB, and
+// progressive when scans is above zero: the DC in one scan, then each
+// component's AC coefficients in (scans - 1) / components bands.
+std::vector<uint8_t> jpeg(int width, int height, bool grey, uint8_t r, uint8_t g, uint8_t b, int scans = 0);
+
+std::vector<uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace fixtures

@@ -160,6 +160,41 @@ TEST_F(UIImageTest, picturesOfManyPiecesDecodeWhole) {
     EXPECT_FALSE(UIImage::animatedImageWithGIFData(cutGif));
 }
 
+// JPEGs as other encoders write them decode to their colour; one whose scans
+// never end, or that asks for more scans than any encoder writes, is refused
+// at once instead of holding the thread that decodes it.
+TEST_F(UIImageTest, jpegsOfEveryLayoutDecodeAndEndlessOnesAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::optional<RGBA8> colour; // none: refused
+        const char* reason = "";
+    };
+    const Case cases[] = {
+        {"grey", fixtures::jpeg(24, 16, true, 90, 0, 0), RGBA8{90, 90, 90, 255}},
+        {"progressive", fixtures::jpeg(40, 24, false, 20, 200, 120, 10), RGBA8{20, 200, 120, 255}},
+        {"progressive in 190 scans", fixtures::jpeg(16, 16, false, 20, 200, 120, 190), std::nullopt, "scans"},
+        {"scans that never end", fixtures::readFile(LYRANO_TEST_FIXTURES "/hang-132-bytes.jpg"), std::nullopt,
+         "Premature end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        platform::GraphicsLog::clear();
+        auto image = UIImage::imageWithData(c.bytes);
+        if (!c.colour) {
+            EXPECT_FALSE(image);
+            EXPECT_NE(platform::GraphicsLog::lastMessage().find("does not decode"), std::string::npos)
+                << platform::GraphicsLog::lastMessage();
+            EXPECT_NE(platform::GraphicsLog::lastMessage().find(c.reason), std::string::npos)
+                << platform::GraphicsLog::lastMessage();
+            continue;
+        }
+        ASSERT_TRUE(image);
+        expectColor(image->pixelAt(3, 3), *c.colour, 3);
+    }
+}
+
 TEST_F(UIImageTest, namedImagePicksTheFileForTheScreenScale) {
     fixtures::writeFile(bundleFile("dot.png"),
                         *UIImagePNGRepresentation(solid({4, 4}, 1, UIColor::redColor())));
