@@ -447,3 +447,58 @@ TEST(WireSigning, hashesTheSortedEscapedItemsTwice) {
 }
 
 } // namespace
+
+// A stand-in that runs for days keeps its size: the record holds the newest
+// requests (by number and by body bytes), and the log file starts anew past
+// 32 MiB with the older lines kept beside it.
+TEST(RequestLogTest, keepsTheNewestRequestsAndRotatesItsFile) {
+    devservice::RequestLog log;
+    auto request = [](size_t n, size_t bodyBytes = 0) {
+        devservice::RecordedRequest r;
+        r.method = "GET";
+        r.target = "/r?n=" + std::to_string(n);
+        r.body.assign(bodyBytes, 'x');
+        return r;
+    };
+    const size_t sent = 40'000;
+    for (size_t n = 0; n < sent; ++n)
+        log.add(request(n));
+    auto kept = log.all();
+    EXPECT_GE(kept.size(), 9'000u);
+    EXPECT_LE(kept.size(), 12'500u);
+    EXPECT_EQ(log.count(), kept.size());
+    EXPECT_EQ(kept.front().target, "/r?n=" + std::to_string(sent - kept.size()));
+    EXPECT_EQ(kept.back().target, "/r?n=" + std::to_string(sent - 1));
+
+    // Bodies past 64 MiB push the older requests out; the newest stays even alone.
+    const size_t mebibyte = 1u << 20;
+    log.add(request(1, 30 * mebibyte));
+    log.add(request(2, 30 * mebibyte));
+    log.add(request(3, 30 * mebibyte));
+    kept = log.all();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.front().target, "/r?n=2");
+    log.add(request(4, 65 * mebibyte));
+    kept = log.all();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().target, "/r?n=4");
+
+    const auto file =
+        std::filesystem::temp_directory_path() / ("lyrano-rotated-" + std::to_string(::getpid()) + ".log");
+    std::filesystem::remove(file.string() + ".1");
+    std::ofstream(file, std::ios::trunc) << std::string(32 * mebibyte - 20, '.') << '\n';
+    log.setLogFile(file.string());
+    log.add(request(5)); // "GET - /r?n=5\n": still fits
+    log.add(request(6));
+    log.setLogFile("");
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string older = read(file.string() + ".1"), newer = read(file);
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + ".1");
+    EXPECT_EQ(older.size(), 32 * mebibyte - 19 + 13);
+    EXPECT_EQ(older.substr(older.size() - 13), "GET - /r?n=5\n");
+    EXPECT_EQ(newer, "GET - /r?n=6\n");
+}
