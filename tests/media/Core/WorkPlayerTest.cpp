@@ -167,13 +167,15 @@ TEST_F(WorkPlayerTest, anOnlineWorkSeeksOnlyWithinWhatIsLoaded) {
 }
 
 TEST_F(WorkPlayerTest, withUnderTwoSecondsLoadedEveryPositionBeforeTheLastTwoSecondsIsAccepted) {
-    WorkServer server(makeWork("work.mp3", 200), bytesFor(1.2));
+    WorkServer server(makeWork("work.mp3", 200), bytesFor(1.9));
     COnlineAudioPlayer player;
     ASSERT_TRUE(player.Init(server.url("work.mp3"), nullptr));
-    ASSERT_TRUE(waitFor([&] { return player.GetDuration() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return player.GetDuration() > 0 && player.GetBufferProgress() * 200 > 0.5; }))
+        << player.GetDuration() << " ms, " << player.GetBufferProgress() * 200 << " s loaded";
     for (float ms : {0.0f, 2500.0f, 100000.0f, 197900.0f})
         EXPECT_TRUE(player.Seek(ms)) << ms;
     EXPECT_FALSE(player.Seek(198000));
+    EXPECT_LT(player.GetBufferProgress() * 200, 2.0) << "the seeks met under two seconds loaded";
 }
 
 TEST_F(WorkPlayerTest, aWorkThatCannotBePlayedGivesStatusSixAndTheFamilysError) {

@@ -8,24 +8,29 @@
 #include <string>
 #include <thread>
 
-// A loopback server of one work: a read from the start is held at a given
-// byte until the test releases it (a look at the end is not); "/page.<any
-// extension>" is a web page, anything else 404.
+// A loopback server of one work: every read is held at a given byte until
+// the test releases it, also one that asks again from past that byte after a
+// stall; a look at the work's last mebibyte (where the demuxer reads tags and
+// the length) is not held.
+// "/page.<any extension>" is a web page, anything else 404.
 class WorkServer {
 public:
+    static constexpr size_t kTailBytes = 1024 * 1024;
+
     WorkServer(std::string work, size_t holdAt, const std::string& name = "work.mp3",
                std::string contentType = "audio/mpeg")
         : m_work(std::move(work)), m_holdAt(holdAt), m_contentType(std::move(contentType)) {
         m_server.Get("/" + name, [this](const httplib::Request& request, httplib::Response& response) {
-            bool fromStart =
-                request.ranges.empty() || request.ranges.front().first < static_cast<ssize_t>(m_holdAt);
+            const size_t start =
+                request.ranges.empty() ? 0 : static_cast<size_t>(std::max<ssize_t>(0, request.ranges.front().first));
+            const bool held = start < m_holdAt || start + kTailBytes < m_work.size();
             response.set_content_provider(
                 m_work.size(), m_contentType,
-                [this, fromStart](size_t offset, size_t length, httplib::DataSink& sink) {
-                    if (fromStart && offset >= m_holdAt && !waitForRelease())
+                [this, held](size_t offset, size_t length, httplib::DataSink& sink) {
+                    if (held && offset >= m_holdAt && !waitForRelease())
                         return false;
                     size_t n = std::min<size_t>(
-                        {length, 4096, fromStart && offset < m_holdAt ? m_holdAt - offset : length});
+                        {length, 4096, held && offset < m_holdAt ? m_holdAt - offset : length});
                     sink.write(m_work.data() + offset, n);
                     return true;
                 });
