@@ -90,9 +90,15 @@ protected:
     }
     // Lets the platform's answer come back, the report reach the stand-in
     // and the stand-in's answer come back (the card's counter rises then).
+    // A share may first fetch a picture over the network, in real time, and
+    // the platform answers on the clock after it: the clock goes on in small
+    // steps until the counter has risen.
     void settleShare(size_t reports, int64_t counterAfter) {
-        touch.wait(platform::PlatformAppSimulator::kAnswerDelaySeconds + 0.1);
-        runUntil([&] { return shareReports().size() >= reports && shareCounter() >= counterAfter; }, 10);
+        const auto settled = [&] { return shareReports().size() >= reports && shareCounter() >= counterAfter; };
+        for (int step = 0; step < 600 && !settled(); ++step) {
+            runUntil(settled, 0.05);
+            touch.wait(0.05);
+        }
         touch.wait(0.1);
     }
 
