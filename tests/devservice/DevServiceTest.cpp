@@ -68,8 +68,11 @@ private:
         std::string host = m_standIn.service().effectiveProfile().json()["roles"][role]["host"];
         return {{"Host", host + ":" + std::to_string(port(role))}};
     }
+    // A reply may first have the stand-in write a work's media, which takes
+    // longer than the client's own limit on a busy machine.
     httplib::Client& client(const std::string& role) {
         m_client = std::make_unique<httplib::Client>("127.0.0.1", port(role));
+        m_client->set_read_timeout(60);
         return *m_client;
     }
     std::unique_ptr<httplib::Client> m_client;
