@@ -25,6 +25,14 @@ class FriendsFeedTest : public DiscoveryFixture {
 protected:
     static constexpr const char* kFeed = "/ActEvent";
 
+    // The chosen gender and the kept feed are stored in the app's files, which
+    // every test of the program shares: each test starts with neither.
+    void SetUp() override {
+        DiscoveryFixture::SetUp();
+        DBManagerFactory::getConfigDBManager()->setFriednsDynamicGender(-1);
+        DBManagerFactory::getFriendsDynamicDBManager()->clearTables();
+    }
+
     std::shared_ptr<Friends> open() {
         auto screen = push(std::make_shared<Friends>());
         frame();
