@@ -4,6 +4,7 @@
 #include "base/model/MyOpusInfo.h"
 #include "platform/system/CLLocationManager.h"
 #include "platform/ui/UILabel.h"
+#include "support/LayersAnimate.h"
 #include "ui/account/share/VLShareOpusBarView.h"
 #include "ui/gifts/GiftsNeighbours.h"
 #include "ui/gifts/VLGiftMoneyView.h"
@@ -33,6 +34,9 @@ protected:
         root->view()->addSubview(bar);
     }
     void TearDown() override {
+        // The red envelope's entrance holds it until it has played.
+        for (double spent = 0; spent < 30 && layersAnimate(*window); spent += 0.1)
+            wait(0.1);
         bar.reset();
         CLLocationManager::setPositionForTesting(std::nullopt);
         AccountScreenFixture::TearDown();

@@ -10,7 +10,9 @@
 #include "base/VLConfig.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "support/LayersAnimate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -35,8 +37,15 @@ protected:
         VLConfig::resetForTesting();
     }
     void TearDown() override {
+        // A stopped show ends the phase under way on the clock; until then the
+        // phase's animations hold its pictures.
         for (const auto& view : shows)
             view->stop();
+        for (double spent = 0; spent < 60 && std::any_of(shows.begin(), shows.end(), [](const auto& view) {
+                                   return view->isRunning() || layersAnimate(*view);
+                               });
+             spent += 0.1)
+            advance(0.1);
         VLLog::setShouldWriteLog(false);
         VLLog::resetForTesting();
         VLConfig::resetForTesting();
