@@ -33,7 +33,8 @@ endfunction()
 # lyrano_test(<target> DIR <dir> [TIMEOUT seconds] DEPS dep...)
 # One GoogleTest executable per test folder; every suite of it becomes a ctest
 # case, given 300 s a test unless the folder's tests need longer. The suites
-# listed in LYRANO_TESTS_APART become a case per test instead.
+# listed in LYRANO_TESTS_APART become a case per test instead. Each case costs
+# the seconds LYRANO_TEST_SECONDS gives it, for ctest's order.
 function(lyrano_test target)
   cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -51,6 +52,7 @@ function(lyrano_test target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_PROGRAM=$<TARGET_FILE:${target}> -D SUITES_FILE=${suites}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${ARG_TIMEOUT} -D APART=${apart}
+            -D SECONDS_FILE=${LYRANO_TEST_SECONDS}
             -P ${CMAKE_SOURCE_DIR}/cmake/LyranoTestSuites.cmake
     BYPRODUCTS ${suites} VERBATIM)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)

@@ -5,7 +5,8 @@
 # APART still run each test in a process of its own.
 #
 # In: TEST_PROGRAM, SUITES_FILE, WORKING_DIR, TIMEOUT (seconds a test),
-#     APART (suite names separated by commas).
+#     APART (suite names separated by commas), SECONDS_FILE (the seconds each
+#     case took in a measured run: a name and a number a line).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,6 +19,17 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${TEST_PROGRAM} could not list its tests (${result}):\n${errors}")
 endif()
 string(REPLACE "," ";" apart "${APART}")
+
+# The measured seconds of each case, so that a build without times of its own
+# (a clean clone in CI) starts the longest cases first.
+if(EXISTS "${SECONDS_FILE}")
+  file(STRINGS "${SECONDS_FILE}" measured REGEX "^[^#]")
+  foreach(line IN LISTS measured)
+    if(line MATCHES "^([^ \t]+)[ \t]+([0-9]+)$")
+      set(seconds_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+endif()
 
 # Parameter comments on the test lines may hold the list separators of CMake.
 string(REPLACE ";" "," listing "${listing}")
@@ -38,15 +50,20 @@ endforeach()
 
 function(add_case name filter count)
   math(EXPR timeout "${TIMEOUT} * ${count}")
+  # A case not yet measured counts a second a test.
+  set(cost ${count})
+  if(DEFINED seconds_${name})
+    set(cost ${seconds_${name}})
+  endif()
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-    " TIMEOUT ${timeout} COST ${count})\n")
+    " TIMEOUT ${timeout} COST ${cost})\n")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 
-# Without the times of an earlier run, ctest starts the cases with the most
-# tests first, so no long suite is left to run alone at the end.
+# Without the times of an earlier run of this build, ctest starts the cases
+# with the highest cost first, so no long case is left to run alone at the end.
 set(script "")
 foreach(suite IN LISTS suites)
   list(LENGTH tests_${suite} count)
