@@ -121,11 +121,14 @@ void VLHTTPBaseModel::fetchJsonDataWithURL(const std::string& url, int urlType, 
             }
             if (judgement.failedStatus)
                 VLHTTPErrorManager::parseError(*judgement.failedStatus, judgement.serverText, urlType, url);
+            else
+                VLHTTPErrorManager::parseLostReply(urlType);
             if (failure)
                 failure(judgement.error);
         },
-        [failure](const NSErrorPtr& error) {
+        [urlType, failure](const NSErrorPtr& error) {
             VLHTTPErrorManager::parseHTTPError(error);
+            VLHTTPErrorManager::parseLostReply(urlType);
             if (failure)
                 failure(error);
         });

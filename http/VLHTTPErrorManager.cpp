@@ -45,6 +45,25 @@ void VLHTTPErrorManager::parseHTTPError(const NSErrorPtr& error) {
     VL_HTTP_LOG("数据获取失败, " + (error ? error->localizedDescription : std::string("(null)")));
 }
 
+namespace {
+
+VLHTTPErrorManager::LoadingHUDProbe& loadingHUDProbe() {
+    static VLHTTPErrorManager::LoadingHUDProbe probe;
+    return probe;
+}
+
+} // namespace
+
+void VLHTTPErrorManager::parseLostReply(int urlType) {
+    const auto& probe = loadingHUDProbe();
+    if (urlType != kSilentKind && probe && probe())
+        VLAlertView::showFetchError();
+}
+
+void VLHTTPErrorManager::setLoadingHUDProbe(LoadingHUDProbe probe) {
+    loadingHUDProbe() = std::move(probe);
+}
+
 void VLHTTPErrorManager::showTipAlertView(const std::string& text) {
     VLAlertView::dismiss();
     VLAlertView::shareAlertView().showTipAlert(text);

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSError.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,16 @@ public:
                            const std::string& urlStr);
     // Only logs; the screens decide what to show for transport failures.
     static void parseHTTPError(const NSErrorPtr& error);
+    // A request of kind urlType that ended without a reply the service judged:
+    // no connection, a reply cut off, not JSON or not the service's. A loading
+    // HUD still up waits for an answer that will not come, and many screens
+    // close theirs only on success, so the HUD gives way to the fetch error.
+    // With no loading HUD up nothing is shown; the silent kind stays silent.
+    static void parseLostReply(int urlType);
+    // Whether a loading HUD is up, asked of the HUD the app installs; without
+    // one nothing is up.
+    using LoadingHUDProbe = std::function<bool()>;
+    static void setLoadingHUDProbe(LoadingHUDProbe probe);
     static void showTipAlertView(const std::string& text);
 
     using Text = std::optional<std::string>;

@@ -267,6 +267,10 @@ void ProgressHUD::hudShow() {
         nullptr);
 }
 
+bool ProgressHUD::isLoading() const {
+    return alpha() == 1 && !m_fadingOut && m_hud && m_spinner && m_spinner->isAnimating();
+}
+
 double ProgressHUD::timedHideDelay(const std::string& text) {
     return std::max(1.0, 0.6 + 0.05 * static_cast<double>(platform::Utf16::length(text)));
 }

@@ -61,6 +61,8 @@ public:
     const std::shared_ptr<UILabel>& label() const { return m_label; }
     const std::shared_ptr<UIView>& backgroundView() const { return m_backgroundView; }
     int32_t hudNum() const { return m_hudNum; }
+    // Shown with its spinner running and not on its way out.
+    bool isLoading() const;
     // Back to a fresh instance's state, for tests that share the instance.
     void resetForTesting();
     // How long a timed message of the text stays up.

@@ -2,10 +2,12 @@
 
 #include "ui/Common/HUD/ProgressHUD.h"
 
+#include "http/VLHTTPErrorManager.h"
 #include "http/VLHTTPManager.h"
 
 void VLAlertViewPresenter::install() {
     VLAlertView::setPresenter(std::make_shared<VLAlertViewPresenter>());
+    VLHTTPErrorManager::setLoadingHUDProbe([] { return ProgressHUD::shared()->isLoading(); });
 }
 
 void VLAlertViewPresenter::showLoadingHUD(const std::optional<std::string>& text) {

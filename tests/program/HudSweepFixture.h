@@ -1,0 +1,230 @@
+#pragma once
+
+#include "AppStartFixture.h"
+
+#include "app/Root/VLBaseNavigationController.h"
+#include "devservice/server/DevService.h"
+#include "devservice/server/ReplyScript.h"
+#include "devservice/server/community/CommunityStore.h"
+#include "platform/ui/AlertStack.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "ui/Common/HUD/ProgressHUD.h"
+#include "ui/Common/HUD/VLAlertViewPresenter.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The HUD the program installs, with every text message it shows kept in
+// order, so that a check can ask what the user was told after the HUD has
+// gone again.
+class ToldHud : public VLAlertViewPresenter {
+public:
+    void showTextHUD(const std::string& text) override {
+        told.push_back(text);
+        VLAlertViewPresenter::showTextHUD(text);
+    }
+    std::vector<std::string> told;
+};
+
+// The ways a wait for a request can end: the stand-in answers, refuses with
+// a service error, or cuts the reply off.
+enum class Outcome { Answered, Refused, Lost };
+
+inline const char* outcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Answered:
+        return "answered";
+    case Outcome::Refused:
+        return "refused";
+    case Outcome::Lost:
+        return "lost";
+    }
+    return "?";
+}
+
+class HudSweepFixture;
+
+// One place that shows a loading HUD while it waits for a request.
+struct SweepPlace {
+    // Where the user is and what they asked for, as the report names it.
+    std::string name;
+    // The request the place waits for: the stand-in's host role and route,
+    // and the "cmd" or "act" when the route serves several.
+    std::string role;
+    std::string path;
+    std::string command;
+    // Opens the screen and taps until the request has gone out.
+    std::function<void(HudSweepFixture&)> drive;
+    // The status the service refuses with, and what the user is told on
+    // each outcome (nothing asked where empty).
+    int refusal = 500;
+    std::string toldAnswered;
+    std::string toldRefused;
+    std::string toldLost = "数据获取失败";
+    // Further checks once the wait is over: controls given back, labels.
+    std::function<void(HudSweepFixture&, Outcome)> after;
+};
+
+// The whole app started once, logged in as the seeded user, through which
+// each place is driven to its request once per outcome. After each, within
+// the request's time-out on the virtual clock, no loading HUD may be left
+// and the user must have been told what the place says.
+class HudSweepFixture : public AppStartFixture {
+public:
+    using AppStartFixture::settle;
+    using AppStartFixture::waitFor;
+    static constexpr const char* kLyra = "10001";
+
+    void SetUp() override {
+        AppStartFixture::SetUp();
+        hud = std::make_shared<ToldHud>();
+        VLAlertView::setPresenter(hud);
+        // Not the first start of the version, whose introduction would take the taps.
+        setVersion("3.0.0");
+        ConfigDBManager::sharedManager()->setIsNotFirstTimeRun();
+        ConfigDBManager::sharedManager()->setShakeViewTip(true);
+        start("3.0.0");
+        // The launch cover takes every tap until it has gone.
+        ASSERT_TRUE(waitFor([&] {
+            auto cover = delegate->launchImageView();
+            return !cover || !cover->superview();
+        }));
+        logInAs(kLyra);
+        nav = VLAppDelegate::rootNavController();
+        ASSERT_TRUE(nav);
+    }
+    void TearDown() override {
+        nav.reset();
+        AppStartFixture::TearDown();
+    }
+
+    void logInAs(const std::string& uid) {
+        LoginManager::defaultManager().setIsAnonyUser(false);
+        auto& info = LoginManager::defaultManager().loginDataInfo();
+        info.uid = uid;
+        info.sid = standIn.service().state().openSession(uid);
+    }
+
+    // Each place on each outcome; the failures first, since a success
+    // changes the stand-in's state.
+    void sweep(const std::vector<SweepPlace>& places) {
+        for (const auto& place : places)
+            for (Outcome outcome : {Outcome::Refused, Outcome::Lost, Outcome::Answered})
+                visit(place, outcome);
+    }
+
+    void visit(const SweepPlace& place, Outcome outcome) {
+        SCOPED_TRACE(place.name + " (" + place.role + " " + place.path + " " + place.command + "), " +
+                     outcomeName(outcome));
+        script(place, outcome);
+        hud->told.clear();
+        const size_t before = requestsFor(place);
+        place.drive(*this);
+        const bool sent = waitFor([&] { return requestsFor(place) > before; });
+        EXPECT_TRUE(sent) << "the place sent its request";
+        // Cut off or refused replies come at once; the wait is the request's own time-out.
+        const bool settled = waitFor([&] { return !loadingHUDUp(); });
+        EXPECT_TRUE(settled) << "no loading HUD is left; it shows \"" << hudText() << "\"";
+        settle(0.3);
+        const std::string& expected = outcome == Outcome::Answered  ? place.toldAnswered
+                                      : outcome == Outcome::Refused ? place.toldRefused
+                                                                    : place.toldLost;
+        if (place.after)
+            place.after(*this, outcome);
+        if (!expected.empty()) {
+            EXPECT_TRUE(wasTold(expected)) << "expected \"" << expected << "\", told: " << toldList();
+        }
+        leave();
+    }
+
+    // Goes back to the root and lets the HUD's messages run out.
+    void leave() {
+        standIn.service().clearScripts();
+        if (auto responder = UIResponder::currentFirstResponder())
+            responder->forceResignFirstResponder();
+        platform::AlertStack::shared().reset();
+        nav->popToRootViewControllerAnimated(false);
+        settle(2);
+        EXPECT_FALSE(loadingHUDUp()) << "leaving leaves no loading HUD";
+    }
+
+    template <class Screen> std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
+        nav->pushViewController(screen, false);
+        settle(0.3);
+        return screen;
+    }
+    void tap(const UIView& view) {
+        platform::Compositor::shared().renderFrameNow();
+        touch.tap(view);
+        settle(0.4);
+    }
+    void answerSheet(long index) {
+        settle(0.5);
+        auto sheet = std::dynamic_pointer_cast<UIActionSheet>(platform::AlertStack::shared().topPanel());
+        ASSERT_TRUE(sheet) << "a sheet is up";
+        tap(*sheet->buttonAtIndex(index));
+    }
+    void answerAlert(long index) {
+        settle(0.5);
+        auto alert = std::dynamic_pointer_cast<UIAlertView>(platform::AlertStack::shared().topPanel());
+        ASSERT_TRUE(alert) << "an alert is up";
+        tap(*alert->buttonAtIndex(index));
+    }
+
+    static bool loadingHUDUp() { return ProgressHUD::shared()->isLoading(); }
+    devservice::CommunityStore store() { return devservice::CommunityStore(standIn.service().state()); }
+
+    bool wasTold(const std::string& text) const {
+        for (const auto& told : hud->told)
+            if (told == text)
+                return true;
+        for (const auto& shown : VLAlertView::shownForTesting())
+            if (shown.text == text)
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<ToldHud> hud;
+    std::shared_ptr<VLBaseNavigationController> nav;
+    platform::TouchDriver touch;
+
+private:
+    void script(const SweepPlace& place, Outcome outcome) {
+        VLAlertView::resetForTesting();
+        if (outcome == Outcome::Answered)
+            return;
+        devservice::ScriptedReply reply =
+            outcome == Outcome::Refused
+                ? devservice::ScriptedReply(200, devservice::DevService::statusBody(place.role, place.refusal, "no"))
+                : devservice::ScriptedReply::dropped(0, R"({"status":0})");
+        reply.command = place.command;
+        standIn.service().scriptNext(place.role, place.path, reply);
+    }
+    size_t requestsFor(const SweepPlace& place) {
+        size_t count = 0;
+        for (const auto& request : standIn.service().requests().all())
+            if (request.role == place.role && request.path == place.path &&
+                (place.command.empty() || request.target.find("=" + place.command) != std::string::npos))
+                ++count;
+        return count;
+    }
+    static std::string hudText() {
+        auto label = ProgressHUD::shared()->label();
+        return label ? label->text() : "";
+    }
+    std::string toldList() const {
+        std::string list;
+        for (const auto& told : hud->told)
+            list += "\"" + told + "\" ";
+        for (const auto& shown : VLAlertView::shownForTesting())
+            list += "tip or error \"" + shown.text + "\" ";
+        return list;
+    }
+};
