@@ -4,38 +4,24 @@
 #include "platform/audio/FfmpegLog.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/media/LiveSoundDecoder.h"
 #include "platform/ui/UIApplication.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
-#include <cstring>
-#include <vector>
+#include <algorithm>
 
 namespace platform {
 
 // What the reading thread owns of the open stream.
 struct LiveStreamPlayer::Stream {
     AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    SwrContext* swr = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    int index = -1;
-    std::vector<int16_t> converted;
+    LiveSoundDecoder sound;
 
-    ~Stream() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&swr);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
+    ~Stream() { avformat_close_input(&format); }
 };
 
 std::shared_ptr<LiveStreamPlayer> LiveStreamPlayer::playerWithContentURL(const std::string& url,
@@ -152,19 +138,8 @@ void LiveStreamPlayer::run() {
         av_dict_free(&options);
         if (opened < 0)
             return "cannot open the stream: " + ffmpegErrorText(opened);
-        if (int found = avformat_find_stream_info(stream.format, nullptr); found < 0)
-            return "cannot read the stream: " + ffmpegErrorText(found);
-        const AVCodec* decoder = nullptr;
-        stream.index = av_find_best_stream(stream.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-        if (stream.index < 0 || !decoder)
-            return "the stream carries no sound";
-        stream.codec = avcodec_alloc_context3(decoder);
-        if (!stream.codec ||
-            avcodec_parameters_to_context(stream.codec, stream.format->streams[stream.index]->codecpar) < 0 ||
-            !describeRawAac(stream.codec) || avcodec_open2(stream.codec, decoder, nullptr) < 0)
-            return "cannot decode the stream's sound";
-        stream.packet = av_packet_alloc();
-        stream.frame = av_frame_alloc();
+        if (std::string why = stream.sound.open(stream.format); !why.empty())
+            return why;
         return decodeAll(stream);
     }();
     if (m_abort.load(std::memory_order_acquire))
@@ -175,40 +150,15 @@ void LiveStreamPlayer::run() {
 }
 
 std::string LiveStreamPlayer::decodeAll(Stream& stream) {
+    const LiveSoundDecoder::Sink toRing = [this](const int16_t* frames, size_t count) {
+        m_decoded.fetch_add(static_cast<int64_t>(count), std::memory_order_acq_rel);
+        return writeToRing(frames, count);
+    };
+    std::string ending;
     while (!m_abort.load(std::memory_order_acquire)) {
         announceHeard();
-        int read = av_read_frame(stream.format, stream.packet);
-        if (read < 0)
-            return read == AVERROR_EOF ? "the stream ended"
-                                       : "the stream broke off: " + ffmpegErrorText(read);
-        bool ours = stream.packet->stream_index == stream.index;
-        int sent = ours ? avcodec_send_packet(stream.codec, stream.packet) : 0;
-        av_packet_unref(stream.packet);
-        if (sent < 0 && sent != AVERROR(EAGAIN))
-            continue; // a damaged packet costs its own sound only
-        while (ours && avcodec_receive_frame(stream.codec, stream.frame) == 0) {
-            if (!stream.swr) {
-                AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-                if (swr_alloc_set_opts2(&stream.swr, &stereo, AV_SAMPLE_FMT_S16, kSampleRate,
-                                        &stream.frame->ch_layout,
-                                        static_cast<AVSampleFormat>(stream.frame->format),
-                                        stream.frame->sample_rate, 0, nullptr) < 0 ||
-                    swr_init(stream.swr) < 0)
-                    return "cannot convert the stream's sound";
-            }
-            int capacity = swr_get_out_samples(stream.swr, stream.frame->nb_samples);
-            stream.converted.resize(static_cast<size_t>(std::max(capacity, 0)) * kChannels);
-            auto* out = reinterpret_cast<uint8_t*>(stream.converted.data());
-            int frames = swr_convert(stream.swr, &out, capacity,
-                                     const_cast<const uint8_t**>(stream.frame->extended_data),
-                                     stream.frame->nb_samples);
-            av_frame_unref(stream.frame);
-            if (frames > 0) {
-                m_decoded.fetch_add(frames, std::memory_order_acq_rel);
-                if (!writeToRing(stream.converted.data(), static_cast<size_t>(frames)))
-                    return {};
-            }
-        }
+        if (!stream.sound.step(toRing, ending))
+            return ending;
     }
     return {};
 }
@@ -261,22 +211,6 @@ void LiveStreamPlayer::setState(PlaybackState state) {
     m_state = state;
     NSNotificationCenter::defaultCenter().postNotificationName(kPlaybackStateDidChangeNotification,
                                                                shared_from_this());
-}
-
-bool LiveStreamPlayer::describeRawAac(AVCodecContext* codec) {
-    if (codec->codec_id != AV_CODEC_ID_AAC || codec->extradata_size > 0)
-        return true;
-    // A singer's stream carries raw AAC frames and no sequence header: its
-    // FLV tags only say 44.1 kHz stereo AAC. Without a configuration the
-    // decoder would not take the frames as AAC-LC, so give it that one.
-    static constexpr uint8_t kLowComplexity44kStereo[] = {0x12, 0x10};
-    codec->extradata =
-        static_cast<uint8_t*>(av_mallocz(sizeof kLowComplexity44kStereo + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (!codec->extradata)
-        return false;
-    std::memcpy(codec->extradata, kLowComplexity44kStereo, sizeof kLowComplexity44kStereo);
-    codec->extradata_size = sizeof kLowComplexity44kStereo;
-    return true;
 }
 
 } // namespace platform

@@ -11,14 +11,12 @@
 #include <string>
 #include <thread>
 
-struct AVCodecContext;
-
 namespace platform {
 
 // Plays the sound of a live RTMP stream. The stream is opened with
-// libavformat on a thread of the player's own, its audio decoded with
-// libavcodec and converted with libswresample to the output engine's
-// 44.1 kHz stereo, and handed to the engine through a lock-free ring.
+// libavformat on a thread of the player's own, its audio decoded by a
+// LiveSoundDecoder to the output engine's 44.1 kHz stereo, and handed to the
+// engine through a lock-free ring.
 //
 // Only "rtmp://" addresses are opened, and libavformat may use no protocol
 // but rtmp and tcp: the address comes from the service, and must not make the
@@ -92,8 +90,6 @@ private:
     void postStateOnMain(PlaybackState state);
     void setError(const std::string& error);
     static int interrupted(void* self);
-    // Gives a decoder of AAC without a configuration the one of the app's singers.
-    static bool describeRawAac(AVCodecContext* codec);
 
     std::string m_url;
     Options m_options;
