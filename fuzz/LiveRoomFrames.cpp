@@ -1,9 +1,14 @@
-// The live room's chat as the chat peer writes it, read by a room screen that
-// entered room 100 of the stand-in in process (whose HTTP answers what the
-// elements make the room ask): any bytes, cut into reads at each 0xFF, go
-// through the cutting into elements, the XML reader and what every kind of
-// element does to the room's lists, bars, turn and timers. Nothing crashes;
-// a room that an element sent away is entered again for the next input.
+// The live room's chat as the chat peer writes it, read by a room screen of
+// room 100 of the stand-in in process (whose HTTP answers what the elements
+// make the room ask): any bytes, cut into reads at each 0xFF, go through the
+// cutting into elements, the XML reader and what every kind of element does
+// to the room's lists, bars, turn and timers. Nothing crashes.
+//
+// Each input gets a room of its own, entered with the stand-in's enter reply
+// fetched once at the start, and leaves none of it behind: what one input
+// added (chat lines, members, timers) is gone before the next, so libFuzzer
+// sees memory that balances. The window is laid out but hidden, so no input
+// pays for drawing it.
 #include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
 #include "devservice/server/LocalStandIn.h"
@@ -11,6 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/OffscreenWindowHost.h"
@@ -20,6 +26,8 @@
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/live/VLLiveRoomViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,12 +36,22 @@
 
 namespace {
 
-// The room without its chat socket: the fuzzer's bytes are the chat.
+// The room without its chat socket: the fuzzer's bytes are the chat. Once an
+// enter reply is known, the room takes it instead of asking again.
 class FuzzRoom : public VLLiveRoomViewController {
 public:
-    FuzzRoom() : VLLiveRoomViewController("100") {}
+    explicit FuzzRoom(const nlohmann::json* enterReply) : VLLiveRoomViewController("100"), m_reply(enterReply) {}
     void connectChatSocket() override {}
+    void fetchEnterRoom() override {
+        if (m_reply)
+            enterSucceeded(*m_reply);
+        else
+            VLLiveRoomViewController::fetchEnterRoom();
+    }
     using VLLiveRoomViewController::receiveBytes;
+
+private:
+    const nlohmann::json* m_reply;
 };
 
 struct Stage {
@@ -44,6 +62,7 @@ struct Stage {
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UINavigationController> nav;
     std::shared_ptr<FuzzRoom> room;
+    nlohmann::json enterReply;
 };
 
 void makeHome(Stage& stage) {
@@ -84,16 +103,32 @@ void showWindow(Stage& stage) {
     stage.window->setRootViewController(stage.nav);
 }
 
-// Pushes a new room screen and waits for the stand-in's enter reply.
-void enter(Stage& stage) {
-    if (stage.room)
-        stage.nav->popToRootViewControllerAnimated(false);
-    stage.room = std::make_shared<FuzzRoom>();
+// Pushes a new room screen; the first waits for the stand-in's enter reply,
+// which every later one takes at once.
+void enter(Stage& stage, bool asked) {
+    stage.room = std::make_shared<FuzzRoom>(asked ? &stage.enterReply : nullptr);
     stage.nav->pushViewController(stage.room, false);
-    stage.clock->advance(0.1);
+    if (!asked)
+        stage.clock->advance(0.1);
     auto room = stage.room;
     if (!platform::RunLoop::main().runUntil([room] { return !room->enterRoomInfo().empty(); }, 30))
         std::abort();
+}
+
+// Takes the room down as leaving it does, and lets what it started end: the
+// requests its elements made are answered before the next input.
+void leave(Stage& stage) {
+    stage.room->destroy();
+    stage.nav->popToRootViewControllerAnimated(false);
+    stage.room.reset();
+    // The room's own delayed steps (a leave after a second) run out.
+    stage.clock->advance(2);
+    bool answered = false;
+    platform::HttpClient::shared().afterRequestsUnderWay(5, [&answered] { answered = true; });
+    platform::RunLoop::main().runUntil([&answered] { return answered; }, 10);
+    platform::RunLoop::main().runPending();
+    // Nobody answers the alerts; they must not pile up over a run.
+    platform::AlertStack::shared().reset();
 }
 
 Stage& stage() {
@@ -105,7 +140,10 @@ Stage& stage() {
             std::abort();
         logIn(*s);
         showWindow(*s);
-        enter(*s);
+        enter(*s, false);
+        s->enterReply = s->room->enterRoomInfo();
+        leave(*s);
+        s->window->setHidden(true);
         // A request still answered while the program exits would read the HTTP
         // library's statics as they are destroyed; registered after the first
         // requests made them, this stop runs before they go.
@@ -119,8 +157,7 @@ Stage& stage() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Stage& s = stage();
-    if (s.room->isDestroyed())
-        enter(s);
+    enter(s, true);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     while (start <= bytes.size() && !s.room->isDestroyed()) {
@@ -128,10 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.room->receiveBytes(bytes.substr(start, end - start), 0);
         start = end + 1;
     }
-    // What the elements started (requests, timers, animations) runs on.
+    // What the elements started (requests, timers, animations) runs on, and
+    // the rows they added are laid out.
     s.clock->advance(0.5);
     platform::RunLoop::main().runPending();
-    // Nobody answers the alerts; they must not pile up over a run.
-    platform::AlertStack::shared().reset();
+    s.window->layoutIfNeeded();
+    leave(s);
     return 0;
 }

@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)stopsAtExit;
     if (!answer)
         std::abort();
+    // The stand-in keeps what it heard; dropped here so each input's memory balances.
+    relay().standIn.service().requests().clear();
     if (!(answer->status == 200 && answer->body == "ok") &&
         !(answer->status == 403 && answer->body == "refused"))
         std::abort();
