@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
+
+// Set while a view is taken from its superview to go into another of the
+// same window: it does not leave the window, and its editor goes on editing.
+bool g_keepsItsWindow = false;
 
 // One completion for all the animations a block started.
 struct AnimationGroup {
@@ -222,8 +227,11 @@ void UIView::attachSubview(std::shared_ptr<UIView> view, size_t index) {
         view->willMoveToSuperview(this);
         if (oldWindow != newWindow)
             view->notifyWindowChange(newWindow, false);
-        if (view->m_superview)
+        if (view->m_superview) {
+            const bool keeps = std::exchange(g_keepsItsWindow, oldWindow == newWindow);
             view->removeFromSuperview();
+            g_keepsItsWindow = keeps;
+        }
     } else {
         m_subviews.erase(std::find(m_subviews.begin(), m_subviews.end(), view));
     }
@@ -280,6 +288,10 @@ void UIView::removeFromSuperview() {
         return;
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
     UIWindow* oldWindow = window();
+    // An editor whose tree leaves the window gives up the keyboard, as on the
+    // platform: nothing could type into it or put its keyboard away after.
+    if (oldWindow && !g_keepsItsWindow)
+        endEditing(true);
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     if (oldWindow)

@@ -11,6 +11,8 @@
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
 #include "base/db/ConfigDBManager.h"
+#include "base/db/DBManagerFactory.h"
+#include "base/db/MessageDBManager.h"
 #include "base/db/VLErrorLogDBManager.h"
 #include "devservice/server/LocalStandIn.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
@@ -34,6 +36,9 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "support/TempHome.h"
+#include "ui/messages/VLMessageManagerFactory.h"
+#include "ui/messages/VLOtherMessageManager.h"
+#include "ui/messages/VLSessionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +104,23 @@ protected:
         platform::WebImageManager::sharedManager().resetForTesting();
         platform::WebImageCache::sharedImageCache().clearMemory();
         platform::WebImageCache::sharedImageCache().clearDisk();
+    }
+
+    // The logged-in user's messages, sessions and notices, and the notice
+    // counts, outlive the app in this process: a test that fetched them leaves
+    // none to the next, as a fresh install has none.
+    static void forgetTheUsersMessages() {
+        if (!LoginManager::defaultManager().isLogin())
+            return;
+        auto store = DBManagerFactory::getMessageDBManager();
+        store->clearChatMessageTable();
+        store->clearChatSessionTable();
+        auto notices = VLMessageManagerFactory::getOtherMessageManager();
+        for (int32_t kind : {1, 2, 3, 4, 5, 7, 100}) {
+            store->clearOtherMessageWithType(kind);
+            notices->clearUnreadCount(kind);
+        }
+        VLMessageManagerFactory::getSessionManager()->initSessionArray();
     }
 
     // The bundle as version `version` of the app.

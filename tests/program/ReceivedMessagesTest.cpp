@@ -27,14 +27,8 @@ namespace {
 
 class ReceivedMessagesTest : public AppStartFixture {
 protected:
-    // The user's messages and sessions outlive the app in this process: the
-    // next test starts from none, as a fresh install does.
     void TearDown() override {
-        if (LoginManager::defaultManager().isLogin()) {
-            DBManagerFactory::getMessageDBManager()->clearChatMessageTable();
-            DBManagerFactory::getMessageDBManager()->clearChatSessionTable();
-            VLMessageManagerFactory::getSessionManager()->initSessionArray();
-        }
+        forgetTheUsersMessages();
         AppStartFixture::TearDown();
     }
     size_t storedFrom(const char* peer) {

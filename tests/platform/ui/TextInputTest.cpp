@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <any>
+#include <functional>
 
 namespace {
 
@@ -276,6 +277,82 @@ TEST_F(TextFieldTest, endEditingWithForceResignsARefusingField) {
     EXPECT_TRUE(window->endEditing(true));
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"begin", "end"}));
+}
+
+// However an editing field leaves its window, the keyboard goes with it:
+// nothing could type into the field or put its keyboard away afterwards, and
+// the panel would cover what lies under it for good.
+TEST_F(TextFieldTest, aFieldLeavingItsWindowPutsTheKeyboardAway) {
+    auto elsewhere = std::make_shared<UIWindow>();
+    auto detached = std::make_shared<UIView>();
+    struct Case {
+        const char* name;
+        bool refusesToEnd;
+        std::function<void(std::shared_ptr<UIView>& container)> leave;
+    };
+    const Case cases[] = {
+        {"its screen is removed", false, [](auto& container) { container->removeFromSuperview(); }},
+        {"its screen is removed and released", false,
+         [](auto& container) {
+             container->removeFromSuperview();
+             container.reset();
+         }},
+        {"its screen goes to a view of no window", false,
+         [&](auto& container) { detached->addSubview(container); }},
+        {"its screen goes to another window", false,
+         [&](auto& container) { elsewhere->addSubview(container); }},
+        {"its delegate refuses to end", true, [](auto& container) { container->removeFromSuperview(); }},
+    };
+    // A button where the keyboard stands, as a screen's bottom bar would be.
+    auto under = std::make_shared<UIButton>(CGRectMake(0, 667 - 48, 375, 48));
+    int taps = 0;
+    under->addTarget(
+        this, [&](UIControl&, UIEvent*) { ++taps; }, UIControlEventTouchUpInside);
+    window->addSubview(under);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = std::make_shared<UIView>(CGRectMake(0, 0, 375, 300));
+        auto editing = std::make_shared<UITextField>(CGRectMake(20, 100, 300, 32));
+        auto recording = std::make_shared<RecordingFieldDelegate>();
+        editing->setDelegate(recording);
+        container->addSubview(editing);
+        window->addSubview(container);
+        driver.tap(*editing);
+        driver.type("hi");
+        driver.wait(0.3);
+        ASSERT_TRUE(platform::KeyboardPresenter::shared().isVisible());
+        std::weak_ptr<UIView> panel = std::static_pointer_cast<UIView>(
+            platform::KeyboardPresenter::shared().panel()->shared_from_this());
+        recording->allowEnd = !c.refusesToEnd;
+
+        c.leave(container);
+        driver.wait(0.3);
+        EXPECT_FALSE(editing->isFirstResponder());
+        EXPECT_EQ(recording->events, (std::vector<std::string>{"begin", "end"}));
+        EXPECT_FALSE(platform::KeyboardPresenter::shared().isVisible());
+        EXPECT_TRUE(panel.expired() || !panel.lock()->window());
+        const int before = taps;
+        driver.tap(*under);
+        EXPECT_EQ(taps, before + 1) << "the bottom bar takes the tap again";
+    }
+}
+
+// A field moved to another place of the same window goes on editing.
+TEST_F(TextFieldTest, aFieldMovedWithinItsWindowKeepsTheKeyboard) {
+    auto container = std::make_shared<UIView>(CGRectMake(0, 0, 375, 300));
+    auto other = std::make_shared<UIView>(CGRectMake(0, 300, 375, 100));
+    window->addSubview(container);
+    window->addSubview(other);
+    container->addSubview(field);
+    focus();
+    driver.wait(0.3);
+    KeyboardLog log;
+    other->addSubview(field);
+    driver.wait(0.3);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(platform::KeyboardPresenter::shared().isVisible());
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"begin"});
 }
 
 TEST_F(TextFieldTest, badInputIsReplacedOrKeptWithoutHarm) {
