@@ -432,6 +432,11 @@ void VLLeftViewController::loginStateDidChanged(const NSNotification& notificati
             self->startFetchingBalances();
         });
         ConfigDBManager::sharedManager()->setLastLoginUID(login.getUID());
+        // A login ends on the open menu, or on a screen pushed from it, with
+        // no opening of the menu to ask for the notices and messages: asked
+        // now, the badge and the message lists do not stay empty until the
+        // menu is closed and opened again.
+        refreshMessages();
     } else {
         login.logout();
         m_coinLabel->setTitle("0");
@@ -442,12 +447,7 @@ void VLLeftViewController::loginStateDidChanged(const NSNotification& notificati
     updateUserNameLabelPosition();
 }
 
-void VLLeftViewController::startFetchingBalances() {
-    m_activityView->startAnimating();
-    LoginManager::defaultManager().fetchRemainQCValue();
-}
-
-void VLLeftViewController::didShowLeftSideView() {
+void VLLeftViewController::refreshMessages() {
     if (isLogin()) {
         if (auto notices = VLNeighbours::shared().getOtherMessageManager()) {
             auto weak = weakSelf();
@@ -457,11 +457,21 @@ void VLLeftViewController::didShowLeftSideView() {
                     self->m_tableView->reloadData();
             });
         }
-        startFetchingBalances();
     }
     // Without push notifications, opening the menu is when chat messages are collected.
     if (auto chat = VLNeighbours::shared().getChatManager(); chat && !chat->isCanNotification())
         chat->fetchRecvChatMessage();
+}
+
+void VLLeftViewController::startFetchingBalances() {
+    m_activityView->startAnimating();
+    LoginManager::defaultManager().fetchRemainQCValue();
+}
+
+void VLLeftViewController::didShowLeftSideView() {
+    refreshMessages();
+    if (isLogin())
+        startFetchingBalances();
     for (const auto& cell : m_tableView->visibleCells())
         if (auto row = std::dynamic_pointer_cast<VLLeftItemTableViewCell>(cell))
             row->showImageViewAnimated();

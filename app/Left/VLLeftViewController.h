@@ -114,6 +114,8 @@ private:
     void openRow(long row);
     void photoDidLoad(const std::shared_ptr<UIImage>& image);
     void blurPhoto(const std::shared_ptr<UIImage>& image);
+    // The notice counts and, without push, the received chat messages.
+    void refreshMessages();
     void startFetchingBalances();
     // The shake hint over the first window, on the first opening after installation only.
     void showShakeGuideOnce();

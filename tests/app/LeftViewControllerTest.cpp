@@ -436,13 +436,15 @@ TEST_F(LeftViewControllerTest, aNewPhotoFadesInBlurredAndTheSameOneOnlyFadesTheB
     EXPECT_NEAR(background->layer()->presentationState().opacity, 1, 1e-6);
 }
 
-TEST_F(LeftViewControllerTest, aLoginSavesAtOnceAndSendsTheTokenAndAsksTheBalancesTwoSecondsLater) {
+TEST_F(LeftViewControllerTest, aLoginSavesAndAsksTheMessagesAtOnceAndTheTokenAndBalancesTwoSecondsLater) {
     ConfigDBManager::sharedManager()->setDeviceToken("push-token-1");
     build(false);
     openMenu();
     double nameY = menu->userNameLabel()->frame().origin.y;
     EXPECT_TRUE(menu->coinLabel()->isHidden());
     logInForReal();
+    notices->updates = 0;
+    chat->fetches = 0;
     size_t before = balanceRequests();
     // The balances are answered late, so that the spinner still turns however
     // fast the run goes.
@@ -458,6 +460,9 @@ TEST_F(LeftViewControllerTest, aLoginSavesAtOnceAndSendsTheTokenAndAsksTheBalanc
     EXPECT_EQ(menu->userNameLabel()->text(), "Lyra");
     EXPECT_EQ(menu->userNameLabel()->frame().origin.y, nameY - 22);
     EXPECT_FALSE(menu->coinLabel()->isHidden());
+    // The menu stays open under the login screen: no opening asks for these.
+    EXPECT_EQ(notices->updates, 1);
+    EXPECT_EQ(chat->fetches, 1);
     advance(1.9);
     EXPECT_TRUE(chat->tokens.empty());
     EXPECT_FALSE(menu->activityView()->isAnimating());
