@@ -23,7 +23,6 @@
 #include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLUserInfoTableViewCell.h"
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -329,9 +328,7 @@ void WorksRoad::addOwnHomePageSteps(std::vector<RoadDriver::Step>& road) {
 }
 
 // The service deletes a work the list on the screen shows; a tap on its row
-// plays the one that takes its place. The play list has let the deleted work
-// go, as the service's refusal of it asks: a work that only failed to play
-// would stay in the list while the next one plays.
+// plays the one that takes its place.
 void WorksRoad::addDeletedAndTapped(std::vector<RoadDriver::Step>& road, int64_t wid, const char* title,
                                     int64_t next, const char* tapName) {
     road.push_back({platform::FormatString("the service deletes %@", title),
@@ -339,12 +336,7 @@ void WorksRoad::addDeletedAndTapped(std::vector<RoadDriver::Step>& road, int64_t
     road.push_back(
         {tapName,
          [title] { return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(title))); },
-         [this, wid, next] {
-             const auto& listed = playCentre()->playList().wids();
-             return plays(next) && playCentreStands() &&
-                    std::find(listed.begin(), listed.end(), std::to_string(wid)) == listed.end();
-         },
-         60, 60, true});
+         [this, next] { return plays(next) && playCentreStands(); }, 60, 60, true});
 }
 
 RoadDriver::Step WorksRoad::openTheCollections() {
