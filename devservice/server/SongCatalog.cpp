@@ -124,7 +124,8 @@ std::string SongCatalog::mediaPath(int64_t rid, int ktype) {
     content::AccompanimentWriter::Spec tone;
     const bool sungInFull = rid == kFiveMinuteRid || rid == kRoadSongRid;
     tone.seconds = sungInFull ? static_cast<double>(found->duration) : kShortMediaSeconds;
-    tone.frequency = ktype == 1 ? kAccompanimentHz : kOriginalVocalHz;
+    // The original vocal sings a fifth above the accompaniment.
+    tone.frequency = ktype == 1 ? 440 : 660;
     std::string error;
     std::string partial = path + ".part";
     if (!content::AccompanimentWriter::write(partial, content::AccompanimentWriter::Format::Mp3, tone, error))

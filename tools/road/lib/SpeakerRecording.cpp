@@ -24,17 +24,12 @@ std::string roadFile(const std::string& name) {
 
 } // namespace
 
-SpeakerRecording SpeakerRecording::listen() {
+SpeakerRecording SpeakerRecording::prepare() {
     std::string speaker;
     if (const char* named = std::getenv("LYRANO_SPEAKER_WAV"); named && *named)
         speaker = named;
     else
         setenv("LYRANO_SPEAKER_WAV", (speaker = roadFile("speaker.wav")).c_str(), 1);
-    return SpeakerRecording(speaker);
-}
-
-SpeakerRecording SpeakerRecording::prepare() {
-    SpeakerRecording speaker = listen();
     std::vector<int16_t> voice;
     for (int round = 0; round < kVoiceRounds; ++round)
         voice.insert(voice.end(), content::RoadSong::Take().begin(), content::RoadSong::Take().end());
@@ -42,7 +37,7 @@ SpeakerRecording SpeakerRecording::prepare() {
     std::string error;
     if (content::SungWavWriter::Write(voicePath, voice, content::RoadSong::kSampleRate, 2, error))
         setenv("LYRANO_MIC_WAV", voicePath.c_str(), 1);
-    return speaker;
+    return SpeakerRecording(speaker);
 }
 
 // The frames begin after the "data" chunk's header; the chunks before it
