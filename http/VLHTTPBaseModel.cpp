@@ -6,6 +6,7 @@
 #include "http/VLHTTPErrorManager.h"
 #include "http/VLHTTPManager.h"
 #include "http/VLHTTPOtherModel.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Json.h"
 
 #include <mutex>
@@ -15,6 +16,8 @@ using platform::Json;
 namespace {
 
 constexpr std::string_view kDataMarker = "vl_data=";
+constexpr const char* kNotLoggedInDomain = "user is not logined";
+constexpr const char* kNotLoggedInText = "您还没有登录";
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> pieces;
@@ -97,12 +100,27 @@ VLHTTPBaseModel::Judgement VLHTTPBaseModel::judgeJsonReply(std::string_view text
     return judgement;
 }
 
+void VLHTTPBaseModel::failUnsent(Failure failure, NSError error) {
+    if (!failure)
+        return;
+    DispatchQueue::main()->async([failure = std::move(failure), error = std::move(error)] { failure(error); });
+}
+
+NSError VLHTTPBaseModel::notLoggedInError() {
+    return NSError::make(kNotLoggedInDomain, kNotLoggedInCode, kNotLoggedInText);
+}
+
+NSError VLHTTPBaseModel::missingValueError() {
+    return NSError::make("url cannot is nil", VLHTTPManager::kEmptyUrlCode);
+}
+
 bool VLHTTPBaseModel::carriesServerStatus(const NSErrorPtr& error) {
     if (!error)
         return false;
-    // A reply of another HTTP status than 200 is only logged, like a transport failure.
+    // A reply of another HTTP status than 200 is only logged, like a transport
+    // failure; a request refused before sending was never shown either.
     for (const char* unreported : {"HttpClient", "NSCocoaErrorDomain", "NSJSONSerialization",
-                                   "url cannot is nil", "Download audio return html"})
+                                   "url cannot is nil", "Download audio return html", kNotLoggedInDomain})
         if (error->domain == unreported)
             return false;
     return true;

@@ -28,6 +28,9 @@ public:
     using Failure = std::function<void(const NSErrorPtr& error)>;
 
     static constexpr int kLiveRoomKind = 87;
+    // The code of a request refused before it was sent because nobody is
+    // logged in: the service's own code for a session it does not know.
+    static constexpr int64_t kNotLoggedInCode = 1002;
 
     // What a JSON reply comes to, before anything is shown.
     struct Judgement {
@@ -47,6 +50,15 @@ public:
     VLRequest fetchStringDataUsePostWithURL(const std::string& url, TextSuccess success, Failure failure);
     void fetchXMLDataWithURL(const std::string& url, const std::string& parseNode, XmlSuccess success,
                              Failure failure);
+
+    // A request that cannot be sent still answers its caller, whose screen may
+    // be waiting with a loading HUD or a disabled button: the failure block
+    // runs on the main queue, as a failed transfer's would.
+    static void failUnsent(Failure failure, NSError error);
+    // Nobody is logged in (the session ids are empty).
+    static NSError notLoggedInError();
+    // A value the address needs is missing.
+    static NSError missingValueError();
 
     static Judgement judgeJsonReply(std::string_view text, int urlType);
     // Whether a failure came from a status the service sent, whose text the

@@ -52,7 +52,7 @@ void VLHTTPOtherModel::fetchCheckNewYearReward(JsonSuccess success, Failure fail
 void VLHTTPOtherModel::fetchRedEnvelopes(JsonSuccess success, Failure failure) {
     auto& login = LoginManager::defaultManager();
     if (!login.isLogin())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(urls().buildGetRedEnvelopes(login.getUID(), login.getSID()), kQuietKind,
                          std::move(success), std::move(failure));
 }
@@ -83,7 +83,7 @@ void VLHTTPOtherModel::fetchErrorLogFeedbackWithCId(const std::optional<std::str
                                                     const std::optional<std::string>& status,
                                                     JsonSuccess success, Failure failure) {
     if (!cid || !time || !content || !status)
-        return;
+        return failUnsent(std::move(failure), missingValueError());
     std::string url =
         urls().buildErrorLogFeedBackWithCId(*cid, millisecondsSince1970(*time), *content, *status);
     fetchJsonDataWithURL(url, kReportKind, std::move(success), std::move(failure));
@@ -95,7 +95,7 @@ void VLHTTPOtherModel::postErrorLogFeedbackWithCId(const std::optional<std::stri
                                                    const std::optional<std::string>& status,
                                                    TextSuccess success, Failure failure) {
     if (!cid || !time || !content || !status)
-        return;
+        return failUnsent(std::move(failure), missingValueError());
     // The pay server reads these fields escaped once more than the form
     // itself escapes them, as the GET form carries them.
     VLParameters fields = {

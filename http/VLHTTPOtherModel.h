@@ -23,7 +23,7 @@ public:
     void fetchRadomWork(JsonSuccess success, Failure failure);
     void fetchShareDoc(JsonSuccess success, Failure failure);
     void fetchCheckNewYearReward(JsonSuccess success, Failure failure);
-    // Sends nothing and calls no block while nobody is logged in.
+    // Sends nothing and fails with the not-logged-in error while nobody is logged in.
     void fetchRedEnvelopes(JsonSuccess success, Failure failure);
     // Reports the target (a work, a comment, a user) with the report key.
     void fetchFeedBackNewWithID(const std::string& tid, int64_t type, int64_t sort, JsonSuccess success,
@@ -35,8 +35,8 @@ public:
     void fetchLoginErrorBackWithUrlString(const std::string& url, JsonSuccess success, Failure failure);
 
     // A recharge report to the pay server, as a GET or as a POST form. Both
-    // send nothing and call no block unless every field is given; the POST
-    // reply reaches success as text, whatever status it holds.
+    // send nothing and fail with the empty-address error unless every field
+    // is given; the POST reply reaches success as text, whatever status it holds.
     void fetchErrorLogFeedbackWithCId(const std::optional<std::string>& cid,
                                       const std::optional<NSDate>& time,
                                       const std::optional<std::string>& content,

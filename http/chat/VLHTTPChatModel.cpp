@@ -26,7 +26,7 @@ void VLHTTPChatModel::sendLoggedIn(Build build, int kind, JsonSuccess success, F
     std::string uid = login.getUID();
     std::string sid = login.getSID();
     if (uid.empty() || sid.empty())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(build(uid, sid), kind, std::move(success), std::move(failure));
 }
 
@@ -48,7 +48,7 @@ void VLHTTPChatModel::uploadTokenToServer(const std::string& token) {
 void VLHTTPChatModel::sendMessageToUser(const std::string& tid, const std::string& content,
                                         JsonSuccess success, Failure failure) {
     if (tid.empty())
-        return;
+        return failUnsent(std::move(failure), missingValueError());
     std::string nickname = LoginManager::defaultManager().getNickName();
     sendLoggedIn(
         [&](const std::string& uid, const std::string& sid) {

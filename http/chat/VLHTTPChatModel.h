@@ -8,8 +8,9 @@
 // Private messages and notices: the push token, sending and fetching
 // messages, the notice counters and lists, the blacklist and the message
 // permission. Every operation but the token registration (and the three
-// user requests it shares with the user model) sends nothing and calls no
-// block while nobody is logged in. Success receives the whole reply.
+// user requests it shares with the user model) sends nothing while nobody is
+// logged in and fails with the not-logged-in error. Success receives the
+// whole reply.
 class VLHTTPChatModel : public VLHTTPBaseModel {
 public:
     static constexpr int kRegisterTokenKind = 52;

@@ -175,14 +175,14 @@ void VLHTTPFamilyModel::fetchFamilyManageMemberWithAction(const std::string& act
 
 void VLHTTPFamilyModel::applyFamilyWithfid(int64_t fid, JsonSuccess success, Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(familyUrls().buildApplyFamilyUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid), 15, std::move(success),
                          std::move(failure));
 }
 
 void VLHTTPFamilyModel::cancelApplyFamilyWithfid(int64_t fid, JsonSuccess success, Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(familyUrls().buildCancelApplyFamilyUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid), 16, std::move(success),
                          std::move(failure));
 }
@@ -281,7 +281,7 @@ void VLHTTPFamilyModel::postFamilyDynamicWithfid(int64_t fid, const std::string&
                                                  const std::string& picPackPath, JsonSuccess success,
                                                  Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     if (picPackPath.empty() || !VLFileManager::fileIsExit(picPackPath)) {
         fetchJsonDataWithURL(familyUrls().buildPostFamilyDynamicUrlStringWithUid(familyCallerUid(), familyCallerSid(), fid, content, false, 0),
                              25, std::move(success), std::move(failure));
@@ -356,14 +356,14 @@ void VLHTTPFamilyModel::postFamilyDynamicCommentWithAid(int64_t aid, const std::
                                                         const std::string& content, JsonSuccess success,
                                                         Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(familyUrls().buildPostFamilyDynamicCommentUrlStringWithUid(familyCallerUid(), familyCallerSid(), aid, content, tid), 23,
                          std::move(success), std::move(failure));
 }
 
 void VLHTTPFamilyModel::deleteFamilyDynamicCommentWithAid(int64_t aid, JsonSuccess success, Failure failure) {
     if (!LoginManager::defaultManager().isLogin())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(familyUrls().buildDeleteFamilyDynamicCommentUrlStringWithUid(familyCallerUid(), familyCallerSid(), aid), 24,
                          std::move(success), std::move(failure));
 }

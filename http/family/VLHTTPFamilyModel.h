@@ -54,7 +54,7 @@ public:
     void fetchFamilyMemeberWithFamilyId(int64_t familyId, int64_t page, MembersSuccess success, Failure failure);
     void fetchFamilyManageMemberWithAction(const std::string& action, int64_t familyId, int64_t manageUid,
                                            JsonSuccess success, Failure failure);
-    // Both send nothing and call nothing while nobody is logged in.
+    // Both send nothing and fail with the not-logged-in error while nobody is logged in.
     void applyFamilyWithfid(int64_t fid, JsonSuccess success, Failure failure);
     void cancelApplyFamilyWithfid(int64_t fid, JsonSuccess success, Failure failure);
     // The reply's "ulist".

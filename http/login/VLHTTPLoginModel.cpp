@@ -49,7 +49,7 @@ void VLHTTPLoginModel::logout(JsonSuccess success, Failure failure) {
     auto& login = LoginManager::defaultManager();
     std::string uid = login.getUID(), sid = login.getSID();
     if (uid.empty() || sid.empty())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(VLUrlUtilFactory::defaultLoginUrlUtil().buildLogoutURLString(uid, sid), kLogoutKind,
                          std::move(success), std::move(failure));
 }

@@ -16,7 +16,7 @@ public:
 
     static VLHTTPLoginModel& defaultModel();
 
-    // Sends nothing and calls no block unless a user and session are known.
+    // Sends nothing and fails with the not-logged-in error unless a user and session are known.
     void logout(JsonSuccess success, Failure failure);
     // A refusal shows its message; neither road calls failure. A transport
     // failure shows the fetch error, so that the screen's loading notice

@@ -378,7 +378,7 @@ bool VLHTTPMusicModel::uploadOpusToServer(const std::shared_ptr<MyOpusInfo>& opu
     std::string uid = login.getUID(), sid = login.getSID();
     if (uid.empty() || sid.empty()) {
         if (failure)
-            failure(NSError::make("user is not logined", 1002, "user is not logined"));
+            failure(notLoggedInError());
         return false;
     }
     VLUploadParameters parameters = uploadParameters(*opus, uid, sid);

@@ -69,7 +69,7 @@ void VLHTTPMatchAndTaskModel::fetchGameSignUpWithUid(const std::string& uid, con
 
 void VLHTTPMatchAndTaskModel::fetchTaskList(JsonSuccess success, Failure failure) {
     if (!loggedIn())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     auto& login = LoginManager::defaultManager();
     fetchList(taskUrls().buildGetTaskListURLString(login.getUID(), login.getSID(), 1), std::move(success),
               std::move(failure));
@@ -77,7 +77,7 @@ void VLHTTPMatchAndTaskModel::fetchTaskList(JsonSuccess success, Failure failure
 
 void VLHTTPMatchAndTaskModel::fetchCompletionTask(int64_t taskId, JsonSuccess success, Failure failure) {
     if (!loggedIn())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     auto& login = LoginManager::defaultManager();
     fetchJsonDataWithURL(taskUrls().buildCompleteTaskURLString(login.getUID(), login.getSID(), taskId),
                          kCompleteTaskKind, std::move(success), std::move(failure));
@@ -86,7 +86,7 @@ void VLHTTPMatchAndTaskModel::fetchCompletionTask(int64_t taskId, JsonSuccess su
 void VLHTTPMatchAndTaskModel::fetchCompletionTaskGetCoin(int64_t taskId, JsonSuccess success,
                                                          Failure failure) {
     if (!loggedIn())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     auto& login = LoginManager::defaultManager();
     fetchJsonDataWithURL(taskUrls().buildCompleteGetCoinURLString(login.getUID(), login.getSID(), taskId),
                          kClaimCoinKind, std::move(success), std::move(failure));

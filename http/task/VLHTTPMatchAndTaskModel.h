@@ -7,7 +7,8 @@
 
 // Matches and tasks: the match list, the sign-up check and the sign-up
 // (which show their own failure texts as well), the task list, completing
-// a task and claiming its coins (all three only while logged in).
+// a task and claiming its coins (all three only while logged in; else they
+// fail with the not-logged-in error).
 class VLHTTPMatchAndTaskModel : public VLHTTPBaseModel {
 public:
     static constexpr int kListKind = 0;

@@ -51,7 +51,7 @@ void VLHTTPUserModel::batchFollowWithUidsArray(const std::vector<std::string>& u
 void VLHTTPUserModel::changePasswordWithNewPsw(const std::string& newPassword, const std::string& oldPassword,
                                                JsonSuccess success, Failure failure) {
     if (!hasIdentity())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(
         userUrls().buildChangePwdZukURLString(login().getSID(), login().getUID(), oldPassword, newPassword),
         kChangePasswordKind, std::move(success), std::move(failure));

@@ -29,7 +29,7 @@ public:
     void searchUserWithText(const std::string& text, JsonSuccess success, Failure failure);
     void fetchHotUser(JsonSuccess success, Failure failure);
     void batchFollowWithUidsArray(const std::vector<std::string>& uids, JsonSuccess success, Failure failure);
-    // Sends nothing and calls no block without a login.
+    // Sends nothing and fails with the not-logged-in error without a login.
     void changePasswordWithNewPsw(const std::string& newPassword, const std::string& oldPassword,
                                   JsonSuccess success, Failure failure);
     void updateUserInfoWithNickName(const std::string& nickName, int64_t gender, const std::string& address,

@@ -51,7 +51,7 @@ void VLHTTPWorkModel::uploadPlaybackLogToServer(int64_t wid, JsonSuccess success
 
 void VLHTTPWorkModel::deleteMyOpus(const std::string& wid, JsonSuccess success, Failure failure) {
     if (workCallerUid().empty() || workCallerSid().empty())
-        return;
+        return failUnsent(std::move(failure), notLoggedInError());
     fetchJsonDataWithURL(
         workUrls().buildWorkOperateURLString(workCallerUid(), workCallerSid(), wid, 0, false),
         kDeleteOpusKind, std::move(success), std::move(failure));

@@ -23,7 +23,7 @@ public:
     void fetchOpusIsExistWithId(const std::string& kid, JsonSuccess success, Failure failure);
     void fetchOpusDetailInfoWithId(int64_t wid, JsonSuccess success, Failure failure);
     void uploadPlaybackLogToServer(int64_t wid, JsonSuccess success, Failure failure);
-    // Sends nothing and calls no block without a login.
+    // Sends nothing and fails with the not-logged-in error without a login.
     void deleteMyOpus(const std::string& wid, JsonSuccess success, Failure failure);
     void fetchCommentWithWidCount(int64_t wid, int64_t count, JsonSuccess success, Failure failure);
     void fetchCommentWithWidPage(int64_t wid, int64_t page, JsonSuccess success, Failure failure);

@@ -66,18 +66,26 @@ protected:
         return run<std::optional<nlohmann::json>>(start);
     }
 
-    // Starts an operation that must send nothing and call no block, then one
-    // request that must arrive; afterwards only that request has been seen.
-    template <class Start> void expectNothingSent(Start start) {
+    // Starts an operation that must send nothing yet still answer: its
+    // failure block receives an error of the code (nobody logged in unless
+    // told) and nothing reaches the service, as a later request proves.
+    template <class Start>
+    void expectRefusedUnsent(Start start, int64_t code = VLHTTPBaseModel::kNotLoggedInCode) {
         size_t before = service().requests().count();
-        bool called = false;
-        start([&](const std::optional<nlohmann::json>&) { called = true; },
-              [&](const NSErrorPtr&) { called = true; });
+        bool succeeded = false;
+        std::optional<NSErrorPtr> failed;
+        start([&](const std::optional<nlohmann::json>&) { succeeded = true; },
+              [&](const NSErrorPtr& error) { failed = error; });
+        EXPECT_FALSE(failed) << "the failure block runs later, as a request's would";
+        EXPECT_TRUE(runUntil([&] { return failed.has_value(); }));
+        EXPECT_FALSE(succeeded);
+        ASSERT_TRUE(failed && *failed);
+        EXPECT_EQ((*failed)->code, code);
+        EXPECT_FALSE(VLHTTPBaseModel::carriesServerStatus(*failed)) << "nobody has told the user yet";
         auto marker = runJson([](auto success, auto failure) {
             VLHTTPFactory::defaultUserModel().fetchHotUser(success, failure);
         });
         EXPECT_TRUE(marker.succeeded);
-        EXPECT_FALSE(called);
         auto all = seen();
         ASSERT_EQ(all.size(), before + 1);
         EXPECT_NE(all.back().path.find("/GetRecUserList"), std::string::npos);

@@ -143,14 +143,17 @@ TEST_F(VLHTTPFamilyModelTest, readRepliesGiveTheirRecordsAndDefaults) {
     EXPECT_FALSE(family->transfer);
 }
 
-TEST_F(VLHTTPFamilyModelTest, applyingWhileLoggedOutSendsNothing) {
+TEST_F(VLHTTPFamilyModelTest, applyingWhileLoggedOutFailsUnsent) {
     const size_t before = seenWith("/ApplyAddFm") + seenWith("/OutFm");
-    int calls = 0;
-    model().applyFamilyWithfid(9, [&](const auto&) { ++calls; }, [&](const auto&) { ++calls; });
-    model().cancelApplyFamilyWithfid(9, [&](const auto&) { ++calls; }, [&](const auto&) { ++calls; });
+    int succeeded = 0;
+    std::vector<int64_t> refusals;
+    auto refused = [&](const NSErrorPtr& error) { refusals.push_back(error ? error->code : 0); };
+    model().applyFamilyWithfid(9, [&](const auto&) { ++succeeded; }, refused);
+    model().cancelApplyFamilyWithfid(9, [&](const auto&) { ++succeeded; }, refused);
     platform::RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_EQ(seenWith("/ApplyAddFm") + seenWith("/OutFm"), before);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(succeeded, 0);
+    EXPECT_EQ(refusals, std::vector<int64_t>(2, VLHTTPBaseModel::kNotLoggedInCode));
 }
 
 } // namespace

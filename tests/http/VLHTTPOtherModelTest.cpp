@@ -111,10 +111,13 @@ TEST_F(VLHTTPOtherModelTest, plainRequestsReachTheirRoutes) {
 
 TEST_F(VLHTTPOtherModelTest, oneRedEnvelopePerUserADayAndNoneWhileLoggedOut) {
     size_t before = seen().size();
-    bool called = false;
-    model().fetchRedEnvelopes([&](const auto&) { called = true; }, [&](const auto&) { called = true; });
+    OtherModelOutcome loggedOut;
+    model().fetchRedEnvelopes(loggedOut.json(), loggedOut.failed());
+    await(loggedOut);
+    EXPECT_FALSE(loggedOut.succeeded);
+    ASSERT_TRUE(loggedOut.error);
+    EXPECT_EQ(loggedOut.error->code, VLHTTPBaseModel::kNotLoggedInCode);
     expectNothingSent(before);
-    EXPECT_FALSE(called);
 
     logIn();
     OtherModelOutcome check, first, second, again;
@@ -178,14 +181,18 @@ TEST_F(VLHTTPOtherModelTest, keysHoldOnlyWithTheServicesSalts) {
 TEST_F(VLHTTPOtherModelTest, errorLogsNeedEveryFieldAndThePostIsNotJudged) {
     NSDate when = NSDate::dateWithTimeIntervalSince1970(1765000000.25);
     size_t before = seen().size();
-    int calls = 0;
-    auto count = [&](const auto&) { ++calls; };
-    model().postErrorLogFeedbackWithCId(std::nullopt, when, "c", "s", count, count);
-    model().postErrorLogFeedbackWithCId("cid", std::nullopt, "c", "s", count, count);
-    model().fetchErrorLogFeedbackWithCId("cid", when, std::nullopt, "s", count, count);
-    model().fetchErrorLogFeedbackWithCId("cid", when, "c", std::nullopt, count, count);
+    int succeeded = 0;
+    std::vector<int64_t> failures;
+    auto success = [&](const auto&) { ++succeeded; };
+    auto failure = [&](const NSErrorPtr& error) { failures.push_back(error ? error->code : 0); };
+    model().postErrorLogFeedbackWithCId(std::nullopt, when, "c", "s", success, failure);
+    model().postErrorLogFeedbackWithCId("cid", std::nullopt, "c", "s", success, failure);
+    model().fetchErrorLogFeedbackWithCId("cid", when, std::nullopt, "s", success, failure);
+    model().fetchErrorLogFeedbackWithCId("cid", when, "c", std::nullopt, success, failure);
+    ASSERT_TRUE(runUntil([&] { return failures.size() == 4; }));
+    EXPECT_EQ(failures, std::vector<int64_t>(4, VLHTTPManager::kEmptyUrlCode));
     expectNothingSent(before);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(succeeded, 0);
 
     OtherModelOutcome posted;
     model().postErrorLogFeedbackWithCId("订单 7", when, "http://pay/r?o=1&m=2", "支付失败", posted.plain(),

@@ -337,8 +337,8 @@ void VLFamilyHomeDynamicCommentViewController::textFieldDone(IVLChatInputView& i
     sendComment(text, tid);
 }
 
-// Logged out, the request model sends nothing and answers nothing: the
-// screen tells as the other family screens do and keeps no HUD up.
+// Logged out, nothing is sent: the screen tells as the other family screens
+// do and puts no HUD up.
 void VLFamilyHomeDynamicCommentViewController::sendComment(const std::string& text, const std::string& tid) {
     if (!m_dynamicInfo)
         return;

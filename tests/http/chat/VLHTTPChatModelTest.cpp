@@ -67,8 +67,9 @@ TEST_F(VLHTTPChatModelTest, aSentMessageArrivesIntactAndOnlyItsSizeIsLogged) {
     EXPECT_EQ(logText().find("%E4%B8%AD"), std::string::npos) << logText();
     EXPECT_NE(logText().find("message text of"), std::string::npos);
 
-    expectNothingSent(
-        [&](auto success, auto failure) { model().sendMessageToUser("", "x", success, failure); });
+    expectRefusedUnsent(
+        [&](auto success, auto failure) { model().sendMessageToUser("", "x", success, failure); },
+        VLHTTPManager::kEmptyUrlCode);
     auto empty = runJson(
         [&](auto success, auto failure) { model().sendMessageToUser("10002", "", success, failure); });
     EXPECT_TRUE(empty.succeeded);
@@ -128,18 +129,18 @@ TEST_F(VLHTTPChatModelTest, blacklistAndPermissionWithTheirRefusals) {
     EXPECT_FALSE(permission());
 }
 
-TEST_F(VLHTTPChatModelTest, nothingIsSentWhileLoggedOut) {
-    expectNothingSent([&](auto s, auto f) { model().recvMessage(s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchMessageNotice(s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchOtheMessageWithType(1, s, f); });
-    expectNothingSent([&](auto s, auto f) { model().sendMessageToUser("10002", "x", s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchAddBlackWithUid("10002", s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchDeleteBlackWithUid("10002", s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchBlack(s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchSetPermission(s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchCancelPermission(s, f); });
-    expectNothingSent([&](auto s, auto f) { model().fetchPermission(s, f); });
-    expectNothingSent([&](auto s, auto f) { model().changePasswordWithNewPsw("abcdefg", "lyrano123", s, f); });
+TEST_F(VLHTTPChatModelTest, everyOperationWhileLoggedOutFailsUnsent) {
+    expectRefusedUnsent([&](auto s, auto f) { model().recvMessage(s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchMessageNotice(s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchOtheMessageWithType(1, s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().sendMessageToUser("10002", "x", s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchAddBlackWithUid("10002", s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchDeleteBlackWithUid("10002", s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchBlack(s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchSetPermission(s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchCancelPermission(s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().fetchPermission(s, f); });
+    expectRefusedUnsent([&](auto s, auto f) { model().changePasswordWithNewPsw("abcdefg", "lyrano123", s, f); });
 }
 
 TEST_F(VLHTTPChatModelTest, theSharedUserRequestsAreSentAsTheUserModelSendsThem) {

@@ -144,13 +144,16 @@ TEST_F(VLHTTPLoginModelTest, ownAccountLoginGivesASessionTheServiceAccepts) {
     EXPECT_EQ(VLHTTPBaseModel::stringOf(*qq, "uid"), VLHTTPBaseModel::stringOf(*qqAgain, "uid"));
 }
 
-TEST_F(VLHTTPLoginModelTest, logoutEndsTheSessionAndSendsNothingWhileLoggedOut) {
+TEST_F(VLHTTPLoginModelTest, logoutEndsTheSessionAndFailsUnsentWhileLoggedOut) {
     size_t before = seen().size();
-    bool called = false;
-    model().logout([&](const auto&) { called = true; }, [&](const auto&) { called = true; });
+    bool succeeded = false;
+    NSErrorPtr refused;
+    model().logout([&](const auto&) { succeeded = true; }, [&](const NSErrorPtr& error) { refused = error; });
     auto probe = fetch(urls().buildCheckLoginURLString("", ""), 0);
     ASSERT_EQ(seen().size(), before + 1) << "only the probe went out";
-    EXPECT_FALSE(called);
+    EXPECT_FALSE(succeeded);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, VLHTTPBaseModel::kNotLoggedInCode);
 
     auto& info = LoginManager::defaultManager().loginDataInfo();
     info.uid = devservice::ServiceState::kSeededUid;

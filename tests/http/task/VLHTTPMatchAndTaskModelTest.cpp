@@ -17,10 +17,10 @@ protected:
     }
 };
 
-TEST_F(VLHTTPMatchAndTaskModelTest, taskOperationsSendNothingWhileLoggedOut) {
-    expectNothingSent([&](auto success, auto failure) { model().fetchTaskList(success, failure); });
-    expectNothingSent([&](auto success, auto failure) { model().fetchCompletionTask(12, success, failure); });
-    expectNothingSent(
+TEST_F(VLHTTPMatchAndTaskModelTest, taskOperationsWhileLoggedOutFailUnsent) {
+    expectRefusedUnsent([&](auto success, auto failure) { model().fetchTaskList(success, failure); });
+    expectRefusedUnsent([&](auto success, auto failure) { model().fetchCompletionTask(12, success, failure); });
+    expectRefusedUnsent(
         [&](auto success, auto failure) { model().fetchCompletionTaskGetCoin(11, success, failure); });
 }
 

@@ -198,7 +198,7 @@ TEST_F(VLHTTPUserModelTest, albumListsAndDeletesOnlyOwnPictures) {
 }
 
 TEST_F(VLHTTPUserModelTest, passwordChangeIsCheckedAndTheNewPasswordHolds) {
-    expectNothingSent([&](auto success, auto failure) {
+    expectRefusedUnsent([&](auto success, auto failure) {
         model().changePasswordWithNewPsw("abcdef", "lyrano123", success, failure);
     });
     logIn();

@@ -172,8 +172,8 @@ TEST_F(VLHTTPWorkModelTest, playsCountOncePerDevice) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM plays WHERE wid = 5003"), 1);
 }
 
-TEST_F(VLHTTPWorkModelTest, loggedOutDeleteAndSessionlessCommentSendNothing) {
-    expectNothingSent([&](auto success, auto failure) { model().deleteMyOpus("5002", success, failure); });
+TEST_F(VLHTTPWorkModelTest, loggedOutDeleteAndSessionlessCommentFailUnsent) {
+    expectRefusedUnsent([&](auto success, auto failure) { model().deleteMyOpus("5002", success, failure); });
 
     LoginManager::defaultManager().loginDataInfo().uid = kLyra;
     size_t before = service().requests().count();

@@ -186,14 +186,18 @@ TEST_F(VLOtherMessageManagerTest, noticeCases) {
     }
 }
 
-TEST_F(VLOtherMessageManagerTest, nothingIsSentWithoutALogin) {
-    bool called = false;
-    expectNothingSent([&](auto, auto) {
-        m_notices->updateMessageNotice([&](const NSErrorPtr&) { called = true; });
-        m_notices->fetchOtheMessageList(1, [&](const auto&, const NSErrorPtr&) { called = true; });
+TEST_F(VLOtherMessageManagerTest, withoutALoginNothingIsSentAndTheCallersHearWhy) {
+    expectRefusedUnsent([&](auto, auto failure) {
+        m_notices->updateMessageNotice(failure);
         m_chat->fetchRecvChatMessage();
     });
-    EXPECT_FALSE(called);
+    expectRefusedUnsent([&](auto, auto failure) {
+        m_notices->fetchOtheMessageList(1, [failure](const auto& list, const NSErrorPtr& error) {
+            EXPECT_FALSE(list);
+            failure(error);
+        });
+    });
+    runUntil([] { return false; }, 0.1);
     EXPECT_TRUE(m_events.empty());
     EXPECT_TRUE(m_notices->getOtheMessageFromDB(1).empty());
 }

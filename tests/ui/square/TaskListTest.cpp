@@ -255,6 +255,32 @@ TEST_F(TaskListTest, noTasksOrAFailedListShowTheEmptyView) {
     EXPECT_EQ(shownError(*failed->errorView()), "暂时没有任务");
 }
 
+// The session can end while the list is open (an expired one logs the user
+// out): a claim then cannot be sent, and the row and the HUD must not wait
+// for an answer that never comes. Nor does the list opened without a session.
+TEST_F(TaskListTest, withoutASessionTheClaimAndTheListFailInsteadOfWaiting) {
+    auto screen = open();
+    const long index = rowOfTask(*screen, kDoneTask);
+    const size_t sent = requestCount(kClaim);
+    LoginManager::defaultManager().logout();
+    tap(*row(*screen, index)->doneButton());
+    ASSERT_TRUE(until([&] { return hudShown("text:领取失败"); }));
+    auto cell = row(*screen, index);
+    EXPECT_EQ(cell->doneButton()->titleForState(UIControlStateNormal), "领取");
+    EXPECT_TRUE(cell->doneButton()->isEnabled());
+    EXPECT_EQ(requestCount(kClaim), sent);
+    EXPECT_EQ(screen->taskListArray()[static_cast<size_t>(index)]->digest, 1);
+
+    nav->popViewControllerAnimated(false);
+    settle();
+    auto loggedOut = push(std::dynamic_pointer_cast<TaskListViewController>(
+        VLNeighbours::shared().makeTaskListViewController()));
+    ASSERT_TRUE(until([&] { return !loggedOut->errorView()->isHidden(); }));
+    EXPECT_EQ(shownError(*loggedOut->errorView()), "暂时没有任务");
+    const auto& loading = VLAlertView::shareAlertView().lodingImageView();
+    EXPECT_FALSE(loading && loading->superview()) << "the loading page is gone";
+}
+
 TEST_F(TaskListTest, leavingDuringAClaimTakesItsHudAway) {
     auto screen = open();
     service().scriptNext("api", std::string("/nvl/mobile") + kClaim, ScriptedReply::late(1.0));
