@@ -253,9 +253,13 @@ void VLHTTPLiveRoomModel::fetchAnonyUserInfoWithBlock(ValueSuccess success, Fail
         [success = std::move(success)](const nlohmann::json& reply) {
             const nlohmann::json& user = objectOf(reply, "user");
             auto& login = LoginManager::defaultManager();
-            login.setAnonyUserSID(userText(user, "sid"));
-            login.setAnonyUserUID(userText(user, "uid"));
-            login.setIsAnonyUser(true);
+            // A login that finished while this request was out wins: its late
+            // reply must not turn the logged-in user back into a guest.
+            if (!login.isLogin()) {
+                login.setAnonyUserSID(userText(user, "sid"));
+                login.setAnonyUserUID(userText(user, "uid"));
+                login.setIsAnonyUser(true);
+            }
             if (success)
                 success(reply);
         },

@@ -69,7 +69,8 @@ public:
     void fetchNewLiveInfoWithRid(const std::string& rid, const std::string& tid, int64_t tm, ValueSuccess success,
                                  Failure failure);
     void fetchUserAlbum(const std::string& uid, ValueSuccess success, Failure failure);
-    // Stores the guest identity of the reply's "user" in LoginManager before the block runs.
+    // Stores the guest identity of the reply's "user" in LoginManager before
+    // the block runs, unless a user has logged in meanwhile.
     void fetchAnonyUserInfoWithBlock(ValueSuccess success, Failure failure);
     void fetchSyncMicTimeWithRid(const std::string& rid, int64_t mictime, ValueSuccess success, Failure failure);
     void fetchGetMicTimeWithRid(const std::string& rid, ValueSuccess success, Failure failure);

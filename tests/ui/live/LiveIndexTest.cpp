@@ -1,5 +1,8 @@
 #include "LiveIndexFixture.h"
 
+#include "devservice/server/LoginRoutes.h"
+#include "ui/account/LoginRoads.h"
+
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
 #include "ui/live/VLCommonRoomViewController.h"
@@ -166,6 +169,43 @@ TEST_F(LiveIndexTest, aRoomOpensThroughOneGuestAccountAndIsRecordedFirst) {
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_NE(visits[0], "101|5") << "the visit is refreshed";
     leaveRoom();
+}
+
+// A login can finish while the tab's guest request is still out; the guest
+// reply that comes after it must not make the logged-in user a guest again.
+TEST_F(LiveIndexTest, aGuestReplyLaterThanALoginLeavesTheUserLoggedIn) {
+    LoginManager::setLoginRoads(std::make_shared<LoginRoads>());
+    struct Uninstall {
+        ~Uninstall() { LoginManager::setLoginRoads(nullptr); }
+    } uninstall;
+    auto late = devservice::ScriptedReply::late(3.0);
+    late.command = "getanonyuser";
+    service().scriptNext("live_room", "/zvsinger.s", late);
+    openLiveTab();
+    ASSERT_EQ(commandsSeen("getanonyuser"), 1u);
+    auto guestReply = repliesUnderWayDelivered();
+    std::optional<bool> loggedIn;
+    auto& login = LoginManager::defaultManager();
+    login.loginByZuvoAccount(devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword,
+                             [&](bool success, const auto&, const auto&) { loggedIn = success; });
+    ASSERT_TRUE(until([&] { return loggedIn.has_value(); }));
+    ASSERT_TRUE(*loggedIn);
+    ASSERT_FALSE(guestReply()) << "the guest reply is still out when the login ends";
+    ASSERT_TRUE(until(guestReply));
+    settle();
+
+    EXPECT_TRUE(login.isLogin());
+    EXPECT_FALSE(login.isAnonyUser());
+    EXPECT_EQ(login.getUID(), devservice::ServiceState::kSeededUid);
+    const size_t asked = commandsSeen("gettoproomlist");
+    index->fetchRecommondRoomList();
+    ASSERT_TRUE(until([&] { return commandsSeen("gettoproomlist") > asked; }));
+    std::string sent;
+    for (const auto& request : service().requests().all())
+        if (request.target.find("cmd=gettoproomlist") != std::string::npos)
+            sent = request.target;
+    EXPECT_NE(sent.find(std::string("uid=") + devservice::ServiceState::kSeededUid), std::string::npos) << sent;
+    drain();
 }
 
 TEST_F(LiveIndexTest, loggedOutTheMenuAsksToLogInExceptForRecentRooms) {
