@@ -53,8 +53,15 @@ std::vector<std::shared_ptr<VLErrorLogInfo>> VLErrorLogDBManager::getErrorLogLis
 }
 
 bool VLErrorLogDBManager::addErrorLog(const VLErrorLogInfo& log) {
-    return m_dbMgr->inDatabase([&](DBConnection& db) {
-        return db.update(kInsertLog, {log.cid, log.content, log.status, log.isUploaded});
+    return keepErrorLog(log).has_value();
+}
+
+std::optional<int64_t> VLErrorLogDBManager::keepErrorLog(const VLErrorLogInfo& log) {
+    // The id is read in the same queue step, before another insert can move it.
+    return m_dbMgr->inDatabase([&](DBConnection& db) -> std::optional<int64_t> {
+        if (!db.update(kInsertLog, {log.cid, log.content, log.status, log.isUploaded}))
+            return std::nullopt;
+        return db.lastInsertRowId();
     });
 }
 

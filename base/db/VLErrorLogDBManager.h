@@ -3,7 +3,9 @@
 #include "base/db/DBManager.h"
 #include "base/model/VLErrorLogInfo.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The recharge reports waiting for delivery, in ErrorLogList. The table's
@@ -25,6 +27,8 @@ public:
     // The reports not yet delivered, in the order the database gives them.
     std::vector<std::shared_ptr<VLErrorLogInfo>> getErrorLogList();
     bool addErrorLog(const VLErrorLogInfo& log);
+    // Adds the report and gives its row id, none when it could not be written.
+    std::optional<int64_t> keepErrorLog(const VLErrorLogInfo& log);
     bool updateErrorLogWithId(int64_t logId, bool uploaded);
     // A delivered report has no further use and holds the session id and the
     // receipt in clear, so it is removed rather than marked.

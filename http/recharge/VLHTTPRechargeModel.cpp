@@ -127,20 +127,27 @@ void VLHTTPRechargeModel::rechargeFeedbackWithCId(const std::string& cid, const 
                                                   const std::string& status) {
     const std::string content = reportText(params);
     const NSDate outcomeTime;
+    // The report is kept before it waits to be sent: a program that ends
+    // meanwhile still has it at its next launch, which sends it then.
+    VLErrorLogInfo log;
+    log.cid = cid;
+    log.content = content;
+    log.status = status;
+    log.isUploaded = 0;
+    log.dateTime = NSDate::now();
+    const std::optional<int64_t> kept = VLErrorLogDBManager::defaultManager()->keepErrorLog(log);
     // The user waits for what the outcome's callers asked just now (the new
     // balance after a credit); the report waits until those are answered.
-    platform::HttpClient::shared().afterRequestsUnderWay(kReportPatience, [cid, content, status, outcomeTime] {
+    platform::HttpClient::shared().afterRequestsUnderWay(kReportPatience, [cid, content, status, outcomeTime, kept] {
         VLHTTPFactory::defaultOtherModel().postErrorLogFeedbackWithCId(
-            cid, outcomeTime, content, status, [](const std::string&) { VLLOG(" 充值反馈成功 "); },
-            [cid, content, status](const NSErrorPtr&) {
-                VLLOG("充值反馈失败");
-                VLErrorLogInfo log;
-                log.cid = cid;
-                log.content = content;
-                log.status = status;
-                log.isUploaded = 0;
-                log.dateTime = NSDate::now();
-                VLErrorLogDBManager::defaultManager()->addErrorLog(log);
-            });
+            cid, outcomeTime, content, status,
+            [kept](const std::string&) {
+                VLLOG(" 充值反馈成功 ");
+                // Delivered: the kept copy, with the session and the receipt in it, goes.
+                if (kept)
+                    VLErrorLogDBManager::defaultManager()->deleteErrorLogWithId(*kept);
+            },
+            // The kept copy waits for the next launch.
+            [](const NSErrorPtr&) { VLLOG("充值反馈失败"); });
     });
 }

@@ -8,8 +8,9 @@
 
 // The wallet on the pay server: remaining coins and shells, the exchange of
 // shells, the customer identifier of a purchase, and the verification of a
-// store receipt. Every verification is reported back to the pay server; a
-// report that cannot be delivered is kept in the error log for the next launch.
+// store receipt. Every verification is reported back to the pay server; the
+// report is kept in the error log until the pay server has it, so that one
+// not delivered (or cut off by the program's end) is sent at the next launch.
 class VLHTTPRechargeModel : public VLHTTPBaseModel {
 public:
     static constexpr int kRemainAssetKind = 68;

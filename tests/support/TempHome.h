@@ -4,6 +4,10 @@
 
 namespace testing_support {
 
+// Set for a test program started by a test as its child: the folder to use as
+// the app's home instead of a fresh one, which stays the parent's to remove.
+inline constexpr const char* kSharedHomeVariable = "LYRANO_TEST_SHARED_HOME";
+
 // A fresh folder under the system temp directory, removed when the object dies.
 class TempHome {
 public:

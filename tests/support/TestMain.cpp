@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -25,9 +26,18 @@ class FreshMainLoop : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    auto home = std::make_unique<testing_support::TempHome>();
-    setenv("LYRANO_HOME", home->path().c_str(), 1);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home->path() + "/no-system-bus").c_str(), 1);
+    // A test that runs part of itself as a child program hands the child its
+    // own folder, so that both see one app state.
+    std::unique_ptr<testing_support::TempHome> home;
+    std::string homePath;
+    if (const char* shared = std::getenv(testing_support::kSharedHomeVariable); shared && *shared) {
+        homePath = shared;
+    } else {
+        home = std::make_unique<testing_support::TempHome>();
+        homePath = home->path();
+    }
+    setenv("LYRANO_HOME", homePath.c_str(), 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + homePath + "/no-system-bus").c_str(), 1);
     platform::RunLoop::main();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshMainLoop);
     ::testing::AddGlobalTestEnvironment(
