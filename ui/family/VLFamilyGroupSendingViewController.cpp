@@ -145,5 +145,5 @@ void VLFamilyGroupSendingViewController::send(const std::string& text) {
             if (auto navigation = composer->navigationController())
                 navigation->popViewControllerAnimated(true);
         },
-        VLFamilyPrompts::endLoadingAfterFailure);
+        nullptr);
 }

@@ -323,5 +323,5 @@ void VLFamilyHomeLeaderHandOverViewController::familyLeaderHandOver() {
                     navigation->popViewControllerAnimated(true);
             });
         },
-        VLFamilyPrompts::endLoadingAfterFailure);
+        nullptr);
 }

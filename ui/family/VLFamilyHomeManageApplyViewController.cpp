@@ -134,7 +134,7 @@ void VLFamilyHomeManageApplyViewController::manageMembersAction(const std::strin
             else
                 VLAlertView::dismiss();
         },
-        VLFamilyPrompts::endLoadingAfterFailure);
+        nullptr);
 }
 
 // The list may have been loaded again while the decision was on its way: the

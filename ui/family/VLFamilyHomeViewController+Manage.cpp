@@ -115,7 +115,7 @@ void VLFamilyHomeViewController::manageMembersAction(const std::string& act, int
             }
             VLAlertView::dismiss();
         },
-        VLFamilyPrompts::endLoadingAfterFailure);
+        nullptr);
 }
 
 // Dividends.
@@ -143,7 +143,7 @@ void VLFamilyHomeViewController::fetchDividendRemainInfoShowDividendView(bool sh
             if (show)
                 home->showDividendView();
         },
-        VLFamilyPrompts::endLoadingAfterFailure);
+        nullptr);
 }
 
 void VLFamilyHomeViewController::showDividendView() {
@@ -235,5 +235,5 @@ void VLFamilyHomeViewController::dividendToUid(const std::string& uid, int64_t q
             home->hideDividendView();
             VLAlertView::showSuccessHUD("分红成功");
         },
-        VLFamilyPrompts::endLoadingAfterFailure);
+        nullptr);
 }

@@ -167,7 +167,7 @@ void VLFamilyHomeViewController::applyToJoin() {
             home->setRightButton("申请中", kApplyingButton);
             home->m_familyInfo->relationStatus = Applying;
         },
-        VLFamilyPrompts::endLoadingAfterFailure);
+        nullptr);
 }
 
 void VLFamilyHomeViewController::cancelApplication() {
@@ -189,7 +189,7 @@ void VLFamilyHomeViewController::cancelApplication() {
                 home->setRightButton("申请加入", kWideButton);
                 home->m_familyInfo->relationStatus = None;
             },
-            VLFamilyPrompts::endLoadingAfterFailure);
+            nullptr);
     });
 }
 
@@ -215,7 +215,7 @@ void VLFamilyHomeViewController::leaveFamily() {
                     NSNotificationCenter::defaultCenter().postNotificationName(
                         "vlNotificationFamilyUserRelationChanged");
                 },
-                VLFamilyPrompts::endLoadingAfterFailure);
+                nullptr);
         });
 }
 

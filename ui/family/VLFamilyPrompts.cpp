@@ -1,18 +1,11 @@
 #include "ui/family/VLFamilyPrompts.h"
 
 #include "app/Base/VLLoginPrompt.h"
-#include "base/alert/VLAlertView.h"
 #include "base/category/NSStringExtended.h"
-#include "http/VLHTTPBaseModel.h"
 #include "platform/foundation/Json.h"
 
 void VLFamilyPrompts::showLoginPrompt() {
     VLLoginPrompt::show();
-}
-
-void VLFamilyPrompts::endLoadingAfterFailure(const NSErrorPtr& error) {
-    if (!VLHTTPBaseModel::carriesServerStatus(error))
-        VLAlertView::dismiss();
 }
 
 std::string VLFamilyPrompts::replyMessage(const nlohmann::json& reply) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/foundation/NSError.h"
-
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -11,10 +9,6 @@ class VLFamilyPrompts {
 public:
     // "您还没有登录，现在去登录?"; its "确定" opens the login screen on the root navigation.
     static void showLoginPrompt();
-    // After a failed request: the request layer replaces the loading notice
-    // with its message when the service refused; a transport failure or a
-    // reply that is no JSON it only logs, so the notice goes here.
-    static void endLoadingAfterFailure(const NSErrorPtr& error);
     // The service's words in a reply's "msg", percent-decoded; "" without any.
     static std::string replyMessage(const nlohmann::json& reply);
 };

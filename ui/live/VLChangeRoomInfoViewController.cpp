@@ -248,11 +248,8 @@ void VLChangeRoomInfoViewController::fetchRoomInfo() {
             if (auto screen = weak.lock())
                 screen->showRoomInfo(reply);
         },
-        [](const NSErrorPtr& error) {
-            // A refusal was shown by the request layer; without any reply the loading message goes.
-            if (!VLHTTPBaseModel::carriesServerStatus(error))
-                VLAlertView::dismiss();
-        });
+        // The request layer gives the loading message its error message on every failure.
+        nullptr);
 }
 
 void VLChangeRoomInfoViewController::showRoomInfo(const nlohmann::json& reply) {

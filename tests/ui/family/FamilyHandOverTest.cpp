@@ -188,6 +188,8 @@ TEST_F(FamilyHandOverTest, refusalsAndTransportFailuresKeepTheFormAndItsEntries)
             answerAlert(0);
         EXPECT_EQ(top(), form) << f.body;
         EXPECT_EQ(form->newLeaderNameField()->text(), "王小明");
+        // The message runs out before the next press, whose loading HUD it would close.
+        settle(2);
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM family_transfers"), 0);
 }

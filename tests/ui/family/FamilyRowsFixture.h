@@ -107,6 +107,9 @@ protected:
         forgetPictures();
         LoginManager::defaultManager().resetForTesting();
         VLAlertView::resetForTesting();
+        // The app's HUD first, so the request layer can see a loading HUD
+        // up; then the log that wraps it.
+        VLAlertViewPresenter::install();
         hud = std::make_shared<FamilyHudLog>();
         VLAlertView::setPresenter(hud);
         platform::AlertStack::shared().reset();
