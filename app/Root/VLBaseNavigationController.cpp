@@ -1,6 +1,10 @@
 #include "app/Root/VLBaseNavigationController.h"
 
+#include "base/alert/VLAlertView.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "ui/Common/HUD/ProgressHUD.h"
+
+#include <algorithm>
 
 #include <cxxabi.h>
 #include <typeinfo>
@@ -41,6 +45,12 @@ void VLBaseNavigationController::viewDidLoad() {
     switchOffInteractivePop();
 }
 
+void VLBaseNavigationController::viewWillDisappear(bool animated) {
+    UINavigationController::viewWillDisappear(animated);
+    if (isBeingDismissed())
+        dismissLoadingHUD();
+}
+
 void VLBaseNavigationController::switchOffInteractivePop() {
     if (auto recognizer = interactivePopGestureRecognizer())
         recognizer->setEnabled(false);
@@ -78,6 +88,17 @@ void VLBaseNavigationController::pushViewController(const std::shared_ptr<UIView
     UINavigationController::pushViewController(controller, animated);
 }
 
+void VLBaseNavigationController::willShowViewController(UINavigationController&, UIViewController& shown,
+                                                        bool) {
+    // A push keeps the screen below on the stack; a pop or a new stack without it means it left.
+    // The screen that leaves is held by the transition until it has gone.
+    const auto& stack = viewControllers();
+    if (auto previous = m_shownTop.lock();
+        previous && std::find(stack.begin(), stack.end(), previous) == stack.end())
+        dismissLoadingHUD();
+    m_shownTop = std::static_pointer_cast<UIViewController>(shown.shared_from_this());
+}
+
 void VLBaseNavigationController::didShowViewController(UINavigationController&, UIViewController& shown,
                                                        bool) {
     // A push without animation is shown before pushViewController returns, so
@@ -100,4 +121,10 @@ void VLBaseNavigationController::installPendingStack(const UIViewController* sho
     m_tmpArray.clear();
     m_tmpArrayFor = nullptr;
     setViewControllers(std::move(stack), false);
+}
+
+// Text messages stay: a screen often says "saved" as it leaves.
+void VLBaseNavigationController::dismissLoadingHUD() {
+    if (ProgressHUD::shared()->isLoading())
+        VLAlertView::dismiss();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
+#include "ui/Common/HUD/ProgressHUD.h"
 
 #include <vector>
 
@@ -211,6 +212,66 @@ TEST_F(BaseViewControllerTest, backPopsAPushedScreenAndDismissesAPresentedNaviga
     settle();
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// A loading HUD belongs to the screen that waits: it goes when that screen
+// leaves by its back button or with the navigation presented around it,
+// stays while the screen is only covered, and a text message outlives it.
+TEST_F(BaseViewControllerTest, aScreenThatLeavesTakesItsLoadingHudWithIt) {
+    enum class Hud { Loading, Text };
+    enum class Way { Back, Covered, PresentedBack };
+    struct Case {
+        const char* name;
+        Hud hud;
+        Way way;
+        bool loadingLeft;
+    };
+    const Case cases[] = {
+        {"back with a loading HUD up", Hud::Loading, Way::Back, false},
+        {"back from a presented navigation's root", Hud::Loading, Way::PresentedBack, false},
+        {"a pushed screen covers the one that waits", Hud::Loading, Way::Covered, true},
+        {"back with a message up", Hud::Text, Way::Back, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = makeScreen();
+        auto waiting = makeScreen(false, false, true);
+        auto navigation = std::make_shared<VLBaseNavigationController>(root);
+        navigation->setNavigationBarHidden(true);
+        show(navigation);
+        std::shared_ptr<VLBaseNavigationController> presented;
+        if (c.way == Way::PresentedBack) {
+            presented = std::make_shared<VLBaseNavigationController>(waiting);
+            presented->setNavigationBarHidden(true);
+            root->presentViewController(presented, false);
+        } else {
+            navigation->pushViewController(waiting, true);
+        }
+        settle();
+        if (c.hud == Hud::Text)
+            VLAlertView::showSuccessHUD("已保存");
+        else
+            VLAlertView::showLoadingHUD("加载中...");
+        settle(0.1);
+        ASSERT_EQ(ProgressHUD::shared()->isLoading(), c.hud == Hud::Loading);
+        if (c.way == Way::Covered) {
+            // Of another class, which the push rule keeps on the stack with it.
+            navigation->pushViewController(std::make_shared<UIViewController>(), true);
+        } else {
+            frame();
+            touch.tap(*waiting->bottomBarView()->subviews()[1]);
+        }
+        settle(0.5);
+        ASSERT_EQ(navigation->viewControllers().size(), c.way == Way::Covered ? 3u : 1u);
+        EXPECT_FALSE(navigation->presentedViewController());
+        EXPECT_EQ(ProgressHUD::shared()->isLoading(), c.loadingLeft);
+        if (c.hud == Hud::Text) {
+            EXPECT_EQ(ProgressHUD::shared()->alpha(), 1) << "a message shown as the screen leaves stays";
+            EXPECT_EQ(ProgressHUD::shared()->label()->text(), "已保存");
+        }
+        VLAlertView::dismissWithAnimated(false);
+        settle(2);
+    }
 }
 
 TEST_F(BaseViewControllerTest, bottomBarStaysOnTheViewsBottomEdgeWhenTheStatusBarGrows) {
