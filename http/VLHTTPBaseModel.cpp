@@ -101,9 +101,11 @@ VLHTTPBaseModel::Judgement VLHTTPBaseModel::judgeJsonReply(std::string_view text
 }
 
 void VLHTTPBaseModel::failUnsent(Failure failure, NSError error) {
-    if (!failure)
-        return;
-    DispatchQueue::main()->async([failure = std::move(failure), error = std::move(error)] { failure(error); });
+    DispatchQueue::main()->async([failure = std::move(failure), error = std::move(error)] {
+        VLHTTPErrorManager::parseUnsent();
+        if (failure)
+            failure(error);
+    });
 }
 
 NSError VLHTTPBaseModel::notLoggedInError() {

@@ -60,6 +60,12 @@ void VLHTTPErrorManager::parseLostReply(int urlType) {
         VLAlertView::showFetchError();
 }
 
+void VLHTTPErrorManager::parseUnsent() {
+    const auto& probe = loadingHUDProbe();
+    if (probe && probe())
+        VLAlertView::dismiss();
+}
+
 void VLHTTPErrorManager::setLoadingHUDProbe(LoadingHUDProbe probe) {
     loadingHUDProbe() = std::move(probe);
 }

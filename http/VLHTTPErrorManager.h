@@ -24,6 +24,10 @@ public:
     // close theirs only on success, so the HUD gives way to the fetch error.
     // With no loading HUD up nothing is shown; the silent kind stays silent.
     static void parseLostReply(int urlType);
+    // A request refused before it was sent (nobody logged in, no address):
+    // as for the service's own "not logged in", a loading HUD still up goes
+    // without a message of its own.
+    static void parseUnsent();
     // Whether a loading HUD is up, asked of the HUD the app installs; without
     // one nothing is up.
     using LoadingHUDProbe = std::function<bool()>;

@@ -252,6 +252,22 @@ TEST_F(FamilyPostsTest, theCommentsOfAPostOpenedFromTheHomeKeepItsCount) {
     EXPECT_EQ(post->commentCount, 1);
 }
 
+// The session can end while the comments are open: the deletion is then
+// never sent, and its loading HUD must not wait for an answer.
+TEST_F(FamilyPostsTest, aDeletionThatCannotBeSentLeavesNoLoadingHud) {
+    logIn("20002");
+    auto screen = openComments("1");
+    ASSERT_EQ(screen->commentDataArray().size(), 1u);
+    const size_t sent = requestsTo("/FmPostComment").size();
+    LoginManager::defaultManager().logout();
+    screen->deleteCommentAtIndex(0);
+    ASSERT_TRUE(hud->has("loading:删除中"));
+    settle(0.5);
+    EXPECT_TRUE(hud->loadingGone()) << "the loading HUD went";
+    EXPECT_EQ(requestsTo("/FmPostComment").size(), sent);
+    EXPECT_EQ(screen->commentDataArray().size(), 1u) << "the comment stays";
+}
+
 TEST_F(FamilyPostsTest, aReplyCarriesTheCommentsIdAndAReplyToOneselfIsAPlainComment) {
     logIn("10001");
     auto screen = openComments("1");
