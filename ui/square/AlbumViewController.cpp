@@ -223,8 +223,8 @@ void AlbumViewController::sendDelete() {
     VLHTTPFactory::defaultOtherModel().fetchJsonDataWithURL(
         url, kDeleteKind,
         [self](const std::optional<nlohmann::json>&) {
+            // The message takes the loading HUD's place; closing it at once would tell nobody.
             VLAlertView::showSuccessHUD("删除照片成功");
-            VLAlertView::dismiss();
             self->deletUserPhotoArray();
             self->m_collectionView->reloadData();
         },

@@ -196,8 +196,8 @@ TEST_F(AlbumScreenTest, theOwnAlbumDeletesTheTickedPicturesInOneRequest) {
     EXPECT_EQ(edit->currentTitle(), "编辑照片");
     EXPECT_TRUE(album->cancelEditBtn()->isHidden());
     EXPECT_TRUE(cellAt(*album, 0)->selectImgView()->isHidden());
-    EXPECT_EQ(hud->calls,
-              (std::vector<std::string>{"loading:正在删除照片...", "text:删除照片成功", "dismiss"}));
+    EXPECT_EQ(hud->calls, (std::vector<std::string>{"loading:正在删除照片...", "text:删除照片成功"}))
+        << "the message stays to be read";
 }
 
 TEST_F(AlbumScreenTest, leavingOrCancellingTickingWithoutTicksSendsNothing) {
