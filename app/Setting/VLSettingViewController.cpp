@@ -302,11 +302,10 @@ void VLSettingViewController::changePermission(bool allowAll) {
         auto screen = weak.lock();
         if (!screen)
             return;
-        // Nothing left to cancel: everybody may already write.
+        // Nothing left to cancel: everybody may already write. Other
+        // failures the request layer tells in place of the loading HUD.
         if (allowAll && error && error->code == kNoPermissionSet)
             screen->permissionChanged(allowAll);
-        else
-            VLAlertView::dismiss();
     };
     if (allowAll)
         VLHTTPChatModel::defaultModel().fetchCancelPermission(std::move(success), std::move(failure));

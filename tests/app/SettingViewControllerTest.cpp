@@ -185,11 +185,11 @@ TEST_F(SettingViewControllerTest, changingThePermissionAsksTheServiceOnlyForACha
     EXPECT_EQ(detail(screen, {0, 1}), VLSettingViewController::kAllCanChat);
     EXPECT_TRUE(ConfigDBManager::sharedManager()->allowAllChat());
 
-    // Any other failure takes the HUD away and keeps the row.
+    // Any other failure keeps the row; the request layer's message takes the HUD's place and stays.
     service().scriptNext("api", kMessagePath, ScriptedReply(200, R"({"status":1001,"msg":"busy"})"));
-    size_t dismissed = hudCalls("dismiss");
     choosePermission(screen, 1);
-    EXPECT_GT(hudCalls("dismiss"), dismissed);
+    EXPECT_EQ(hudCalls("text:系统错误，请稍后再试"), 1u);
+    EXPECT_EQ(hud->calls.back(), "text:系统错误，请稍后再试");
     EXPECT_EQ(hudCalls("text:修改成功"), 2u);
     EXPECT_EQ(detail(screen, {0, 1}), VLSettingViewController::kAllCanChat);
     EXPECT_EQ(restrictedAtTheStandIn(kLyra), "0");
