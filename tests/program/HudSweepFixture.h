@@ -132,15 +132,18 @@ public:
         // Cut off or refused replies come at once; the wait is the request's own time-out.
         const bool settled = waitFor([&] { return !loadingHUDUp(); });
         EXPECT_TRUE(settled) << "no loading HUD is left; it shows \"" << hudText() << "\"";
-        settle(0.3);
         const std::string& expected = outcome == Outcome::Answered  ? place.toldAnswered
                                       : outcome == Outcome::Refused ? place.toldRefused
                                                                     : place.toldLost;
+        // Told, and left up long enough to be read: a message the screen
+        // dismisses as it comes tells nobody.
+        if (!expected.empty()) {
+            EXPECT_TRUE(tellingWithin(expected, 0.5)) << "expected \"" << expected << "\" on show, told: "
+                                                      << toldList() << "showing \"" << hudText() << "\"";
+        }
+        settle(0.3);
         if (place.after)
             place.after(*this, outcome);
-        if (!expected.empty()) {
-            EXPECT_TRUE(wasTold(expected)) << "expected \"" << expected << "\", told: " << toldList();
-        }
         leave();
     }
 
@@ -181,14 +184,22 @@ public:
     static bool loadingHUDUp() { return ProgressHUD::shared()->isLoading(); }
     devservice::CommunityStore store() { return devservice::CommunityStore(standIn.service().state()); }
 
-    bool wasTold(const std::string& text) const {
-        for (const auto& told : hud->told)
-            if (told == text)
+    // Whether text shows within seconds: as the HUD's message, or in an alert.
+    bool tellingWithin(const std::string& text, double seconds) {
+        for (double passed = 0;; passed += 0.05) {
+            if (telling(text))
                 return true;
-        for (const auto& shown : VLAlertView::shownForTesting())
-            if (shown.text == text)
-                return true;
-        return false;
+            if (passed >= seconds)
+                return false;
+            settle(0.05);
+        }
+    }
+    static bool telling(const std::string& text) {
+        auto hud = ProgressHUD::shared();
+        if (hud->alpha() > 0.5 && !hud->isLoading() && hudText() == text)
+            return true;
+        auto alert = std::dynamic_pointer_cast<UIAlertView>(platform::AlertStack::shared().topPanel());
+        return alert && alert->message() == text;
     }
 
     std::shared_ptr<ToldHud> hud;

@@ -12,6 +12,7 @@
 #include "opensource/NSBubble/NSBubbleData.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UILabel.h"
@@ -23,15 +24,23 @@
 #include "platform/ui/UITextView.h"
 #include "ui/Common/Controls/VLSegmentedControl.h"
 #include "ui/account/VLPasswordViewController.h"
+#include "ui/account/VLRegisterViewController.h"
 #include "ui/family/VLFamilyGroupSendingViewController.h"
+#include "ui/family/VLFamilyHomeDynamicCommentViewController.h"
+#include "ui/family/VLFamilyHomePostDynamicViewController.h"
 #include "ui/family/VLFamilyHomeOpusTableViewCell.h"
 #include "ui/family/VLFamilyHomeViewController.h"
 #include "ui/family/VLFamilyWorkViewController.h"
+#include "ui/live/VLChangeRoomInfoViewController.h"
+#include "ui/live/VLLiveRoomAudienceCell.h"
+#include "ui/live/VLRegisterRoomViewController.h"
+#include "ui/live/VLRoomManagerViewController.h"
 #include "ui/messages/VLChatInputView.h"
 #include "ui/messages/VLSendMessageViewController.h"
 #include "ui/square/AlbumViewController.h"
 #include "ui/square/VLSearchUserTableViewCell.h"
 #include "ui/square/VLSearchUserViewController.h"
+#include "ui/square/VLSquareViewController.h"
 #include "ui/works/VLWorkPublicViewController.h"
 
 #include <algorithm>
@@ -113,6 +122,18 @@ public:
     static std::shared_ptr<VLSearchUserViewController> topFinder(HudSweepFixture& f) {
         return std::dynamic_pointer_cast<VLSearchUserViewController>(f.nav->topViewController());
     }
+
+    // The settings of the user's own room once its information has come.
+    std::shared_ptr<VLChangeRoomInfoViewController> openRoomSettings() {
+        auto settings = push(VLChangeRoomInfoViewController::initWithRid("100", true));
+        EXPECT_TRUE(waitFor([&] { return settings->roomInfo() != nullptr && !loadingHUDUp(); }));
+        settle(0.3);
+        return settings;
+    }
+    void tapSave(BaseViewController& screen) {
+        platform::Compositor::shared().renderFrameNow();
+        tap(*screen.navBar()->rightView());
+    }
 };
 
 TEST_F(HudSweepTest, messagesAndTheSquare) {
@@ -175,6 +196,10 @@ TEST_F(HudSweepTest, messagesAndTheSquare) {
                                                                  "最新作品"));
          },
          500, "", VLWorkPublicViewController::kFailedText, VLWorkPublicViewController::kFailedText, nullptr},
+        // The grid keeps what it showed and says nothing of a failure.
+        {"square: the hot works as it opens", "api", "/nvl/mobile/IndexWorksOfNewByRegion", "",
+         [](HudSweepFixture& f) { f.push(std::make_shared<VLSquareViewController>()); }, 500, "", "", "",
+         nullptr},
         {"friend finder: the recommended singers as it opens", "api", "/nvl/mobile/GetRecUserList", "",
          [](HudSweepFixture& f) { f.push(std::make_shared<VLSearchUserViewController>()); }, 500, "",
          "数据获取失败", "数据获取失败", nullptr},
@@ -272,6 +297,37 @@ TEST_F(HudSweepTest, families) {
              EXPECT_EQ(composer->textView()->text(), "今晚见");
              EXPECT_TRUE(composer->sendButton()->isEnabled());
          }},
+        {"family post: send a text post", "api", "/nvl/mobile/FamilyPost", "",
+         [](HudSweepFixture& f) {
+             f.logInAs(kLyra);
+             auto composer = f.push(std::make_shared<VLFamilyHomePostDynamicViewController>(1));
+             f.tap(*composer->textView());
+             f.touch.type("周末合唱");
+             composer->view()->endEditing(true);
+             f.settle(0.5);
+             f.tap(*composer->sendButton());
+         },
+         500, "发送成功", "", "",
+         [](HudSweepFixture& f, Outcome outcome) {
+             if (outcome == Outcome::Answered)
+                 return;
+             auto composer =
+                 std::dynamic_pointer_cast<VLFamilyHomePostDynamicViewController>(f.nav->topViewController());
+             ASSERT_TRUE(composer) << "the composer stays open for another send";
+             EXPECT_EQ(composer->textView()->text(), "周末合唱");
+             EXPECT_TRUE(composer->sendButton()->isEnabled());
+         }},
+        {"family comments: comment on a post", "api", "/nvl/mobile/FmPostComment", "add",
+         [](HudSweepFixture& f) {
+             f.logInAs(kLyra);
+             auto screen = f.push(std::make_shared<VLFamilyHomeDynamicCommentViewController>("1"));
+             ASSERT_TRUE(f.waitFor([&] { return screen->dynamicInfo() && screen->isMember() && !loadingHUDUp(); }));
+             f.settle(0.5);
+             f.tap(*screen->commentButton());
+             f.touch.type("加油");
+             f.touch.pressKey(platform::Key::Return);
+         },
+         500, "发送成功", "", "数据获取失败", nullptr},
     });
 }
 
@@ -293,6 +349,22 @@ TEST_F(HudSweepTest, settingsAndAccount) {
              auto screen = std::dynamic_pointer_cast<VLPasswordViewController>(f.nav->topViewController());
              ASSERT_TRUE(screen);
              EXPECT_FALSE(screen->tipMessageLabel()->text().empty()) << "the screen says the change failed";
+         }},
+        {"registration: ask for a code", "login", "/US/2014/belto/send_sms.jsp", "",
+         [](HudSweepFixture& f) {
+             auto form = f.push(std::make_shared<VLRegisterViewController>());
+             f.tap(*form->nameField());
+             f.touch.type("13800138000");
+             f.settle(0.2);
+             f.tap(*form->validateBtn());
+         },
+         500, "验证码发送成功，请查收", "", "数据获取失败",
+         [](HudSweepFixture& f, Outcome outcome) {
+             auto form = std::dynamic_pointer_cast<VLRegisterViewController>(f.nav->topViewController());
+             ASSERT_TRUE(form);
+             f.settle(1.2);
+             EXPECT_EQ(form->validateBtn()->isEnabled(), outcome != Outcome::Answered)
+                 << "only a sent code starts the wait for the next";
          }},
         {"settings: only followers may write to me", "api", "/nvl/mobile/message", "setpermission",
          [](HudSweepFixture& f) {
@@ -326,6 +398,48 @@ TEST_F(HudSweepTest, settingsAndAccount) {
              t.tap(*settings->signOutBtn());
          },
          500, "", "退出失败，请重试", "数据获取失败", nullptr},
+    });
+}
+
+TEST_F(HudSweepTest, liveRooms) {
+    sweep({
+        {"room settings: the information as they open", "live_room", "/zvsinger.s", "getroominfo",
+         [](HudSweepFixture& f) { f.push(VLChangeRoomInfoViewController::initWithRid("100", true)); }, 500, "", "",
+         "数据获取失败", nullptr},
+        {"room settings: save", "live_room", "/zvsinger.s", "updateroominfo",
+         [](HudSweepFixture& f) {
+             auto& t = static_cast<HudSweepTest&>(f);
+             t.tapSave(*t.openRoomSettings());
+         },
+         500, "修改成功", "", "保存失败，请稍后再试", nullptr},
+        {"room administrators: remove one", "live_room", "/zvsinger.s", "oproomuserrole",
+         [](HudSweepFixture& f) {
+             auto& t = static_cast<HudSweepTest&>(f);
+             t.store().execute("INSERT OR IGNORE INTO live_admins VALUES (100, '20002')");
+             auto settings = t.openRoomSettings();
+             t.tap(*settings->managerBgView());
+             auto list = std::dynamic_pointer_cast<VLRoomManagerViewController>(t.nav->topViewController());
+             ASSERT_TRUE(list);
+             list->tableView()->layoutIfNeeded();
+             auto row = std::dynamic_pointer_cast<VLLiveRoomAudienceCell>(
+                 list->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+             ASSERT_TRUE(row);
+             t.tap(*row->manageBtn());
+             t.answerSheet(list->manageSheet()->firstOtherButtonIndex());
+             t.answerAlert(1);
+         },
+         500, "操作成功", "", "操作失败!", nullptr},
+        {"new room: create it", "live_room", "/zvsinger.s", "createroom",
+         [](HudSweepFixture& f) {
+             // Of the level that may open a room, and without one yet.
+             f.logInAs("20012");
+             f.store().execute("DELETE FROM live_rooms WHERE owner = '20012'");
+             auto form = f.push(std::make_shared<VLRegisterRoomViewController>());
+             f.tap(*form->roomNameField());
+             f.touch.type("晚风");
+             static_cast<HudSweepTest&>(f).tapSave(*form);
+         },
+         500, "操作成功", "", "操作失败请稍后再试", nullptr},
     });
 }
 
