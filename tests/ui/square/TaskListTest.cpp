@@ -8,6 +8,7 @@
 #include "http/urlutil/VLUrlUtilFactory.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
 #include "ui/square/TaskListTableViewCell.h"
 #include "ui/square/TaskListViewController.h"
 
