@@ -39,9 +39,9 @@ void stream(const std::shared_ptr<platform::AudioStreamDemuxer>& demuxer) {
     if (!reader)
         return;
     reader->start(0, 8192);
-    // Half the ring: the decoder stops only once less than a block is free,
-    // so a wait for the whole ring could last for ever.
-    reader->waitUntilBuffered(2048);
+    // The whole ring, which the decoder never quite fills when it meets a
+    // short block: the wait ends with what the ring is sure to hold.
+    reader->waitUntilBuffered(4096);
     std::vector<int16_t> frames(2 * 2048);
     for (int i = 0; i < 4; ++i)
         if (reader->read(frames.data(), 2048) > 2048)

@@ -74,7 +74,9 @@ void StreamingPcmReader::stop() {
 }
 
 void StreamingPcmReader::waitUntilBuffered(size_t frames) {
-    frames = std::min(frames, m_ring.capacityFrames());
+    // The decoder writes a block only while a whole block is free, so the ring
+    // may rest as soon as it holds more than its capacity less a block.
+    frames = std::min(frames, m_ring.capacityFrames() - m_options.blockFrames + 1);
     while (true) {
         uint32_t seen = m_ring.progress().load(std::memory_order_acquire);
         if (!isActive() || m_decodedAll.load(std::memory_order_acquire) || m_ring.readableFrames() >= frames)

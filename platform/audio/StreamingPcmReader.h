@@ -49,7 +49,8 @@ public:
     uint64_t start(int64_t startFrame, int64_t frameCount = -1, int loops = 0);
     // Decodes nothing more and drops what was decoded.
     void stop();
-    // Waits (not on the render thread) until `frames` frames are decoded or the plan is fully decoded.
+    // Waits (not on the render thread) until `frames` frames are decoded (at most what the ring is
+    // sure to hold: its capacity less a block, and one frame) or the plan is fully decoded.
     void waitUntilBuffered(size_t frames);
 
     void setFilter(Filter filter);
