@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace {
 
 constexpr int64_t kPlaySourceNotification = 14;
@@ -72,6 +74,35 @@ std::shared_ptr<UIViewController> songInfo(const nlohmann::json& userInfo) {
     return VLNeighbours::shared().makeMusicInfoViewController(song);
 }
 
+// The navigation a notification's screen goes on: above whatever is
+// presented, but never over a take in progress (a presented navigation that
+// holds only the sing screen); null when there is none.
+UINavigationController* navigationForNotification() {
+    std::shared_ptr<UIViewController> top = VLAppDelegate::rootNavController();
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    if (!top)
+        return nullptr;
+    if (auto base = std::dynamic_pointer_cast<VLBaseNavigationController>(top)) {
+        auto screens = base->viewControllers();
+        if (screens.size() == 1 && std::dynamic_pointer_cast<IVLSingViewController>(screens.front())) {
+            VLLOG("a notification's screen is not shown over a take in progress");
+            return nullptr;
+        }
+    }
+    if (auto* navigation = dynamic_cast<UINavigationController*>(top.get()))
+        return navigation;
+    return top->navigationController();
+}
+
+// Makes a notification's screen only where it can be shown: a screen starts
+// loading what it shows as soon as it is made.
+void showScreen(const std::function<std::shared_ptr<UIViewController>()>& make) {
+    if (auto* navigation = navigationForNotification())
+        if (auto screen = make())
+            navigation->pushViewController(screen, true);
+}
+
 // Opens the target of a notification the user tapped; false when the kind
 // names none, and the chat messages are fetched instead.
 bool openTarget(const nlohmann::json& userInfo) {
@@ -83,13 +114,13 @@ bool openTarget(const nlohmann::json& userInfo) {
         }
         return true;
     case 2:
-        VLNotificationRouter::pushViewControllerByNotificationWithViewController(eventPage(userInfo));
+        showScreen([&userInfo] { return eventPage(userInfo); });
         return true;
     case 3:
-        VLNotificationRouter::pushViewControllerByNotificationWithViewController(rankList(userInfo));
+        showScreen([&userInfo] { return rankList(userInfo); });
         return true;
     case 4:
-        VLNotificationRouter::pushViewControllerByNotificationWithViewController(songInfo(userInfo));
+        showScreen([&userInfo] { return songInfo(userInfo); });
         return true;
     default:
         return false;
@@ -115,20 +146,6 @@ void VLNotificationRouter::pushViewControllerByNotificationWithViewController(
     const std::shared_ptr<UIViewController>& controller) {
     if (!controller)
         return;
-    std::shared_ptr<UIViewController> top = VLAppDelegate::rootNavController();
-    while (top && top->presentedViewController())
-        top = top->presentedViewController();
-    if (!top)
-        return;
-    if (auto base = std::dynamic_pointer_cast<VLBaseNavigationController>(top)) {
-        auto screens = base->viewControllers();
-        if (screens.size() == 1 && std::dynamic_pointer_cast<IVLSingViewController>(screens.front())) {
-            VLLOG("a notification's screen is not shown over a take in progress");
-            return;
-        }
-    }
-    if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(top))
-        navigation->pushViewController(controller, true);
-    else if (auto* navigation = top->navigationController())
+    if (auto* navigation = navigationForNotification())
         navigation->pushViewController(controller, true);
 }
