@@ -9,8 +9,10 @@
 
 namespace devservice {
 
-// Every request the stand-in received, in arrival order, and every reply a
-// client abandoned before it was complete. Any thread.
+// The newest requests the stand-in received (a bounded record: the oldest go
+// once there are too many or their bodies grow too large), in arrival order,
+// and a count of the replies a client abandoned before they were complete.
+// Any thread.
 class RequestLog {
 public:
     // Also appends each request as a line "METHOD ROLE TARGET" to the file
