@@ -6,6 +6,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/net/WebStyleComments.h"
 #include "platform/net/WebTextMeasures.h"
 
 #include <litehtml/url.h>
@@ -488,7 +489,7 @@ void WebDocumentContainer::link(const std::shared_ptr<litehtml::document>& doc,
         return;
     std::string url = resolve(href);
     if (auto text = m_fetch(url))
-        doc->add_stylesheet(text->c_str(), url.c_str(), el->get_attr("media"));
+        doc->add_stylesheet(WebStyleComments::strip(*text).c_str(), url.c_str(), el->get_attr("media"));
 }
 
 void WebDocumentContainer::on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) {
@@ -514,7 +515,7 @@ void WebDocumentContainer::import_css(litehtml::tstring& text, const litehtml::t
     std::string absolute = baseurl.empty() ? resolve(url) : resolveAgainst(baseurl, url);
     ++m_importDepth;
     if (auto fetched = m_fetch(absolute)) {
-        text = *fetched;
+        text = WebStyleComments::strip(*fetched);
         baseurl = absolute;
     }
     --m_importDepth;

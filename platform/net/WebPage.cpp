@@ -5,6 +5,7 @@
 #include "platform/net/WebImageCache.h"
 #include "platform/net/WebPreloader.h"
 #include "platform/net/WebScriptContext.h"
+#include "platform/net/WebStyleComments.h"
 #include "platform/net/WebTextDecoder.h"
 
 #include <algorithm>
@@ -105,7 +106,8 @@ std::shared_ptr<WebPage> WebPage::build(const std::string& url, const std::strin
     // The layout engine throws on some malformed style sheets (a media query
     // it cannot read): the page then has no document and says why.
     try {
-        page->document = litehtml::document::createFromUTF8(text.c_str(), page->container.get(),
+        page->document = litehtml::document::createFromUTF8(WebStyleComments::stripInStyleElements(text).c_str(),
+                                                            page->container.get(),
                                                             &WebDocumentContainer::sharedContext());
     } catch (const std::exception& error) {
         page->document = nullptr;

@@ -425,6 +425,7 @@ TEST_F(UIWebViewTest, badPagesDrawWhatTheyCan) {
     const std::pair<const char*, std::string> cases[] = {
         {"broken html", "<html><body><div><p>open <b>bold <i>both</div></span><table><td>cell</tr>"},
         {"broken css", "<style>div { color: ; background: url( ; } }}} @media { p {</style><div>text</div>"},
+        {"an unended comment in a style", "<style></*</style><div>text</div>"},
         {"invalid utf-8", "<p>\xC3\x28 \xE2\x82 \xF0\x90\x28 ok</p>"},
         {"binary bytes", binary},
         {"deep nesting", deep},
