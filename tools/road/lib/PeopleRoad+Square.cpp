@@ -71,25 +71,11 @@ bool albumOf(const std::string& name) {
            !PeopleRoad::shown<PersonHPHeaderView>();
 }
 
-// A swipe from right to left across the category row turns it to its second page.
-void swipeTheCategories() {
-    auto categories = PeopleRoad::shown<VLClassifyCell>();
-    if (!categories)
-        return;
-    const CGRect frame = RoadControls::screenFrame(*categories);
-    const double y = frame.origin.y + VLClassifyCell::kScrollHeight / 2;
-    platform::TouchDriver().pan({frame.size.width - 20, y}, {20, y}, 0.4, 12);
-}
-
 } // namespace
 
 // The square's tab in the everyday and the festive look, chosen or not.
 std::shared_ptr<UIView> PeopleRoad::squareTab() {
-    for (const char* name :
-         {"main_square", "main_square_selected", "main_square_new_year", "main_square_new_year_selected"})
-        if (auto tab = S::reachablePicture(name))
-            return tab;
-    return nullptr;
+    return S::squareTab();
 }
 
 // From the chat screen's more button: the peer goes on the blacklist.
@@ -145,7 +131,7 @@ void PeopleRoad::addSuperStarSteps(std::vector<RoadDriver::Step>& road) {
          [] { return PeopleRoad::shown<VLClassifyCell>() != nullptr; }, 20, 40, true});
     road.push_back({"turn the categories to the super stars",
                     [] {
-                        swipeTheCategories();
+                        S::swipeTheSquareCategories();
                         return true;
                     },
                     [] { return S::reachablePicture("s_superstar") != nullptr; }, 10, 30});

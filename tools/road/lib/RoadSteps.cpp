@@ -2,6 +2,9 @@
 
 #include "RoadControls.h"
 
+#include "app/Left/VLLeftViewController.h"
+#include "app/Root/VLSideViewController.h"
+#include "app/VLAppDelegate.h"
 #include "base/account/LoginManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIScreen.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/square/VLClassifyCell.h"
 
 namespace {
 
@@ -20,6 +24,10 @@ constexpr double kSettledSeconds = 1;
 // takes no taps.
 constexpr const char* kSongTabPictures[] = {"main_belto", "main_belto_selected", "main_belto_new_year",
                                             "main_belto_new_year_selected"};
+
+constexpr const char* kSquareTabPictures[] = {"main_square", "main_square_selected", "main_square_new_year",
+                                              "main_square_new_year_selected"};
+constexpr double kSwipeSeconds = 1.5;
 
 // A tap on the part of the tab screen the side menu leaves uncovered closes it.
 void closeTheSideMenu() {
@@ -48,6 +56,13 @@ std::shared_ptr<UIView> RoadSteps::button(const std::string& title, const UIView
 
 std::shared_ptr<UIView> RoadSteps::songTab() {
     for (const char* name : kSongTabPictures)
+        if (auto tab = reachablePicture(name))
+            return tab;
+    return nullptr;
+}
+
+std::shared_ptr<UIView> RoadSteps::squareTab() {
+    for (const char* name : kSquareTabPictures)
         if (auto tab = reachablePicture(name))
             return tab;
     return nullptr;
@@ -160,6 +175,64 @@ std::vector<RoadDriver::Step> RoadSteps::startAndLogIn(const Account& account) {
                     },
                     [] { return songTab() != nullptr; }, 10, 30});
     return road;
+}
+
+// The menu's photo opens the home page; the works segment names its count
+// after the title ("作品 4").
+RoadDriver::Step RoadSteps::openOwnHomePageAtWorks(std::function<bool()> shown) {
+    auto opened = std::make_shared<bool>(false);
+    return {"open the user's own home page at the works",
+            [opened, shown] {
+                if (shown())
+                    return true;
+                if (*opened)
+                    return RoadDriver::tap(RoadControls::reachable(RoadControls::find([](const UIView& view) {
+                               return RoadControls::shownText(view).starts_with("作品");
+                           }))) &&
+                           false;
+                auto delegate = VLAppDelegate::appDelegate();
+                auto side = delegate ? delegate->sideViewController() : nullptr;
+                auto menu = side ? std::dynamic_pointer_cast<VLLeftViewController>(side->leftViewController())
+                                 : nullptr;
+                if (auto photo = menu ? RoadControls::reachable(menu->userPhotoBackgroundClickedView()) : nullptr)
+                    *opened = RoadDriver::tap(photo);
+                else
+                    RoadDriver::tap(ownPhotoButton());
+                return false;
+            },
+            shown,
+            30,
+            60,
+            true};
+}
+
+// A swipe from right to left across the category row turns it to its second page.
+void RoadSteps::swipeTheSquareCategories() {
+    auto categories = RoadControls::find(
+        [](const UIView& view) { return dynamic_cast<const VLClassifyCell*>(&view) != nullptr; });
+    if (!categories)
+        return;
+    const CGRect frame = RoadControls::screenFrame(*categories);
+    const double y = frame.origin.y + VLClassifyCell::kScrollHeight / 2;
+    platform::TouchDriver().pan({frame.size.width - 20, y}, {20, y}, 0.4, 12);
+}
+
+RoadDriver::Step RoadSteps::openSquareCategory(const std::string& picture, std::function<bool()> shown) {
+    auto swiped = std::make_shared<double>(-kSwipeSeconds);
+    return {"open the square's " + picture,
+            [picture, swiped] {
+                if (RoadDriver::tap(reachablePicture(picture)))
+                    return true;
+                if (!RoadDriver::tap(squareTab()) && now() - *swiped >= kSwipeSeconds) {
+                    *swiped = now();
+                    swipeTheSquareCategories();
+                }
+                return false;
+            },
+            shown,
+            30,
+            60,
+            true};
 }
 
 RoadDriver::Step RoadSteps::backToTheTabScreen() {

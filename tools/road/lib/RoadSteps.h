@@ -2,6 +2,7 @@
 
 #include "RoadDriver.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     // Back from a pushed screen to the tab screen: its back button, and a
     // side menu it was opened from closed.
     static RoadDriver::Step backToTheTabScreen();
+    // From the tab screen, the side menu's photo to the user's own home page
+    // and its works, until shown() holds.
+    static RoadDriver::Step openOwnHomePageAtWorks(std::function<bool()> shown);
+    // From the tab screen, the square's category that shows the picture
+    // (its second page swiped in when needed), until shown() holds.
+    static RoadDriver::Step openSquareCategory(const std::string& picture, std::function<bool()> shown);
     // The first step of startAndLogIn alone: the tab screen reached and settled.
     static RoadDriver::Step reachTheTabScreen();
 
@@ -39,6 +46,10 @@ public:
     static std::shared_ptr<UIView> button(const std::string& title, const UIView* within = nullptr);
     // The song tab's button of the tab bar, in the everyday or the festive look.
     static std::shared_ptr<UIView> songTab();
+    // The square's tab of the tab bar, in the everyday or the festive look.
+    static std::shared_ptr<UIView> squareTab();
+    // Turns the square's category row to its second page.
+    static void swipeTheSquareCategories();
     static bool songTabShown();
     // The side menu's invitation to log in under its photo.
     static std::shared_ptr<UIView> loginInvitation();

@@ -2,9 +2,7 @@
 
 #include "RoadControls.h"
 
-#include "app/Left/VLLeftViewController.h"
 #include "app/Root/VLBaseNavigationController.h"
-#include "app/Root/VLSideViewController.h"
 #include "app/VLAppDelegate.h"
 #include "base/category/NSStringExtended.h"
 #include "base/model/OpusInfo.h"
@@ -32,9 +30,6 @@ namespace {
 
 using S = RoadSteps;
 
-// The square's tab in the everyday and the festive look, chosen or not.
-constexpr const char* kSquareTabPictures[] = {"main_square", "main_square_selected", "main_square_new_year",
-                                              "main_square_new_year_selected"};
 // Enough of the work heard for its lyric to have moved on.
 constexpr unsigned kHeardMilliseconds = 4000;
 
@@ -46,13 +41,6 @@ std::shared_ptr<NowPlayingSongViewController> playCentre() {
 bool playCentreStands() {
     auto navigation = VLAppDelegate::rootNavController();
     return navigation && navigation->topViewController() == playCentre();
-}
-
-std::shared_ptr<UIView> squareTab() {
-    for (const char* name : kSquareTabPictures)
-        if (auto tab = S::reachablePicture(name))
-            return tab;
-    return nullptr;
 }
 
 // A label or button that shows the text, reachable by a tap.
@@ -213,7 +201,7 @@ void WorksRoad::addPlayCentreSteps(std::vector<RoadDriver::Step>& road) {
                         if (reachableStartingWith(kWorkTitle))
                             return true;
                         // A scroll at a time: the list comes to rest before the next one.
-                        if (!RoadDriver::tap(squareTab()) && S::now() - m_squareScrolled >= 1.5) {
+                        if (!RoadDriver::tap(S::squareTab()) && S::now() - m_squareScrolled >= 1.5) {
                             m_squareScrolled = S::now();
                             scrollUp();
                         }
@@ -334,24 +322,7 @@ void WorksRoad::addOwnHomePageSteps(std::vector<RoadDriver::Step>& road) {
                     [this] { return setWorkDeleted(kOwnFirstWork, false); }, [] { return true; }, 10, 10});
     road.push_back(S::backToTheTabScreen());
     road.push_back(
-        {"open the user's own home page at the works",
-         [this] {
-             if (RoadControls::rowWithText(kOwnFirstTitle))
-                 return true;
-             if (m_ownHomePageOpened)
-                 return RoadDriver::tap(reachableStartingWith("作品")) && false;
-             auto delegate = VLAppDelegate::appDelegate();
-             auto side = delegate ? delegate->sideViewController() : nullptr;
-             auto menu =
-                 side ? std::dynamic_pointer_cast<VLLeftViewController>(side->leftViewController()) : nullptr;
-             auto photo = menu ? RoadControls::reachable(menu->userPhotoBackgroundClickedView()) : nullptr;
-             if (photo)
-                 m_ownHomePageOpened = RoadDriver::tap(photo);
-             else
-                 RoadDriver::tap(S::ownPhotoButton());
-             return false;
-         },
-         [] { return RoadControls::rowWithText(kOwnFirstTitle) != nullptr; }, 30, 60, true});
+        S::openOwnHomePageAtWorks([] { return RoadControls::rowWithText(kOwnFirstTitle) != nullptr; }));
     addDeletedAndTapped(road, kOwnFirstWork, kOwnFirstTitle, kOwnSecondWork,
                         "tap the deleted first work: the second plays");
 }

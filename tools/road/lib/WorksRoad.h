@@ -116,7 +116,6 @@ private:
     int64_t m_shaken = 0;
     bool m_replyChosen = false;
     bool m_homePageOpened = false;
-    bool m_ownHomePageOpened = false;
     bool m_shareChosen = false;
     double m_pictureTapped = -1;
     double m_tileTapped = -10;
