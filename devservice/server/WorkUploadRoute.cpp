@@ -4,7 +4,10 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/RouteStore.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "platform/media/AVURLAsset.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +89,29 @@ void publish(DevService& service, const httplib::Request& request, const std::st
                        std::to_string(WorkUploadRoute::kCommunityType)});
 }
 
+int picturesIn(const std::string& folder) {
+    std::error_code failed;
+    int count = 0;
+    for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
+         entry.increment(failed))
+        count += entry->path().extension() == ".jpg";
+    return count;
+}
+
+// What the work plays, as the play centre and the lists read it for every
+// work: its song (0 for free singing), video or audio, the length of the
+// file that came and how many pictures its pack held.
+void describeMedia(DevService& service, const httplib::Request& request, const std::string& wid,
+                   const std::string& mediaPath) {
+    const auto asset = platform::AVURLAsset::URLAssetWithPath(mediaPath);
+    CommunityStore(service.state())
+        .execute("INSERT OR REPLACE INTO work_media (wid, rid, video, seconds, pics) VALUES (?, ?, ?, ?, ?)",
+                 {wid, std::to_string(std::atoll(workUploadParam(request, "rid").c_str())),
+                  workUploadParam(request, "mediaType") == "mp4" ? "1" : "0",
+                  std::to_string(std::lround(asset->duration())),
+                  std::to_string(picturesIn(WorkUploadRoute::workFolder(service, wid) + "/pictures"))});
+}
+
 void upload(DevService& service, const httplib::Request& request, httplib::Response& response) {
     std::string uid = workUploadParam(request, "userid"), step = workUploadParam(request, "step");
     if (!service.state().hasLiveSession(uid, workUploadParam(request, "sid")))
@@ -120,9 +146,11 @@ void upload(DevService& service, const httplib::Request& request, httplib::Respo
     std::string folder = WorkUploadRoute::workFolder(service, wid);
     std::error_code failed;
     std::filesystem::create_directories(folder, failed);
-    if (!writeFile(folder + "/media." + workUploadParam(request, "mediaType"), request.body))
+    const std::string mediaPath = folder + "/media." + workUploadParam(request, "mediaType");
+    if (!writeFile(mediaPath, request.body))
         return reply(response, "503|cannot store the media");
     publish(service, request, wid);
+    describeMedia(service, request, wid, mediaPath);
     std::string match =
         works.scalar("SELECT title FROM upload_matches WHERE bid = ?", {workUploadParam(request, "bid")});
     reply(response, "200|ok|" + wid + (match.empty() ? "" : "|1|" + match));
@@ -139,6 +167,16 @@ void WorkUploadRoute::install(DevService& service) {
 
 std::string WorkUploadRoute::workFolder(DevService& service, const std::string& workId) {
     return service.stateDirectory() + "/works/" + workId;
+}
+
+std::string WorkUploadRoute::mediaFile(DevService& service, const std::string& workId) {
+    auto works = workUploadStore(service);
+    auto rows = works.query("SELECT media_type FROM works WHERE wid = ? AND complete = 1", {workId});
+    if (rows.empty() || rows[0][0].empty())
+        return {};
+    const std::string path = workFolder(service, workId) + "/media." + rows[0][0];
+    std::error_code failed;
+    return std::filesystem::is_regular_file(path, failed) ? path : std::string();
 }
 
 std::vector<std::string> WorkUploadRoute::worksOf(DevService& service, const std::string& uid) {

@@ -2,6 +2,7 @@
 
 #include "devservice/content/WorkMediaWriter.h"
 #include "devservice/server/DevService.h"
+#include "devservice/server/WorkUploadRoute.h"
 #include "devservice/server/community/CommunityStore.h"
 
 #include <httplib.h>
@@ -57,6 +58,8 @@ std::string WorkMedia::url(const DevService& service, const Entry& entry) {
 }
 
 std::string WorkMedia::filePath(DevService& service, const Entry& entry) {
+    if (std::string uploaded = WorkUploadRoute::mediaFile(service, std::to_string(entry.wid)); !uploaded.empty())
+        return uploaded;
     static std::mutex writing;
     const std::string folder = service.stateDirectory() + "/content/works";
     const std::string path = folder + "/" + fileName(entry);

@@ -171,14 +171,16 @@ void getWorkDetail(const DevService& service, CommunityStore& store, const httpl
 
 // A work of a home page's list: its own counts under the list's short names,
 // whether it is a video, and the time in milliseconds, as that list gives it.
-// The texts go out as stored; the page decodes them.
+// The store keeps texts as they were written and the page decodes them, so
+// they go out escaped like every other work answer's: an introduction such
+// as "击败了全国80%的网友" would not decode as written.
 nlohmann::json homeWorkEntry(const DevService& service, CommunityStore& store,
                              const CommunityStore::Row& row) {
     const nlohmann::json counted = counts(store, row[0]);
     auto media = WorkMedia::entry(store, row[0]);
     return {{"id", std::stoll(row[0])},
-            {"title", row[2]},
-            {"intro", row[3]},
+            {"title", WireSigning::escapeAll(row[2])},
+            {"intro", WireSigning::escapeAll(row[3])},
             {"pic", CommunityStore::pictureAddress(service, row[5])},
             {"tm", std::stoll(row[6]) * 1000},
             {"play", counted["playCnt"]},

@@ -1,11 +1,16 @@
 #include "MusicStandInFixture.h"
 
 #include "base/Tools/VLFileManager.h"
+#include "base/category/NSStringExtended.h"
 #include "base/model/MyOpusInfo.h"
+#include "base/model/OpusInfo.h"
 #include "devservice/server/RouteStore.h"
 #include "devservice/server/WorkUploadRoute.h"
+#include "http/urlutil/VLWorkUrlUtil.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <httplib.h>
 #include <minizip/unzip.h>
 
 #include <filesystem>
@@ -146,6 +151,57 @@ TEST_F(VLHTTPMusicUploadTest, anUploadedWorkIsAmongItsSongsTopWorks) {
     for (const auto& work : VLHTTPBaseModel::arrayOf(*works, "list"))
         wids.push_back(std::to_string(VLHTTPBaseModel::integerOf(work, "wid")));
     EXPECT_EQ(wids, (std::vector<std::string>{"5001", outcome.result->at("rid")}));
+}
+
+// The new work is one of the community's works like the seeded ones: its
+// answers read back the texts it went up with, its media address names the
+// media host, which serves the very file that went up, and the owner's home
+// list carries it too.
+TEST_F(VLHTTPMusicUploadTest, anUploadedWorkIsServedLikeTheSeededOnes) {
+    m_opus->intro = "击败了全国80%的网友";
+    Outcome outcome;
+    upload(outcome);
+    await(outcome.done);
+    ASSERT_TRUE(outcome.result);
+    const std::string wid = outcome.result->at("rid");
+
+    bool done = false;
+    std::shared_ptr<OpusInfo> info;
+    std::optional<nlohmann::json> detail, homeList;
+    VLHTTPFactory::defaultWorkModel().fetchOpusInfoWithId(
+        wid, [&](const auto& reply) { info = reply, done = true; }, [&](const auto&) { done = true; });
+    await(done);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, m_opus->name);
+    EXPECT_EQ(info->rid, 1001);
+    done = false;
+    VLHTTPFactory::defaultWorkModel().fetchOpusDetailInfoWithId(
+        std::stoll(wid), [&](const auto& reply) { detail = reply, done = true; },
+        [&](const auto&) { done = true; });
+    await(done);
+    ASSERT_TRUE(detail);
+    const std::string address = stringDecode(VLHTTPBaseModel::stringOf(*detail, "url")).value_or("");
+    EXPECT_EQ(address, service().baseUrl("media") + "/works/" + wid + ".m4a");
+    httplib::Client media("127.0.0.1", service().effectiveProfile().json()["roles"]["media"]["port"].get<int>());
+    auto served = media.Get(address.substr(address.find("/works/")).c_str(), {{"Host", "media.lyrano.test"}});
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_TRUE(served->body == m_media) << "the file that went up";
+
+    // The page decodes the list's texts.
+    const auto& login = LoginManager::defaultManager();
+    done = false;
+    VLHTTPFactory::defaultOtherModel().fetchJsonDataWithURL(
+        VLUrlUtilFactory::defaultWorkUrlUtil().buildWorkOperateURLString(login.getUID(), login.getSID(),
+                                                                         login.getUID(), 1, true),
+        1, [&](const auto& reply) { homeList = reply, done = true; }, [&](const auto&) { done = true; });
+    await(done);
+    ASSERT_TRUE(homeList);
+    auto works = VLHTTPBaseModel::arrayOf(*homeList, "list");
+    ASSERT_FALSE(works.empty());
+    EXPECT_EQ(std::to_string(VLHTTPBaseModel::integerOf(works[0], "id")), wid);
+    EXPECT_EQ(stringDecode(VLHTTPBaseModel::stringOf(works[0], "title")), m_opus->name);
+    EXPECT_EQ(stringDecode(VLHTTPBaseModel::stringOf(works[0], "intro")), m_opus->intro);
 }
 
 TEST_F(VLHTTPMusicUploadTest, aPackGoesFirstAsAFlatZipOfItsJpegs) {

@@ -34,13 +34,14 @@ protected:
             "VALUES (?, ?, 1, 788961600, '', '', 10, 11, '', 0, 3, 'pw', '', 0)",
             {uid, nick});
     }
+    // Texts are stored as written, as the service keeps every text.
     void addWorks(const std::string& uid, int count, int firstId) {
         for (int i = 0; i < count; ++i)
             store().execute(
                 "INSERT INTO community_works (id, uid, title, intro, url, pic, created, deleted, region, "
                 "type, family, lat, lon) VALUES (?, ?, ?, ?, '', '', ?, 0, 11, 5, 0, 0, 0)",
-                {std::to_string(firstId + i), uid, "Song%20" + std::to_string(i),
-                 i % 2 ? "" : "intro%20" + std::to_string(i), std::to_string(1418300000 - i)});
+                {std::to_string(firstId + i), uid, "Song " + std::to_string(i),
+                 i % 2 ? "" : "intro " + std::to_string(i), std::to_string(1418300000 - i)});
     }
     void seed() {
         addProfile(kMia, "Mia");
