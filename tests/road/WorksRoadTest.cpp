@@ -160,6 +160,9 @@ TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
             query("SELECT deleted FROM community_works WHERE id = ?", {std::to_string(passed.deleted)})[0][0],
             passed.deletedAfter);
     }
+    // The user's deleted work was passed over for the service's answer, never
+    // opened and failed: its media was not asked for.
+    EXPECT_TRUE(requests("media", "/works/" + std::to_string(WorksRoad::kOwnFirstWork) + ".").empty());
 
     // The copy played while the media host was down; the shake's find was asked for and played.
     EXPECT_FALSE(standIn.service().isRoleClosed("media"));

@@ -23,6 +23,7 @@
 #include "ui/works/VLCollectionManager.h"
 #include "ui/works/VLUserInfoTableViewCell.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -336,7 +337,19 @@ void WorksRoad::addDeletedAndTapped(std::vector<RoadDriver::Step>& road, int64_t
     road.push_back(
         {tapName,
          [title] { return RoadDriver::tap(RoadControls::reachable(RoadControls::rowWithText(title))); },
-         [this, next] { return plays(next) && playCentreStands(); }, 60, 60, true});
+         [this, wid, next] { return plays(next) && playCentreStands() && passedOverAsDeleted(wid); }, 60, 60,
+         true});
+}
+
+// The service holds the work deleted, and the play centre took it out of its
+// list for that answer; a work whose media fails stays in the list when the
+// play centre goes on to the next.
+bool WorksRoad::passedOverAsDeleted(int64_t wid) const {
+    auto centre = playCentre();
+    if (!centre || m_state.number("SELECT deleted FROM community_works WHERE id = ?", {std::to_string(wid)}) != 1)
+        return false;
+    const auto& listed = centre->playList().wids();
+    return std::find(listed.begin(), listed.end(), std::to_string(wid)) == listed.end();
 }
 
 RoadDriver::Step WorksRoad::openTheCollections() {

@@ -102,6 +102,8 @@ private:
     // beforeTap runs once just before it.
     bool tapOnTheBars(const char* picture, std::function<void()>* beforeTap = nullptr);
     bool plays(int64_t wid) const;
+    // Gone from the play centre's list because the service answered it deleted.
+    bool passedOverAsDeleted(int64_t wid) const;
     // Played long enough for its lyric to have moved on (whatever the work's lyric).
     bool heard(int64_t wid) const;
     bool heardWithItsLyric(int64_t wid) const;
