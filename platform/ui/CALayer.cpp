@@ -4,6 +4,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/ui/BackdropFrost.h"
 #include "platform/ui/CAAnimation.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/LayerExtent.h"
@@ -78,6 +79,9 @@ bool keepsRasterCopy(const CALayer& layer, const platform::LayerState& state) {
     const bool rounded = layer.masksToBounds() && state.cornerRadius > 0;
     const bool shadowed = state.shadowOpacity > 0 && state.shadowColor.alpha() > 0;
     if (!layer.shouldRasterize() && !rounded && !shadowed)
+        return false;
+    // A frost reads the screen under it, which a kept copy would not follow.
+    if (layer.treeFrostsBackdrop())
         return false;
     return !layer.isAnimating() && (layer.masksToBounds() || platform::LayerExtent::boundsDrawing(layer));
 }
@@ -274,6 +278,18 @@ void CALayer::setShadowPath(std::function<void(CGContext&)> path) {
 
 void CALayer::setShouldRasterize(bool on) {
     m_shouldRasterize = on;
+}
+
+void CALayer::setBackdropFrost(double spread) {
+    if (m_backdropFrost == spread)
+        return;
+    m_backdropFrost = spread;
+    changed();
+}
+
+bool CALayer::treeFrostsBackdrop() const {
+    return m_backdropFrost > 0 || std::any_of(m_sublayers.begin(), m_sublayers.end(),
+                                              [](auto& l) { return l->treeFrostsBackdrop(); });
 }
 
 void CALayer::setContents(std::shared_ptr<UIImage> image) {
@@ -616,7 +632,8 @@ void CALayer::renderAsSublayer(CGContext& context) {
     // The layer with its shadow and opacity, the target's origin at the top left of its bounds.
     auto place = [&](CGContext& target) {
         if (state.opacity < 1 && !shadow && !transition && m_sublayers.empty() && !m_contents && !m_backing &&
-            (state.borderWidth <= 0 || state.borderColor.alpha() <= 0) && typeid(*this) == typeid(CALayer)) {
+            m_backdropFrost <= 0 && (state.borderWidth <= 0 || state.borderColor.alpha() <= 0) &&
+            typeid(*this) == typeid(CALayer)) {
             fillSeeThroughBackground(target, state, box);
             return;
         }
@@ -700,6 +717,8 @@ void CALayer::renderBody(CGContext& context, const platform::LayerState& state) 
     // Sublayers and the border may still show over a body painted over.
     const bool body = !platform::LayerOcclusion::skipsBody(*this, context) &&
                       !platform::KeptBackdrop::skipsBody(*this, context);
+    if (body && m_backdropFrost > 0)
+        platform::BackdropFrost::frost(context, box, state.cornerRadius, m_backdropFrost);
     if (body && state.backgroundColor && state.backgroundColor->alpha() > 0) {
         context.setFillColor(*state.backgroundColor);
         context.beginPath();

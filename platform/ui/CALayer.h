@@ -88,6 +88,12 @@ public:
     void setShadowPath(std::function<void(CGContext&)> path);
     bool shouldRasterize() const { return m_shouldRasterize; }
     void setShouldRasterize(bool on);
+    // How far, in points, the layer blurs what lies under it before drawing
+    // itself (see platform::BackdropFrost); 0 leaves it sharp.
+    double backdropFrost() const { return m_backdropFrost; }
+    void setBackdropFrost(double spread);
+    // Whether the layer or one below it frosts what lies under it.
+    bool treeFrostsBackdrop() const;
     const std::shared_ptr<UIImage>& contents() const { return m_contents; }
     void setContents(std::shared_ptr<UIImage> image);
     const std::string& contentsGravity() const { return m_contentsGravity; }
@@ -171,6 +177,7 @@ private:
     bool m_hidden = false;
     bool m_masksToBounds = false;
     bool m_shouldRasterize = false;
+    double m_backdropFrost = 0;
     double m_zPosition = 0;
     std::function<void(CGContext&)> m_shadowPath;
     std::shared_ptr<UIImage> m_contents;

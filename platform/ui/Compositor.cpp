@@ -198,13 +198,14 @@ void Compositor::addDamage(const CALayer& layer) {
         addDamageRect(*extent);
 }
 
-// A shadow is cut from its layer's whole drawing, so a region that touches a
-// shadowed layer takes in all of it: then the shadow comes out as in a full
+// A shadow is cut from its layer's whole drawing, and a frost blurs all that
+// lies under its layer, so a region that touches a shadowed or frosting layer
+// takes in all of it: then the shadow or the frost comes out as in a full
 // redraw.
-void Compositor::addShadowedLayers(const CALayer& layer, const CALayer& root) {
+void Compositor::addWholeDrawnLayers(const CALayer& layer, const CALayer& root) {
     if (layer.isHidden())
         return;
-    if (layer.presentationState().shadowOpacity > 0) {
+    if (layer.presentationState().shadowOpacity > 0 || layer.backdropFrost() > 0) {
         if (auto extent = extentOnScreen(layer, root))
             for (const CGRect& r : std::vector<CGRect>(m_damage))
                 if (CGRectIntersectsRect(r, *extent)) {
@@ -213,7 +214,7 @@ void Compositor::addShadowedLayers(const CALayer& layer, const CALayer& root) {
                 }
     }
     for (const auto& sub : layer.sublayers())
-        addShadowedLayers(*sub, root);
+        addWholeDrawnLayers(*sub, root);
 }
 
 // Rectangles that overlap or nearly touch become one; past a handful they all do.
@@ -307,7 +308,7 @@ void Compositor::render(bool partial) {
             addDamageRect(r);
         if (!m_damage.empty())
             for (auto& window : list)
-                addShadowedLayers(*window->layer(), *window->layer());
+                addWholeDrawnLayers(*window->layer(), *window->layer());
     }
     int w = static_cast<int>(std::lround(profile.pixelSize().width));
     int h = static_cast<int>(std::lround(profile.pixelSize().height));

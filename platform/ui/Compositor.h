@@ -76,7 +76,7 @@ private:
     const CALayer* screenRootOf(const CALayer& layer) const;
     void addDamage(const CALayer& layer);
     void addDamageRect(CGRect rect);
-    void addShadowedLayers(const CALayer& layer, const CALayer& root);
+    void addWholeDrawnLayers(const CALayer& layer, const CALayer& root);
     bool anyWindowAnimating() const;
     bool showsTheLastFrame(double now, const DeviceProfile& profile) const;
     bool addAnimatedExtents(CALayer& layer, const CALayer& root, double now, std::vector<CGRect>& extents);

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/ui/BackdropFrost.h"
+#include "platform/ui/CALayer.h"
 
 namespace {
 // How much of what lies under a translucent bar is hidden.
@@ -11,17 +13,26 @@ constexpr double kDarkTranslucentAlpha = 0.6;
 
 UIToolbar::UIToolbar(CGRect frame) : UIView(frame) {
     setOpaque(false);
+    frostWhenTranslucent();
+}
+
+// A translucent bar blurs what lies under it before its wash, so that what
+// shows through is colour and light, never text that crosses the bar's own.
+void UIToolbar::frostWhenTranslucent() {
+    layer()->setBackdropFrost(m_translucent ? platform::BackdropFrost::kBarSpread : 0);
 }
 
 void UIToolbar::setBarStyle(UIBarStyle style) {
     m_style = style;
     if (style == UIBarStyle::BlackTranslucent)
         m_translucent = true;
+    frostWhenTranslucent();
     setNeedsDisplay();
 }
 
 void UIToolbar::setTranslucent(bool on) {
     m_translucent = on;
+    frostWhenTranslucent();
     setNeedsDisplay();
 }
 

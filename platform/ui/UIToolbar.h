@@ -9,7 +9,7 @@ enum class UIBarStyle { Default = 0, Black = 1, BlackTranslucent = 2 };
 
 // A bar at the edge of a screen. Screens mostly use it for its look, as the
 // backing of a panel that carries their own controls: a dark translucent
-// toolbar lets what lies under it show through.
+// toolbar lets what lies under it show through, frosted.
 class UIToolbar : public UIView {
 public:
     static constexpr double kHeight = 44;
@@ -32,6 +32,8 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
 
 private:
+    void frostWhenTranslucent();
+
     UIBarStyle m_style = UIBarStyle::Default;
     bool m_translucent = true;
     std::optional<UIColor> m_barTint;

@@ -4,6 +4,7 @@
 #include "platform/ui/CAEmitterLayer.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIToolbar.h"
 
 #include <cmath>
 #include <functional>
@@ -77,6 +78,29 @@ TEST_F(DamageTest, partialFramesShowWhatAFullRedrawShows) {
          [&] { scroll->subviews().front()->setBackgroundColor(UIColor::blackColor()); }},
         {"add", [&] { window->addSubview(coloredView(CGRectMake(300, 10, 50, 50), UIColor::blackColor())); }},
         {"bring to the front", [&] { window->bringSubviewToFront(box.get()); }},
+    };
+    for (auto& [name, change] : changes) {
+        change();
+        expectPartialFrameMatchesFullRedraw(name);
+    }
+}
+
+// A translucent bar frosts all that lies under it: a change under part of it
+// composites the whole bar, and the frame shows what a full redraw shows.
+TEST_F(DamageTest, aChangeUnderAFrostedBarCompositesAllOfIt) {
+    auto bar = std::make_shared<UIToolbar>(CGRectMake(0, 120, 375, 160));
+    bar->setBarStyle(UIBarStyle::BlackTranslucent);
+    bar->layer()->setCornerRadius(5);
+    bar->setClipsToBounds(true);
+    auto onBar = coloredView(CGRectMake(300, 20, 30, 30), UIColor::greenColor());
+    bar->addSubview(onBar);
+    window->addSubview(bar);
+    advance(0.1);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"colour under the bar's edge", [&] { box->setFrame(CGRectMake(20, 100, 60, 60)); }},
+        {"text under the bar", [&] { label->setText("第三行 under the bar"); }},
+        {"the bar's own content", [&] { onBar->setBackgroundColor(UIColor::redColor()); }},
+        {"scroll beside the bar", [&] { scroll->setContentOffset(CGPointMake(0, 60)); }},
     };
     for (auto& [name, change] : changes) {
         change();
