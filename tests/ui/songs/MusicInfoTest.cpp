@@ -8,13 +8,29 @@
 #include "platform/net/WebImageCache.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
 #include "ui/songs/VLMusicInfoTableViewCell.h"
 #include "ui/songs/VLMusicInfoViewController.h"
 #include "ui/songs/VLMusicTableViewCell.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
 namespace {
+
+// Relative luminance of an sRGB colour, channels from 0 to 1.
+double luminance(double r, double g, double b) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double contrastRatio(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 bool samePicture(const std::shared_ptr<UIImage>& shown, const std::shared_ptr<UIImage>& expected) {
     if (!shown || !expected || shown->pixelWidth() != expected->pixelWidth() ||
@@ -46,6 +62,36 @@ protected:
         auto song = MySongInfo::initWithSonginfo(*songOf(rid));
         song->status = MySongInfo::kStatusNone;
         return song;
+    }
+    // The worst contrast between a text's colour and what lies under its
+    // glyphs: the screen is drawn with and without the text, and each pixel
+    // where the text is drawn in its own colour is compared with the pixel
+    // there without it. None when the text drew nothing in its colour.
+    std::optional<double> worstContrastUnder(UIView& text, const UIColor& color) {
+        auto shown = frame();
+        text.setHidden(true);
+        auto under = frame();
+        text.setHidden(false);
+        const double s = shown->scale();
+        const CGRect rect = text.convertRectToView(text.bounds(), window.get());
+        const RGBA8 own{static_cast<uint8_t>(std::lround(color.red() * 255)),
+                        static_cast<uint8_t>(std::lround(color.green() * 255)),
+                        static_cast<uint8_t>(std::lround(color.blue() * 255)), 255};
+        auto distance = [](RGBA8 a, RGBA8 b) {
+            return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        };
+        std::optional<double> worst;
+        for (int y = static_cast<int>(rect.origin.y * s); y < static_cast<int>(CGRectGetMaxY(rect) * s); ++y)
+            for (int x = static_cast<int>(rect.origin.x * s); x < static_cast<int>(CGRectGetMaxX(rect) * s);
+                 ++x) {
+                const RGBA8 a = shown->pixelAt(x, y), b = under->pixelAt(x, y);
+                if (distance(a, own) > 24 || a == b)
+                    continue;
+                const double ratio = contrastRatio(luminance(own.r / 255.0, own.g / 255.0, own.b / 255.0),
+                                                   luminance(b.r / 255.0, b.g / 255.0, b.b / 255.0));
+                worst = std::min(worst.value_or(ratio), ratio);
+            }
+        return worst;
     }
     std::shared_ptr<VLMusicInfoTableViewCell> workRow(VLMusicInfoViewController& screen, long row) {
         screen.tableView()->scrollToRowAtIndexPath({0, row}, false);
@@ -162,6 +208,32 @@ TEST_F(MusicInfoTest, anAvatarOpensTheSingersHomePageOnlyForARealUser) {
             ASSERT_TRUE(page);
             EXPECT_EQ(page->uid(), "7");
         }
+    }
+}
+
+// The header's picture lies under the song's name, its row and the sung
+// count: every text on it, the orange singer and the red "演唱" among them,
+// stands out from what lies under it.
+TEST_F(MusicInfoTest, theHeadersTextsStandOutFromThePictureUnderThem) {
+    auto screen = open(bare(1001));
+    settle();
+    auto& row = *screen->songRow();
+    ASSERT_EQ(row.doneButton()->titleForState(UIControlStateNormal), "演唱");
+    auto name = row.superview()->subviews().front();
+    auto nameLabel = std::dynamic_pointer_cast<UILabel>(name);
+    ASSERT_TRUE(nameLabel);
+    const std::tuple<const char*, UIView*, UIColor> texts[] = {
+        {"song name", nameLabel.get(), nameLabel->textColor()},
+        {"row title", row.titleLabel(), row.titleLabel()->textColor()},
+        {"singer", row.detailLabel(), row.detailLabel()->textColor()},
+        {"sing button", row.doneButton(), row.doneButton()->titleColorForState(UIControlStateNormal)},
+        {"sung count", screen->singNumLabel().get(), screen->singNumLabel()->textColor()},
+    };
+    for (const auto& [what, view, color] : texts) {
+        SCOPED_TRACE(what);
+        const auto worst = worstContrastUnder(*view, color);
+        ASSERT_TRUE(worst);
+        EXPECT_GE(*worst, 3.0);
     }
 }
 
