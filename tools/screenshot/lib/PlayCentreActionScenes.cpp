@@ -12,6 +12,8 @@
 #include "ui/gifts/VLSendGiftViewController.h"
 #include "ui/works/NowPlayingSongViewController.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int64_t kPlayCentreActionSlideShowWork = 5001;
@@ -31,11 +33,11 @@ void buildMoreMenu(UIWindow& window) {
 
 // A listener with coins taps "送礼物" on the slide-show work: the gift panel
 // has slid up over the dimmed play centre with the catalogue's pictures in.
-void buildGiftPanel(UIWindow& window) {
-    std::shared_ptr<platform::VirtualAudioDevice> device;
+std::shared_ptr<VLSendGiftViewController>
+openGiftPanel(UIWindow& window, std::shared_ptr<platform::VirtualAudioDevice>& device) {
     auto center = openPlayCentre(window, kPlayCentreActionSlideShowWork, device);
     if (!center)
-        return;
+        return nullptr;
     GiftsNeighbours::install();
     logInPlayCentreListener();
     LoginManager::defaultManager().loginDataInfo().qcValueNumber = 1280;
@@ -43,7 +45,7 @@ void buildGiftPanel(UIWindow& window) {
     center->sendGiftBtnClick();
     auto panel = std::dynamic_pointer_cast<VLSendGiftViewController>(center->sendGiftViewCtrl());
     if (!panel)
-        return;
+        return nullptr;
     auto& loop = platform::RunLoop::main();
     loop.runUntil([&] { return !panel->giftInfoList().empty(); }, 10);
     loop.runUntil(
@@ -55,6 +57,34 @@ void buildGiftPanel(UIWindow& window) {
         },
         10);
     playPlayCentre(*device, 0.7);
+    return panel;
+}
+
+void buildGiftPanel(UIWindow& window) {
+    std::shared_ptr<platform::VirtualAudioDevice> device;
+    openGiftPanel(window, device);
+}
+
+// On the gift panel the listener picks the rose and then the count: the
+// detail bar has risen above the count picker's rows, over the panel and
+// the play centre under it.
+void buildGiftDetail(UIWindow& window) {
+    // The bar lies on the key window.
+    window.makeKeyAndVisible();
+    std::shared_ptr<platform::VirtualAudioDevice> device;
+    auto panel = openGiftPanel(window, device);
+    if (!panel)
+        return;
+    const auto& gifts = panel->giftInfoList();
+    auto rose =
+        std::find_if(gifts.begin(), gifts.end(), [](const auto& gift) { return gift->giftName == "玫瑰"; });
+    if (rose == gifts.end())
+        return;
+    panel->showGiftDetailViewWithInfo(*rose);
+    playPlayCentre(*device, 1);
+    if (auto bar = panel->giftDetailView())
+        panel->showGiftPickerView(*bar, false);
+    playPlayCentre(*device, 0.8);
 }
 
 } // namespace
@@ -67,5 +97,8 @@ std::vector<ScreenshotScenes::Scene> playCentreActionScenes() {
         {"play-centre-gift-panel",
          "the play centre's gift panel slid up over the dimmed work, the gifts and the listener's coins",
          buildGiftPanel},
+        {"play-centre-gift-detail",
+         "the rose's detail bar over the count picker's rows, above the gift panel and the play centre",
+         buildGiftDetail},
     };
 }

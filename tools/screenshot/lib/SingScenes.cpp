@@ -72,10 +72,11 @@ void buildSaveOverlay(UIWindow& window) {
     SingStage::sing(*device, 0.8);
 }
 
-// The card as the screen opens it for a logged-in user: the score handed
-// over, three in four singers beaten.
-std::shared_ptr<VLShowScoreView> showCard(std::shared_ptr<MySongInfo> song, double seconds,
-                                          platform::VirtualAudioDevice& device, UIWindow& window) {
+// The finish screen with the card as it opens it for a logged-in user: the
+// score handed over, three in four singers beaten.
+std::shared_ptr<VLFinishSingViewController> finishWithCard(std::shared_ptr<MySongInfo> song, double seconds,
+                                                           platform::VirtualAudioDevice& device,
+                                                           UIWindow& window) {
     auto& user = LoginManager::defaultManager().loginDataInfo();
     user.uid = "10001";
     user.sid = "scene";
@@ -87,7 +88,27 @@ std::shared_ptr<VLShowScoreView> showCard(std::shared_ptr<MySongInfo> song, doub
     finish->recordInfo()->uiDefeat = 75;
     // The share button's own call, a second after the screen appeared, opens the card.
     SingStage::sing(device, 0.8);
-    return finish->showScoreView();
+    return finish;
+}
+
+std::shared_ptr<VLShowScoreView> showCard(std::shared_ptr<MySongInfo> song, double seconds,
+                                          platform::VirtualAudioDevice& device, UIWindow& window) {
+    auto finish = finishWithCard(std::move(song), seconds, device, window);
+    return finish ? finish->showScoreView() : nullptr;
+}
+
+// The score card that came up by itself closed with a tap, then the tuning
+// button tapped on the finish screen of a song take: the sheet has slid up
+// over the score, the lyric and the review bar, then dimmed them.
+void buildFinishTuning(UIWindow& window) {
+    auto device = SingStage::steppedDevice();
+    auto finish = finishWithCard(SingStage::roadSong(true), 20, *device, window);
+    if (!finish)
+        return;
+    finish->showScoreView()->tapGestureClick();
+    SingStage::sing(*device, VLShowScoreView::kMoveSeconds + 0.2);
+    finish->turnButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    SingStage::sing(*device, 0.9);
 }
 
 void buildScoreCardSheet(UIWindow& window) {
@@ -192,5 +213,8 @@ std::vector<ScreenshotScenes::Scene> singScenes() {
          [](UIWindow& window) { buildTuningPanel(window, true); }},
         {"tuning-panel-finish", "the finish screen's tuning sheet: both volumes and the voice offset",
          [](UIWindow& window) { buildTuningPanel(window, false); }},
+        {"finish-tuning",
+         "the tuning sheet over the finish screen of the road song, score and lyric under it",
+         buildFinishTuning},
     };
 }

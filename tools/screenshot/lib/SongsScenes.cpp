@@ -284,6 +284,14 @@ void buildSongInfo(UIWindow& window) {
     letRequestsEnd();
 }
 
+// "Moon" searched and its song opened: a song not yet downloaded, its row
+// offering "演唱" on the header picture.
+void buildSongInfoFromSearch(UIWindow& window) {
+    auto record = MySongInfo::initWithSonginfo(*song(1001, "Moon Over Harbor", "Lin Ya"));
+    songStack(window, std::make_shared<VLMusicInfoViewController>(record));
+    letRequestsEnd();
+}
+
 } // namespace
 
 std::vector<ScreenshotScenes::Scene> songsScenes() {
@@ -310,5 +318,7 @@ std::vector<ScreenshotScenes::Scene> songsScenes() {
          [](UIWindow& window) { songStack(window, std::make_shared<VLSingerViewController>()); }},
         {"music-singer-index", "a singer group under its index letters", buildSingerIndex},
         {"music-song-info", "a downloaded song's information without top works", buildSongInfo},
+        {"music-song-info-moon", "the information of a searched song not yet downloaded, its top work listed",
+         buildSongInfoFromSearch},
     };
 }
