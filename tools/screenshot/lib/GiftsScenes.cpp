@@ -1,5 +1,7 @@
 #include "GiftsScenes.h"
 
+#include "SceneRenderer.h"
+
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/neighbours/VLGiftNeighbours.h"
 #include "app/neighbours/VLNeighbours.h"
@@ -175,14 +177,15 @@ void buildGiftDetail(UIWindow& window, bool typing) {
     window.makeKeyAndVisible();
     auto panel = buildGiftPanel(window, VLSendGiftTypeWork, VLSendGiftViewController::kSendTab);
     panel->showGiftDetailViewWithInfo(panel->giftInfoList()[3]);
-    auto& loop = platform::RunLoop::main();
-    loop.runUntil([] { return false; }, 0.5);
+    // The bar fades in and the picker slides on the scene's own clock.
+    SceneRenderer::drawAndRunFor(1);
     auto bar = panel->giftDetailView();
     if (typing)
         bar->inputNumBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     else
         panel->showGiftPickerView(*bar, false);
-    loop.runUntil([] { return false; }, 0.6);
+    platform::RunLoop::main().runPending();
+    SceneRenderer::drawAndRunFor(0.6);
     if (UIView* keyboard = platform::KeyboardPresenter::shared().panel())
         keyboard->layer()->removeAllAnimations();
 }
