@@ -97,9 +97,8 @@ void PrintTo(const Listing& listing, std::ostream* out) {
 }
 
 const Listing kListings[] = {
-    {"OwnHomePage",
-     [] { return RoadSteps::openOwnHomePageAtWorks([] { return homePageRow() != nullptr; }); }, homePageRow,
-     true},
+    {"OwnHomePage", [] { return RoadSteps::openOwnHomePageAtWorks([] { return homePageRow() != nullptr; }); },
+     homePageRow, true},
     {"NewestWorks",
      [] { return RoadSteps::openSquareCategory("s_new", [] { return newestWorksTile() != nullptr; }); },
      newestWorksTile, true},
@@ -143,21 +142,22 @@ protected:
     }
 
     RoadDriver::Step upload() {
-        return {"upload a take",
-                [this] {
-                    if (LoginManager::defaultManager().getSID().empty())
-                        return false;
-                    m_take = savedTake();
-                    VLHTTPFactory::defaultMusicModel().uploadOpusToServer(
-                        m_take, VLProgressDelegate{},
-                        [this](const std::map<std::string, std::string>& result) { m_wid = result.at("rid"); },
-                        [this](const NSErrorPtr&) { m_wid = "failed"; });
-                    return true;
-                },
-                [this] { return !m_wid.empty(); },
-                30,
-                60,
-                true};
+        return {
+            "upload a take",
+            [this] {
+                if (LoginManager::defaultManager().getSID().empty())
+                    return false;
+                m_take = savedTake();
+                VLHTTPFactory::defaultMusicModel().uploadOpusToServer(
+                    m_take, VLProgressDelegate{},
+                    [this](const std::map<std::string, std::string>& result) { m_wid = result.at("rid"); },
+                    [this](const NSErrorPtr&) { m_wid = "failed"; });
+                return true;
+            },
+            [this] { return !m_wid.empty(); },
+            30,
+            60,
+            true};
     }
 
     RoadDriver::Step play(const Listing& listing) {
@@ -207,7 +207,8 @@ TEST_P(OwnWorkPlaybackTest, theUploadedWorkPlaysFromWhereItIsListed) {
     ASSERT_NE(m_wid, "failed");
 
     auto& service = standIn.service();
-    EXPECT_EQ(bytesOf(devservice::WorkUploadRoute::mediaFile(service, m_wid)), bytesOf(*m_take->strLocalPath));
+    EXPECT_EQ(bytesOf(devservice::WorkUploadRoute::mediaFile(service, m_wid)),
+              bytesOf(*m_take->strLocalPath));
     if (listing.fromTheService) {
         // The play centre read the work as it was written, and its player
         // asked the media host for the file that went up.

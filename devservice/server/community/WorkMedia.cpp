@@ -58,7 +58,8 @@ std::string WorkMedia::url(const DevService& service, const Entry& entry) {
 }
 
 std::string WorkMedia::filePath(DevService& service, const Entry& entry) {
-    if (std::string uploaded = WorkUploadRoute::mediaFile(service, std::to_string(entry.wid)); !uploaded.empty())
+    if (std::string uploaded = WorkUploadRoute::mediaFile(service, std::to_string(entry.wid));
+        !uploaded.empty())
         return uploaded;
     static std::mutex writing;
     const std::string folder = service.stateDirectory() + "/content/works";

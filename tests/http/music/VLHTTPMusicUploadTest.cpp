@@ -182,7 +182,8 @@ TEST_F(VLHTTPMusicUploadTest, anUploadedWorkIsServedLikeTheSeededOnes) {
     ASSERT_TRUE(detail);
     const std::string address = stringDecode(VLHTTPBaseModel::stringOf(*detail, "url")).value_or("");
     EXPECT_EQ(address, service().baseUrl("media") + "/works/" + wid + ".m4a");
-    httplib::Client media("127.0.0.1", service().effectiveProfile().json()["roles"]["media"]["port"].get<int>());
+    httplib::Client media("127.0.0.1",
+                          service().effectiveProfile().json()["roles"]["media"]["port"].get<int>());
     auto served = media.Get(address.substr(address.find("/works/")).c_str(), {{"Host", "media.lyrano.test"}});
     ASSERT_TRUE(served);
     EXPECT_EQ(served->status, 200);

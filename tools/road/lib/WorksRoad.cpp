@@ -346,7 +346,8 @@ void WorksRoad::addDeletedAndTapped(std::vector<RoadDriver::Step>& road, int64_t
 // play centre goes on to the next.
 bool WorksRoad::passedOverAsDeleted(int64_t wid) const {
     auto centre = playCentre();
-    if (!centre || m_state.number("SELECT deleted FROM community_works WHERE id = ?", {std::to_string(wid)}) != 1)
+    if (!centre ||
+        m_state.number("SELECT deleted FROM community_works WHERE id = ?", {std::to_string(wid)}) != 1)
         return false;
     const auto& listed = centre->playList().wids();
     return std::find(listed.begin(), listed.end(), std::to_string(wid)) == listed.end();
