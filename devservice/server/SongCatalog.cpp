@@ -124,8 +124,7 @@ std::string SongCatalog::mediaPath(int64_t rid, int ktype) {
     content::AccompanimentWriter::Spec tone;
     const bool sungInFull = rid == kFiveMinuteRid || rid == kRoadSongRid;
     tone.seconds = sungInFull ? static_cast<double>(found->duration) : kShortMediaSeconds;
-    // The original vocal sings a fifth above the accompaniment.
-    tone.frequency = ktype == 1 ? 440 : 660;
+    tone.frequency = ktype == 1 ? kAccompanimentHz : kOriginalVocalHz;
     std::string error;
     std::string partial = path + ".part";
     if (!content::AccompanimentWriter::write(partial, content::AccompanimentWriter::Format::Mp3, tone, error))

@@ -45,6 +45,9 @@ public:
     static constexpr int64_t kFiveMinuteRid = 1003;
     // The song of the main road (content::RoadSong).
     static constexpr int64_t kRoadSongRid = 1007;
+    // The tones of every song's accompaniment and original vocal (a fifth above).
+    static constexpr double kAccompanimentHz = 440;
+    static constexpr double kOriginalVocalHz = 660;
     static constexpr int64_t kBoardCatalogue = 2;
     static constexpr int64_t kSingerTypeCatalogue = 3;
     static constexpr int64_t kCategoryCatalogue = 4;

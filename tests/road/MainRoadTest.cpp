@@ -108,7 +108,7 @@ protected:
 TEST_F(MainRoadTest, theRoadFromTheStartToAnUploadedWorkPassesAgainstTheRealParts) {
     start();
     MainRoad road({devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword},
-                  content::RoadSong::kName, stdout);
+                  content::RoadSong::kName, SpeakerRecording(folder.path() + "/speaker.wav"), stdout);
     road.driver().setShotFolder(folder.path());
     ASSERT_TRUE(walk(road, settleScoring)) << "stopped at " << road.driver().failedStep();
     settle(0.5);
@@ -207,7 +207,11 @@ TEST_F(MainRoadTest, theRoadFromTheStartToAnUploadedWorkPassesAgainstTheRealPart
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_NE(uploads[0].find("res=1"), std::string::npos);
     EXPECT_NE(uploads[0].find("type=aac"), std::string::npos);
-    EXPECT_EQ(road.driver().shots().size(), 14u) << "a picture per step";
+
+    // The home page played the new work from the service's media host, the file that was uploaded.
+    ASSERT_EQ(road.uploadedWork(), works[0]->kid);
+    EXPECT_FALSE(requests("media", "/works/" + wids[0] + ".m4a").empty());
+    EXPECT_EQ(road.driver().shots().size(), 16u) << "a picture per step";
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 using testing_support::ChildProgram;
 namespace fs = std::filesystem;
 
-constexpr size_t kSteps = 14;
+constexpr size_t kSteps = 16;
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;

@@ -2,18 +2,42 @@
 
 #include "RoadControls.h"
 
+#include "app/Root/VLBaseNavigationController.h"
+#include "app/VLAppDelegate.h"
+#include "base/model/MyOpusInfo.h"
+#include "base/model/OpusInfo.h"
+#include "devservice/server/SongCatalog.h"
+#include "media/Core/Video/COnlineVideoPlayer.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITableView.h"
+#include "ui/square/PersonHomePageViewController.h"
+#include "ui/works/MyOpusManager.h"
+#include "ui/works/NowPlayingSongViewController.h"
 
 #include <regex>
 
 namespace {
 
 constexpr double kReviewSeconds = 3;
+// How long the uploaded work is listened to, and how strongly its
+// accompaniment's tone must sound over the last half second of it.
+constexpr double kUploadListenSeconds = 3;
+constexpr double kUploadHeardTone = 0.05;
+
+// The row of the user's own home page that shows the text.
+std::shared_ptr<UIView> ownHomePageRow(const std::string& text) {
+    auto navigation = VLAppDelegate::rootNavController();
+    auto page = std::dynamic_pointer_cast<PersonHomePageViewController>(
+        navigation ? navigation->topViewController() : nullptr);
+    auto table = page ? page->tableView() : nullptr;
+    return table ? RoadControls::reachable(RoadControls::withText(text, table.get())) : nullptr;
+}
 
 } // namespace
 
-MainRoad::MainRoad(Account account, std::string songName, FILE* out)
-    : m_account(std::move(account)), m_songName(std::move(songName)),
+MainRoad::MainRoad(Account account, std::string songName, SpeakerRecording speaker, FILE* out)
+    : m_account(std::move(account)), m_songName(std::move(songName)), m_speaker(std::move(speaker)),
       m_driver(std::make_unique<RoadDriver>(steps(), out)) {}
 
 void MainRoad::poll() {
@@ -24,6 +48,40 @@ void MainRoad::poll() {
 void MainRoad::keepChange(std::vector<std::string>& list, const std::string& text) {
     if (list.empty() || list.back() != text)
         list.push_back(text);
+}
+
+// The app's own record of the take, once the service took it.
+int64_t MainRoad::uploadedWork() const {
+    for (const auto& work : MyOpusManager::defaultManager()->opusArray())
+        if (work->eumLocalState == MyOpusInfo::kLocalStateUploaded)
+            return work->kid;
+    return 0;
+}
+
+// The play centre plays the uploaded work, has played some seconds of it,
+// and the sound output carries the song's accompaniment.
+bool MainRoad::heardTheUpload() const {
+    auto centre = NowPlayingSongViewController::defaultPlayCenterViewCtrl();
+    const int64_t work = uploadedWork();
+    if (!work || !centre->isInPlayingState() || !centre->opusInfo() || centre->opusInfo()->kid != work ||
+        !centre->player() || centre->player()->GetCurrentTime() < kUploadListenSeconds * 1000)
+        return false;
+    const auto window = static_cast<int64_t>(SpeakerRecording::kRate / 2);
+    const int64_t now = m_speaker.frames();
+    return now - m_listenedFrom >= kUploadListenSeconds * SpeakerRecording::kRate &&
+           m_speaker.toneAmplitude(now - window, window, devservice::SongCatalog::kAccompanimentHz) >
+               kUploadHeardTone;
+}
+
+void MainRoad::addPlayTheUpload(std::vector<RoadDriver::Step>& road) {
+    road.push_back(
+        RoadSteps::openOwnHomePageAtWorks([this] { return ownHomePageRow(m_songName) != nullptr; }));
+    road.push_back({"play the uploaded work from the home page",
+                    [this] {
+                        m_listenedFrom = m_speaker.frames();
+                        return RoadDriver::tap(ownHomePageRow(m_songName));
+                    },
+                    [this] { return heardTheUpload(); }, 60, 60, true});
 }
 
 // The sing screen's two score lines, read as a person reads them while singing.
@@ -91,5 +149,6 @@ std::vector<RoadDriver::Step> MainRoad::steps() {
                                RoadControls::rowWithText(m_songName);
                     },
                     180, 180, true});
+    addPlayTheUpload(road);
     return road;
 }

@@ -36,7 +36,7 @@ const std::vector<std::pair<std::string, Maker>>& roads() {
          [](FILE* out) {
              return std::make_unique<MainRoad>(RoadSteps::Account{devservice::LoginRoutes::kSeededUserName,
                                                                   devservice::LoginRoutes::kSeededPassword},
-                                               content::RoadSong::kName, out);
+                                               content::RoadSong::kName, SpeakerRecording::listen(), out);
          }},
         {"works",
          [](FILE* out) {

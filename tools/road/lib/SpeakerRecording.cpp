@@ -24,12 +24,17 @@ std::string roadFile(const std::string& name) {
 
 } // namespace
 
-SpeakerRecording SpeakerRecording::prepare() {
+SpeakerRecording SpeakerRecording::listen() {
     std::string speaker;
     if (const char* named = std::getenv("LYRANO_SPEAKER_WAV"); named && *named)
         speaker = named;
     else
         setenv("LYRANO_SPEAKER_WAV", (speaker = roadFile("speaker.wav")).c_str(), 1);
+    return SpeakerRecording(speaker);
+}
+
+SpeakerRecording SpeakerRecording::prepare() {
+    SpeakerRecording speaker = listen();
     std::vector<int16_t> voice;
     for (int round = 0; round < kVoiceRounds; ++round)
         voice.insert(voice.end(), content::RoadSong::Take().begin(), content::RoadSong::Take().end());
@@ -37,7 +42,7 @@ SpeakerRecording SpeakerRecording::prepare() {
     std::string error;
     if (content::SungWavWriter::Write(voicePath, voice, content::RoadSong::kSampleRate, 2, error))
         setenv("LYRANO_MIC_WAV", voicePath.c_str(), 1);
-    return SpeakerRecording(speaker);
+    return speaker;
 }
 
 // The frames begin after the "data" chunk's header; the chunks before it

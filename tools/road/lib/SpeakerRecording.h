@@ -16,6 +16,9 @@ public:
     // plays its file from the start each time the sound device starts, and a
     // single take would end before a long road reaches the singing.
     static SpeakerRecording prepare();
+    // The virtual speaker alone, as prepare() sets it; the microphone sings
+    // what it would without the road.
+    static SpeakerRecording listen();
     explicit SpeakerRecording(std::string path) : m_path(std::move(path)) {}
 
     // Frames (stereo, 16 bits) in the file so far.
