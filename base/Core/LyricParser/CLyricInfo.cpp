@@ -18,15 +18,19 @@
 namespace {
 
 constexpr int kBucketShift = 11; // 2048-ms buckets
+// Buckets an item may take, and those any lyric may have (some 35 minutes).
+constexpr size_t kBucketsPerItem = 64;
+constexpr size_t kBucketsAlways = 1024;
 
 // For each bucket i, the last item (in array order) that starts before
-// i * 2048 ms, or the first item when none does; the last bucket holds the
+// i << shift ms, or the first item when none does; the last bucket holds the
 // last item. Items need not be sorted: each one counts for every bucket
 // after its own.
-template <class Item> std::vector<const Item*> bucketColumn(const std::vector<Item>& items, size_t buckets) {
+template <class Item>
+std::vector<const Item*> bucketColumn(const std::vector<Item>& items, size_t buckets, int shift) {
     std::vector<long> lastStartingIn(buckets, -1);
     for (size_t j = 0; j < items.size(); ++j) {
-        size_t bucket = items[j].start >> kBucketShift;
+        size_t bucket = items[j].start >> shift;
         if (bucket < buckets)
             lastStartingIn[bucket] = static_cast<long>(j);
     }
@@ -221,11 +225,18 @@ void CLyricInfo::BuildTimeIndex() {
     uint32_t lastEnd = m_sentences.back().end;
     if (HasWords())
         lastEnd = std::max(lastEnd, m_words.back().end);
-    const size_t buckets = (lastEnd >> kBucketShift) + 2;
-    std::vector<const SentenceInfo*> sentenceColumn = bucketColumn(m_sentences, buckets);
+    // An end far beyond the rest (a damaged file) would make millions of
+    // buckets for a few items: the buckets widen instead, so that the index
+    // keeps to the size of the lyric.
+    const size_t most = kBucketsPerItem * (m_sentences.size() + m_words.size()) + kBucketsAlways;
+    m_bucketShift = kBucketShift;
+    while ((lastEnd >> m_bucketShift) + 2 > most)
+        ++m_bucketShift;
+    const size_t buckets = (lastEnd >> m_bucketShift) + 2;
+    std::vector<const SentenceInfo*> sentenceColumn = bucketColumn(m_sentences, buckets, m_bucketShift);
     std::vector<const WordInfo*> wordColumn;
     if (HasWords())
-        wordColumn = bucketColumn(m_words, buckets);
+        wordColumn = bucketColumn(m_words, buckets, m_bucketShift);
     m_timeIndex.assign(buckets, {});
     for (size_t i = 0; i < buckets; ++i) {
         m_timeIndex[i].sentence = sentenceColumn[i];
@@ -267,7 +278,7 @@ bool CLyricInfo::GetSentenceInfo(uint32_t index, SentencePitchData* data) {
 const SentenceInfo* CLyricInfo::FindSentenceAtTime(uint32_t timeMs) {
     if (!EnsureParsed())
         return nullptr;
-    const size_t bucket = timeMs >> kBucketShift;
+    const size_t bucket = timeMs >> m_bucketShift;
     if (bucket >= m_timeIndex.size())
         return &m_sentences.back();
     return findAtTime(m_sentences, m_timeIndex[bucket].sentence, timeMs);
@@ -276,7 +287,7 @@ const SentenceInfo* CLyricInfo::FindSentenceAtTime(uint32_t timeMs) {
 const WordInfo* CLyricInfo::FindWordAtTime(uint32_t timeMs) {
     if (!EnsureParsed() || !HasWords())
         return nullptr;
-    const size_t bucket = timeMs >> kBucketShift;
+    const size_t bucket = timeMs >> m_bucketShift;
     if (bucket >= m_timeIndex.size())
         return &m_words.back();
     return findAtTime(m_words, m_timeIndex[bucket].word, timeMs);

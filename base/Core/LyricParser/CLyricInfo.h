@@ -54,6 +54,8 @@ public:
     // The same over the words; none for a lyric without words.
     const WordInfo* FindWordAtTime(uint32_t timeMs);
 
+    // How many buckets the time index has once parsed (tests: it keeps to the lyric's size).
+    size_t TimeIndexSize() const { return m_timeIndex.size(); }
     bool IsRawKdtx() const { return m_rawKdtx; }
     const std::vector<uint8_t>& Data() const { return m_data; }
 
@@ -79,6 +81,7 @@ private:
     std::vector<WordInfo> m_words;
     std::vector<SentenceInfo> m_sentences;
     std::vector<TimeIndexEntry> m_timeIndex;
+    int m_bucketShift = 0; // each bucket of the index spans 1 << m_bucketShift ms
     double m_referenceScale = 0;
     uint32_t m_minPitch = 0;
     uint32_t m_maxPitch = 100;

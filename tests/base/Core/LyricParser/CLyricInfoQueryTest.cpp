@@ -83,6 +83,26 @@ TEST(CLyricInfoQuery, findsTheLastSentenceStartingAtOrBeforeATime) {
         EXPECT_EQ(lyric->FindWordAtTime(c.t)->start, c.start) << c.t;
 }
 
+TEST(CLyricInfoQuery, anEndFarBeyondTheRestKeepsTheIndexSmallAndTheAnswers) {
+    // The last word ends some 49 days in: two-second buckets would be two million.
+    auto lyric = kdtxLyric({{2000, 3000, {{20, 30}}}, {4096, 6000, {{41, 42'000'000}}}});
+    ASSERT_EQ(lyric->GetSentenceCount(), 2u);
+    EXPECT_LE(lyric->TimeIndexSize(), 64u * 4 + 1024);
+    struct Case {
+        uint32_t t;
+        uint32_t sentence;
+        uint32_t wordStart;
+    } cases[] = {{0, 0, 2000},          {2999, 0, 2000},          {4095, 0, 2000},
+                 {4096, 1, 2000},       {4100, 1, 4100},          {1'000'000, 1, 4100},
+                 {4'199'999'999, 1, 4100}, {0xFFFFFFFF, 1, 4100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        ASSERT_NE(lyric->FindSentenceAtTime(c.t), nullptr);
+        EXPECT_EQ(lyric->FindSentenceAtTime(c.t)->index, c.sentence);
+        EXPECT_EQ(lyric->FindWordAtTime(c.t)->start, c.wordStart);
+    }
+}
+
 TEST(CLyricInfoQuery, lyricsWithoutWordsAnswerNoWord) {
     auto lyric = kdtxLyric({{1000, 2000, {}}, {2000, 3000, {}}});
     EXPECT_EQ(lyric->GetSentenceCount(), 2u);
