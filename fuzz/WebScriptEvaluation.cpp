@@ -31,7 +31,10 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuietPage page;
-    auto context = platform::WebScriptContext::create(page);
+    // Smaller limits than a page's: a script that runs or grows for ever is
+    // stopped the same way, sooner, so that such inputs do not hold the run up.
+    auto context = platform::WebScriptContext::create(
+        page, {platform::WebScriptContext::kRunLimit / 10, platform::WebScriptContext::kHeapLimitBytes / 8});
     if (!context)
         std::abort();
     context->evaluate(std::string(reinterpret_cast<const char*>(data), size));

@@ -15,6 +15,7 @@ struct WebScriptContext::Heap {
     duk_context* ctx = nullptr;
     WebScriptContext* owner = nullptr;
     size_t used = 0;
+    size_t limit = 0;
     bool running = false;
     bool timedOut = false;
     std::chrono::steady_clock::time_point deadline{};
@@ -41,7 +42,7 @@ bool pastItsTime(WebScriptContext::Heap& heap) {
 
 void* capAlloc(void* udata, duk_size_t size) {
     auto& heap = heapOf(udata);
-    if (heap.used + size > WebScriptContext::kHeapLimitBytes || pastItsTime(heap))
+    if (heap.used + size > heap.limit || pastItsTime(heap))
         return nullptr;
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
     if (!block)
@@ -72,7 +73,7 @@ void* capRealloc(void* udata, void* ptr, duk_size_t size) {
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t old = 0;
     std::memcpy(&old, block, sizeof old);
-    if (size > old && (heap.used + (size - old) > WebScriptContext::kHeapLimitBytes || pastItsTime(heap)))
+    if (size > old && (heap.used + (size - old) > heap.limit || pastItsTime(heap)))
         return nullptr;
     auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
     if (!grown)
@@ -105,14 +106,20 @@ extern "C" duk_bool_t lyrano_duk_exec_timeout(void* udata) {
 namespace platform {
 
 std::shared_ptr<WebScriptContext> WebScriptContext::create(WebScriptHost& host) {
-    std::shared_ptr<WebScriptContext> context(new WebScriptContext(host));
+    return create(host, {kRunLimit, kHeapLimitBytes});
+}
+
+std::shared_ptr<WebScriptContext> WebScriptContext::create(WebScriptHost& host, Limits limits) {
+    std::shared_ptr<WebScriptContext> context(new WebScriptContext(host, limits));
     if (!context->m_heap->ctx)
         return nullptr;
     return context;
 }
 
-WebScriptContext::WebScriptContext(WebScriptHost& host) : m_host(host), m_heap(std::make_unique<Heap>()) {
+WebScriptContext::WebScriptContext(WebScriptHost& host, Limits limits)
+    : m_host(host), m_runLimit(limits.run), m_heap(std::make_unique<Heap>()) {
     m_heap->owner = this;
+    m_heap->limit = limits.heapBytes;
     m_heap->ctx = duk_create_heap(capAlloc, capRealloc, capFree, m_heap.get(), fatal);
     if (m_heap->ctx)
         installGlobals();
@@ -228,7 +235,7 @@ WebScriptContext::Outcome WebScriptContext::protectedRun(const std::string& orig
     m_running = true;
     m_heap->running = true;
     m_heap->timedOut = false;
-    m_heap->deadline = std::chrono::steady_clock::now() + kRunLimit;
+    m_heap->deadline = std::chrono::steady_clock::now() + m_runLimit;
     duk_int_t rc = duk_safe_call(ctx, body, data, nargs, 1);
     m_heap->running = false;
     m_running = false;
@@ -236,7 +243,7 @@ WebScriptContext::Outcome WebScriptContext::protectedRun(const std::string& orig
     if (rc != DUK_EXEC_SUCCESS) {
         outcome = Outcome::Failed;
         if (m_heap->timedOut)
-            m_host.scriptLog("script stopped after " + std::to_string(kRunLimit.count()) + " ms: " + origin);
+            m_host.scriptLog("script stopped after " + std::to_string(m_runLimit.count()) + " ms: " + origin);
         else
             m_host.scriptLog("script error in " + origin + ": " + toText(ctx, -1));
     } else if (result) {

@@ -34,8 +34,14 @@ class WebScriptContext : public std::enable_shared_from_this<WebScriptContext> {
 public:
     static constexpr std::chrono::milliseconds kRunLimit{200};
     static constexpr size_t kHeapLimitBytes = size_t{32} << 20;
+    // Other limits than a page's (a checker that runs many scripts in a row).
+    struct Limits {
+        std::chrono::milliseconds run;
+        size_t heapBytes;
+    };
 
     static std::shared_ptr<WebScriptContext> create(WebScriptHost& host);
+    static std::shared_ptr<WebScriptContext> create(WebScriptHost& host, Limits limits);
     ~WebScriptContext();
     WebScriptContext(const WebScriptContext&) = delete;
     WebScriptContext& operator=(const WebScriptContext&) = delete;
@@ -62,7 +68,7 @@ public:
 private:
     enum class Outcome { Done, Failed };
 
-    explicit WebScriptContext(WebScriptHost& host);
+    WebScriptContext(WebScriptHost& host, Limits limits);
     void installGlobals();
     // Runs body under the limits, handing it the nargs values on top of the stack.
     Outcome protectedRun(const std::string& origin, int (*body)(duk_hthread*, void*), void* data, int nargs,
@@ -83,6 +89,7 @@ private:
     static WebScriptContext& from(duk_hthread* ctx);
 
     WebScriptHost& m_host;
+    std::chrono::milliseconds m_runLimit;
     std::unique_ptr<Heap> m_heap;
     std::map<int, std::shared_ptr<NSTimer>> m_timers;
     int m_nextTimerId = 1;
