@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/mem.h>
 }
 
@@ -62,8 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AVFormatContext* format = avformat_alloc_context();
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Probed as the live room asks its player to: half a second and 32 KB,
+    // where FFmpeg's own limits would read and decode seconds of every input.
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "analyzeduration", 500000, 0);
+    av_dict_set_int(&options, "probesize", 32768, 0);
     // On failure the format is freed and set to null.
-    if (avformat_open_input(&format, nullptr, av_find_input_format("flv"), nullptr) == 0) {
+    const int opened = avformat_open_input(&format, nullptr, av_find_input_format("flv"), &options);
+    av_dict_free(&options);
+    if (opened == 0) {
         decode(format);
         avformat_close_input(&format);
     }
