@@ -1,5 +1,7 @@
 #include "AccountScenes.h"
 
+#include "SceneRenderer.h"
+
 #include "app/Root/VLBaseNavigationController.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/VLConfig.h"
@@ -135,6 +137,8 @@ void buildShareBar(UIWindow& window) {
     work->name = "月亮代表我的心";
     work->kid = 6001;
     bar->showWithOpusInfo(work);
+    // The bar drops in on the scene's own clock.
+    SceneRenderer::drawAndRunFor(0.5);
 }
 
 } // namespace

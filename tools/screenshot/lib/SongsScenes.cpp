@@ -11,6 +11,7 @@
 #include "base/db/MyListDBManager.h"
 #include "base/db/MySongDBManager.h"
 #include "base/db/VLSongInfoDBManager.h"
+#include "base/model/MyOpusInfo.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UISearchBar.h"
@@ -19,6 +20,7 @@
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/Common/Views/VLErrorView.h"
+#include "ui/account/share/VLShareOpusBarView.h"
 #include "ui/songs/MySearchListManager.h"
 #include "ui/songs/MySongManager.h"
 #include "ui/songs/SongsNeighbours.h"
@@ -216,13 +218,28 @@ void letRequestsEnd() {
     platform::RunLoop::main().runUntil([] { return false; }, 1.0);
 }
 
-void buildMusicTab(UIWindow& window, long segment) {
+std::shared_ptr<VLMusicViewController> buildMusicTab(UIWindow& window, long segment) {
     fillMySongs();
     fillWorks();
     auto tab = std::make_shared<VLMusicViewController>();
     songStack(window, tab);
     tab->setSegmentIndex(segment);
     letRequestsEnd();
+    return tab;
+}
+
+// A take uploaded: the tab screen went to the saved takes and the share bar
+// has dropped in at its top, over the list.
+void buildShareBarOverWorks(UIWindow& window) {
+    auto tab = buildMusicTab(window, 2);
+    auto bar = VLShareOpusBarView::make();
+    bar->setHidden(true);
+    tab->view()->addSubview(bar);
+    auto work = std::make_shared<MyOpusInfo>();
+    work->name = "Moon Over Harbor";
+    work->kid = 6001;
+    bar->showWithOpusInfo(work);
+    SceneRenderer::drawAndRunFor(0.5);
 }
 
 void buildLibrarySearch(UIWindow& window, bool suggestions) {
@@ -303,6 +320,8 @@ std::vector<ScreenshotScenes::Scene> songsScenes() {
          [](UIWindow& window) { buildMusicTab(window, 1); }},
         {"music-tab-works", "the song tab on the saved takes",
          [](UIWindow& window) { buildMusicTab(window, 2); }},
+        {"share-bar-works", "the share bar dropped in after an upload over the saved takes",
+         buildShareBarOverWorks},
         {"music-search-history", "the library searching, its history under the bar",
          [](UIWindow& window) { buildLibrarySearch(window, false); }},
         {"music-search-tips", "the library searching, the suggestions for a typed text",
