@@ -130,18 +130,22 @@ void buildShareBar(UIWindow& window) {
     auto screen = std::make_shared<BaseViewController>();
     stackAccountScreen(window, screen);
     screen->setNavBarTitle("澜韵");
+    dropShareBar(*screen->view(), "月亮代表我的心");
+}
+
+} // namespace
+
+void dropShareBar(UIView& screen, const std::string& workName) {
     auto bar = VLShareOpusBarView::make();
     bar->setHidden(true);
-    screen->view()->addSubview(bar);
+    screen.addSubview(bar);
     auto work = std::make_shared<MyOpusInfo>();
-    work->name = "月亮代表我的心";
+    work->name = workName;
     work->kid = 6001;
     bar->showWithOpusInfo(work);
     // The bar drops in on the scene's own clock.
     SceneRenderer::drawAndRunFor(0.5);
 }
-
-} // namespace
 
 std::vector<ScreenshotScenes::Scene> accountScenes() {
     return {

@@ -1,3 +1,4 @@
+#include "AccountScenes.h"
 #include "SceneRenderer.h"
 #include "SongsScenes.h"
 
@@ -11,7 +12,6 @@
 #include "base/db/MyListDBManager.h"
 #include "base/db/MySongDBManager.h"
 #include "base/db/VLSongInfoDBManager.h"
-#include "base/model/MyOpusInfo.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UISearchBar.h"
@@ -20,7 +20,6 @@
 #include "ui/Common/Category/UINavigationBar+CustomImage.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/Common/Views/VLErrorView.h"
-#include "ui/account/share/VLShareOpusBarView.h"
 #include "ui/songs/MySearchListManager.h"
 #include "ui/songs/MySongManager.h"
 #include "ui/songs/SongsNeighbours.h"
@@ -232,14 +231,7 @@ std::shared_ptr<VLMusicViewController> buildMusicTab(UIWindow& window, long segm
 // has dropped in at its top, over the list.
 void buildShareBarOverWorks(UIWindow& window) {
     auto tab = buildMusicTab(window, 2);
-    auto bar = VLShareOpusBarView::make();
-    bar->setHidden(true);
-    tab->view()->addSubview(bar);
-    auto work = std::make_shared<MyOpusInfo>();
-    work->name = "Moon Over Harbor";
-    work->kid = 6001;
-    bar->showWithOpusInfo(work);
-    SceneRenderer::drawAndRunFor(0.5);
+    dropShareBar(*tab->view(), "Moon Over Harbor");
 }
 
 void buildLibrarySearch(UIWindow& window, bool suggestions) {
