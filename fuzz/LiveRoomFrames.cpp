@@ -9,6 +9,7 @@
 // added (chat lines, members, timers) is gone before the next, so libFuzzer
 // sees memory that balances. The window is laid out but hidden, so no input
 // pays for drawing it.
+#include "SettleRequests.h"
 #include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
 #include "devservice/server/LocalStandIn.h"
@@ -16,7 +17,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIScreen.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/OffscreenWindowHost.h"
@@ -123,10 +123,7 @@ void leave(Stage& stage) {
     stage.room.reset();
     // The room's own delayed steps (a leave after a second) run out.
     stage.clock->advance(2);
-    bool answered = false;
-    platform::HttpClient::shared().afterRequestsUnderWay(5, [&answered] { answered = true; });
-    platform::RunLoop::main().runUntil([&answered] { return answered; }, 10);
-    platform::RunLoop::main().runPending();
+    settleRequests();
     // Nobody answers the alerts; they must not pile up over a run.
     platform::AlertStack::shared().reset();
 }

@@ -1,6 +1,7 @@
 // The stream descriptor's three readers and the bottom bar's reader on any
 // enter reply, signature reply or turn notice (key=value lines): nothing
 // crashes, a turn notice never gives more than five pictures and no empty one.
+#include "SettleRequests.h"
 #include "platform/foundation/Json.h"
 #include "ui/live/VLLiveRoomBottomControlBar.h"
 #include "ui/live/VLRtmpRoomInfo.h"
@@ -57,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entered.md5UrlIsPublish(false, "1");
     bar->updateUIWithMicInfoDict(platform::Json::getObject(reply, "micinfo"));
     bar->updateUIWithMicInfoDict(reply);
+    // The bar loads the singer's photo a reply names.
+    settleRequests();
     return 0;
 }

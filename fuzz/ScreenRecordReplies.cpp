@@ -4,6 +4,7 @@
 // the service's words in a reply. Any JSON, as the reply and as each entry of
 // its list, fills the same rows again and again; nothing crashes, and an
 // achievement's progress stays within its bar.
+#include "SettleRequests.h"
 #include "ui/family/VLFamilyArchievementTableViewCell.h"
 #include "ui/family/VLFamilyDynamicHeaderView.h"
 #include "ui/family/VLFamilyPrompts.h"
@@ -66,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& entry : *list)
             show(*rows, entry, ++row);
     }
+    // The rows load the pictures the entries name.
+    settleRequests();
     return 0;
 }
