@@ -12,6 +12,7 @@
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIToolbar.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -194,6 +195,29 @@ TEST_F(VLActionSheetTest, slidesInFirstAndThenDimsTheScreen) {
     EXPECT_NEAR(presented(sheet->backgroundView())->opacity(), 0, 1e-6) << "still clear when the sheet is in";
     advance(0.2);
     EXPECT_NEAR(presented(sheet->backgroundView())->opacity(), VLActionSheet::kDimAlpha, 1e-6);
+}
+
+// Over a screen of fine dark stripes, as text is: the dimming leaves them
+// visible around the sheet, but under the panel and the cancel button they
+// melt into one tone and cannot cross the sheet's own titles.
+TEST_F(VLActionSheetTest, theScreenUnderThePanelAndTheCancelButtonIsFrosted) {
+    for (double x = 0; x < 375; x += 6)
+        window->addSubview(coloredView(CGRectMake(x, 0, 3, 667), UIColor::blackColor()));
+    auto sheet = shownSheet();
+    auto image = frame();
+    // Between the lightest and the darkest red along 24 points of a row.
+    auto contrastAt = [&](double y) {
+        int lo = 255, hi = 0;
+        for (int px = 40; px < 88; ++px) {
+            const int r = image->pixelAt(px, static_cast<int>(y * 2)).r;
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+        }
+        return hi - lo;
+    };
+    EXPECT_GE(contrastAt(300), 90) << "dimmed beside the sheet";
+    EXPECT_LE(contrastAt(402), 6) << "under the panel, below the first row's titles";
+    EXPECT_LE(contrastAt(637), 6) << "under the cancel button, left of its title";
 }
 
 TEST_F(VLActionSheetTest, theSystemSheetCarriesItsCallersData) {
