@@ -65,6 +65,20 @@ INSERT OR IGNORE INTO work_media (wid, rid, video, seconds, pics) VALUES
   (5001, 1001, 0, 24, 4), (5002, 0, 0, 20, 1), (5003, 1004, 1, 20, 1), (5004, 1005, 0, 30, 2),
   (5005, 1001, 0, 20, 1), (5006, 0, 0, 70, 1), (5007, 0, 0, 40, 1), (5011, 0, 0, 20, 1), (5012, 0, 1, 20, 1),
   (5013, 0, 0, 20, 1), (5014, 0, 0, 20, 1), (5015, 0, 1, 20, 1), (5016, 0, 0, 20, 1), (5017, 0, 0, 20, 1);
+-- Every region with works has works of each of the square's kinds (6 to 9), so that none of its lists
+-- opens empty; they are older than the rest, play half a minute and were published without a position.
+INSERT OR IGNORE INTO community_works VALUES
+  (5021, '10006', 'Morning Bell', '', '', '/pic/w5021.jpg', 1417800000, 0, 2, 8, 0, NULL, NULL),
+  (5022, '10004', 'City Lights', '', '', '/pic/w5022.jpg', 1417800100, 0, 2, 9, 0, NULL, NULL),
+  (5023, '10004', 'West Lake', '', '', '/pic/w5023.jpg', 1417800200, 0, 11, 6, 0, NULL, NULL),
+  (5024, '10002', 'Tea Hills', '', '', '/pic/w5024.jpg', 1417800300, 0, 11, 7, 0, NULL, NULL),
+  (5025, '10006', 'Lotus Wind', '', '', '/pic/w5025.jpg', 1417800400, 0, 11, 8, 0, NULL, NULL),
+  (5026, '10003', 'Bridge Song', '', '', '/pic/w5026.jpg', 1417800500, 0, 11, 9, 0, NULL, NULL),
+  (5027, '10002', 'Pearl River', '', '', '/pic/w5027.jpg', 1417800600, 0, 19, 7, 0, NULL, NULL),
+  (5028, '10006', 'Sea Breeze', '', '', '/pic/w5028.jpg', 1417800700, 0, 19, 8, 0, NULL, NULL),
+  (5029, '10004', 'Lychee Summer', '', '', '/pic/w5029.jpg', 1417800800, 0, 19, 9, 0, NULL, NULL);
+INSERT OR IGNORE INTO work_media (wid, rid, video, seconds, pics)
+  SELECT id, 0, 0, 30, 1 FROM community_works WHERE id BETWEEN 5021 AND 5029;
 -- The marks the works lists put on a work's picture.
 CREATE TABLE IF NOT EXISTS work_badges (wid INTEGER PRIMARY KEY, badge TEXT);
 INSERT OR IGNORE INTO work_badges VALUES (5011, '精选'), (5013, '新人'), (5016, '热门推荐');

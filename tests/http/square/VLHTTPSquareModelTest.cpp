@@ -30,7 +30,7 @@ TEST_F(VLHTTPSquareModelTest, friendsFeedOfAGuestAndOfAUser) {
 TEST_F(VLHTTPSquareModelTest, worksListsAndTheNewestHome) {
     auto hot = run<VLHTTPSquareModel::OpusList>([&](auto s, auto f) { model().fetchHomeHotOpus(s, f); });
     ASSERT_TRUE(hot.succeeded);
-    ASSERT_EQ(hot.value.size(), 13u);
+    ASSERT_EQ(hot.value.size(), 22u);
     EXPECT_EQ(hot.value[0]->wid, 5001);
 
     auto fm = run<VLHTTPSquareModel::WorksPage>([&](auto s, auto f) { model().fetchIndexWorkFm(s, f); });
@@ -46,7 +46,7 @@ TEST_F(VLHTTPSquareModelTest, worksListsAndTheNewestHome) {
 
     auto home = run<VLHTTPSquareModel::NewWorks>([&](auto s, auto f) { model().fetchIndexWorkOfNew(s, f); });
     ASSERT_TRUE(home.succeeded);
-    EXPECT_EQ(home.value.xk.size(), 11u);
+    EXPECT_EQ(home.value.xk.size(), 20u);
     ASSERT_TRUE(home.value.fmhot);
     EXPECT_EQ(home.value.fmhot->size(), 1u);
 

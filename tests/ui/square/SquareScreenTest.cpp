@@ -327,6 +327,33 @@ TEST_F(SquareScreenTest, eachCategoryOpensItsScreenForTheRegion) {
     EXPECT_TRUE(std::dynamic_pointer_cast<VLNearbyViewController>(top()));
 }
 
+// On a fresh service every list the square opens has works to show, for the
+// whole country and for each region where works were sung.
+TEST_F(SquareScreenTest, everyWorksListOfTheSquareShowsTilesInEveryRegionWithWorks) {
+    for (int64_t region : {0, 2, 11, 19}) {
+        DBManagerFactory::getConfigDBManager()->setUserRegionID(region);
+        auto square = open();
+        // The grid's answer reloads the table: the categories are tapped after it.
+        ASSERT_TRUE(until([&] { return !hud->calls.empty() && hud->calls.back() == "dismiss"; }));
+        for (int index : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE("region " + std::to_string(region) + ", entry " + std::to_string(index));
+            tapCategory(square, index);
+            auto list = std::dynamic_pointer_cast<VLWorkPublicViewController>(top());
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(until([&] { return list->workList().has_value(); }));
+            frame();
+            ASSERT_GE(list->tableView()->numberOfRowsInSection(0), 1);
+            auto first = list->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+            ASSERT_TRUE(first);
+            EXPECT_EQ(tilesOf(first).front(), 0) << "the first tile shows the first work";
+            nav->popToViewController(square, false);
+            settle();
+        }
+        nav->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(SquareScreenTest, theFriendsCategoryAsksALoggedOutUserToLogInAndOpensNothingElse) {
     auto square = open();
     tapCategory(square, 7);

@@ -163,7 +163,7 @@ TEST_F(WorkPublicListTest, theNewestWorksAreKeptUnderTheNewestTypeAndOtherListsA
     for (const auto& work :
          DBManagerFactory::getHotOpusDBManager()->getHotOpusListWithType(HotOpusDBManager::kTypeNewest))
         stored.push_back(work->wid);
-    EXPECT_EQ(shown.size(), 13u);
+    EXPECT_EQ(shown.size(), 22u);
     EXPECT_EQ(stored, shown);
     EXPECT_EQ(hud->calls, (std::vector<std::string>{"loading:正在加载...", "dismiss", "dismiss",
                                                     "loading:正在加载...", "dismiss"}));
