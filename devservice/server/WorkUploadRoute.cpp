@@ -4,6 +4,7 @@
 #include "devservice/server/DevService.h"
 #include "devservice/server/RouteStore.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/TaskRoutes.h"
 #include "platform/media/AVURLAsset.h"
 
 #include <cmath>
@@ -87,6 +88,7 @@ void publish(DevService& service, const httplib::Request& request, const std::st
                        hasPicture ? "/pic/w" + wid + ".jpg" : "", std::to_string(CommunityStore::now()),
                        community.scalar("SELECT COALESCE(region, 0) FROM profiles WHERE uid = ?", {uid}, "0"),
                        std::to_string(WorkUploadRoute::kCommunityType)});
+    TaskRoutes::published(community, uid);
 }
 
 int picturesIn(const std::string& folder) {

@@ -85,6 +85,12 @@ void matchSign(CommunityStore& store, const httplib::Request& request, httplib::
     CommunityStore::reply(response, {{"status", 200}, {"msg", "ok"}});
 }
 
+// An unfinished task becomes ready to claim; a claimed one stays claimed.
+void markDone(CommunityStore& store, const std::string& uid, const std::string& tid) {
+    store.execute("INSERT OR IGNORE INTO task_states VALUES (?, ?, 0)", {uid, tid});
+    store.execute("UPDATE task_states SET status = 1 WHERE uid = ? AND tid = ? AND status = 0", {uid, tid});
+}
+
 void taskList(CommunityStore& store, const httplib::Request& request, httplib::Response& response) {
     auto uid = store.sessionUser(request, response);
     if (!uid)
@@ -130,8 +136,7 @@ void completeTask(DevService& service, CommunityStore& store, const httplib::Req
     std::string tid = CommunityStore::param(request, "tid");
     if (store.count("SELECT COUNT(*) FROM tasks WHERE tid = ?", {tid}) == 0)
         return CommunityStore::refuse(response, 204, "no such task");
-    store.execute("INSERT OR IGNORE INTO task_states VALUES (?, ?, 0)", {*uid, tid});
-    store.execute("UPDATE task_states SET status = 1 WHERE uid = ? AND tid = ? AND status = 0", {*uid, tid});
+    markDone(store, *uid, tid);
     CommunityStore::reply(response, {{"status", 0}, {"msg", "ok"}});
 }
 
@@ -158,11 +163,16 @@ void claimCoins(DevService& service, CommunityStore& store, const httplib::Reque
 } // namespace
 
 void TaskRoutes::followed(CommunityStore& store, const std::string& uid) {
-    if (store.count("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid}) < kFanFollows)
-        return;
-    const std::string task = std::to_string(kFanTask);
-    store.execute("INSERT OR IGNORE INTO task_states VALUES (?, ?, 0)", {uid, task});
-    store.execute("UPDATE task_states SET status = 1 WHERE uid = ? AND tid = ? AND status = 0", {uid, task});
+    if (store.count("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid}) >= kFanFollows)
+        markDone(store, uid, std::to_string(kFanTask));
+}
+
+void TaskRoutes::commented(CommunityStore& store, const std::string& uid) {
+    markDone(store, uid, std::to_string(kCriticTask));
+}
+
+void TaskRoutes::published(CommunityStore& store, const std::string& uid) {
+    markDone(store, uid, std::to_string(kFirstSongTask));
 }
 
 void TaskRoutes::install(DevService& service) {

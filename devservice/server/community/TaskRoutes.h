@@ -21,14 +21,20 @@ public:
     static constexpr int kMatchBannerWidth = 614;
     static constexpr int kMatchBannerHeight = 256;
 
-    // The seeded task "Fan": follow three singers.
+    // The seeded tasks: "First song" (publish a work), "Critic" (comment on
+    // a work) and "Fan" (follow three singers).
+    static constexpr int kFirstSongTask = 11;
+    static constexpr int kCriticTask = 12;
     static constexpr int kFanTask = 13;
     static constexpr int kFanFollows = 3;
 
     static void install(DevService& service);
-    // After the user followed someone: the service completes the Fan task
-    // once the user follows three, as it completes tasks for what users do.
+    // The service completes a task when the user meets its goal, as it
+    // does for what users do; the app only claims the coins. Each of these
+    // is told after the user did what it names.
     static void followed(CommunityStore& store, const std::string& uid);
+    static void commented(CommunityStore& store, const std::string& uid);
+    static void published(CommunityStore& store, const std::string& uid);
 };
 
 } // namespace devservice

@@ -4,6 +4,7 @@
 #include "devservice/server/SongCatalog.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/community/CommunityStore.h"
+#include "devservice/server/community/TaskRoutes.h"
 #include "devservice/server/community/WorkMedia.h"
 
 #include <algorithm>
@@ -284,6 +285,7 @@ void addComment(CommunityStore& store, const httplib::Request& request, httplib:
                    std::to_string(CommunityStore::now()), level});
     int64_t id = std::stoll(store.scalar("SELECT MAX(id) FROM comments", {}, "0"));
     notifyOwner(store, wid, uid, 2, CommunityStore::param(request, "content"));
+    TaskRoutes::commented(store, uid);
     CommunityStore::reply(response, {{"status", 0}, {"id", id}});
 }
 

@@ -1,11 +1,15 @@
 #include "RankScreensFixture.h"
 
 #include "base/ServiceProfile.h"
+#include "base/Tools/VLFileManager.h"
 #include "base/category/UIImage+Extended.h"
 #include "base/model/ListInfo.h"
+#include "base/model/MyOpusInfo.h"
 #include "http/VLHTTPFactory.h"
 #include "http/VLHTTPOtherModel.h"
+#include "http/music/VLHTTPMusicModel.h"
 #include "http/urlutil/VLUrlUtilFactory.h"
+#include "http/works/VLHTTPWorkModel.h"
 #include "platform/graphics/UIScreen.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -13,7 +17,9 @@
 #include "ui/square/TaskListViewController.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -176,6 +182,59 @@ TEST_F(TaskListTest, theThirdFollowReadiesTheFanTaskForItsCoins) {
     tap(*cell->doneButton());
     ASSERT_TRUE(until([&] { return screen->taskListArray()[static_cast<size_t>(index)]->digest == 2; }));
     EXPECT_EQ(standInCoins(), paid + 15);
+}
+
+// The app only claims; the service completes each task when the user does
+// what it asks through the app: a comment or a reply for Critic, a
+// published work for First song. The task screen then offers the coins.
+TEST_F(TaskListTest, whatTheUserDoesReadiesTheTaskThatAsksForIt) {
+    using Answered = std::function<void()>;
+    auto& works = VLHTTPFactory::defaultWorkModel();
+    auto take = std::make_shared<MyOpusInfo>();
+    take->rid = 1001;
+    take->name = "First take";
+    take->strLocalPath = VLFileManager::getPathWithType(10) + "/first-take.m4a";
+    std::filesystem::create_directories(std::filesystem::path(*take->strLocalPath).parent_path());
+    std::ofstream(*take->strLocalPath, std::ios::binary) << std::string(4000, 'a');
+    struct Case {
+        const char* what;
+        int64_t tid, coins;
+        std::function<void(Answered)> act;
+    };
+    const std::vector<Case> cases = {
+        {"a comment", 12, 10,
+         [&](Answered done) {
+             works.addCommentWithID(
+                 5001, "lovely too", [done](auto&) { done(); }, [done](auto&) { done(); });
+         }},
+        {"a reply", 12, 10,
+         [&](Answered done) {
+             works.replyCommentWithID(
+                 2, "me too", [done](auto&) { done(); }, [done](auto&) { done(); });
+         }},
+        {"a published work", 11, 20,
+         [&](Answered done) {
+             VLHTTPFactory::defaultMusicModel().uploadOpusToServer(
+                 take, {}, [done](auto&) { done(); }, [done](auto&) { done(); });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setStandInState(c.tid, 0);
+        bool answered = false;
+        c.act([&] { answered = true; });
+        ASSERT_TRUE(until([&] { return answered; }));
+        auto screen = open();
+        const long index = rowOfTask(*screen, c.tid);
+        ASSERT_GE(index, 0);
+        auto cell = row(*screen, index);
+        ASSERT_EQ(cell->doneButton()->titleForState(UIControlStateNormal), "领取");
+        tap(*cell->doneButton());
+        ASSERT_TRUE(until([&] { return screen->taskListArray()[static_cast<size_t>(index)]->digest == 2; }));
+        EXPECT_EQ(standInCoins(), paid + c.coins);
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(TaskListTest, aRefusedClaimSaysWhyAndKeepsTheTaskReady) {
