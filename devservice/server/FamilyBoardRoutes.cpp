@@ -109,7 +109,7 @@ Json memberRanks(FamilyCall& c, const char* figure, int64_t seconds, Json* myEnt
     for (const auto& row : c.sql().rows(sql.c_str(), {fid, since})) {
         Json entry = {{"uid", StateSql::toInteger(row.at("uid"))},
                       {"uname", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
-                      {"upic", ""},
+                      {"upic", c.userPicture(row.at("uid"))},
                       {"sort", list.size() + 1},
                       {"phtotal", StateSql::toInteger(row.at("total"))},
                       {"hlevel", 0},

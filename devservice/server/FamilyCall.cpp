@@ -78,9 +78,9 @@ std::string FamilyCall::nameOf(const std::string& uid) {
 }
 
 std::string FamilyCall::userPicture(const std::string& uid) {
-    auto row = m_sql.row("SELECT headpic FROM profiles WHERE uid = ?", {uid});
-    const std::string path = row && !row->at("headpic").empty() ? row->at("headpic") : "/pic/u" + uid + "s.jpg";
-    return CommunityStore::pictureAddress(m_service, path);
+    const std::string sql = "SELECT " + CommunityStore::userPictureSql("?1") + " AS pic";
+    auto row = m_sql.row(sql.c_str(), {uid});
+    return CommunityStore::pictureAddress(m_service, row ? row->at("pic") : "");
 }
 
 std::string FamilyCall::pictureAddress(const std::string& fid) {

@@ -156,12 +156,15 @@ Json applicants(FamilyCall& c) {
     if (role != "leader" && role != "deputy" && role != "elder")
         return membershipAnswer(301, "无权限");
     Json list = Json::array();
-    for (const auto& row : c.sql().rows("SELECT uid FROM family_applications WHERE fid = ? ORDER BY uid", {fid}))
+    const std::string sql = "SELECT a.uid, " + CommunityStore::richLevelSql("a.uid") + " AS rich, " +
+                            CommunityStore::hotLevelSql("a.uid") +
+                            " AS hot FROM family_applications a WHERE a.fid = ? ORDER BY a.uid";
+    for (const auto& row : c.sql().rows(sql.c_str(), {fid}))
         list.push_back({{"uid", StateSql::toInteger(row.at("uid"))},
-                        {"pic", ""},
+                        {"pic", c.userPicture(row.at("uid"))},
                         {"nickName", WireSigning::escapeAll(c.nameOf(row.at("uid")))},
-                        {"rickLevel", 0},
-                        {"hotLevel", 0}});
+                        {"rickLevel", StateSql::toInteger(row.at("rich"))},
+                        {"hotLevel", StateSql::toInteger(row.at("hot"))}});
     Json result = membershipAnswer(200);
     result["ulist"] = list;
     return result;

@@ -389,7 +389,7 @@ Json feed(FamilyCall& c) {
                         {"wpic", WireSigning::escapeAll(row.at("pic"))},
                         {"ismv", false},
                         {"uname", c.nameOf(row.at("uid"))},
-                        {"upic", ""}});
+                        {"upic", WireSigning::escapeAll(c.userPicture(row.at("uid")))}});
     Json result = familyAnswer(200);
     result["list"] = list;
     // The caller's own family, or the one it applies to ("status" 1 or 0).

@@ -77,27 +77,17 @@ bool isPassword(const std::string& password) {
 }
 
 // The levels and picture the community shows of the user everywhere else
-// (rank lists, home pages, live rooms), so the user's own screens agree with
-// them; a user without a profile keeps the first level and the picture the
-// picture host draws for any user.
+// (rank lists, home pages, comments, live rooms), so the user's own screens
+// agree with them.
 struct OwnLook {
-    std::string richLevel = "1", hotLevel = "1", pic;
+    std::string richLevel, hotLevel, pic;
 };
 
 OwnLook ownLook(DevService& service, const std::string& uid) {
     CommunityStore store(service.state());
-    OwnLook look{.pic = service.baseUrl("image") + "/head/" + uid + "s.jpg"};
-    const auto rows =
-        store.query("SELECT " + CommunityStore::richLevelSql("profiles.uid") + ", " +
-                        CommunityStore::hotLevelSql("profiles.uid") + ", headpic FROM profiles WHERE uid = ?",
-                    {uid});
-    if (rows.empty())
-        return look;
-    look.richLevel = rows[0][0];
-    look.hotLevel = rows[0][1];
-    if (!rows[0][2].empty())
-        look.pic = CommunityStore::pictureAddress(service, rows[0][2]);
-    return look;
+    return {store.scalar("SELECT " + CommunityStore::richLevelSql("?1"), {uid}, "1"),
+            store.scalar("SELECT " + CommunityStore::hotLevelSql("?1"), {uid}, "1"),
+            store.userPicture(service, uid)};
 }
 
 // The particulars the user's own information screen shows, as texts, from

@@ -3,6 +3,8 @@
 #include "devservice/server/StateSql.h"
 #include "devservice/server/WireSigning.h"
 #include "devservice/server/WorkerPool.h"
+#include "devservice/server/community/CommunityStore.h"
+#include "platform/foundation/PercentEscapes.h"
 #include "platform/foundation/ReplyCensus.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +316,90 @@ TEST_F(DevServiceTest, theReplyCensusNamesARoutesOperationWithoutItsFigures) {
         EXPECT_TRUE(std::none_of(routes.begin(), routes.end(), [&](const std::string& route) {
             return route.starts_with(c.route) && route != c.route;
         })) << c.target;
+    }
+}
+
+// Every answer that shows a user shows one picture of the user, and a
+// family's applicant has the levels the login gives: for a user with a
+// profile (Lyra) and one without (Reed). They comment, write to Bo, send
+// him a notice and apply to the seeded family.
+TEST_F(DevServiceTest, aUserLooksTheSameInEveryAnswerThatShowsTheUser) {
+    auto& service = m_standIn.service();
+    devservice::CommunityStore store(service.state());
+    const std::string boSid = service.state().openSession("10002");
+    const std::string leaderSid = service.state().openSession("20001");
+    auto json = [&](const std::string& role, const std::string& target) {
+        auto reply = get(role, target);
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+    };
+    auto decoded = [](const nlohmann::json& text) {
+        return platform::PercentEscapes::unescape(text.get<std::string>()).value_or("(undecodable)");
+    };
+    auto entryOf = [](const nlohmann::json& list, const std::string& uid) {
+        for (const auto& entry : list)
+            if (entry.value("uid", int64_t{0}) == std::stoll(uid))
+                return entry;
+        return nlohmann::json::object();
+    };
+    for (const auto& [uid, account] : {std::pair{"10001", "lyra"}, std::pair{"10012", "reed"}}) {
+        SCOPED_TRACE(account);
+        store.execute(
+            "INSERT INTO comments (wid, uid, pid, content, created, level) VALUES (5006, ?, 0, 'hi', 1, 1)",
+            {uid});
+        store.execute(
+            "INSERT INTO notices (uid, kind, from_uid, wid, text, created) VALUES ('10002', 2, ?, 5006, "
+            "'hi', 1)",
+            {uid});
+        store.execute(
+            "INSERT INTO private_messages (from_uid, to_uid, nick, content, created) VALUES (?, '10002', "
+            "'n', 'hi', 1)",
+            {uid});
+        store.execute("INSERT OR REPLACE INTO family_applications (fid, uid) VALUES (1, ?)", {uid});
+
+        const auto login = json("login", "/US/2014/belto/login_zv_2014.jsp?username=" + std::string(account) +
+                                             "&password=lyrano123&dev_name=x");
+        const std::string picture = login.value("pic", "");
+        EXPECT_EQ(picture, service.baseUrl("image") + "/pic/u" + uid + "s.jpg");
+
+        const auto comments =
+            json("api", "/nvl/mobile/comment?" + signedQuery("act=list&wid=5006&page=1&size=50&time=1"));
+        EXPECT_EQ(decoded(entryOf(comments["list"], uid)["avatar"]), picture) << "comments";
+        const auto notices =
+            json("api", "/nvl/mobile/NoticeNew?" + signedQuery("uid=10002&sid=" + boSid + "&type=2&time=1"));
+        EXPECT_EQ(decoded(entryOf(notices["list"], uid)["avatar"]), picture) << "notices";
+        const auto messages =
+            json("api", "/nvl/mobile/message?" + signedQuery("act=list&uid=10002&sid=" + boSid + "&time=1"));
+        std::string sender = "(not listed)";
+        for (const auto& entry : messages["userlist"])
+            if (entry.contains(uid))
+                sender = decoded(entry[uid]["pic"]);
+        EXPECT_EQ(sender, picture) << "messages";
+        const auto applicants =
+            json("api_test", "/nvl/mobile/GetFamilyApply?fid=1&uid=20001&sid=" + leaderSid);
+        const auto applicant = entryOf(applicants["ulist"], uid);
+        EXPECT_EQ(applicant.value("pic", ""), picture) << "applicants";
+        EXPECT_EQ(std::to_string(applicant.value("rickLevel", -1)), login.value("richLevel", ""))
+            << "applicants";
+        EXPECT_EQ(std::to_string(applicant.value("hotLevel", -1)), login.value("hotLevel", ""))
+            << "applicants";
+    }
+}
+
+// The shake screen plays a work from its 20th second on: only a longer work
+// is handed out.
+TEST_F(DevServiceTest, theShakeHandsOutOnlyWorksLongerThanWhereItsExcerptStarts) {
+    devservice::CommunityStore store(m_standIn.service().state());
+    store.execute("UPDATE community_works SET deleted = 1 WHERE id <> 5006");
+    for (const auto& [seconds, handedOut] :
+         {std::pair{20, false}, std::pair{21, true}, std::pair{70, true}}) {
+        store.execute("UPDATE work_media SET seconds = ? WHERE wid = 5006", {std::to_string(seconds)});
+        auto reply = get("api", "/nvl/mobile/getRadomWork?" + signedQuery("time=1"));
+        ASSERT_TRUE(reply);
+        auto body = nlohmann::json::parse(reply->body);
+        EXPECT_EQ(body.value("status", -1), handedOut ? 0 : 1003) << seconds;
+        if (handedOut) {
+            EXPECT_EQ(body["msg"].value("wid", int64_t{0}), 5006) << seconds;
+        }
     }
 }
 

@@ -5,19 +5,20 @@ namespace devservice {
 const char* CommunitySeed::schema() {
     return R"(
 -- Birthdays are seconds since 1970, as the profile is read and written: noon UTC, the same day everywhere.
--- A profile's sign (1 Aries to 12 Pisces) is that of its birthday, as the profile editor sends it.
+-- A profile's sign (1 Aries to 12 Pisces) is that of its birthday, as the profile editor sends it, and its
+-- region the province of its address (1 Beijing, 2 Shanghai, 10 Jiangsu, 11 Zhejiang).
 CREATE TABLE IF NOT EXISTS profiles (uid TEXT PRIMARY KEY, nickname TEXT, gender INTEGER, birthday INTEGER,
   address TEXT, signature TEXT, constellation INTEGER, region INTEGER, headpic TEXT, coins INTEGER,
   level INTEGER, password TEXT, phone TEXT, restricted INTEGER DEFAULT 0);
 INSERT OR IGNORE INTO users (uid, nickname) VALUES
   ('10002', 'Bo'), ('10003', 'Cai'), ('10004', 'Dee'), ('10005', 'Eli'), ('10006', 'Fay');
 INSERT OR IGNORE INTO profiles VALUES
-  ('10001', 'Lyra', 2, strftime('%s', '1995-04-12 12:00'), 'Shanghai', 'sing every day', 1, 11, '/pic/u10001s.jpg', 500, 5, 'lyrano123', '', 0),
-  ('10002', 'Bo', 1, strftime('%s', '1992-01-01 12:00'), 'Beijing', 'tenor', 10, 11, '/pic/u10002s.jpg', 1200, 8, 'bo2014', '13900000002', 0),
-  ('10003', 'Cai', 2, strftime('%s', '1998-07-05 12:00'), 'Shanghai', '', 4, 12, '/pic/u10003s.jpg', 80, 2, 'cai2014', '', 0),
+  ('10001', 'Lyra', 2, strftime('%s', '1995-04-12 12:00'), 'Shanghai', 'sing every day', 1, 2, '/pic/u10001s.jpg', 500, 5, 'lyrano123', '', 0),
+  ('10002', 'Bo', 1, strftime('%s', '1992-01-01 12:00'), 'Beijing', 'tenor', 10, 1, '/pic/u10002s.jpg', 1200, 8, 'bo2014', '13900000002', 0),
+  ('10003', 'Cai', 2, strftime('%s', '1998-07-05 12:00'), 'Shanghai', '', 4, 2, '/pic/u10003s.jpg', 80, 2, 'cai2014', '', 0),
   ('10004', 'Dee', 1, strftime('%s', '1990-02-20 12:00'), 'Hangzhou', 'bass', 12, 11, '/pic/u10004s.jpg', 3000, 9, 'dee2014', '', 0),
-  ('10005', 'Eli', 2, strftime('%s', '2000-01-01 12:00'), 'Suzhou', '', 10, 12, '/pic/u10005s.jpg', 40, 1, 'eli2014', '', 1),
-  ('10006', 'Fay', 2, strftime('%s', '1997-09-09 12:00'), 'Nanjing', 'alto', 6, 11, '/pic/u10006s.jpg', 700, 4, 'fay2014', '', 0);
+  ('10005', 'Eli', 2, strftime('%s', '2000-01-01 12:00'), 'Suzhou', '', 10, 10, '/pic/u10005s.jpg', 40, 1, 'eli2014', '', 1),
+  ('10006', 'Fay', 2, strftime('%s', '1997-09-09 12:00'), 'Nanjing', 'alto', 6, 10, '/pic/u10006s.jpg', 700, 4, 'fay2014', '', 0);
 CREATE TABLE IF NOT EXISTS pictures (id INTEGER PRIMARY KEY, uid TEXT, kind TEXT, bytes BLOB, created INTEGER);
 INSERT OR IGNORE INTO pictures (id, uid, kind, bytes, created) VALUES
   (1, '10001', 'album', x'89504E470D0A1A0A', 1418000000), (2, '10001', 'album', x'FFD8FFE000104A46', 1418000100),
@@ -107,6 +108,8 @@ INSERT OR IGNORE INTO gifts (id, wid, from_uid, to_uid, cost, created, gid, num)
   (3, 5002, '10002', '10001', 50, CAST(strftime('%s', 'now') AS INTEGER) - 864000, 11, 1),
   (4, 5004, '10006', '10004', 20, CAST(strftime('%s', 'now') AS INTEGER) - 3456000, 7, 1);
 CREATE TABLE IF NOT EXISTS shares (wid INTEGER, uid TEXT, comment TEXT, platform INTEGER, created INTEGER);
+-- The share the feed's share event tells of.
+INSERT INTO shares VALUES (5001, '10003', 'listen', 3, 1418600000);
 CREATE TABLE IF NOT EXISTS work_reports (tid INTEGER, wid INTEGER, type INTEGER, content TEXT);
 CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, uid TEXT, type INTEGER, wid INTEGER, comment TEXT,
   created INTEGER);

@@ -127,12 +127,21 @@ std::string CommunityStore::pictureAddress(const DevService& service, const std:
 
 std::string CommunityStore::richLevelSql(const std::string& uid) {
     return "COALESCE((SELECT l.richlevel FROM live_levels l WHERE l.uid = " + uid +
-           "), (SELECT lp.level FROM profiles lp WHERE lp.uid = " + uid + "), 0)";
+           "), (SELECT lp.level FROM profiles lp WHERE lp.uid = " + uid + "), 1)";
 }
 
 std::string CommunityStore::hotLevelSql(const std::string& uid) {
     return "COALESCE((SELECT l.hotlevel FROM live_levels l WHERE l.uid = " + uid +
-           "), (SELECT lp.level FROM profiles lp WHERE lp.uid = " + uid + "), 0)";
+           "), (SELECT lp.level FROM profiles lp WHERE lp.uid = " + uid + "), 1)";
+}
+
+std::string CommunityStore::userPictureSql(const std::string& uid) {
+    return "COALESCE(NULLIF((SELECT pp.headpic FROM profiles pp WHERE pp.uid = " + uid +
+           "), ''), '/pic/u' || " + uid + " || 's.jpg')";
+}
+
+std::string CommunityStore::userPicture(const DevService& service, const std::string& uid) {
+    return pictureAddress(service, scalar("SELECT " + userPictureSql("?1"), {uid}));
 }
 
 std::string CommunityStore::familyIdSql(const std::string& uid) {

@@ -57,9 +57,16 @@ public:
     // stored whole address stays as it is.
     static std::string pictureAddress(const DevService& service, const std::string& path);
     // A user's wealth and popularity levels as SQL over the user id expression uid, the same on
-    // every screen: the live rooms' record of the user, else the profile's level for both.
+    // every screen: the live rooms' record of the user, else the profile's level for both, else
+    // the first level, which every user starts at.
     static std::string richLevelSql(const std::string& uid);
     static std::string hotLevelSql(const std::string& uid);
+    // A user's picture path as SQL over the user id expression uid, one rule for every answer that
+    // shows a user, so that the user looks the same on every screen: the profile's picture, else
+    // the one the picture host draws for the user.
+    static std::string userPictureSql(const std::string& uid);
+    // The same as the whole address on the picture host.
+    std::string userPicture(const DevService& service, const std::string& uid);
     // The id (0 without one) and badge ("" without one) of the family the user belongs to, as SQL over
     // the user id expression uid: every answer that names a user's family names the same.
     static std::string familyIdSql(const std::string& uid);

@@ -23,8 +23,9 @@ void followList(const DevService& service, CommunityStore& store, const httplib:
                 httplib::Response& response, bool fans) {
     int64_t page = std::max<int64_t>(1, number(request, "page", 1));
     int64_t size = std::max<int64_t>(1, number(request, "pagesize", 20));
-    std::string sql = "SELECT p.uid, p.nickname, p.headpic, p.gender, p.signature, " +
-                      CommunityStore::richLevelSql("p.uid") + ", " + CommunityStore::hotLevelSql("p.uid") +
+    std::string sql = "SELECT p.uid, p.nickname, " + CommunityStore::userPictureSql("p.uid") +
+                      ", p.gender, p.signature, " + CommunityStore::richLevelSql("p.uid") + ", " +
+                      CommunityStore::hotLevelSql("p.uid") +
                       (fans ? " FROM follows f JOIN profiles p ON p.uid = f.uid WHERE f.attuid = ? "
                             : " FROM follows f JOIN profiles p ON p.uid = f.attuid WHERE f.uid = ? ") +
                       "ORDER BY f.created DESC LIMIT ? OFFSET ?";
@@ -91,9 +92,10 @@ void unfollow(CommunityStore& store, const httplib::Request& request, httplib::R
 nlohmann::json ownEntry(const DevService& service, CommunityStore& store, const std::string& viewer,
                         int64_t place, int64_t cost) {
     constexpr int64_t kPlacesShown = 100;
-    auto profile = store.query("SELECT nickname, headpic, " + CommunityStore::richLevelSql("profiles.uid") +
-                                   " FROM profiles WHERE uid = ?",
-                               {viewer});
+    auto profile =
+        store.query("SELECT nickname, " + CommunityStore::userPictureSql("profiles.uid") + ", " +
+                        CommunityStore::richLevelSql("profiles.uid") + " FROM profiles WHERE uid = ?",
+                    {viewer});
     nlohmann::json mine = {{"uid", StateSql::toInteger(viewer)},
                            {"ph", place >= 1 && place <= kPlacesShown ? place : -1},
                            {"cost", cost}};
@@ -109,7 +111,8 @@ nlohmann::json ownEntry(const DevService& service, CommunityStore& store, const 
 nlohmann::json giverBoard(const DevService& service, CommunityStore& store, const std::string& where,
                           const std::vector<std::string>& values, const std::string& viewer, int64_t first,
                           int64_t count) {
-    auto rows = store.query("SELECT g.from_uid, SUM(g.cost) AS total, p.nickname, p.headpic, " +
+    auto rows = store.query("SELECT g.from_uid, SUM(g.cost) AS total, p.nickname, " +
+                                CommunityStore::userPictureSql("g.from_uid") + ", " +
                                 CommunityStore::richLevelSql("g.from_uid") +
                                 " FROM gifts g "
                                 "JOIN profiles p ON p.uid = g.from_uid WHERE " +

@@ -57,11 +57,11 @@ void send(Store& store, const httplib::Request& request, httplib::Response& resp
 }
 
 void list(const DevService& service, Store& store, httplib::Response& response, const std::string& uid) {
-    auto rows = store.query(
-        "SELECT m.id, m.from_uid, m.nick, m.content, m.created, p.headpic FROM private_messages m "
-        "LEFT JOIN profiles p ON p.uid = m.from_uid WHERE m.to_uid = ? AND m.fetched = 0 "
-        "ORDER BY m.created DESC, m.id DESC",
-        {uid});
+    auto rows = store.query("SELECT m.id, m.from_uid, m.nick, m.content, m.created, " +
+                                Store::userPictureSql("m.from_uid") +
+                                " FROM private_messages m WHERE m.to_uid = ? AND m.fetched = 0 "
+                                "ORDER BY m.created DESC, m.id DESC",
+                            {uid});
     nlohmann::json messages = nlohmann::json::array();
     nlohmann::json senders = nlohmann::json::array();
     std::set<std::string> seen;
@@ -86,10 +86,10 @@ void list(const DevService& service, Store& store, httplib::Response& response, 
 void blackList(const DevService& service, Store& store, httplib::Response& response, const std::string& uid) {
     nlohmann::json users = nlohmann::json::array();
     for (const auto& row :
-         store.query("SELECT b.tid, COALESCE(p.nickname, u.nickname, ''), "
-                     "COALESCE(p.headpic, '/pic/u' || b.tid || 's.jpg') FROM blacklist b "
-                     "LEFT JOIN profiles p ON p.uid = b.tid LEFT JOIN users u ON u.uid = b.tid "
-                     "WHERE b.uid = ? ORDER BY b.tid",
+         store.query("SELECT b.tid, COALESCE(p.nickname, u.nickname, ''), " + Store::userPictureSql("b.tid") +
+                         " FROM blacklist b "
+                         "LEFT JOIN profiles p ON p.uid = b.tid LEFT JOIN users u ON u.uid = b.tid "
+                         "WHERE b.uid = ? ORDER BY b.tid",
                      {uid})) {
         std::string name = WireSigning::escapeAll(row[1]);
         for (size_t at = name.find("%20"); at != std::string::npos; at = name.find("%20", at + 1))
@@ -153,25 +153,26 @@ void message(const DevService& service, Store& store, const httplib::Request& re
 // A notice with what its kind adds: a family notice names its own kind,
 // family and reason; a gift notice the gift, how many and what the user
 // gained; a system notice what it opens. A comment is one on the user's own
-// work (type 1).
-const char* const kNoticeColumns =
-    "SELECT n.id, n.from_uid, n.wid, n.text, n.created, COALESCE(p.nickname, u.nickname, ''), "
-    "p.headpic, f.ftype, f.fid, f.fname, f.reason, w.title, f.fqc, f.fbk, s.mtype, s.url, "
-    "c.name, g.num, c.fan_qc * g.num, c.fan_bk * g.num "
-    "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
-    "LEFT JOIN users u ON u.uid = n.from_uid "
-    "LEFT JOIN family_notices f ON f.notice = n.id "
-    "LEFT JOIN community_works w ON w.id = n.wid AND n.kind <> 7 "
-    "LEFT JOIN system_notices s ON s.notice = n.id "
-    "LEFT JOIN gift_notices gn ON gn.notice = n.id LEFT JOIN gifts g ON g.id = gn.gift "
-    "LEFT JOIN gift_catalogue c ON c.userin = 1 AND c.id = g.gid ";
+// work (type 1). A notice from the service itself names no sender and shows
+// no picture.
+std::string noticeColumns() {
+    return "SELECT n.id, n.from_uid, n.wid, n.text, n.created, COALESCE(p.nickname, u.nickname, ''), "
+           "CASE WHEN n.from_uid = '' THEN '' ELSE " +
+           Store::userPictureSql("n.from_uid") +
+           " END, f.ftype, f.fid, f.fname, f.reason, w.title, f.fqc, f.fbk, s.mtype, s.url, "
+           "c.name, g.num, c.fan_qc * g.num, c.fan_bk * g.num "
+           "FROM notices n LEFT JOIN profiles p ON p.uid = n.from_uid "
+           "LEFT JOIN users u ON u.uid = n.from_uid "
+           "LEFT JOIN family_notices f ON f.notice = n.id "
+           "LEFT JOIN community_works w ON w.id = n.wid AND n.kind <> 7 "
+           "LEFT JOIN system_notices s ON s.notice = n.id "
+           "LEFT JOIN gift_notices gn ON gn.notice = n.id LEFT JOIN gifts g ON g.id = gn.gift "
+           "LEFT JOIN gift_catalogue c ON c.userin = 1 AND c.id = g.gid ";
+}
 
 // Every notice carries every key of the notice record but the work's name; those its kind does not use
 // are 0 or "".
 nlohmann::json noticeEntry(const DevService& service, const CommunityStore::Row& row, const std::string& kind) {
-    // The sender's picture as a whole address the app can load: the profile's, else the one the picture
-    // host draws for any user.
-    const std::string picture = !row[6].empty() || row[1].empty() ? row[6] : "/pic/u" + row[1] + "s.jpg";
     nlohmann::json item = {{"id", std::stoll(row[0])},
                            {"sourceId", std::stoll(row[0])},
                            {"uid", row[1].empty() ? 0 : std::stoll(row[1])},
@@ -179,7 +180,7 @@ nlohmann::json noticeEntry(const DevService& service, const CommunityStore::Row&
                            {"content", WireSigning::escapeAll(row[3])},
                            {"tm", std::stoll(row[4])},
                            {"nick", WireSigning::escapeAll(row[5])},
-                           {"avatar", WireSigning::escapeAll(Store::pictureAddress(service, picture))},
+                           {"avatar", WireSigning::escapeAll(Store::pictureAddress(service, row[6]))},
                            {"type", kind == "2" ? 1 : std::atoll(kind.c_str())},
                            {"mtype", 0},
                            {"url", ""},
@@ -229,10 +230,9 @@ void notices(const DevService& service, Store& store, const httplib::Request& re
     std::string kind = Store::param(request, "type");
     nlohmann::json items = nlohmann::json::array();
     // Only the notices not listed before: the client keeps what it fetched.
-    for (const auto& row :
-         store.query(std::string(kNoticeColumns) + "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 "
-                                                   "ORDER BY n.created DESC, n.id DESC",
-                     {*uid, kind}))
+    for (const auto& row : store.query(noticeColumns() + "WHERE n.uid = ? AND n.kind = ? AND n.fetched = 0 "
+                                                         "ORDER BY n.created DESC, n.id DESC",
+                                       {*uid, kind}))
         items.push_back(noticeEntry(service, row, kind));
     store.execute("UPDATE notices SET fetched = 1 WHERE uid = ? AND kind = ?", {*uid, kind});
     Store::reply(response, {{"status", 0}, {"list", items}});

@@ -40,9 +40,9 @@ std::vector<Store::Row> userTotals(Store& store, bool wealth, int64_t seconds) {
                  "SELECT to_uid AS uid, cost AS amount FROM gifts WHERE created >= ?1 UNION ALL "
                  "SELECT w.uid, 1 FROM plays y JOIN community_works w ON w.id = y.wid WHERE y.created >= ?1"
                  ") GROUP BY uid";
-    return store.query("SELECT t.uid, t.total, p.nickname, p.headpic, " + Store::richLevelSql("t.uid") +
-                           ", " + Store::hotLevelSql("t.uid") + " FROM (" + sql +
-                           ") t JOIN profiles p ON p.uid = t.uid ORDER BY t.total DESC, t.uid",
+    return store.query("SELECT t.uid, t.total, p.nickname, " + Store::userPictureSql("t.uid") + ", " +
+                           Store::richLevelSql("t.uid") + ", " + Store::hotLevelSql("t.uid") + " FROM (" +
+                           sql + ") t JOIN profiles p ON p.uid = t.uid ORDER BY t.total DESC, t.uid",
                        {since(seconds)});
 }
 

@@ -31,7 +31,8 @@ std::string songWorksSql(DevService& service, const SongCatalog::Song& song) {
 }
 
 std::string topWorksSql(const std::string& songWorks) {
-    return "SELECT w.id, w.uid, p.nickname, p.headpic, " + Store::hotLevelSql("w.uid") +
+    return "SELECT w.id, w.uid, p.nickname, " + Store::userPictureSql("w.uid") + ", " +
+           Store::hotLevelSql("w.uid") +
            ", COALESCE((SELECT f.badge FROM family_members fm JOIN families f ON f.fid = fm.fid "
            "WHERE fm.uid = w.uid AND f.state = 'active'), ''), "
            "(SELECT COUNT(*) FROM plays y WHERE y.wid = w.id) AS playCount " +

@@ -85,9 +85,10 @@ enum FeedColumn {
 };
 
 std::string feedColumns() {
-    return "SELECT e.id, e.uid, e.type, e.wid, e.comment, w.title, w.pic, p.nickname, p.headpic, e.created, "
-           "w.intro, "
-           "w.uid, COALESCE(a.nickname, ''), COALESCE(a.headpic, ''), COALESCE(m.video, 0), "
+    return "SELECT e.id, e.uid, e.type, e.wid, e.comment, w.title, w.pic, p.nickname, " +
+           Store::userPictureSql("e.uid") + ", e.created, w.intro, w.uid, COALESCE(a.nickname, ''), " +
+           Store::userPictureSql("w.uid") +
+           ", COALESCE(m.video, 0), "
            "(SELECT COUNT(*) FROM plays WHERE wid = w.id), (SELECT COUNT(*) FROM gifts WHERE wid = w.id), "
            "(SELECT COUNT(*) FROM comments WHERE wid = w.id), (SELECT COUNT(*) FROM shares WHERE wid = w.id), "
            "COALESCE((SELECT s.platform FROM shares s WHERE s.wid = e.wid AND s.uid = e.uid "
@@ -236,8 +237,8 @@ void userLbs(const DevService& service, Store& store, const httplib::Request& re
     std::string viewer = Store::param(request, "uid");
     std::vector<std::pair<int64_t, nlohmann::json>> entries;
     for (const auto& row : store.query(
-             "SELECT p.uid, p.nickname, p.headpic, p.gender, " + Store::richLevelSql("p.uid") +
-                 ", s.lat, s.lon, " + Store::hotLevelSql("p.uid") +
+             "SELECT p.uid, p.nickname, " + Store::userPictureSql("p.uid") + ", p.gender, " +
+                 Store::richLevelSql("p.uid") + ", s.lat, s.lon, " + Store::hotLevelSql("p.uid") +
                  ", (SELECT COUNT(*) FROM follows f WHERE f.uid = ? AND f.attuid = p.uid) FROM positions s "
                  "JOIN profiles p ON p.uid = s.uid WHERE s.uid <> ?",
              {viewer, viewer})) {
@@ -287,14 +288,14 @@ void superStars(const DevService& service, Store& store, const httplib::Request&
                 httplib::Response& response) {
     nlohmann::json ph = nlohmann::json::array();
     // A star's visits are the plays of the star's works.
-    auto rows =
-        store.query("SELECT p.uid, p.nickname, p.headpic, " + Store::richLevelSql("p.uid") +
-                    ", (SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
-                    "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0), "
-                    "(SELECT COUNT(*) FROM plays y JOIN community_works w ON w.id = y.wid "
-                    "WHERE w.uid = p.uid), " +
-                    Store::hotLevelSql("p.uid") + ", " + Store::familyIdSql("p.uid") + ", " +
-                    Store::familyBadgeSql("p.uid") + " FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
+    auto rows = store.query(
+        "SELECT p.uid, p.nickname, " + Store::userPictureSql("p.uid") + ", " + Store::richLevelSql("p.uid") +
+        ", (SELECT COUNT(*) FROM follows f WHERE f.attuid = p.uid) AS fans, "
+        "(SELECT COUNT(*) FROM community_works w WHERE w.uid = p.uid AND w.deleted = 0), "
+        "(SELECT COUNT(*) FROM plays y JOIN community_works w ON w.id = y.wid "
+        "WHERE w.uid = p.uid), " +
+        Store::hotLevelSql("p.uid") + ", " + Store::familyIdSql("p.uid") + ", " +
+        Store::familyBadgeSql("p.uid") + " FROM profiles p ORDER BY fans DESC, p.uid LIMIT 100");
     for (size_t i = 0; i < rows.size(); ++i)
         ph.push_back({{"pm", static_cast<int64_t>(i + 1)},
                       {"uid", std::stoll(rows[i][0])},

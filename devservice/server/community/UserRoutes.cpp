@@ -50,11 +50,11 @@ int64_t registeredAt(CommunityStore& store, const std::string& uid) {
 // What every answer about a user tells of the profile, levels and account; nothing when there is no profile.
 std::optional<nlohmann::json> profileOf(const DevService& service, CommunityStore& store,
                                         const std::string& uid) {
-    auto rows = store.query(
-        "SELECT nickname, headpic, gender, signature, address, birthday, constellation, region, " +
-            CommunityStore::richLevelSql("profiles.uid") + ", " +
-            CommunityStore::hotLevelSql("profiles.uid") + " FROM profiles WHERE uid = ?",
-        {uid});
+    auto rows = store.query("SELECT nickname, " + CommunityStore::userPictureSql("profiles.uid") +
+                                ", gender, signature, address, birthday, constellation, region, " +
+                                CommunityStore::richLevelSql("profiles.uid") + ", " +
+                                CommunityStore::hotLevelSql("profiles.uid") + " FROM profiles WHERE uid = ?",
+                            {uid});
     if (rows.empty())
         return std::nullopt;
     const auto& row = rows[0];

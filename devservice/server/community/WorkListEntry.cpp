@@ -29,8 +29,8 @@ enum WorkListColumn {
 } // namespace
 
 std::string WorkListEntry::select(const std::string& heat) {
-    return "SELECT w.id, w.uid, w.title, w.pic, p.nickname, p.headpic, "
-           "(SELECT COUNT(*) FROM plays WHERE wid = w.id) AS playCount, "
+    return "SELECT w.id, w.uid, w.title, w.pic, p.nickname, " + CommunityStore::userPictureSql("w.uid") +
+           ", (SELECT COUNT(*) FROM plays WHERE wid = w.id) AS playCount, "
            "(SELECT COUNT(*) FROM gifts WHERE wid = w.id), (SELECT COUNT(*) FROM comments WHERE wid = w.id), "
            "(SELECT COUNT(*) FROM shares WHERE wid = w.id), w.created, w.lat, w.lon, COALESCE(m.video, 0), "
            "COALESCE(b.badge, ''), " +

@@ -17,6 +17,8 @@ constexpr int64_t kShareRepeatSeconds = 60;
 constexpr int64_t kCommentPageSize = 20;
 // The barrage shows comments of users from this level on.
 constexpr int64_t kBarrageLevel = 3;
+// Where the shake screen's excerpt starts in a work, in seconds.
+constexpr int64_t kShakeExcerptStart = 20;
 
 // The work's row when it exists and is not deleted.
 std::optional<CommunityStore::Row> liveWork(CommunityStore& store, const std::string& wid) {
@@ -68,10 +70,11 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
         return std::nullopt;
     }
     // The owner's popularity and family are those of every other answer about the owner.
-    auto author = store.query("SELECT nickname, headpic, " + CommunityStore::hotLevelSql("?1") + ", " +
-                                  CommunityStore::familyIdSql("?1") + ", " +
-                                  CommunityStore::familyBadgeSql("?1") + " FROM profiles WHERE uid = ?1",
-                              {(*work)[1]});
+    auto author =
+        store.query("SELECT nickname, " + CommunityStore::userPictureSql("?1") + ", " +
+                        CommunityStore::hotLevelSql("?1") + ", " + CommunityStore::familyIdSql("?1") + ", " +
+                        CommunityStore::familyBadgeSql("?1") + " FROM profiles WHERE uid = ?1",
+                    {(*work)[1]});
     if (author.empty()) {
         CommunityStore::refuse(response, 302, "author not found");
         return std::nullopt;
@@ -102,8 +105,8 @@ std::optional<nlohmann::json> workWithAuthor(const DevService& service, Communit
 nlohmann::json hotFans(const DevService& service, CommunityStore& store, const std::string& wid) {
     nlohmann::json fans = nlohmann::json::array();
     for (const auto& row : store.query(
-             "SELECT g.from_uid, SUM(g.cost), p.nickname, p.headpic, " +
-                 CommunityStore::richLevelSql("g.from_uid") +
+             "SELECT g.from_uid, SUM(g.cost), p.nickname, " + CommunityStore::userPictureSql("g.from_uid") +
+                 ", " + CommunityStore::richLevelSql("g.from_uid") +
                  ", (SELECT l.gid FROM gifts l WHERE l.wid = g.wid AND l.from_uid = g.from_uid ORDER BY l.id "
                  "DESC LIMIT 1) AS last_gid, " +
                  CommunityStore::familyIdSql("g.from_uid") + ", " +
@@ -314,11 +317,14 @@ void listComments(const DevService& service, CommunityStore& store, const httpli
         size = kCommentPageSize;
     bool barrage = CommunityStore::param(request, "levellimit") == "on";
     auto rows = store.query(
-        "SELECT c.id, c.uid, c.pid, c.content, c.created, c.level, p.nickname, p.headpic, "
-        "(SELECT COUNT(*) FROM comments s WHERE s.pid = c.id), COALESCE(r.uid, 0), COALESCE(rp.nickname, '') "
-        "FROM comments c LEFT JOIN profiles p ON p.uid = c.uid "
-        "LEFT JOIN comments r ON r.id = c.pid LEFT JOIN profiles rp ON rp.uid = r.uid "
-        "WHERE c.wid = ? AND c.level >= ? ORDER BY c.created DESC, c.id DESC LIMIT ? OFFSET ?",
+        "SELECT c.id, c.uid, c.pid, c.content, c.created, c.level, COALESCE(p.nickname, u.nickname, ''), " +
+            CommunityStore::userPictureSql("c.uid") +
+            ", (SELECT COUNT(*) FROM comments s WHERE s.pid = c.id), COALESCE(r.uid, 0), "
+            "COALESCE(rp.nickname, ru.nickname, '') "
+            "FROM comments c LEFT JOIN profiles p ON p.uid = c.uid LEFT JOIN users u ON u.uid = c.uid "
+            "LEFT JOIN comments r ON r.id = c.pid LEFT JOIN profiles rp ON rp.uid = r.uid "
+            "LEFT JOIN users ru ON ru.uid = r.uid "
+            "WHERE c.wid = ? AND c.level >= ? ORDER BY c.created DESC, c.id DESC LIMIT ? OFFSET ?",
         {wid, std::to_string(barrage ? kBarrageLevel : 0), std::to_string(size),
          std::to_string((page - 1) * size)});
     nlohmann::json list = nlohmann::json::array();
@@ -358,11 +364,14 @@ void comment(const DevService& service, CommunityStore& store, const httplib::Re
 }
 
 // One live work that has media, picked at random, as the shake screen reads
-// it: its id, name, singer, picture and media address under "msg".
+// it: its id, name, singer, picture and media address under "msg". The
+// screen plays an excerpt from the work's 20th second on, so only works
+// longer than that are handed out.
 void randomWork(const DevService& service, CommunityStore& store, httplib::Response& response) {
     auto rows = store.query("SELECT w.id, w.title, p.nickname, w.pic FROM community_works w "
                             "JOIN profiles p ON p.uid = w.uid JOIN work_media m ON m.wid = w.id "
-                            "WHERE w.deleted = 0 ORDER BY RANDOM() LIMIT 1");
+                            "WHERE w.deleted = 0 AND m.seconds > ? ORDER BY RANDOM() LIMIT 1",
+                            {std::to_string(kShakeExcerptStart)});
     auto media = rows.empty() ? std::nullopt : WorkMedia::entry(store, rows[0][0]);
     if (!media)
         return CommunityStore::refuse(response, 1003, "no work");

@@ -14,6 +14,7 @@
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/system/Keychain.h"
 #include "ui/messages/MessagesNeighbours.h"
+#include "ui/square/VLLocationViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,10 @@ TEST_F(LoginRoadsTest, theLoginGivesTheUsersOwnParticulars) {
     EXPECT_EQ(info().signature, profile[0][3]);
     EXPECT_EQ(info().birthday, "1995-04-12");
     EXPECT_EQ(info().constellaion, "白羊座");
+    // The information screen names the region the header's address lies in.
+    EXPECT_EQ(info().address, "Shanghai");
+    EXPECT_EQ(VLLocationViewController::regionStringWithID(std::stoll(info().familyID.value_or("0"))),
+              "上海");
 }
 
 TEST_F(LoginRoadsTest, wrongPasswordEndsAfterOneRequestWithoutReport) {

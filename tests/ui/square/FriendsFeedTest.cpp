@@ -185,9 +185,9 @@ TEST_F(FriendsFeedTest, thePlatformOfAShare) {
         EXPECT_EQ(Cell::shareToStringWithType(type), name) << type;
 }
 
+// The seeded share of Cai's feed has the record of where it went.
 TEST_F(FriendsFeedTest, theStandInsSharesNameTheAuthorAndThePlatform) {
     logIn(kLyra, "Lyra");
-    store().execute("INSERT INTO shares VALUES (5001, '10003', 'listen', 3, 1418600000)");
     auto screen = open();
     ASSERT_TRUE(answered(screen, 1));
     auto share = row(screen, 0);

@@ -27,11 +27,13 @@ protected:
         seed();
     }
 
+    // A user whose picture cannot be had: the pages keep their default
+    // pictures and background.
     void addProfile(const std::string& uid, const std::string& nick) {
         store().execute(
             "INSERT OR IGNORE INTO profiles (uid, nickname, gender, birthday, address, signature, "
             "constellation, region, headpic, coins, level, password, phone, restricted) "
-            "VALUES (?, ?, 1, 788961600, '', '', 10, 11, '', 0, 3, 'pw', '', 0)",
+            "VALUES (?, ?, 1, 788961600, '', '', 10, 11, '/pic/missing', 0, 3, 'pw', '', 0)",
             {uid, nick});
     }
     // Texts are stored as written, as the service keeps every text.
