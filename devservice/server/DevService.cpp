@@ -321,6 +321,8 @@ void DevService::handle(const httplib::Request& request, httplib::Response& resp
         response.set_header("Accept-Ranges", "bytes");
     const std::string command = request.get_param_value(request.has_param("cmd") ? "cmd" : "act");
     if (auto scripted = m_script.take(role->name, path, command)) {
+        if (!scripted->hold.empty() && !waitForRelease(scripted->hold))
+            return;
         if (!scripted->routeAnswers) {
             serveScripted(*scripted, response);
             return;
@@ -444,6 +446,20 @@ bool DevService::waitUnlessStopping(double seconds) {
     std::unique_lock lock(m_stopMutex);
     return !m_stopChanged.wait_for(lock, std::chrono::duration<double>(seconds),
                                    [this] { return m_stopping.load(); });
+}
+
+bool DevService::waitForRelease(const std::string& hold) {
+    std::unique_lock lock(m_stopMutex);
+    m_stopChanged.wait(lock, [&] { return m_stopping.load() || m_released.count(hold) != 0; });
+    return !m_stopping;
+}
+
+void DevService::release(const std::string& hold) {
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_released.insert(hold);
+    }
+    m_stopChanged.notify_all();
 }
 
 } // namespace devservice

@@ -84,6 +84,8 @@ public:
     // (started by the stand-in program once the relay runs).
     LiveStage& liveStage() { return *m_stage; }
     void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
+    // Lets the scripted replies held under this name go out, and any held under it later at once.
+    void release(const std::string& hold);
 
     // A closed role answers every request 503, as a host that is down
     // behind its load balancer; requests are still recorded.
@@ -119,6 +121,7 @@ private:
     void noteForCensus(const std::string& route, httplib::Response& response) const;
     const Route* routeFor(const std::string& role, const std::string& path) const;
     bool waitUnlessStopping(double seconds);
+    bool waitForRelease(const std::string& hold);
     bool writeEffectiveProfile(std::string* error);
 
     DevServiceOptions m_options;
@@ -138,6 +141,8 @@ private:
     std::atomic<bool> m_stopping{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopChanged;
+    // Guarded by m_stopMutex: a held reply waits on m_stopChanged as a delayed one does.
+    std::set<std::string> m_released;
 };
 
 } // namespace devservice

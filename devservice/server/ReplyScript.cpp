@@ -17,6 +17,13 @@ ScriptedReply ScriptedReply::late(double seconds) {
     return reply;
 }
 
+ScriptedReply ScriptedReply::held(std::string holdName) {
+    ScriptedReply reply;
+    reply.hold = std::move(holdName);
+    reply.routeAnswers = true;
+    return reply;
+}
+
 ScriptedReply ScriptedReply::trickle(size_t bytes, double intervalSeconds, std::string body) {
     ScriptedReply reply(200, std::move(body), "text/plain");
     reply.trickleBytes = bytes;

@@ -21,12 +21,17 @@ struct ScriptedReply {
     static ScriptedReply chunked(size_t bytes, std::string body);
     // The route's own answer, held back this long.
     static ScriptedReply late(double seconds);
+    // The route's own answer, held back until the test releases the hold by its name.
+    static ScriptedReply held(std::string holdName);
 
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
     // Seconds to wait before the headers go out.
     double delaySeconds = 0;
+    // Nothing goes out until DevService::release(hold) (empty: no hold), so that a test
+    // keeps a reply out for as long as it needs instead of guessing a delay.
+    std::string hold;
     // Send this many bytes of the body, then nothing more until the client gives up.
     std::optional<size_t> stallAfterBytes;
     // Send the body trickleBytes at a time, trickleIntervalSeconds apart.

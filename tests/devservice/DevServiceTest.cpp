@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -128,6 +129,35 @@ TEST_F(DevServiceTest, aReplyScriptedForOneCommandWaitsForItWhileOtherCommandsGe
     auto mine = get("api", "/nvl/mobile/Search?" + signedQuery("cmd=b&time=1"));
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->body, R"({"status":7})");
+}
+
+// A held reply stays out however long the test takes, and a hold already
+// released lets the next reply held under its name go at once.
+TEST_F(DevServiceTest, aHeldReplyGoesOutOnlyWhenItsHoldIsReleased) {
+    auto& service = m_standIn.service();
+    ScriptedReply held(200, R"({"status":7})");
+    held.hold = "search";
+    service.scriptNext("api", "/nvl/mobile/Search", held);
+    std::atomic<bool> answered{false};
+    std::string body;
+    std::thread asker([&] {
+        if (auto reply = get("api", "/nvl/mobile/Search?" + signedQuery("cmd=b&time=1")))
+            body = reply->body;
+        answered = true;
+    });
+    // The stand-in records a request before it answers it.
+    for (int tries = 0; tries < 3000 && service.requests().all().empty(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(service.requests().all().size(), 1u);
+    EXPECT_FALSE(answered) << "the reply waits for its release";
+    service.release("search");
+    asker.join();
+    EXPECT_EQ(body, R"({"status":7})");
+
+    service.scriptNext("api", "/nvl/mobile/Search", held);
+    auto again = get("api", "/nvl/mobile/Search?" + signedQuery("cmd=b&time=2"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->body, R"({"status":7})");
 }
 
 TEST_F(DevServiceTest, uidAndSidNeedALiveSession) {
