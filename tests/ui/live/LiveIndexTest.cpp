@@ -178,7 +178,7 @@ TEST_F(LiveIndexTest, aGuestReplyLaterThanALoginLeavesTheUserLoggedIn) {
     struct Uninstall {
         ~Uninstall() { LoginManager::setLoginRoads(nullptr); }
     } uninstall;
-    auto late = devservice::ScriptedReply::late(3.0);
+    auto late = devservice::ScriptedReply::held("guest");
     late.command = "getanonyuser";
     service().scriptNext("live_room", "/zvsinger.s", late);
     openLiveTab();
@@ -191,6 +191,7 @@ TEST_F(LiveIndexTest, aGuestReplyLaterThanALoginLeavesTheUserLoggedIn) {
     ASSERT_TRUE(until([&] { return loggedIn.has_value(); }));
     ASSERT_TRUE(*loggedIn);
     ASSERT_FALSE(guestReply()) << "the guest reply is still out when the login ends";
+    service().release("guest");
     ASSERT_TRUE(until(guestReply));
     settle();
 
@@ -341,7 +342,7 @@ TEST_F(LiveIndexTest, aLateMyRoomReplyChangesNothingAndClosesNoPanel) {
         devservice::ScriptedReply late(200,
                                        nlohmann::json{{"status", 1}, {"user", {{"rid", c.lateRid}}}}.dump());
         late.command = "getmyinfo";
-        late.delaySeconds = 2;
+        late.hold = c.name;
         service().scriptNext("live_room", "/zvsinger.s", late);
         const size_t asked = commandsSeen("getmyinfo");
         logInAs(c.askedAs);
@@ -358,6 +359,7 @@ TEST_F(LiveIndexTest, aLateMyRoomReplyChangesNothingAndClosesNoPanel) {
         ASSERT_TRUE(until([&] { return commandsSeen("getmyinfo") == asked + (c.askedAgain ? 2 : 1); }));
         ASSERT_FALSE(lateDelivered()) << "the first reply is still out";
         const int dismissals = VLAlertView::dismissCountForTesting();
+        service().release(c.name);
         ASSERT_TRUE(until(lateDelivered));
         settle();
         EXPECT_EQ(index->myRid(), c.rid);
