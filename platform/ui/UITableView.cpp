@@ -230,6 +230,7 @@ double UITableView::footerHeight(long section, UITableViewDelegate* delegate, UI
 // Heights are all asked here, before any cell of them exists.
 void UITableView::rebuildGeometry() {
     auto source = m_dataSource.lock();
+    m_loaded = source != nullptr;
     auto delegate = m_tableDelegate.lock();
     m_geometry.reset(m_tableHeader ? m_tableHeader->frame().size.height : 0);
     if (source) {
@@ -386,6 +387,10 @@ void UITableView::handleTap(CGPoint point) {
 
 void UITableView::layoutSubviews() {
     UIScrollView::layoutSubviews();
+    if (!m_loaded && !m_dataSource.expired()) {
+        rebuildGeometry();
+        updateIndex();
+    }
     if (contentSize().width != bounds().size.width)
         setContentSize(CGSizeMake(bounds().size.width, m_geometry.contentHeight()));
     tile();

@@ -171,6 +171,9 @@ private:
 
     UITableViewStyle m_style;
     std::weak_ptr<UITableViewDataSource> m_dataSource;
+    // Whether the rows were ever asked of the data source: a table shows its
+    // rows at its first layout even when nobody reloads it.
+    bool m_loaded = false;
     std::weak_ptr<UITableViewDelegate> m_tableDelegate;
     std::map<std::string, CellFactory> m_factories;
     std::map<std::string, HeaderFooterFactory> m_headerFactories;

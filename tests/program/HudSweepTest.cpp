@@ -111,6 +111,11 @@ public:
         return count;
     }
     void tapRow(UITableView& table, NSIndexPath path) {
+        ASSERT_TRUE(waitFor([&] {
+            table.layoutIfNeeded();
+            return table.numberOfRowsInSection(path.section) > path.row;
+        }))
+            << "the row is there to tap";
         table.scrollToRowAtIndexPath(path, false);
         settle(0.2);
         platform::Compositor::shared().renderFrameNow();

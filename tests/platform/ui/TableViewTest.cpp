@@ -64,6 +64,31 @@ TEST_F(TableViewTest, scrollingAllRowsMakesNoCellAfterTheFirstScreen) {
     EXPECT_EQ(table->indexPathForCell(last.get()), (NSIndexPath{0, 9999}));
 }
 
+// A screen that fills its rows before the table is first laid out and never
+// reloads it still shows them, as the settings screen does.
+TEST_F(TableViewTest, aTableNeverReloadedShowsItsRowsAtItsFirstLayout) {
+    auto fresh = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 440));
+    fresh->registerClass("row", [](const std::string& id) {
+        return std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, id);
+    });
+    auto three = std::make_shared<NumberedRows>();
+    three->sections = {2, 1};
+    fresh->setDataSource(three);
+    fresh->setTableDelegate(three);
+    window->addSubview(fresh);
+    fresh->layoutIfNeeded();
+    EXPECT_EQ(fresh->numberOfSections(), 2);
+    EXPECT_EQ(fresh->numberOfRowsInSection(1), 1);
+    auto last = fresh->cellForRowAtIndexPath({1, 0});
+    ASSERT_TRUE(last) << "the row is on screen";
+    EXPECT_EQ(last->textLabel()->text(), "1:0");
+    // Later changes still wait for a reload, as they always did.
+    three->sections = {5};
+    fresh->setNeedsLayout();
+    fresh->layoutIfNeeded();
+    EXPECT_EQ(fresh->numberOfSections(), 2);
+}
+
 TEST_F(TableViewTest, reusedCellKeepsItsOldContentUntilSet) {
     rows->setText = false;
     table->setContentOffset(CGPointMake(0, 44 * 20));
