@@ -25,9 +25,11 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/media/NowPlayingInfoCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/WebImageCache.h"
 #include "platform/system/IdleTimer.h"
 #include "platform/ui/UILabel.h"
+#include "support/LayersAnimate.h"
 #include "support/TempHome.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/works/NowPlayingSongViewController.h"
@@ -101,6 +103,7 @@ protected:
     void TearDown() override {
         if (auto center = playCenter())
             center->closeView();
+        letTheScreenSettle();
         window->setRootViewController(nullptr);
         UIApplication::sharedApplication().setDelegate({});
         delegate.reset();
@@ -117,6 +120,16 @@ protected:
         VLLog::setShouldWriteLog(false);
         VLLog::resetForTesting();
         SongDownloadFixture::TearDown();
+    }
+
+    // The screen's entrance animation and the requests it sent hold the play
+    // centre until they end: one left running keeps the screen, and its
+    // observers, alive into the next test.
+    void letTheScreenSettle() {
+        runUntil([&] {
+            touch.wait(0.05);
+            return !layersAnimate(*window) && platform::HttpClient::shared().operations().empty();
+        });
     }
 
     // The root tree as the start-up builds it, with the tab screen's floating bar.
