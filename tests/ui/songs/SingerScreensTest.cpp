@@ -183,10 +183,12 @@ TEST_F(SingerScreensTest, aFailedGroupHidesTheLoadingPageAndKeepsTheTableHidden)
     service().scriptNext("song_server", "/melno.s", devservice::ScriptedReply(500, "down", "text/plain"));
     auto index = openIndex(57);
     ASSERT_TRUE(until([&] { return songServerPages("subcatalog").size() == 1; }));
-    settle(0.5);
+    // The refusal reaches the screen after the stand-in saw the request.
+    EXPECT_TRUE(until([&] {
+        const auto& loading = VLAlertView::shareAlertView().lodingImageView();
+        return !(loading && loading->superview());
+    })) << "the loading page is gone";
     EXPECT_TRUE(index->tableView()->isHidden());
-    const auto& loading = VLAlertView::shareAlertView().lodingImageView();
-    EXPECT_FALSE(loading && loading->superview()) << "the loading page is gone";
     EXPECT_TRUE(index->keyArray().empty());
 }
 
