@@ -53,6 +53,14 @@ protected:
             count += request.target.find(id + "&") != std::string::npos || request.target.ends_with(id);
         return count;
     }
+    // The works' requests in the order they came, for a reader of a failure.
+    std::string workRequestsInOrder() {
+        std::string order;
+        for (const auto& request : requests("", ""))
+            if (request.target.find("/GetWork") != std::string::npos || request.role == "media")
+                order += request.role + " " + request.target + "\n";
+        return order;
+    }
     // The bytes the stand-in serves for a seeded work.
     std::string servedWork(int64_t wid) {
         devservice::CommunityStore community(standIn.service().state());
@@ -154,7 +162,9 @@ TEST_F(WorksRoadTest, theWorksRoadPassesAgainstTheRealParts) {
     for (const Passed passed : {Passed{WorksRoad::kDeletedWork, WorksRoad::kNextWork, "0"},
                                 Passed{WorksRoad::kOwnFirstWork, WorksRoad::kOwnSecondWork, "1"}}) {
         SCOPED_TRACE(passed.deleted);
-        EXPECT_EQ(workBaseRequests(passed.deleted), 1u);
+        // The shake picks any live work at random, the restored one too.
+        const size_t shaken = road.shakenWork() == passed.deleted ? 1 : 0;
+        EXPECT_EQ(workBaseRequests(passed.deleted), 1u + shaken) << workRequestsInOrder();
         EXPECT_GE(workBaseRequests(passed.next), 1u);
         EXPECT_EQ(
             query("SELECT deleted FROM community_works WHERE id = ?", {std::to_string(passed.deleted)})[0][0],
