@@ -185,11 +185,14 @@ RoadDriver::Step RoadSteps::openOwnHomePageAtWorks(std::function<bool()> shown) 
             [opened, shown] {
                 if (shown())
                     return true;
-                if (*opened)
-                    return RoadDriver::tap(RoadControls::reachable(RoadControls::find([](const UIView& view) {
-                               return RoadControls::shownText(view).starts_with("作品");
-                           }))) &&
-                           false;
+                if (*opened) {
+                    // The page is open: tap its works segment on each round,
+                    // the act counting as done only once shown() holds.
+                    RoadDriver::tap(RoadControls::reachable(RoadControls::find([](const UIView& view) {
+                        return RoadControls::shownText(view).starts_with("作品");
+                    })));
+                    return false;
+                }
                 auto delegate = VLAppDelegate::appDelegate();
                 auto side = delegate ? delegate->sideViewController() : nullptr;
                 auto menu = side ? std::dynamic_pointer_cast<VLLeftViewController>(side->leftViewController())
