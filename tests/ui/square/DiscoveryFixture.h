@@ -50,6 +50,7 @@ class DiscoveryFixture : public SquareScreenFixture {
 protected:
     void SetUp() override {
         SquareScreenFixture::SetUp();
+        forgetKeptLists();
         WorksNeighbours::install();
         SquareNeighbours::install();
         playCenter = std::make_shared<PlayRequestLog>();
@@ -67,6 +68,16 @@ protected:
         main.reset();
         playCenter.reset();
         SquareScreenFixture::TearDown();
+    }
+
+    // The tests of a program share one home: what an earlier screen kept
+    // (the banners, the works lists, the chosen region) is forgotten, as on
+    // a first start.
+    static void forgetKeptLists() {
+        DBManagerFactory::getMyListDBManager()->clearTables();
+        for (int32_t type = HotOpusDBManager::kTypeSquareHot; type <= HotOpusDBManager::kTypeRankAll; ++type)
+            DBManagerFactory::getHotOpusDBManager()->clearTablesWithType(type);
+        DBManagerFactory::getConfigDBManager()->setUserRegionID(0);
     }
 
     std::shared_ptr<UIAlertView> shownAlert() {

@@ -10,6 +10,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIScrollView.h"
+#include "support/StartedRequests.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/Common/Views/VLWebImageView.h"
 #include "ui/songs/SongsNeighbours.h"
@@ -35,8 +36,16 @@ class SquareScreenTest : public DiscoveryFixture {
 protected:
     static constexpr const char* kRegionWorks = "/IndexWorksOfNewByRegion";
 
+    // Opens the square and waits until what it asked for as it appeared (the
+    // grid, the banners) was answered: an answer reloads the table, which
+    // would move the rows under a tap.
     std::shared_ptr<Square> open() {
-        auto square = push(std::make_shared<Square>());
+        auto square = std::make_shared<Square>();
+        StartedRequests asked([&] {
+            push(square);
+            frame();
+        });
+        EXPECT_TRUE(until([&] { return asked.answered(); }));
         frame();
         return square;
     }

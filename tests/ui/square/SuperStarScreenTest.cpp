@@ -1,6 +1,7 @@
 #include "ui/square/DiscoveryFixture.h"
 
 #include "platform/ui/UILabel.h"
+#include "support/StartedRequests.h"
 #include "ui/square/PersonHomePageViewController.h"
 #include "ui/square/VLSuperStarCell.h"
 #include "ui/square/VLSuperStarViewController.h"
@@ -14,10 +15,14 @@ protected:
     void scriptStars(int httpStatus, const std::string& body) {
         service().scriptNext("pay", kStars, devservice::ScriptedReply(httpStatus, body));
     }
+    // Opens the screen and waits until the list it asked for was answered.
     std::shared_ptr<VLSuperStarViewController> openAndWait() {
-        auto screen = push(std::make_shared<VLSuperStarViewController>());
-        EXPECT_TRUE(until([&] { return requestsTo(kStars).size() == 1; }));
-        settle(0.5);
+        auto screen = std::make_shared<VLSuperStarViewController>();
+        StartedRequests asked([&] { screen->view(); });
+        EXPECT_EQ(asked.size(), 1u) << "the screen asks for its list as it loads";
+        push(screen);
+        EXPECT_TRUE(until([&] { return asked.answered(); }));
+        EXPECT_EQ(requestsTo(kStars).size(), 1u);
         return screen;
     }
     std::shared_ptr<VLSuperStarCell> row(const std::shared_ptr<VLSuperStarViewController>& screen,
