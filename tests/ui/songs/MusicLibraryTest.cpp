@@ -4,6 +4,7 @@
 #include "app/neighbours/VLPlaceholderSingScreen.h"
 #include "ui/Common/Views/VLCycleImageTableViewCell.h"
 #include "platform/ui/UIButton.h"
+#include "support/StartedRequests.h"
 #include "ui/Common/Views/VLTableViewCellHeader.h"
 #include "ui/Common/Views/VLWebImageView.h"
 #include "ui/songs/VLLanguagesViewController.h"
@@ -19,10 +20,17 @@ using Library = VLMusicLibraryViewController;
 
 class MusicLibraryTest : public SongScreensFixture {
 protected:
+    // Opens the library and waits until what it asked for as it appeared was
+    // answered: each answer reloads the table, which would move the rows under a tap.
     std::shared_ptr<Library> open(bool liveRoom = false) {
         auto library = std::make_shared<Library>();
         library->setFromLiveRoomMic(liveRoom);
-        return push(library);
+        StartedRequests asked([&] {
+            push(library);
+            frame();
+        });
+        EXPECT_TRUE(until([&] { return asked.answered(); }));
+        return library;
     }
     bool loaded(Library& library) {
         return until(
