@@ -22,9 +22,11 @@ TEST_F(PersonHomePageTest, fullPagesKeepTheFooterAndPullingLoadsTheNextPageTwoSe
 
     pullUp(page);
     EXPECT_TRUE(page->isReloading());
-    touch.wait(1.9);
+    // pullUp lets 0.1 s pass after the release that starts the two seconds:
+    // this looks 1.9 s after it, clear of the moment the page is asked for.
+    touch.wait(1.8);
     EXPECT_EQ(count("/getfans"), 1u) << "the next page waits two seconds";
-    touch.wait(0.2);
+    touch.wait(0.3);
     ASSERT_TRUE(waitForList(page));
     ASSERT_EQ(count("/getfans"), 2u);
     EXPECT_NE(requestsTo("/getfans").back().target.find("page=2&pagesize=20"), std::string::npos);
