@@ -7,6 +7,7 @@
 #include "http/chat/VLHTTPChatModel.h"
 #include "http/urlutil/VLBaseUrlUtil.h"
 #include "platform/ui/UILabel.h"
+#include "support/StartedRequests.h"
 
 #include <filesystem>
 #include <fstream>
@@ -266,8 +267,10 @@ TEST_F(SettingViewControllerTest, signingOutWithoutNetworkOrWithAFailedLogout) {
         service().scriptNext("api", "/nvl/mobile/LogOut",
                              ScriptedReply(200, R"({"status":1001,"msg":"busy"})"));
         PostedNotifications posts(VLShellNotifications::kLoginStateChanged);
-        tap(screen->signOutBtn());
-        ASSERT_TRUE(waitFor([&] { return seenWith("/LogOut") == 1; }));
+        // Its answer takes the loading HUD down: one still on the way would
+        // put its HUD over the next screen's button.
+        StartedRequests loggingOut([&] { tap(screen->signOutBtn()); });
+        ASSERT_TRUE(waitFor([&] { return loggingOut.answered() && seenWith("/LogOut") == 1; }));
         wait(1);
         EXPECT_TRUE(posts.objects.empty());
         EXPECT_TRUE(service().state().hasLiveSession(kLyra, sid)) << "still logged in";
