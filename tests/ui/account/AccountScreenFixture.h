@@ -26,6 +26,7 @@
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 #include "ui/account/AccountNeighbours.h"
 #include "ui/square/SquareNeighbours.h"
+#include "ui/square/VLLocationManager.h"
 
 #include <memory>
 #include <string>
@@ -123,6 +124,11 @@ protected:
         VLNeighbours::shared().resetForTesting();
         AccountNeighbours::install();
         SquareNeighbours::install();
+        // The square's location manager lives for the whole program: an update
+        // an earlier test started still counts as under way, while the answer
+        // it waited for went with that test's run loop, and no later request
+        // would start the updates again.
+        VLLocationManager::defaultLocationManager()->resetForTesting();
         ConfigDBManager::sharedManager()->clearTables();
         setNetworkUp(true);
         window = std::make_shared<UIWindow>();
