@@ -77,6 +77,8 @@ void VLHTTPFamilyModel::uploadFamilyPicture(Upload kind, const std::string& url,
         [creating, url, success, failure](const std::string& text) {
             auto parsed = NSJSONSerialization::ObjectWithString(text);
             if (parsed.error) {
+                // Told as a lost reply is: the form leaves the failure to this road.
+                VLAlertView::showErrorHUD(creating ? kCreateFailed : kUpdateFailed);
                 if (failure)
                     failure(parsed.error);
                 return;

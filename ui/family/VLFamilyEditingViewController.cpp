@@ -510,10 +510,8 @@ void VLFamilyEditingViewController::createFamily() {
             else if (!answer.refusal.empty())
                 form->submitDone(answer.refusal, false);
         },
-        [form](const NSErrorPtr&) {
-            form->m_submitting = false;
-            VLAlertView::dismiss();
-        });
+        // The request model has put its failure text in place of the HUD.
+        [form](const NSErrorPtr&) { form->m_submitting = false; });
 }
 
 void VLFamilyEditingViewController::updateFamilyInfo() {
@@ -545,10 +543,8 @@ void VLFamilyEditingViewController::updateFamilyInfo() {
                 form->submitDone(answer.refusal, false);
             }
         },
-        [form](const NSErrorPtr&) {
-            form->m_submitting = false;
-            VLAlertView::dismiss();
-        });
+        // The request model has put its failure text in place of the HUD.
+        [form](const NSErrorPtr&) { form->m_submitting = false; });
 }
 
 // Picture.
