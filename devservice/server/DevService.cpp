@@ -207,8 +207,10 @@ void DevService::scriptNext(const std::string& role, const std::string& path, Sc
 }
 
 std::string DevService::statusBody(const std::string& role, int status, const std::string& text) {
-    bool liveRoom = role.rfind("live_room", 0) == 0;
-    nlohmann::json body = {{"status", status}, {liveRoom ? "statusdesc" : "msg", text}};
+    // Each host puts its text under its own key; the store receipt check under "desc".
+    const bool liveRoom = role.rfind("live_room", 0) == 0;
+    const char* key = liveRoom ? "statusdesc" : role == "receipt" ? "desc" : "msg";
+    nlohmann::json body = {{"status", status}, {key, text}};
     return body.dump();
 }
 
