@@ -97,6 +97,10 @@ void AlertStack::backdropTapped() {
 }
 
 void AlertStack::reset() {
+    // Panels taken away at once give the key back as the last one's removal does.
+    if (!m_entries.empty())
+        if (auto previous = m_previousKey.lock())
+            previous->makeKeyWindow();
     m_entries.clear();
     if (m_window)
         m_window->setWindowHidden(true);
