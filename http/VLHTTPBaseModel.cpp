@@ -133,18 +133,7 @@ void VLHTTPBaseModel::fetchJsonDataWithURL(const std::string& url, int urlType, 
     VLHTTPManager::defaultManager().GetRequest(
         url,
         [url, urlType, success, failure](const std::string& reply) {
-            Judgement judgement = judgeJsonReply(reply, urlType);
-            if (judgement.success) {
-                if (success)
-                    success(judgement.value);
-                return;
-            }
-            if (judgement.failedStatus)
-                VLHTTPErrorManager::parseError(*judgement.failedStatus, judgement.serverText, urlType, url);
-            else
-                VLHTTPErrorManager::parseLostReply(urlType);
-            if (failure)
-                failure(judgement.error);
+            answerJsonReply(reply, urlType, url, success, failure);
         },
         [urlType, failure](const NSErrorPtr& error) {
             VLHTTPErrorManager::parseHTTPError(error);
@@ -152,6 +141,22 @@ void VLHTTPBaseModel::fetchJsonDataWithURL(const std::string& url, int urlType, 
             if (failure)
                 failure(error);
         });
+}
+
+void VLHTTPBaseModel::answerJsonReply(const std::string& reply, int urlType, const std::string& url,
+                                      const JsonSuccess& success, const Failure& failure) {
+    Judgement judgement = judgeJsonReply(reply, urlType);
+    if (judgement.success) {
+        if (success)
+            success(judgement.value);
+        return;
+    }
+    if (judgement.failedStatus)
+        VLHTTPErrorManager::parseError(*judgement.failedStatus, judgement.serverText, urlType, url);
+    else
+        VLHTTPErrorManager::parseLostReply(urlType);
+    if (failure)
+        failure(judgement.error);
 }
 
 VLRequest VLHTTPBaseModel::fetchStringDataUsePostWithURL(const std::string& url, TextSuccess success,

@@ -46,6 +46,11 @@ public:
     virtual ~VLHTTPBaseModel() = default;
 
     void fetchJsonDataWithURL(const std::string& url, int urlType, JsonSuccess success, Failure failure);
+    // What fetchJsonDataWithURL does with the reply text of a finished
+    // transfer: judges it, shows a failure's message for its kind, then runs
+    // the caller's block.
+    static void answerJsonReply(const std::string& reply, int urlType, const std::string& url,
+                                const JsonSuccess& success, const Failure& failure);
     // Returns the request so that a caller may wait for it or cancel it.
     VLRequest fetchStringDataUsePostWithURL(const std::string& url, TextSuccess success, Failure failure);
     void fetchXMLDataWithURL(const std::string& url, const std::string& parseNode, XmlSuccess success,

@@ -83,15 +83,19 @@ void VLAccountSettingViewController::fetchUserBindPhoneNum() {
         std::static_pointer_cast<VLAccountSettingViewController>(shared_from_this());
     VLHTTPUserModel::defaultModel().fetchCheckUserBind(
         [weak](const std::optional<nlohmann::json>& reply) {
-            auto screen = weak.lock();
-            if (!screen || !reply)
-                return;
-            // A number may come as text or as a number; an empty one is no binding.
-            std::string phone = platform::Json::getString(*reply, "phone");
-            screen->m_bindPhone = phone.empty() ? std::nullopt : std::optional<std::string>(phone);
-            screen->m_tableView->reloadData();
+            if (auto screen = weak.lock())
+                screen->bindingArrived(reply);
         },
         [](const NSErrorPtr&) {});
+}
+
+void VLAccountSettingViewController::bindingArrived(const std::optional<nlohmann::json>& reply) {
+    if (!reply)
+        return;
+    // A number may come as text or as a number; an empty one is no binding.
+    std::string phone = platform::Json::getString(*reply, "phone");
+    m_bindPhone = phone.empty() ? std::nullopt : std::optional<std::string>(phone);
+    m_tableView->reloadData();
 }
 
 std::string VLAccountSettingViewController::platformDetail(const Platform& platform) {

@@ -3,6 +3,8 @@
 #include "app/Base/BaseViewController.h"
 #include "platform/ui/UITableView.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,8 @@ public:
     void viewDidLoad() override;
 
     void fetchUserBindPhoneNum();
+    // The binding's reply: its "phone" is the bound number, none when empty.
+    void bindingArrived(const std::optional<nlohmann::json>& reply);
     const std::optional<std::string>& bindPhone() const { return m_bindPhone; }
     // The detail text of a row as drawn.
     std::string detailForRow(NSIndexPath path) const;

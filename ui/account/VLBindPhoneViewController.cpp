@@ -72,19 +72,20 @@ void VLBindPhoneViewController::getValidateWithMobile(const std::string& mobile)
     auto screen = std::static_pointer_cast<VLBindPhoneViewController>(shared_from_this());
     VLHTTPUserModel::defaultModel().fetchSendBindSmsWithMobile(
         mobile,
-        [screen, mobile](const std::optional<nlohmann::json>& reply) {
-            VLAlertView::dismiss();
-            std::string tm = reply ? VLHTTPBaseModel::stringOf(*reply, "msg") : std::string();
-            if (auto navigation = screen->navigationController())
-                navigation->pushViewController(std::make_shared<VLGetValidateCodeViewController>(mobile, tm),
-                                               true);
-        },
+        [screen, mobile](const std::optional<nlohmann::json>& reply) { screen->codeSent(mobile, reply); },
         [](const NSErrorPtr& error) {
             // A refusal already has its text on screen; anything else would
             // leave the modal notice up over the whole screen.
             if (!VLHTTPBaseModel::carriesServerStatus(error))
                 VLAlertView::showFetchError();
         });
+}
+
+void VLBindPhoneViewController::codeSent(const std::string& mobile, const std::optional<nlohmann::json>& reply) {
+    VLAlertView::dismiss();
+    std::string tm = reply ? VLHTTPBaseModel::stringOf(*reply, "msg") : std::string();
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<VLGetValidateCodeViewController>(mobile, tm), true);
 }
 
 void VLBindPhoneViewController::touchBackground() {

@@ -2,7 +2,10 @@
 
 #include "app/Base/BaseViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
 
 class UIButton;
@@ -25,6 +28,8 @@ public:
     void textFieldDidChange();
     void nextStepBtnClick();
     void getValidateWithMobile(const std::string& mobile);
+    // The service texted a code: the code screen follows, with the reply's "msg" as the token to send back.
+    void codeSent(const std::string& mobile, const std::optional<nlohmann::json>& reply);
     void touchBackground();
 
     // The views as made (tests, scenes).

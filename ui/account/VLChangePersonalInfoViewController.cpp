@@ -265,23 +265,24 @@ void VLChangePersonalInfoViewController::uploadAvatar(const std::shared_ptr<UIIm
     auto screen = self();
     VLHTTPUserModel::defaultModel().uploadUserAvatarWithData(
         std::string(jpeg->begin(), jpeg->end()),
-        [screen](const std::optional<nlohmann::json>& reply) {
-            std::string url;
-            if (reply && reply->is_object() && reply->contains("msg") && (*reply)["msg"].is_string())
-                url = (*reply)["msg"].get<std::string>();
-            if (url.empty()) {
-                VLAlertView::showFetchError();
-                return;
-            }
-            sd_setImageWithURL(screen->m_userPhotoBtn, url, UIControlStateNormal,
-                               imageFromCacheWithName("defaultImage"));
-            auto& manager = LoginManager::defaultManager();
-            manager.setPicUrl(url);
-            manager.saveLoginInfoToDB();
-            NSNotificationCenter::defaultCenter().postNotificationName(kHeadPicChanged);
-            VLAlertView::dismiss();
-        },
+        [screen](const std::optional<nlohmann::json>& reply) { screen->avatarUploaded(reply); },
         [](const NSErrorPtr&) { VLAlertView::showFetchError(); });
+}
+
+void VLChangePersonalInfoViewController::avatarUploaded(const std::optional<nlohmann::json>& reply) {
+    std::string url;
+    if (reply && reply->is_object() && reply->contains("msg") && (*reply)["msg"].is_string())
+        url = (*reply)["msg"].get<std::string>();
+    if (url.empty()) {
+        VLAlertView::showFetchError();
+        return;
+    }
+    sd_setImageWithURL(m_userPhotoBtn, url, UIControlStateNormal, imageFromCacheWithName("defaultImage"));
+    auto& manager = LoginManager::defaultManager();
+    manager.setPicUrl(url);
+    manager.saveLoginInfoToDB();
+    NSNotificationCenter::defaultCenter().postNotificationName(kHeadPicChanged);
+    VLAlertView::dismiss();
 }
 
 // Region.

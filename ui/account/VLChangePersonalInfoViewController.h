@@ -8,8 +8,11 @@
 #include "platform/ui/UITextView.h"
 #include "ui/Common/Views/VLDatePicker.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class UIButton;
@@ -46,6 +49,8 @@ public:
     void initData();
     void saveBtnClicked();
     void headBtnClicked();
+    // The uploaded picture's reply: its "msg" is the picture's new address, shown and stored.
+    void avatarUploaded(const std::optional<nlohmann::json>& reply);
     void addressButtonClick();
     void birthdayBtnClicked();
     void touchBackgroundView();

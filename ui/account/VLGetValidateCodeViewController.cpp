@@ -136,12 +136,13 @@ void VLGetValidateCodeViewController::getValidateWithMobile(const std::string& m
     auto screen = self();
     VLHTTPUserModel::defaultModel().fetchSendBindSmsWithMobile(
         mobile,
-        [screen](const std::optional<nlohmann::json>& reply) {
-            screen->m_tm = reply ? VLHTTPBaseModel::stringOf(*reply, "msg") : std::string();
-            VLAlertView::showSuccessHUD("验证码已发送，请注意查收");
-            screen->beginCountDown();
-        },
-        reportUnstatusedFailure);
+        [screen](const std::optional<nlohmann::json>& reply) { screen->codeSent(reply); }, reportUnstatusedFailure);
+}
+
+void VLGetValidateCodeViewController::codeSent(const std::optional<nlohmann::json>& reply) {
+    m_tm = reply ? VLHTTPBaseModel::stringOf(*reply, "msg") : std::string();
+    VLAlertView::showSuccessHUD("验证码已发送，请注意查收");
+    beginCountDown();
 }
 
 void VLGetValidateCodeViewController::bindPhone() {

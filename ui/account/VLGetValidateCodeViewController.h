@@ -2,7 +2,10 @@
 
 #include "app/Base/BaseViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
 
 class NSTimer;
@@ -30,6 +33,8 @@ public:
     void nextStepBtnClick();
     void reSendBtnClick();
     void getValidateWithMobile(const std::string& mobile);
+    // A new code was texted: the reply's "msg" is the token the binding sends back.
+    void codeSent(const std::optional<nlohmann::json>& reply);
     void bindPhone();
     void bindSuccess();
     void touchBackground();

@@ -236,17 +236,20 @@ void VLRegisterViewController::fetchValidateCodeWithMobile(const std::string& mo
     auto screen = self();
     VLHTTPLoginModel::defaultModel().fetchValidateCodeWithMobile(
         mobile,
-        [screen](const std::optional<nlohmann::json>& reply) {
-            if (!reply || !reply->is_object())
-                return;
-            auto msg = reply->find("msg");
-            screen->m_tm = msg != reply->end() && msg->is_string() ? msg->get<std::string>() : std::string();
-            VLAlertView::showSuccessHUD("验证码发送成功，请查收");
-            screen->stopTimer();
-            screen->m_timer = NSTimer::scheduledTimerWithTimeInterval(
-                1.0, true, [screen](NSTimer&) { screen->setValidateBtnTitle(); });
-        },
+        [screen](const std::optional<nlohmann::json>& reply) { screen->validateCodeSent(reply); },
         [](const NSErrorPtr&) {});
+}
+
+void VLRegisterViewController::validateCodeSent(const std::optional<nlohmann::json>& reply) {
+    if (!reply || !reply->is_object())
+        return;
+    auto msg = reply->find("msg");
+    m_tm = msg != reply->end() && msg->is_string() ? msg->get<std::string>() : std::string();
+    VLAlertView::showSuccessHUD("验证码发送成功，请查收");
+    stopTimer();
+    auto screen = self();
+    m_timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true,
+                                                      [screen](NSTimer&) { screen->setValidateBtnTitle(); });
 }
 
 void VLRegisterViewController::setValidateBtnTitle() {

@@ -3,6 +3,8 @@
 #include "app/Base/BaseViewController.h"
 #include "platform/ui/UITextField.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,8 @@ public:
     bool handleValidateTextField(const UITextField& field) const;
     void textFieldValueChanged();
     void fetchValidateCodeWithMobile(const std::string& mobile);
+    // The service's answer to the code request: its "msg" is the token the registration sends back.
+    void validateCodeSent(const std::optional<nlohmann::json>& reply);
     void registerWithMobile(const std::string& mobile, const std::string& code, const std::string& nick,
                             const std::string& password);
     void login();
