@@ -128,10 +128,11 @@ public:
         const size_t before = requestsFor(place);
         place.drive(*this);
         const bool sent = waitFor([&] { return requestsFor(place) > before; });
-        EXPECT_TRUE(sent) << "the place sent its request";
+        EXPECT_TRUE(sent) << "the place sent its request; the latest requests: " << latestRequests();
         // Cut off or refused replies come at once; the wait is the request's own time-out.
-        const bool settled = waitFor([&] { return !loadingHUDUp(); });
-        EXPECT_TRUE(settled) << "no loading HUD is left; it shows \"" << hudText() << "\"";
+        const bool settled = waitFor([&] { return !loadingHUDUp() && !loadingPageUp(); });
+        EXPECT_TRUE(settled) << "no loading HUD is left; it shows \"" << hudText() << "\""
+                             << (loadingPageUp() ? ", and the list's loading picture is up" : "");
         const std::string& expected = outcome == Outcome::Answered  ? place.toldAnswered
                                       : outcome == Outcome::Refused ? place.toldRefused
                                                                     : place.toldLost;
@@ -182,6 +183,8 @@ public:
     }
 
     static bool loadingHUDUp() { return ProgressHUD::shared()->isLoading(); }
+    // The loading picture a list shows in place of its rows, on show in the window.
+    static bool loadingPageUp() { return shownInWindow(VLAlertView::shareAlertView().lodingImageView()); }
     devservice::CommunityStore store() { return devservice::CommunityStore(standIn.service().state()); }
 
     // Whether text shows within seconds: as the HUD's message, or in an alert.
@@ -229,6 +232,13 @@ private:
     static std::string hudText() {
         auto label = ProgressHUD::shared()->label();
         return label ? label->text() : "";
+    }
+    std::string latestRequests() {
+        const auto all = standIn.service().requests().all();
+        std::string list;
+        for (size_t i = all.size() > 8 ? all.size() - 8 : 0; i < all.size(); ++i)
+            list += all[i].role + " " + all[i].target + "; ";
+        return list;
     }
     std::string toldList() const {
         std::string list;
