@@ -8,6 +8,7 @@
 #include "base/account/LoginManager.h"
 #include "base/alert/VLAlertView.h"
 #include "base/model/VLMicOrderInfo.h"
+#include "http/VLHTTPBaseModel.h"
 #include "http/VLHTTPFactory.h"
 #include "platform/foundation/NSError.h"
 #include "platform/ui/PopupMenu.h"
@@ -82,7 +83,13 @@ void VLLiveRoomViewController::reportSheetClicked(long buttonIndex) {
         [](const std::optional<nlohmann::json>&) {
             VLAlertView::showSuccessHUD("举报成功, 我们会尽快处理！");
         },
-        [](const NSErrorPtr& error) { VLAlertView::showErrorHUD(error ? error->domain.value_or("") : ""); });
+        [](const NSErrorPtr& error) {
+            // The service's refusal says why in its domain; a report that got no
+            // reply was told by the request layer, and a transport's domain names
+            // nothing a user knows.
+            if (VLHTTPBaseModel::carriesServerStatus(error))
+                VLAlertView::showErrorHUD(error->domain.value_or(""));
+        });
 }
 
 // The singer's photo on the bottom bar opens the singer's card, as an audience row does.

@@ -5,6 +5,7 @@
 #include "base/Tools/VLUmengManager.h"
 #include "base/alert/VLAlertView.h"
 #include "base/model/MySongInfo.h"
+#include "http/VLHTTPBaseModel.h"
 #include "http/VLHTTPOtherModel.h"
 #include "media/Core/MediaInterface/CMediaRecord.h"
 #include "media/Core/RecordTask/CRecordTask.h"
@@ -109,7 +110,12 @@ void VLSingViewController::report(long row) {
     VLHTTPOtherModel::defaultModel().fetchFeedBackNewWithID(
         platform::FormatString("%ld", static_cast<long>(rid())), row + 4, kReportSort,
         [](const std::optional<nlohmann::json>&) { VLAlertView::showSuccessHUD(kReported); },
-        [](const NSErrorPtr& error) { VLAlertView::showErrorHUD(error ? error->domain.value_or("") : ""); });
+        [](const NSErrorPtr& error) {
+            // Only a refusal of the service has a text of its own; a lost reply
+            // was told by the request layer.
+            if (VLHTTPBaseModel::carriesServerStatus(error))
+                VLAlertView::showErrorHUD(error->domain.value_or(""));
+        });
 }
 
 void VLSingViewController::openFeedback() {
