@@ -106,6 +106,7 @@ void ProgressHUD::resetForTesting() {
     m_backgroundView.reset();
     m_window.reset();
     m_hudNum = 0;
+    ++m_contentGeneration;
     m_fadingOut = false;
     ++m_fadeGeneration;
     setAlpha(0);
@@ -124,6 +125,7 @@ std::shared_ptr<UIWindow> ProgressHUD::targetWindow() {
 
 void ProgressHUD::hudMake(const std::optional<std::string>& text, std::shared_ptr<UIImage> image, bool spin,
                           bool hide, int top) {
+    beginContent();
     hudCreate();
     m_label->setText(text.value_or(""));
     m_label->setHidden(!text);
@@ -144,6 +146,7 @@ void ProgressHUD::hudMake(const std::optional<std::string>& text, std::shared_pt
 }
 
 void ProgressHUD::hudMakeNormal(const std::optional<std::string>& text) {
+    beginContent();
     hudCreate();
     m_label->setText(text.value_or(""));
     m_label->setHidden(false);
@@ -275,23 +278,39 @@ double ProgressHUD::timedHideDelay(const std::string& text) {
     return std::max(1.0, 0.6 + 0.05 * static_cast<double>(platform::Utf16::length(text)));
 }
 
-// The pending hide is counted now, on the main thread, so that a hide request
-// arriving before the timer sees it.
+void ProgressHUD::beginContent() {
+    ++m_contentGeneration;
+}
+
+// The pending hide is counted now, on the main thread, so that the count is
+// right for whoever looks before the timer runs out.
 void ProgressHUD::timedHide() {
     const double delay = timedHideDelay(m_label ? m_label->text() : std::string());
     ++m_hudNum;
     std::weak_ptr<UIResponder> self = weak_from_this();
-    NSTimer::scheduledTimerWithTimeInterval(delay, false, [self](NSTimer&) {
+    NSTimer::scheduledTimerWithTimeInterval(delay, false, [self, generation = m_contentGeneration](NSTimer&) {
         if (auto hud = std::static_pointer_cast<ProgressHUD>(self.lock()))
-            hud->hudHide();
+            hud->timerRanOut(generation);
     });
 }
 
+// Whatever was shown after the message, a newer message or a loading HUD,
+// is not the timer's to hide.
+void ProgressHUD::timerRanOut(uint32_t generation) {
+    m_hudNum = std::max(0, m_hudNum - 1);
+    if (generation == m_contentGeneration)
+        hideNow(true);
+}
+
+// A caller's hide request hides whatever is shown, at once; with nothing
+// shown it leaves no debt behind for a later message.
 void ProgressHUD::hudHideWithAnimated(bool animated) {
-    --m_hudNum;
-    if (alpha() != 1 || !m_hud || m_hudNum > 0)
+    hideNow(animated);
+}
+
+void ProgressHUD::hideNow(bool animated) {
+    if (alpha() != 1 || !m_hud)
         return;
-    m_hudNum = 0;
     auto panel = m_hud;
     auto dimming = m_backgroundView;
     auto fade = [panel, dimming, animated] {

@@ -18,9 +18,10 @@ class UIWindow;
 // spinner or a picture and some text. Loading messages stay until dismissed
 // (the modal kind over a layer that takes the touches of the area it dims);
 // success, error and plain text messages hide themselves after a time that
-// grows with the text. Each timed message counts one pending hide, and a hide
-// request hides the panel only once no later timed hide is pending, so a newer
-// message is not cut short by an older one's timer. Main thread only.
+// grows with the text. A message's timer hides only that message: whatever was
+// shown after it (a newer message, a loading HUD) stays for its own hide, so a
+// loading HUD shown just after a message stays until its request ends. Main
+// thread only.
 class ProgressHUD : public UIView {
 public:
     static std::shared_ptr<ProgressHUD> shared();
@@ -60,6 +61,7 @@ public:
     const std::shared_ptr<UIImageView>& image() const { return m_image; }
     const std::shared_ptr<UILabel>& label() const { return m_label; }
     const std::shared_ptr<UIView>& backgroundView() const { return m_backgroundView; }
+    // The timed hides started and not yet run out.
     int32_t hudNum() const { return m_hudNum; }
     // Shown with its spinner running and not on its way out.
     bool isLoading() const;
@@ -73,6 +75,11 @@ public:
 private:
     std::shared_ptr<UIWindow> targetWindow();
     void layoutPanel(double labelY, double extraHeight, bool hasText);
+    // A new content on the panel; its timer, if any, belongs to it alone.
+    void beginContent();
+    // The timer of the content shown as generation ran out.
+    void timerRanOut(uint32_t generation);
+    void hideNow(bool animated);
 
     std::weak_ptr<UIWindow> m_window;
     std::shared_ptr<UIView> m_hud;
@@ -81,6 +88,8 @@ private:
     std::shared_ptr<UILabel> m_label;
     std::shared_ptr<UIView> m_backgroundView;
     int32_t m_hudNum = 0;
+    // Counts the contents shown, so that a timer knows whether its message is still up.
+    uint32_t m_contentGeneration = 0;
     // A message shown while the last one fades out takes the panel back; the
     // fade's end then leaves it up.
     bool m_fadingOut = false;

@@ -61,7 +61,7 @@ TEST_F(ProgressHUDTest, aMessageShownWhileTheLastFadesOutStaysUp) {
     EXPECT_FALSE(shown()) << "and it goes on its own timer";
 }
 
-TEST_F(ProgressHUDTest, dismissHidesALoadingMessageAndCountsBelowZeroWhenNothingIsShown) {
+TEST_F(ProgressHUDTest, dismissHidesALoadingMessageAndAStrayOneSparesLaterMessages) {
     ProgressHUD::show(std::string("加载中"));
     EXPECT_TRUE(hud->spinner()->isAnimating());
     ProgressHUD::dismiss();
@@ -69,15 +69,42 @@ TEST_F(ProgressHUDTest, dismissHidesALoadingMessageAndCountsBelowZeroWhenNothing
     EXPECT_FALSE(shown());
     EXPECT_EQ(hud->hudNum(), 0);
 
+    // A hide request with nothing shown leaves no debt behind.
     ProgressHUD::dismiss();
-    EXPECT_EQ(hud->hudNum(), -1);
+    EXPECT_EQ(hud->hudNum(), 0);
     ProgressHUD::showNormal(std::string("12345678")); // 1.0 s
     advance(0.5);
     ProgressHUD::showNormal(std::string("1234567890123456789012345")); // 1.85 s
-    EXPECT_EQ(hud->hudNum(), 1);
-    advance(0.51); // the first message's timer already hides the panel
-    advance(0.15);
+    EXPECT_EQ(hud->hudNum(), 2);
+    advance(0.51 + 0.15);
+    EXPECT_TRUE(shown()) << "the first message's timer leaves the second up";
+    EXPECT_EQ(hud->label()->text(), "1234567890123456789012345");
+    advance(1.2 + 0.15);
     EXPECT_FALSE(shown());
+    EXPECT_EQ(hud->hudNum(), 0);
+}
+
+// A request that ends at once after a message: its loading HUD belongs to
+// the request's own end, not to the message's timer.
+TEST_F(ProgressHUDTest, aLoadingHUDShownAfterAMessageStaysUntilItsOwnDismiss) {
+    for (bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "modal" : "plain");
+        ProgressHUD::showSuccess(std::string("保存成功")); // 1.0 s
+        advance(0.3);
+        if (modal)
+            ProgressHUD::showWithString(std::string("正在登录"));
+        else
+            ProgressHUD::show(std::string("正在登录"));
+        advance(0.8 + 0.15);
+        ASSERT_TRUE(shown()) << "the message's timer ran out under the loading HUD";
+        EXPECT_TRUE(hud->isLoading());
+        EXPECT_EQ(hud->label()->text(), "正在登录");
+        advance(3);
+        EXPECT_TRUE(hud->isLoading()) << "a loading HUD stays until it is dismissed";
+        ProgressHUD::dismiss();
+        advance(0.15);
+        EXPECT_FALSE(shown());
+    }
 }
 
 TEST_F(ProgressHUDTest, textMessagesStayLongerForLongerTexts) {
