@@ -117,14 +117,44 @@ void LoginRoads::saveAuthInfo(const std::string& token, const std::string& openI
     }
 }
 
+bool LoginRoads::runningFor(const std::string& name, const std::string& password) const {
+    return m_ownRoad && m_ownRoad->first == name && m_ownRoad->second == password;
+}
+
+LoginRoads::ZuvoCompletion LoginRoads::ownRoadEnd(ZuvoCompletion completion, const std::string& name,
+                                                  const std::string& password) {
+    m_ownRoad.emplace(name, password);
+    auto self = shared_from_this();
+    return [self, completion](bool success, const std::optional<std::string>& message,
+                              const std::optional<std::string>& first) {
+        // The road is over before anyone hears of it, so that a completion may log in again.
+        self->m_ownRoad.reset();
+        auto joined = std::move(self->m_joined);
+        self->m_joined.clear();
+        if (completion)
+            completion(success, message, first);
+        for (const auto& waiting : joined)
+            if (waiting)
+                waiting(success, message, first);
+    };
+}
+
+// The screens show a modal notice until their completion runs: a request that
+// cannot start is answered at once. The daily re-login and a tap on the login
+// screen, which shows the stored account, often ask for the same account.
 void LoginRoads::loginByZuvoAccount(const std::string& name, const std::string& password,
                                     ZuvoCompletion completion) {
-    if (loginRunning())
+    if (loginRunning()) {
+        if (runningFor(name, password))
+            m_joined.push_back(std::move(completion));
+        else if (completion)
+            completion(false, kLoginRunning, std::nullopt);
         return;
+    }
     manager().loginDataInfo().userName = name;
     manager().loginDataInfo().password = password;
     refreshServers();
-    loginWithZuvoAccount(name, password, std::move(completion));
+    loginWithZuvoAccount(name, password, ownRoadEnd(std::move(completion), name, password));
 }
 
 void LoginRoads::loginWithZuvoAccount(const std::string& name, const std::string& password,
@@ -157,8 +187,11 @@ void LoginRoads::loginWithZuvoAccount(const std::string& name, const std::string
 
 void LoginRoads::checkQQLoginInZuVoSing(const std::string& token, const std::string& expiresIn,
                                         const std::string& uname, PlatformCompletion completion) {
-    if (loginRunning())
+    if (loginRunning()) {
+        if (completion)
+            completion(false, std::nullopt);
         return;
+    }
     refreshServers();
     int64_t seconds = 0;
     if (auto date = NSDateFormatter(TencentApiManager::kExpiryPattern).dateFromString(expiresIn))
@@ -200,8 +233,11 @@ void LoginRoads::qqLoginWithTotken(const std::string& token, const std::string& 
 
 void LoginRoads::checkWeiBoLoginInZuVoSing(const std::string& token, const std::string& expiresIn,
                                            const std::string& uname, PlatformCompletion completion) {
-    if (loginRunning())
+    if (loginRunning()) {
+        if (completion)
+            completion(false, std::nullopt);
         return;
+    }
     refreshServers();
     weiboLoginWithToken(token, expiresIn, uname, std::move(completion));
 }

@@ -203,22 +203,43 @@ TEST_F(LoginRoadsTest, collectorThatSaysStopEndsTheReportsForTheRun) {
     EXPECT_EQ(collectedUrls().size(), reports);
 }
 
-TEST_F(LoginRoadsTest, secondLoginWhileOneRunsSendsAndCallsNothing) {
-    ZuvoOutcome first, second;
-    PlatformOutcome platform;
-    login().loginByZuvoAccount(devservice::LoginRoutes::kSeededUserName,
-                               devservice::LoginRoutes::kSeededPassword, record(first));
-    login().loginByZuvoAccount("other", "pw", record(second));
-    login().checkQQLoginInZuVoSing("token", "", "uname", record(platform));
-    login().checkWeiBoLoginInZuVoSing("token", "1", "uname", record(platform));
-    ASSERT_TRUE(settle([&] { return first.calls > 0; }));
-    drain();
-    EXPECT_TRUE(first.success);
-    EXPECT_EQ(second.calls, 0);
-    EXPECT_EQ(platform.calls, 0);
-    EXPECT_EQ(loginRequests(kOwnPage), 1u);
-    EXPECT_EQ(loginRequests(kQQPage) + loginRequests(kWeiboPage), 0u);
-    EXPECT_EQ(info().userName, devservice::LoginRoutes::kSeededUserName);
+// A login asked for while another runs sends nothing more, and no caller is
+// left waiting: the same account hears the running login's outcome, any
+// other login is refused at once.
+TEST_F(LoginRoadsTest, secondLoginWhileOneRunsSendsNothingAndIsAnswered) {
+    for (const std::string& password : {std::string(devservice::LoginRoutes::kSeededPassword), std::string("wrong1")}) {
+        const bool right = password == devservice::LoginRoutes::kSeededPassword;
+        SCOPED_TRACE(right ? "the running login succeeds" : "the running login is refused");
+        const size_t ownBefore = loginRequests(kOwnPage);
+        ZuvoOutcome first, same, other;
+        PlatformOutcome qq, weibo;
+        login().loginByZuvoAccount(devservice::LoginRoutes::kSeededUserName, password, record(first));
+        login().loginByZuvoAccount(devservice::LoginRoutes::kSeededUserName, password, record(same));
+        login().loginByZuvoAccount("other", "pw1234", record(other));
+        login().checkQQLoginInZuVoSing("token", "", "uname", record(qq));
+        login().checkWeiBoLoginInZuVoSing("token", "1", "uname", record(weibo));
+        // Refused before the running login has an answer.
+        EXPECT_EQ(first.calls, 0);
+        EXPECT_EQ(other.calls, 1);
+        EXPECT_FALSE(other.success);
+        EXPECT_EQ(other.message, LoginRoads::kLoginRunning);
+        EXPECT_EQ(qq.calls, 1);
+        EXPECT_FALSE(qq.success);
+        EXPECT_EQ(weibo.calls, 1);
+        EXPECT_FALSE(weibo.success);
+
+        ASSERT_TRUE(settle([&] { return first.calls > 0; }));
+        drain();
+        EXPECT_EQ(first.success, right);
+        EXPECT_EQ(same.calls, 1) << "the same account hears the running login's end";
+        EXPECT_EQ(same.success, first.success);
+        EXPECT_EQ(same.message, first.message);
+        EXPECT_EQ(other.calls, 1);
+        EXPECT_EQ(loginRequests(kOwnPage), ownBefore + 1);
+        EXPECT_EQ(loginRequests(kQQPage) + loginRequests(kWeiboPage), 0u);
+        EXPECT_EQ(info().userName, devservice::LoginRoutes::kSeededUserName);
+        EXPECT_EQ(login().loginIndex(), -1);
+    }
 }
 
 TEST_F(LoginRoadsTest, passwordWithQueryCharactersAndChineseLogsIn) {
