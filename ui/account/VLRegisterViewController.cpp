@@ -241,8 +241,12 @@ void VLRegisterViewController::fetchValidateCodeWithMobile(const std::string& mo
 }
 
 void VLRegisterViewController::validateCodeSent(const std::optional<nlohmann::json>& reply) {
-    if (!reply || !reply->is_object())
+    // A success without a record carries no code token: no count-down, and
+    // the modal notice must not stay over the form.
+    if (!reply || !reply->is_object()) {
+        VLAlertView::dismiss();
         return;
+    }
     auto msg = reply->find("msg");
     m_tm = msg != reply->end() && msg->is_string() ? msg->get<std::string>() : std::string();
     VLAlertView::showSuccessHUD("验证码发送成功，请查收");
