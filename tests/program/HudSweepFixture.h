@@ -16,6 +16,7 @@
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,6 +208,9 @@ public:
 
     std::shared_ptr<ToldHud> hud;
     std::shared_ptr<VLBaseNavigationController> nav;
+    // By path, the further hosts a road tries in turn after a failed attempt:
+    // each ends its attempt as the first did, so that the failure reaches the place.
+    std::map<std::string, std::vector<std::string>> furtherHosts;
     platform::TouchDriver touch;
 
 private:
@@ -220,6 +224,9 @@ private:
                 : devservice::ScriptedReply::dropped(0, R"({"status":0})");
         reply.command = place.command;
         standIn.service().scriptNext(place.role, place.path, reply);
+        if (auto further = furtherHosts.find(place.path); further != furtherHosts.end())
+            for (const auto& role : further->second)
+                standIn.service().scriptNext(role, place.path, reply);
     }
     size_t requestsFor(const SweepPlace& place) {
         size_t count = 0;
