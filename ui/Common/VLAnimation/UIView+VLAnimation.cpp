@@ -4,9 +4,12 @@
 
 namespace {
 
-// One playing of one list: the step counter lives here, per call.
+// One playing of one list: the step counter lives here, per call. The view's
+// layer keeps the running step's completion, which keeps this play: a strong
+// hold on the view would make a cycle that outlives a view taken away before
+// its animation ends.
 struct ActionPlay {
-    std::shared_ptr<UIView> view;
+    std::weak_ptr<UIView> view;
     VLActionList actions;
     long remaining = 1;
     std::function<void()> completion;
@@ -31,8 +34,13 @@ void playStep(const std::shared_ptr<ActionPlay>& play) {
         }
         --play->remaining;
     }
+    auto held = play->view.lock();
+    if (!held) {
+        finish(play);
+        return;
+    }
     const auto& action = play->actions[play->step];
-    UIView& view = *play->view;
+    UIView& view = *held;
     VLAnimationState start{view.center(), view.alpha(), view.transform()};
     VLAnimationState end = action ? action->endState(start) : start;
     const double duration = action ? action->duration : 0;
