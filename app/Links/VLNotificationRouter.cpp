@@ -12,6 +12,7 @@
 #include "base/Tools/VLUmengManager.h"
 #include "base/model/ListInfo.h"
 #include "base/model/MySongInfo.h"
+#include "platform/foundation/Readings.h"
 #include "platform/ui/UIApplication.h"
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,9 @@ int64_t integerOf(const nlohmann::json& userInfo, const char* key) {
         return 0;
     if (value->is_number_integer())
         return value->get<int64_t>();
+    // A fraction is cut off; a number past the 64-bit range is held at its end.
     if (value->is_number())
-        return static_cast<int64_t>(value->get<double>());
+        return platform::Readings::integerValue(value->get<double>());
     if (value->is_string())
         return std::strtoll(value->get_ref<const std::string&>().c_str(), nullptr, 10);
     return 0;
