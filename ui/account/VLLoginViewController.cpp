@@ -113,12 +113,12 @@ void VLLoginViewController::addSectionLabel(const std::string& text, CGRect fram
     m_bottomControl->addSubview(label);
 }
 
-void VLLoginViewController::addFieldLabel(const std::string& text, CGRect frame) {
+void VLLoginViewController::addFieldLabel(const std::string& text, CGRect frame, NSTextAlignment alignment) {
     auto label = std::make_shared<UILabel>(frame);
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(16));
     label->setTextColor(RGBColor(133, 133, 133));
-    label->setTextAlignment(NSTextAlignment::Center);
+    label->setTextAlignment(alignment);
     m_bottomControl->addSubview(label);
 }
 
@@ -228,8 +228,10 @@ void VLLoginViewController::initLoginViewForReview() {
     double w = screenSize().width;
     addBox(CGRectMake(15, 30, w - 30, 80));
     addLine(CGRectMake(16, 69, w - 32, 1), RGBColor(210, 210, 210));
-    addFieldLabel("祖沃账号", CGRectMake(40, 42, w - 220, 17));
-    addFieldLabel("密       码", CGRectMake(40, 82, w - 220, 17));
+    // These labels reach past the fields' left edge: centred, they ran into
+    // what is typed; from the left they end well before it.
+    addFieldLabel("祖沃账号", CGRectMake(40, 42, w - 220, 17), NSTextAlignment::Left);
+    addFieldLabel("密       码", CGRectMake(40, 82, w - 220, 17), NSTextAlignment::Left);
     makeFields(CGRectMake(130, 42, w - 170, 17), CGRectMake(130, 82, w - 170, 16));
     m_loginBtn = makeLoginButton(CGRectMake(12, 139, w - 26, 40));
     addAgreementRow(12, 139 + 40 + 10);

@@ -70,7 +70,8 @@ private:
     void addBox(CGRect frame);
     void addLine(CGRect frame, const UIColor& color);
     void addSectionLabel(const std::string& text, CGRect frame);
-    void addFieldLabel(const std::string& text, CGRect frame);
+    void addFieldLabel(const std::string& text, CGRect frame,
+                       NSTextAlignment alignment = NSTextAlignment::Center);
     void makeFields(CGRect nameFrame, CGRect passwordFrame);
     std::shared_ptr<UIButton> makeLoginButton(CGRect frame);
     void addAgreementRow(double x, double y);
