@@ -15,8 +15,6 @@ namespace platform {
 namespace {
 
 constexpr int64_t kBlockFrames = 4096;
-constexpr int kMinSampleRate = 1000;
-constexpr int kMaxSampleRate = 768000;
 
 // RIFF/RF64 WAVE files go to libsndfile, everything else to FFmpeg.
 bool looksLikeWav(const std::string& path) {
@@ -39,8 +37,7 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const std::string& path, 
         source = FfmpegSource::open(path, error);
     if (!source)
         return nullptr;
-    // A damaged header can claim any rate; outside what audio uses, resampling would take ages or fail.
-    if (source->sampleRate() < kMinSampleRate || source->sampleRate() > kMaxSampleRate) {
+    if (!AudioStreamFormat::isSourceRate(source->sampleRate())) {
         error = "cannot read " + path + ": unsupported sample rate " + std::to_string(source->sampleRate()) +
                 " Hz";
         return nullptr;
@@ -74,7 +71,7 @@ int64_t AudioFileReader::lengthFrames() const {
 }
 
 void AudioFileReader::setClientFormat(int sampleRate, int channels) {
-    m_clientRate = sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate
+    m_clientRate = AudioStreamFormat::isSourceRate(sampleRate)
                        ? sampleRate
                        : AudioStreamFormat::kSampleRate;
     m_clientChannels = std::clamp(channels, 1, 2);

@@ -16,6 +16,12 @@ struct AudioStreamFormat {
     // Every unit accepts any slice up to this many frames.
     static constexpr int kMaxFramesPerSlice = 4096;
     static constexpr int kDefaultPeriodFrames = 1024;
+    // The rates a decoded source may have. A damaged header can claim any
+    // rate, and converting from one far outside these builds a filter as long
+    // as the rates are apart: minutes and gigabytes, or a failure.
+    static constexpr int kMinSourceRate = 1000;
+    static constexpr int kMaxSourceRate = 768000;
+    static bool isSourceRate(int rate) { return rate >= kMinSourceRate && rate <= kMaxSourceRate; }
 
     // Holds a sum within the range of a 16-bit sample.
     static int16_t saturate(int32_t value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }

@@ -1,6 +1,7 @@
 #include "platform/audio/FfmpegSource.h"
 
 #include "platform/audio/AudioStreamDemuxer.h"
+#include "platform/audio/AudioStreamFormat.h"
 #include "platform/audio/FfmpegError.h"
 #include "platform/audio/FfmpegLog.h"
 
@@ -14,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -100,6 +102,12 @@ bool FfmpegSource::setUpDecoder(const std::string& path, std::string& error) {
         error = "cannot read " + path + ": the audio stream has no sample rate or channels";
         return false;
     }
+    // Checked here, not only by the file reader: a streamed work comes to the
+    // player through openDemuxed.
+    if (!AudioStreamFormat::isSourceRate(m_sampleRate)) {
+        error = "cannot read " + path + ": unsupported sample rate " + std::to_string(m_sampleRate) + " Hz";
+        return false;
+    }
     m_channels = m_codec->ch_layout.nb_channels >= 2 ? 2 : 1;
     m_startPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
 
@@ -114,6 +122,11 @@ bool FfmpegSource::setUpDecoder(const std::string& path, std::string& error) {
 }
 
 bool FfmpegSource::setUpConverter(const AVChannelLayout& layout, int format, int rate, std::string& error) {
+    // A frame midway may claim any rate too; it is skipped like a damaged packet.
+    if (!AudioStreamFormat::isSourceRate(rate)) {
+        error = "unsupported sample rate " + std::to_string(rate) + " Hz";
+        return false;
+    }
     swr_free(&m_swr);
     av_channel_layout_uninit(&m_convertedLayout);
     AVChannelLayout in{};

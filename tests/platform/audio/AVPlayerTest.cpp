@@ -198,6 +198,34 @@ TEST_F(AVPlayerTest, unreachableMissingAndNonAudioUrlsReportAFailure) {
     EXPECT_FALSE(reports.offMain);
 }
 
+TEST_F(AVPlayerTest, aWorkWhoseHeaderClaimsARateFarOutsideAudioIsRefused) {
+    // A short ADPCM file whose header says what rate it has: far above any
+    // audio rate the converter to 44.1 kHz would take minutes and gigabytes
+    // to build; far below, it would stretch a few bytes into hours.
+    Reports reports;
+    listen(reports);
+    int expected = 0;
+    for (uint32_t rate : {8u, 775369518u}) {
+        SCOPED_TRACE(rate);
+        std::string file = "CRYO_APC1.20";
+        for (uint32_t field : {4096u, rate, 0u, 0u, 1u})
+            for (int shift = 0; shift < 32; shift += 8)
+                file += static_cast<char>(field >> shift);
+        for (int i = 0; i < 2048; ++i)
+            file += static_cast<char>(i * 37);
+        const std::string name = path("rate-" + std::to_string(rate) + ".apc");
+        std::ofstream(name, std::ios::binary) << file;
+        auto item = AVPlayerItem::playerItemWithURL("file://" + name);
+        auto player = AVPlayer::playerWithPlayerItem(item);
+        player->play();
+        ++expected;
+        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return reports.failed == expected; }, 30));
+        EXPECT_NE(reports.error.find("unsupported sample rate " + std::to_string(rate)), std::string::npos)
+            << reports.error;
+    }
+    EXPECT_EQ(reports.ended, 0);
+}
+
 TEST_F(AVPlayerTest, playsAFileUrlAndSeeks) {
     makeSong(3);
     auto device = useSteppedDevice(1024, {}, path("out.wav"));
