@@ -20,6 +20,7 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
+#include "support/StartedRequests.h"
 #include "ui/Common/Views/VLErrorView.h"
 #include "ui/live/MySearchRoomListManager.h"
 #include "ui/live/VLIndexRoomsTableViewCell.h"
@@ -30,6 +31,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ protected:
     }
     void TearDown() override {
         index.reset();
+        opening.reset();
         window->setRootViewController(nullptr);
         UIApplication::sharedApplication().setDelegate({});
         side.reset();
@@ -105,8 +108,12 @@ protected:
 
     // Picks the live tab on the tab bar, as a person does, and waits for its
     // popular rooms (none when the stand-in was told to answer with none).
+    // The tab asks for what it shows as it opens: those requests are kept.
     void openLiveTab(bool expectRooms = true) {
-        tap(*main->tabBarView()->buttons()[VLMainViewController::kLiveTab]);
+        frame();
+        opening.emplace([&] { touch.tap(*main->tabBarView()->buttons()[VLMainViewController::kLiveTab]); });
+        ASSERT_GT(opening->size(), 0u) << "the tab asks for its rooms as it opens";
+        settle(0.4);
         index = std::dynamic_pointer_cast<VLLiveIndexViewController>(
             main->getViewControllerWithIndex(VLMainViewController::kLiveTab));
         ASSERT_TRUE(index);
@@ -122,17 +129,14 @@ protected:
         settle(0.4);
     }
 
-    // Whether every reply under way at this call has reached the app: what a
-    // request seen by the stand-in does not tell.
-    static std::function<bool()> repliesUnderWayDelivered() {
-        return [underWay = platform::HttpClient::shared().operations()] {
-            const auto now = platform::HttpClient::shared().operations();
-            return std::none_of(underWay.begin(), underWay.end(), [&](const auto& request) {
-                return std::find(now.begin(), now.end(), request) != now.end();
-            });
-        };
-    }
-    bool repliesDelivered() { return until(repliesUnderWayDelivered()); }
+    // Whether the replies to what the tab asked for as it opened reached the
+    // app: what a request seen by the stand-in does not tell. Only those: a
+    // picture or another tab's request may still be under way, and on a busy
+    // machine for longer than a test waits.
+    bool openingAnswered() { return opening && opening->answered(); }
+    bool openingDelivered() { return until([&] { return openingAnswered(); }); }
+    // Whether the replies to what an action asked for reached the app.
+    bool delivered(const StartedRequests& asked) { return until([&] { return asked.answered(); }); }
 
     UITableView& grid() { return *index->tableView(); }
     std::shared_ptr<VLIndexRoomsTableViewCell> gridRow(long row) {
@@ -285,4 +289,5 @@ protected:
     std::shared_ptr<VLMainViewController> main;
     std::shared_ptr<VLSideViewController> side;
     std::shared_ptr<VLLiveIndexViewController> index;
+    std::optional<StartedRequests> opening;
 };

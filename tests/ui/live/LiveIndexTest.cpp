@@ -183,7 +183,7 @@ TEST_F(LiveIndexTest, aGuestReplyLaterThanALoginLeavesTheUserLoggedIn) {
     service().scriptNext("live_room", "/zvsinger.s", late);
     openLiveTab();
     ASSERT_EQ(commandsSeen("getanonyuser"), 1u);
-    auto guestReply = repliesUnderWayDelivered();
+    auto guestReply = [&] { return openingAnswered(); };
     std::optional<bool> loggedIn;
     auto& login = LoginManager::defaultManager();
     login.loginByZuvoAccount(devservice::LoginRoutes::kSeededUserName, devservice::LoginRoutes::kSeededPassword,
@@ -235,7 +235,7 @@ TEST_F(LiveIndexTest, loggedOutTheMenuAsksToLogInExceptForRecentRooms) {
 TEST_F(LiveIndexTest, myRoomOpensTheLevelScreenWithoutARoomAndTheRoomWithOne) {
     logInAs("20012");
     openLiveTab();
-    ASSERT_TRUE(repliesDelivered());
+    ASSERT_TRUE(openingDelivered());
     EXPECT_EQ(commandsSeen("getmyinfo"), 1u);
     EXPECT_FALSE(index->myRid());
     tapMenu(2);
@@ -270,16 +270,16 @@ TEST_F(LiveIndexTest, aFailedMyRoomClosesThePanelSaysWhyAndTheNextTapAsksAgain) 
     };
     logInAs("10001");
     openLiveTab();
-    ASSERT_TRUE(repliesDelivered());
+    ASSERT_TRUE(openingDelivered());
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
         VLAlertView::resetForTesting();
         c.reply.command = "getmyinfo";
         service().scriptNext("live_room", "/zvsinger.s", c.reply);
         const size_t asked = commandsSeen("getmyinfo");
-        tapMenu(2);
+        StartedRequests ask([&] { tapMenu(2); });
         ASSERT_TRUE(until([&] { return commandsSeen("getmyinfo") > asked; }));
-        ASSERT_TRUE(repliesDelivered());
+        ASSERT_TRUE(delivered(ask));
         settle(0.5);
         EXPECT_TRUE(shown(c.message));
         auto dimming = ProgressHUD::shared()->backgroundView();
@@ -300,7 +300,7 @@ TEST_F(LiveIndexTest, aFailedMyRoomClosesThePanelSaysWhyAndTheNextTapAsksAgain) 
 TEST_F(LiveIndexTest, myRoomTappedAgainWhileItsAnswerIsOutOpensOnce) {
     logInAs("10001");
     openLiveTab();
-    ASSERT_TRUE(repliesDelivered());
+    ASSERT_TRUE(openingDelivered());
     // Each answer takes its time, so that a second ask would be answered after the first.
     for (int answer = 0; answer < 2; ++answer) {
         devservice::ScriptedReply late = devservice::ScriptedReply::late(1.5);
@@ -346,11 +346,14 @@ TEST_F(LiveIndexTest, aLateMyRoomReplyChangesNothingAndClosesNoPanel) {
         service().scriptNext("live_room", "/zvsinger.s", late);
         const size_t asked = commandsSeen("getmyinfo");
         logInAs(c.askedAs);
-        if (!index)
+        std::optional<StartedRequests> lateAsk;
+        if (!index) {
             openLiveTab();
-        else
-            index->fetchMyRoomInfo();
-        const auto lateDelivered = repliesUnderWayDelivered();
+            lateAsk = opening;
+        } else {
+            lateAsk.emplace([&] { index->fetchMyRoomInfo(); });
+        }
+        const auto lateDelivered = [&] { return lateAsk->answered(); };
         logInAs("10001");
         if (c.askedAgain) {
             index->fetchMyRoomInfo();
