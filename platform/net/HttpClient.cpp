@@ -8,6 +8,28 @@
 
 namespace platform {
 
+namespace {
+
+// Runs its work when the delivery it belongs to is dropped without running:
+// a main queue emptied before the answer was delivered (between tests).
+class UnrunDelivery {
+public:
+    explicit UnrunDelivery(std::function<void()> dropped) : m_dropped(std::move(dropped)) {}
+    UnrunDelivery(const UnrunDelivery&) = delete;
+    UnrunDelivery& operator=(const UnrunDelivery&) = delete;
+    ~UnrunDelivery() {
+        if (!m_ran)
+            m_dropped();
+    }
+    void ran() { m_ran = true; }
+
+private:
+    std::function<void()> m_dropped;
+    bool m_ran = false;
+};
+
+} // namespace
+
 HttpClient& HttpClient::shared() {
     static auto* client = new HttpClient;
     return *client;
@@ -36,8 +58,13 @@ std::shared_ptr<HttpRequest> HttpClient::start(HttpTransfer transfer, Completion
         CurlTransfer curl(transfer, request, std::move(options));
         HttpResult result = curl.run();
         bool reportEnd = !result.error;
+        // A delivery that never runs still takes the request off the list,
+        // or it would stay under way for whoever waits on the list.
+        auto delivery = std::make_shared<UnrunDelivery>([this, request] { forget(request); });
         DispatchQueue::main()->async(
-            [this, request, result = std::move(result), completion = std::move(completion), reportEnd] {
+            [this, request, result = std::move(result), completion = std::move(completion), reportEnd,
+             delivery = std::move(delivery)] {
+                delivery->ran();
                 forget(request);
                 // The flag is read again here: a cancel that came after the
                 // transfer ended still silences the request.

@@ -337,6 +337,22 @@ TEST_F(HttpClientTest, operationsListEachTransferUntilItsDeliveryAndClearingSile
     EXPECT_FALSE(contains(slowRequest));
 }
 
+// Each test ends by emptying the main queue: an answer dropped there unrun
+// must not leave its request under way for every later test that waits for
+// the requests under way.
+TEST_F(HttpClientTest, anAnswerDroppedWithTheMainQueueLeavesNoRequestUnderWay) {
+    m_standIn.service().scriptNext(kRole, "/quick", ScriptedReply(200, "done", "text/plain"));
+    bool answered = false;
+    auto request =
+        HttpClient::shared().start(HttpTransfer(url("/quick")), [&](const HttpResult&) { answered = true; });
+    request->waitUntilFinished();
+    RunLoop::main().resetForTesting();
+    auto running = HttpClient::shared().operations();
+    EXPECT_EQ(std::find(running.begin(), running.end(), request), running.end());
+    RunLoop::main().runPending();
+    EXPECT_FALSE(answered);
+}
+
 TEST_F(HttpClientTest, longTransfersNeverHoldUpAShortOne) {
     std::vector<std::shared_ptr<platform::HttpRequest>> stalled;
     for (int i = 0; i < 12; ++i) {
