@@ -81,18 +81,26 @@ bool LayerExtent::boundsDrawing(const CALayer& layer) {
                        [](auto& sub) { return boundsDrawing(*sub); });
 }
 
+// The root is looked at before the subtree is measured: the changes of a
+// hidden window's rows would otherwise each walk all they hold, every frame.
 std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot) {
+    if (!showsOnScreen(screenRoot))
+        return std::nullopt;
     return carriedToScreen(layer, screenRoot, ofSubtree(layer));
 }
 
 std::optional<CGRect> LayerExtent::onScreen(const CALayer& layer, const CALayer& screenRoot, CGRect drawn) {
+    if (!showsOnScreen(screenRoot))
+        return std::nullopt;
     return carriedToScreen(layer, screenRoot, CGRectUnion(ofSubtree(layer), drawn));
+}
+
+bool LayerExtent::showsOnScreen(const CALayer& screenRoot) {
+    return !screenRoot.superlayer() && !screenRoot.isHidden();
 }
 
 std::optional<CGRect> LayerExtent::carriedToScreen(const CALayer& layer, const CALayer& screenRoot,
                                                    CGRect rect) {
-    if (screenRoot.superlayer() || screenRoot.isHidden())
-        return std::nullopt;
     auto r = carried(layer, screenRoot, rect);
     if (!r)
         return std::nullopt;

@@ -40,6 +40,8 @@ public:
 private:
     // rect, in the layer's bounds coordinates, carried up into the ancestor's.
     static std::optional<CGRect> carried(const CALayer& layer, const CALayer& ancestor, CGRect rect);
+    // A root of the screen that is drawn: a window's layer, not hidden.
+    static bool showsOnScreen(const CALayer& screenRoot);
     // The same up to a screen's root and onto the screen.
     static std::optional<CGRect> carriedToScreen(const CALayer& layer, const CALayer& screenRoot,
                                                  CGRect rect);
