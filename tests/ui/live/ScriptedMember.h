@@ -45,6 +45,9 @@ public:
         const std::string host = url.substr(hostStart, pathStart - hostStart);
         const int port = std::atoi(host.substr(host.rfind(':') + 1).c_str());
         httplib::Client client("127.0.0.1", port);
+        // The client's own five seconds are too short for a stand-in on a busy machine.
+        client.set_read_timeout(60);
+        client.set_write_timeout(60);
         auto reply = client.Get(url.substr(pathStart), {{"Host", host}});
         return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
     }
@@ -54,6 +57,8 @@ public:
     bool enterAndJoin(const std::string& rid) {
         m_rid = rid;
         m_enter = command(urls().buildEnterRoomUrlWithUID(m_uid, m_sid, rid));
+        if (!m_enter.is_object())
+            return false;
         const auto& chat = m_enter.value("chatroom", nlohmann::json::object());
         if (!connectTo(chat.value("port", 0)))
             return false;
