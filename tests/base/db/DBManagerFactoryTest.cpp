@@ -4,11 +4,17 @@
 #include "base/db/ConfigDBManager.h"
 #include "base/db/TestDBManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/ChildProgram.h"
+#include "support/TempHome.h"
 #include "tests/base/db/DBTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 using db_test::RawReader;
 
@@ -34,8 +40,18 @@ void checkAccessor(std::shared_ptr<Manager> (*get)(), void (*set)(CacheManagerFa
 
 } // namespace
 
-// Each test runs in a process of its own, so this is the app's first start.
-TEST(DBManagerFactory, aFreshStartMakesTheOwnerOnlyFileInDocumentsWithTheSettingsTable) {
+namespace {
+
+// Set for the child that the test below starts.
+constexpr const char* kFreshStartVariable = "LYRANO_FRESH_START_CHILD";
+
+} // namespace
+
+// The app's first start, in a process started for it with a folder of its
+// own: any earlier test of this program has opened the database already.
+TEST(DBManagerFactoryChild, aFreshStartMakesTheOwnerOnlyFileInDocumentsWithTheSettingsTable) {
+    if (!std::getenv(kFreshStartVariable))
+        GTEST_SKIP() << "runs only as the child of DBManagerFactory";
     umask(022);
     std::string path = platform::Sandbox::documents() + "/ZuvoSing.db.sqlite";
     ASSERT_FALSE(std::filesystem::exists(path));
@@ -52,6 +68,15 @@ TEST(DBManagerFactory, aFreshStartMakesTheOwnerOnlyFileInDocumentsWithTheSetting
     EXPECT_EQ(DBManagerFactory::getTestDBManager(), TestDBManager::sharedManager());
     EXPECT_EQ(RawReader(path).tableInfo("test").size(), 4u);
     EXPECT_EQ(DBManagerFactory::sharedInstance(), DBManagerFactory::sharedInstance());
+}
+
+TEST(DBManagerFactory, aFreshStartMakesTheOwnerOnlyFileInDocumentsWithTheSettingsTable) {
+    const std::string child = "DBManagerFactoryChild.aFreshStartMakesTheOwnerOnlyFileInDocumentsWithTheSettingsTable";
+    testing_support::ChildProgram program(
+        {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + child},
+        {{kFreshStartVariable, "1"}, {testing_support::kSharedHomeVariable, std::nullopt}});
+    EXPECT_EQ(program.wait(120), 0) << program.output();
+    EXPECT_NE(program.output().find("[       OK ] " + child), std::string::npos) << program.output();
 }
 
 TEST(CacheManagerFactory, anAccessorGivesNothingWithoutAProviderAndTheSameObjectWithOne) {
