@@ -48,9 +48,12 @@ Block hexBlock(const char* hex) {
 
 class OpenSslDes {
 public:
+    // The legacy provider is added beside the default one, which stays there
+    // for the rest of the process: a provider loaded by name first, without
+    // keeping the fallback, would leave OpenSSL with none once it is unloaded
+    // (every later digest and TLS key of the program failing).
     OpenSslDes() {
-        m_legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        m_default = OSSL_PROVIDER_load(nullptr, "default");
+        m_legacy = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
         m_cipher = EVP_CIPHER_fetch(nullptr, "DES-ECB", nullptr);
         m_context = EVP_CIPHER_CTX_new();
     }
@@ -59,8 +62,6 @@ public:
         EVP_CIPHER_free(m_cipher);
         if (m_legacy)
             OSSL_PROVIDER_unload(m_legacy);
-        if (m_default)
-            OSSL_PROVIDER_unload(m_default);
     }
     bool available() const { return m_cipher != nullptr; }
 
@@ -75,7 +76,6 @@ public:
 
 private:
     OSSL_PROVIDER* m_legacy = nullptr;
-    OSSL_PROVIDER* m_default = nullptr;
     EVP_CIPHER* m_cipher = nullptr;
     EVP_CIPHER_CTX* m_context = nullptr;
 };
