@@ -3,6 +3,7 @@
 #include "base/account/LoginDataInfo.h"
 #include "base/db/ConfigDBManager.h"
 #include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/system/Keychain.h"
 #include "platform/system/PrivateFile.h"
@@ -127,12 +128,12 @@ TEST_F(LoginManagerTest, logoutKeepsTheTypedNameInStoreButNoPassword) {
 }
 
 TEST_F(LoginManagerTest, consecutiveLoginDaysCountOnlyUnbrokenDays) {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
     const auto& config = ConfigDBManager::sharedManager();
     config->setContinuousLoginTimes(0);
-    // 2026-03-01 00:30 in Shanghai.
-    const double march1 = 1772296200;
+    // Days are the local zone's: the process's own, left as it is, since the
+    // settings' formatter keeps the zone it was made in for the whole process.
+    const double march1 =
+        NSDateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString("2026-03-01 00:30:00")->timeIntervalSince1970();
     struct Step {
         double at;
         int64_t expected;
@@ -151,8 +152,6 @@ TEST_F(LoginManagerTest, consecutiveLoginDaysCountOnlyUnbrokenDays) {
         EXPECT_EQ(config->lastLoginDate()->timeIntervalSince1970(), step.at);
     }
     NSDate::setNowSourceForTesting(nullptr);
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(LoginManagerTest, balanceObserversHearTheCurrentValueAndEveryWrite) {
