@@ -109,6 +109,7 @@ void ProgressHUD::resetForTesting() {
     ++m_contentGeneration;
     m_fadingOut = false;
     ++m_fadeGeneration;
+    m_showsMessage = false;
     setAlpha(0);
 }
 
@@ -126,7 +127,11 @@ std::shared_ptr<UIWindow> ProgressHUD::targetWindow() {
 void ProgressHUD::hudMake(const std::optional<std::string>& text, std::shared_ptr<UIImage> image, bool spin,
                           bool hide, int top) {
     beginContent();
+    m_showsMessage = hide;
+    if (hide)
+        leaveDimmingLayer();
     hudCreate();
+    m_hud->setUserInteractionEnabled(!hide);
     m_label->setText(text.value_or(""));
     m_label->setHidden(!text);
     m_image->setImage(image);
@@ -147,7 +152,10 @@ void ProgressHUD::hudMake(const std::optional<std::string>& text, std::shared_pt
 
 void ProgressHUD::hudMakeNormal(const std::optional<std::string>& text) {
     beginContent();
+    m_showsMessage = true;
+    leaveDimmingLayer();
     hudCreate();
+    m_hud->setUserInteractionEnabled(false);
     m_label->setText(text.value_or(""));
     m_label->setHidden(false);
     m_image->setImage(nullptr);
@@ -302,10 +310,27 @@ void ProgressHUD::timerRanOut(uint32_t generation) {
         hideNow(true);
 }
 
-// A caller's hide request hides whatever is shown, at once; with nothing
-// shown it leaves no debt behind for a later message.
+// A caller's hide request ends a loading HUD at once; with nothing shown it
+// leaves no debt behind for a later message. A message stays for its own
+// timer: a screen that ends its wait after the request layer has told the
+// user why must not take that away unread.
 void ProgressHUD::hudHideWithAnimated(bool animated) {
+    if (m_showsMessage)
+        return;
     hideNow(animated);
+}
+
+// A message takes no touches, so that the screen under it stays usable while
+// it is read; the dimming layer of a modal wait goes with the wait.
+void ProgressHUD::leaveDimmingLayer() {
+    if (!m_backgroundView)
+        return;
+    m_backgroundView->setAlpha(0);
+    if (m_hud && m_hud->superview().get() == m_backgroundView.get()) {
+        m_hud->removeFromSuperview();
+        if (auto window = targetWindow())
+            window->addSubview(m_hud);
+    }
 }
 
 void ProgressHUD::hideNow(bool animated) {

@@ -18,10 +18,10 @@ class UIWindow;
 // spinner or a picture and some text. Loading messages stay until dismissed
 // (the modal kind over a layer that takes the touches of the area it dims);
 // success, error and plain text messages hide themselves after a time that
-// grows with the text. A message's timer hides only that message: whatever was
-// shown after it (a newer message, a loading HUD) stays for its own hide, so a
-// loading HUD shown just after a message stays until its request ends. Main
-// thread only.
+// grows with the text, take no touches, and outlast a caller's hide. A
+// message's timer hides only that message: whatever was shown after it (a
+// newer message, a loading HUD) stays for its own hide, so a loading HUD
+// shown just after a message stays until its request ends. Main thread only.
 class ProgressHUD : public UIView {
 public:
     static std::shared_ptr<ProgressHUD> shared();
@@ -80,6 +80,7 @@ private:
     // The timer of the content shown as generation ran out.
     void timerRanOut(uint32_t generation);
     void hideNow(bool animated);
+    void leaveDimmingLayer();
 
     std::weak_ptr<UIWindow> m_window;
     std::shared_ptr<UIView> m_hud;
@@ -94,4 +95,6 @@ private:
     // fade's end then leaves it up.
     bool m_fadingOut = false;
     uint32_t m_fadeGeneration = 0;
+    // What shows is a timed message, not a wait: a caller's hide leaves it.
+    bool m_showsMessage = false;
 };

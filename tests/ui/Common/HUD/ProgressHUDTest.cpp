@@ -3,6 +3,7 @@
 #include "ui/Common/HUD/ProgressHUD.h"
 
 #include "platform/graphics/NSAttributedString.h"
+#include "platform/ui/TouchDriver.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -104,6 +105,41 @@ TEST_F(ProgressHUDTest, aLoadingHUDShownAfterAMessageStaysUntilItsOwnDismiss) {
         ProgressHUD::dismiss();
         advance(0.15);
         EXPECT_FALSE(shown());
+    }
+}
+
+// A screen ending its wait hides its loading HUD; when the request layer has
+// already put its error message in the HUD's place, that message is the one
+// thing the user learns of the failure: it stays for its time, and the
+// screen under it, a modal wait's too, takes taps meanwhile.
+TEST_F(ProgressHUDTest, aMessageOutlastsAHideAndLetsTapsThrough) {
+    int taps = 0;
+    auto button = std::make_shared<UIButton>(UIScreen::mainScreen().bounds());
+    button->addTarget(
+        this, [&](UIControl&, UIEvent*) { ++taps; }, UIControlEventTouchUpInside);
+    window->addSubview(button);
+    platform::TouchDriver touch;
+    const CGPoint middle{UIScreen::mainScreen().bounds().size.width / 2,
+                         UIScreen::mainScreen().bounds().size.height / 2 - 44};
+    for (bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "modal" : "plain");
+        taps = 0;
+        if (modal)
+            ProgressHUD::showWithString(std::string("正在登录"));
+        else
+            ProgressHUD::show(std::string("正在登录"));
+        advance(0.2);
+        ProgressHUD::showError(std::string("数据获取失败")); // 1.0 s
+        ProgressHUD::dismiss();
+        advance(0.5);
+        ASSERT_TRUE(shown()) << "the hide left the message up";
+        EXPECT_EQ(hud->label()->text(), "数据获取失败");
+        touch.tap(middle);
+        EXPECT_EQ(taps, 1) << "a tap on the message reaches the screen under it";
+        advance(0.6 + 0.15);
+        EXPECT_FALSE(shown()) << "the message goes on its own timer";
+        touch.tap(middle);
+        EXPECT_EQ(taps, 2);
     }
 }
 
