@@ -152,9 +152,11 @@ TEST_F(HudSweepPlayTest, liveRooms) {
 TEST_F(HudSweepPlayTest, playCentre) {
     sweep({
         // A work whose information does not come ends as not playing, with the
-        // floating bar cleared and no message of the screen's own.
+        // floating bar cleared and no message of the screen's own; a lost
+        // reply is told, also when it comes before the screen has turned in
+        // and shown its loading HUD.
         {"play centre: load a work", "api", "/nvl/mobile/GetWorkBase", "",
-         [](HudSweepFixture& f) { of(f).openWork(kOthersWork); }, 500, "", "", "", closePlayCenter},
+         [](HudSweepFixture& f) { of(f).openWork(kOthersWork); }, 500, "", "", "数据获取失败", closePlayCenter},
     });
 }
 

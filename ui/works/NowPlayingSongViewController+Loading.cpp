@@ -101,6 +101,7 @@ void NowPlayingSongViewController::showPlayTip() {
 
 void NowPlayingSongViewController::playOpus() {
     m_isLoadingOpusInfo = true;
+    m_loadingHudShown = m_isInCurrentView;
     if (m_isInCurrentView)
         VLAlertView::showLoadingHUD(std::string(kLoadingHud));
     ++m_generation;
@@ -160,6 +161,10 @@ void NowPlayingSongViewController::fetchOpusInfo(uint64_t generation, const std:
         [self](const NSErrorPtr& error) {
             if (auto screen = self()) {
                 screen->m_isLoadingOpusInfo = false;
+                // The request layer tells of a lost reply over a loading HUD
+                // only; before the screen has turned in there was none.
+                if (connectionFailed(error) && !screen->m_loadingHudShown)
+                    VLAlertView::showFetchError();
                 screen->opusInfoFailed(connectionFailed(error) ? kConnectionFailedCode
                                        : error                 ? error->code
                                                                : -1);

@@ -114,8 +114,10 @@ void NowPlayingSongViewController::viewWillAppear(bool animated) {
     CMessageManager::GetInstance().AttachMessage(
         kMessageTypeApp, IObserverApp::GetDefault(),
         std::dynamic_pointer_cast<IMessageTarget>(shared_from_this()));
-    if (m_isLoadingOpusInfo)
+    if (m_isLoadingOpusInfo) {
         VLAlertView::showLoadingHUD(std::string("正在加载中..."));
+        m_loadingHudShown = true;
+    }
     if (m_imgPlayerView)
         m_imgPlayerView->start();
     m_isInCurrentView = true;

@@ -323,6 +323,8 @@ private:
     bool m_isLoadingOpusInfo = false;
     bool m_isPauseFromUser = false;
     bool m_isInCurrentView = false;
+    // Whether the load under way has shown its loading HUD.
+    bool m_loadingHudShown = false;
     bool m_isRecording = false;
     bool m_isSendGiftFansListNeedReloading = false;
     double m_beginLoadMusicTime = 0;
