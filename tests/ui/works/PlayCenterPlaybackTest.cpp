@@ -13,7 +13,13 @@ class PlayCenterPlaybackTest : public PlayCenterFixture {
 protected:
     // The colour at the middle of the picture area.
     // Between the top menu bar and the lyric strip, which rises with the menus.
+    // The work's comments fly over the picture in half-black bubbles; they
+    // arrive whenever the stand-in answers, so where a bubble is at a given
+    // second of the clock depends on the machine's load. They are closed, as
+    // the user can, and the colour is the video's own.
     RGBA8 pictureColour() {
+        if (playCenter()->imgPlayerView()->isOpenBarrage())
+            playCenter()->openCloseBarrage();
         const double middle = UIScreen::mainScreen().bounds().size.width / 2;
         return at(middle, 100);
     }
