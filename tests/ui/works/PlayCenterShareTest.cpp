@@ -96,13 +96,22 @@ protected:
     // A share may first fetch a picture over the network, in real time, and
     // the platform answers on the clock after it: the clock goes on in small
     // steps until the counter has risen.
-    void settleShare(size_t reports, int64_t counterAfter) {
+    // False, and what was reached, when it never settles.
+    ::testing::AssertionResult settleShare(size_t reports, int64_t counterAfter) {
         const auto settled = [&] { return shareReports().size() >= reports && shareCounter() >= counterAfter; };
         for (int step = 0; step < 600 && !settled(); ++step) {
             runUntil(settled, 0.05);
             touch.wait(0.05);
         }
         touch.wait(0.1);
+        if (settled())
+            return ::testing::AssertionSuccess();
+        auto sheet = playCenter()->shareSheet();
+        return ::testing::AssertionFailure()
+               << "the share never settled: " << apps.requestCount() << " platform requests, "
+               << shareReports().size() << " of " << reports << " reports, counter " << shareCounter()
+               << " of " << counterAfter << ", work on show " << currentWid() << ", sheet "
+               << (sheet ? (sheet->superview() ? "still standing" : "detached") : "gone");
     }
 
     // The share reports that reached the stand-in: "<id>:<platform>".
@@ -189,7 +198,7 @@ TEST_F(PlayCenterShareTest, eachTargetSharesTheWorkAsItsPlatformReceivesItAndRep
                 ASSERT_TRUE(openSheet());
                 EXPECT_EQ(playCenter()->shareOpusID(), work.wid);
                 choose(target.item);
-                settleShare(++shares, counter + 1);
+                EXPECT_TRUE(settleShare(++shares, counter + 1));
                 if (shownAlert())
                     ADD_FAILURE() << "alert: " << shownAlert()->message();
                 const std::string link =
@@ -256,7 +265,7 @@ TEST_F(PlayCenterShareTest, weiboCarriesTheFirstCoverFetchedFromThePictureHost) 
     const int64_t counter = shareCounter();
     openSheet();
     choose(4);
-    settleShare(1, counter + 1);
+    EXPECT_TRUE(settleShare(1, counter + 1));
     ASSERT_EQ(apps.weibo.requests().size(), 1u);
     auto fetched = platform::WebImageCache::sharedImageCache().imageFromMemoryCache(cover);
     ASSERT_TRUE(fetched);
@@ -274,9 +283,11 @@ TEST_F(PlayCenterShareTest, aShareStoresTheRewardDateHidesTheMarkAndOffersTheRed
     openAndPlay(kAudioWork);
     auto mark = playCenter()->shareBtnAnimatedView();
     ASSERT_TRUE(mark && !mark->isHidden());
+    // The counter before the sheet: the report's answer may raise it before the sheet has gone.
+    const int64_t counter = shareCounter();
     openSheet();
     choose(0);
-    settleShare(1, shareCounter() + 1);
+    EXPECT_TRUE(settleShare(1, counter + 1));
     EXPECT_TRUE(DBManagerFactory::getConfigDBManager()->alreadyReward());
     EXPECT_TRUE(mark->isHidden());
 
@@ -287,7 +298,7 @@ TEST_F(PlayCenterShareTest, aShareStoresTheRewardDateHidesTheMarkAndOffersTheRed
     const size_t checks = newYearChecks();
     openSheet();
     choose(1);
-    settleShare(2, shareCounter() + 1);
+    EXPECT_TRUE(settleShare(2, counter + 2));
     EXPECT_TRUE(runUntil([&] { return newYearChecks() == checks + 1; }))
         << "the red packet's answer asks whether the reward can still be had";
 }
@@ -377,7 +388,7 @@ TEST_F(PlayCenterShareTest, theSharePinsTheWorkOnShowWhenTheSheetOpened) {
     touch.wait(0.5);
     const int64_t counter = shareCounter();
     choose(0);
-    settleShare(1, 0);
+    EXPECT_TRUE(settleShare(1, 0));
     // The stand-in's answer to the report, which would raise the counter, has time to come back.
     runUntil([] { return false; }, 1);
     ASSERT_EQ(apps.wechat.requests().size(), 1u);
