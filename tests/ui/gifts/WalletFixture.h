@@ -10,10 +10,14 @@
 #include "platform/ui/UILabel.h"
 #include "ui/Common/Views/VLImageLabel.h"
 #include "ui/gifts/GiftsNeighbours.h"
+#include "ui/gifts/VLGiftManager.h"
 #include "ui/gifts/VLStorePaymentObserver.h"
 #include "ui/gifts/VLWalletBalanceBox.h"
 
 #include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
 
 // The wallet as a logged-in person meets it: the account screens' window and
 // stand-in, the gift screens installed, the balance query of the request
@@ -36,6 +40,15 @@ protected:
         VLStoreOrderDBManager::defaultManager()->clearTables();
         GiftsNeighbours::startStorePayments();
         setWallet(100, 50);
+        forgetGiftPictures();
+    }
+    // The gift pictures an earlier test of the program stored would be read
+    // from their files instead of being downloaded.
+    static void forgetGiftPictures() {
+        std::error_code failed;
+        const auto folder = std::filesystem::path(VLGiftManager::getGiftPathByID(1)).parent_path();
+        for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+            std::filesystem::remove_all(entry.path(), failed);
     }
 
     void TearDown() override {
