@@ -9,6 +9,7 @@
 #include "HudSweepFixture.h"
 
 #include "app/Introduction/VLGuideView.h"
+#include "app/Main/VLMainViewController.h"
 #include "app/Setting/VLBlackViewController.h"
 #include "app/Web/VLGameListWebViewController.h"
 #include "app/Web/VLWebView.h"
