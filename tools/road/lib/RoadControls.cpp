@@ -11,6 +11,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UIWindow.h"
+#include "ui/Common/HUD/ProgressHUD.h"
 
 #include <algorithm>
 
@@ -133,6 +134,10 @@ bool RoadControls::isVisible(const UIView& view) {
 bool RoadControls::isReachable(const UIView& view) {
     if (!isVisible(view))
         return false;
+    // A message lets touches through to the screen under it: it is read, not
+    // touched, and it stands over everything while it is shown.
+    if (const auto& message = ProgressHUD::shared()->hud(); message && isWithin(view, message.get()))
+        return true;
     const CGRect bounds = view.bounds();
     const CGPoint middle = view.convertPointToWindow({CGRectGetMidX(bounds), CGRectGetMidY(bounds)});
     for (const auto& window : windowsTopFirst()) {
