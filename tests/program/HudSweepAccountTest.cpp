@@ -14,7 +14,6 @@
 #include "platform/system/QQAppSimulator.h"
 #include "platform/system/SdkExchange.h"
 #include "platform/ui/InputEvent.h"
-#include "platform/ui/PictureGridView.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UITextField.h"
@@ -45,15 +44,6 @@ std::shared_ptr<UIButton> buttonTitled(const std::shared_ptr<UIView>& view, cons
     for (const auto& sub : view->subviews())
         if (auto found = buttonTitled(sub, title))
             return found;
-    return nullptr;
-}
-
-platform::PictureGridView* findGrid(UIView& view) {
-    if (auto* grid = dynamic_cast<platform::PictureGridView*>(&view))
-        return grid;
-    for (const auto& sub : view.subviews())
-        if (auto* grid = findGrid(*sub))
-            return grid;
     return nullptr;
 }
 
@@ -152,7 +142,7 @@ public:
         auto picker = std::dynamic_pointer_cast<UIImagePickerController>(nav->presentedViewController());
         ASSERT_TRUE(picker);
         platform::Compositor::shared().renderFrameNow();
-        auto* grid = findGrid(*picker->topViewController()->view());
+        auto* grid = pickerGrid(*picker->topViewController()->view());
         ASSERT_TRUE(grid);
         CGRect cell = grid->convertRectToView(grid->cellRect(0), nullptr);
         touch.tap({CGRectGetMidX(cell), CGRectGetMidY(cell)});

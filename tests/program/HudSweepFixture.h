@@ -7,6 +7,7 @@
 #include "devservice/server/ReplyScript.h"
 #include "devservice/server/community/CommunityStore.h"
 #include "platform/ui/AlertStack.h"
+#include "platform/ui/PictureGridView.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
@@ -48,6 +49,16 @@ inline const char* outcomeName(Outcome outcome) {
         return "lost";
     }
     return "?";
+}
+
+// The picture picker's grid inside a view, for choosing a picture as a user would.
+inline platform::PictureGridView* pickerGrid(UIView& view) {
+    if (auto* grid = dynamic_cast<platform::PictureGridView*>(&view))
+        return grid;
+    for (const auto& sub : view.subviews())
+        if (auto* grid = pickerGrid(*sub))
+            return grid;
+    return nullptr;
 }
 
 class HudSweepFixture;

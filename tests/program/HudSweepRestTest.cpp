@@ -24,7 +24,6 @@
 #include "platform/net/UIWebView.h"
 #include "platform/system/LocationSimulator.h"
 #include "platform/ui/InputEvent.h"
-#include "platform/ui/PictureGridView.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIImagePickerController.h"
@@ -62,15 +61,6 @@ constexpr int64_t kUnfollowedSingersWork = 5004;
 constexpr int64_t kLyrasWork = 62000;
 // A singer group of the song catalogue.
 constexpr int64_t kSingerGroup = 31;
-
-platform::PictureGridView* restPickerGrid(UIView& view) {
-    if (auto* grid = dynamic_cast<platform::PictureGridView*>(&view))
-        return grid;
-    for (const auto& sub : view.subviews())
-        if (auto* grid = restPickerGrid(*sub))
-            return grid;
-    return nullptr;
-}
 
 class HudSweepRestTest : public HudSweepFixture {
 public:
@@ -160,7 +150,7 @@ public:
         auto picker = std::dynamic_pointer_cast<UIImagePickerController>(presented);
         ASSERT_TRUE(picker);
         platform::Compositor::shared().renderFrameNow();
-        auto* grid = restPickerGrid(*picker->topViewController()->view());
+        auto* grid = pickerGrid(*picker->topViewController()->view());
         ASSERT_TRUE(grid);
         CGRect cell = grid->convertRectToView(grid->cellRect(0), nullptr);
         touch.tap({CGRectGetMidX(cell), CGRectGetMidY(cell)});
