@@ -12,6 +12,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpTransfer.h"
+#include "support/BuildPaths.h"
 #include "support/FreePorts.h"
 #include "support/ScopedEnvironment.h"
 
@@ -50,7 +51,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string program = LYRANO_DEVSERVICE_PROGRAM;
+        std::string program = testing_support::BuildPaths::devServiceProgram();
         std::vector<const char*> argv = {program.c_str(), "--profile", profile.c_str(), "--state",
                                          state.c_str()};
         for (const auto& argument : extra)
@@ -171,11 +172,16 @@ TEST(DevServiceProgram, reviewsAWaitingFamilyWhenAskedAtStart) {
     EXPECT_NE(program.printed().find("family 40 approved"), std::string::npos) << program.printed();
     EXPECT_NE(program.printed().find("family 41 was not waiting for review"), std::string::npos);
     ASSERT_EQ(sqlite3_open((state + "/state.sqlite").c_str(), &db), SQLITE_OK);
+    // The running stand-in may be writing its state still: wait for its lock.
+    sqlite3_busy_timeout(db, 10000);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT f.state, n.fname FROM families f JOIN family_notices n ON n.fid = f.fid "
-                       "JOIN notices o ON o.id = n.notice AND o.uid = '10001' WHERE f.fid = 40",
-                       -1, &statement, nullptr);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db,
+                           "SELECT f.state, n.fname FROM families f JOIN family_notices n ON n.fid = f.fid "
+                           "JOIN notices o ON o.id = n.notice AND o.uid = '10001' WHERE f.fid = 40",
+                           -1, &statement, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(db);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "active");
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "新家");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/ReplyCensusFile.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProgram.h"
 #include "support/FreePorts.h"
 #include "support/ReplyCensusVerdicts.h"
@@ -22,8 +23,8 @@
 // machine without a display, in a fresh home on free ports, with a picture
 // of each step in the home's "road" folder. The app takes the reply census of
 // the stand-in's replies in its own process. The file that includes it names
-// the three programs (LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM,
-// LYRANO_ROAD_PROGRAM).
+// the three programs (BuildPaths: the start script, the stand-in and
+// lyrano-road).
 class HeadlessRoadRun {
 public:
     explicit HeadlessRoadRun(const std::vector<std::string>& roadArguments)
@@ -43,8 +44,9 @@ public:
             {"LYRANO_HOME", m_home},
             {"LYRANO_SERVICE_PROFILE", testing_support::profileOnFreePorts(m_folder.path())},
             {"LYRANO_REPLY_CENSUS", m_census}};
-        std::vector<std::string> command{LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM,
-                                         LYRANO_ROAD_PROGRAM};
+        std::vector<std::string> command{testing_support::BuildPaths::runWithStandIn(),
+                                         testing_support::BuildPaths::devServiceProgram(),
+                                         testing_support::BuildPaths::roadProgram()};
         command.insert(command.end(), roadArguments.begin(), roadArguments.end());
         command.insert(command.end(), {"--shots", m_shots});
         m_program = std::make_unique<testing_support::ChildProgram>(command, environment, true);

@@ -3,6 +3,7 @@
 // clock and the paced virtual sound device, headless on a machine without a
 // display, with a picture of each step in the run folder.
 #include "HeadlessRoadRun.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using testing_support::BuildPaths;
 using testing_support::ChildProgram;
 namespace fs = std::filesystem;
 
@@ -86,7 +88,7 @@ TEST(RoadProgramTest, theMainRoadPlaysHeadlessOnTheRealClockWithAPicturePerStep)
 }
 
 TEST(RoadProgramTest, aRoadOfNoKnownNameIsRefusedWithTheRoadsItKnows) {
-    ChildProgram run({LYRANO_ROAD_PROGRAM, "--road", "nowhere"}, {}, true);
+    ChildProgram run({BuildPaths::roadProgram(), "--road", "nowhere"}, {}, true);
     EXPECT_EQ(run.wait(30), 2);
     EXPECT_NE(run.output().find("there is no road \"nowhere\""), std::string::npos) << run.output();
     EXPECT_NE(run.output().find("roads: main"), std::string::npos) << run.output();

@@ -1,6 +1,7 @@
 // The app and the stand-in started as a user starts them: the real programs,
 // and the script that starts the stand-in before the app. Each way a start can
 // go wrong ends in one line that names the cause, and writes nothing.
+#include "support/BuildPaths.h"
 #include "support/ChildProgram.h"
 #include "support/FreePorts.h"
 #include "support/TempHome.h"
@@ -22,13 +23,14 @@
 
 namespace {
 
+using testing_support::BuildPaths;
 using testing_support::ChildProgram;
 using testing_support::profileOnFreePorts;
 namespace fs = std::filesystem;
 
-const std::string kApp = LYRANO_APP_PROGRAM;
-const std::string kStandIn = LYRANO_DEVSERVICE_PROGRAM;
-const std::string kRunWithStandIn = LYRANO_RUN_WITH_STAND_IN;
+const std::string kApp = BuildPaths::appProgram();
+const std::string kStandIn = BuildPaths::devServiceProgram();
+const std::string kRunWithStandIn = BuildPaths::runWithStandIn();
 
 // Everything in the folder, as paths below it.
 std::vector<std::string> filesBelow(const std::string& folder) {
@@ -226,7 +228,7 @@ TEST_F(ProgramStartTest, startScriptStopsOnAProfileTheStandInRefuses) {
 // The screenshot command answers --help with its usage and every scene, and a
 // wrong argument with its usage and exit code 2.
 TEST_F(ProgramStartTest, screenshotCommandTellsItsUsageAndScenes) {
-    ChildProgram list({LYRANO_SCREENSHOT_PROGRAM, "--list"}, environment(folder.path()));
+    ChildProgram list({BuildPaths::screenshotProgram(), "--list"}, environment(folder.path()));
     ASSERT_EQ(list.wait(), 0) << list.output();
     ASSERT_FALSE(list.output().empty());
     struct Case {
@@ -235,7 +237,7 @@ TEST_F(ProgramStartTest, screenshotCommandTellsItsUsageAndScenes) {
         bool listsScenes;
     };
     for (const Case& c : {Case{"--help", 0, true}, Case{"-h", 0, true}, Case{"--bogus", 2, false}}) {
-        ChildProgram program({LYRANO_SCREENSHOT_PROGRAM, c.argument}, environment(folder.path()));
+        ChildProgram program({BuildPaths::screenshotProgram(), c.argument}, environment(folder.path()));
         EXPECT_EQ(program.wait(), c.exitCode) << c.argument;
         EXPECT_TRUE(program.output().starts_with("usage: lyrano-screenshot SCENE")) << program.output();
         EXPECT_EQ(program.output().find(list.output()) != std::string::npos, c.listsScenes)

@@ -1,6 +1,7 @@
 // The README's road to a running app, with the programs as a user runs them:
 // the stand-in program, then the app twice with --run-for and --snapshot,
 // headless and in a window on an X server.
+#include "support/BuildPaths.h"
 #include "support/ChildProgram.h"
 #include "support/FreePorts.h"
 #include "support/TempHome.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+using testing_support::BuildPaths;
 using testing_support::ChildProgram;
 
 std::string readAll(const std::string& path) {
@@ -41,10 +43,10 @@ protected:
     void SetUp() override {
         home = folder.path() + "/home";
         profile = testing_support::profileOnFreePorts(folder.path());
-        standIn =
-            std::make_unique<ChildProgram>(std::vector<std::string>{LYRANO_DEVSERVICE_PROGRAM, "--profile",
-                                                                    profile, "--state", home + "/devservice"},
-                                           environment());
+        standIn = std::make_unique<ChildProgram>(std::vector<std::string>{BuildPaths::devServiceProgram(),
+                                                                          "--profile", profile, "--state",
+                                                                          home + "/devservice"},
+                                                 environment());
         effective = standIn->waitForMatch(std::regex("effective profile (\\S+)\\n"));
         ASSERT_FALSE(effective.empty()) << standIn->output();
     }
@@ -65,7 +67,7 @@ protected:
         auto variables = environment();
         for (auto& [name, value] : extra)
             variables[name] = value;
-        ChildProgram app({LYRANO_APP_PROGRAM, "--run-for", "5", "--snapshot", shot}, variables);
+        ChildProgram app({BuildPaths::appProgram(), "--run-for", "5", "--snapshot", shot}, variables);
         EXPECT_EQ(app.wait(120), 0) << app.output();
         auto bytes = readAll(shot);
         return UIImage::imageWithData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -97,7 +99,7 @@ TEST_F(ReadmePathTest, firstRunShowsTheIntroductionAndTheNextTheTabScreen) {
 // SIGTERM quits as the window's close button does: through the background,
 // where the app notes its exit, and with exit code 0.
 TEST_F(ReadmePathTest, terminatedAppLeavesThroughTheBackground) {
-    ChildProgram app({LYRANO_APP_PROGRAM}, environment());
+    ChildProgram app({BuildPaths::appProgram()}, environment());
     ASSERT_TRUE(app.waitFor("running headless")) << app.output();
     const std::string events = home + "/Library/Caches/Analytics/events.jsonl";
     EXPECT_EQ(readAll(events).find("\"VL_EXIT\""), std::string::npos);
@@ -121,7 +123,7 @@ TEST_F(ReadmePathTest, windowOnAnXServerShowsTheRootScreens) {
     variables["DISPLAY"] = screen;
     variables["SDL_VIDEODRIVER"] = std::nullopt;
     variables["LYRANO_HEADLESS"] = std::nullopt;
-    ChildProgram app({LYRANO_APP_PROGRAM, "--run-for", "8"}, variables);
+    ChildProgram app({BuildPaths::appProgram(), "--run-for", "8"}, variables);
     ASSERT_TRUE(app.waitFor("running in its window")) << app.output();
     // The introduction's stage shows once the page has faded in.
     const std::string dump = folder.path() + "/root.xwd";

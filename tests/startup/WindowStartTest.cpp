@@ -1,6 +1,7 @@
 // The app started by the start script on a real X server: its window is
 // there under its name, shows the introduction of a first start and its close
 // button ends the app and the stand-in.
+#include "support/BuildPaths.h"
 #include "support/ChildProgram.h"
 #include "support/FreePorts.h"
 #include "support/TempHome.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using testing_support::BuildPaths;
 using testing_support::ChildProgram;
 
 bool onPath(const char* tool) {
@@ -65,14 +67,15 @@ TEST(WindowStart, windowShowsTheIntroductionAndItsCloseButtonEndsAppAndStandIn) 
 
     const std::string profile = testing_support::profileOnFreePorts(folder.path());
     const int apiPort = testing_support::profilePort(profile, "api");
-    ChildProgram run({LYRANO_RUN_WITH_STAND_IN, LYRANO_DEVSERVICE_PROGRAM, LYRANO_APP_PROGRAM},
-                     {{"DISPLAY", screen},
-                      {"SDL_VIDEODRIVER", std::nullopt},
-                      {"LYRANO_HEADLESS", std::nullopt},
-                      {"LYRANO_AUDIO", "virtual"},
-                      {"LYRANO_HOME", folder.path()},
-                      {"LYRANO_SERVICE_PROFILE", profile}},
-                     true);
+    ChildProgram run(
+        {BuildPaths::runWithStandIn(), BuildPaths::devServiceProgram(), BuildPaths::appProgram()},
+        {{"DISPLAY", screen},
+         {"SDL_VIDEODRIVER", std::nullopt},
+         {"LYRANO_HEADLESS", std::nullopt},
+         {"LYRANO_AUDIO", "virtual"},
+         {"LYRANO_HOME", folder.path()},
+         {"LYRANO_SERVICE_PROFILE", profile}},
+        true);
     ASSERT_TRUE(run.waitFor("running in its window")) << run.output();
 
     ChildProgram info({"xwininfo", "-display", screen, "-name", "Lyrano"});

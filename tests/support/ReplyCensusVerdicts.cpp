@@ -1,4 +1,5 @@
 #include "support/ReplyCensusVerdicts.h"
+#include "support/BuildPaths.h"
 
 #include <cctype>
 #include <filesystem>
@@ -20,7 +21,8 @@ std::string describe(const ReplyCensus::Entry& entry) {
 } // namespace
 
 ReplyCensusVerdicts::ReplyCensusVerdicts()
-    : m_optional(readList(LYRANO_REPLY_CENSUS_OPTIONAL)), m_unsent(readList(LYRANO_REPLY_CENSUS_UNSENT)) {}
+    : m_optional(readList(BuildPaths::replyCensusOptional())),
+      m_unsent(readList(BuildPaths::replyCensusUnsent())) {}
 
 // Lines "route<TAB>key<TAB>reason"; blank lines and lines starting with '#' are skipped.
 std::vector<ReplyCensusVerdicts::Listed> ReplyCensusVerdicts::readList(const std::string& path) {
@@ -66,8 +68,8 @@ std::string ReplyCensusVerdicts::judge(const std::vector<std::string>& routes,
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
             c = '_';
     std::error_code ignored;
-    std::filesystem::create_directories(LYRANO_REPLY_CENSUS_FOLDER, ignored);
-    std::ofstream(std::string(LYRANO_REPLY_CENSUS_FOLDER) + "/" + name + ".tsv") << census.str();
+    std::filesystem::create_directories(BuildPaths::replyCensusFolder(), ignored);
+    std::ofstream(std::string(BuildPaths::replyCensusFolder()) + "/" + name + ".tsv") << census.str();
     if (missing.str().empty())
         return {};
     return "The app read what the stand-in's replies did not send (route, key, finding):\n" + missing.str();

@@ -5,6 +5,7 @@
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/graphics/UIScreen.h"
+#include "support/BuildPaths.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -174,8 +175,9 @@ TEST_F(UIImageTest, jpegsOfEveryLayoutDecodeAndEndlessOnesAreRefused) {
         {"grey", fixtures::jpeg(24, 16, true, 90, 0, 0), RGBA8{90, 90, 90, 255}},
         {"progressive", fixtures::jpeg(40, 24, false, 20, 200, 120, 10), RGBA8{20, 200, 120, 255}},
         {"progressive in 190 scans", fixtures::jpeg(16, 16, false, 20, 200, 120, 190), std::nullopt, "scans"},
-        {"scans that never end", fixtures::readFile(LYRANO_TEST_FIXTURES "/hang-132-bytes.jpg"), std::nullopt,
-         "Premature end"},
+        {"scans that never end",
+         fixtures::readFile(std::string(testing_support::BuildPaths::fixtures()) + "/hang-132-bytes.jpg"),
+         std::nullopt, "Premature end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

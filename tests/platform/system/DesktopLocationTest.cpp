@@ -4,6 +4,7 @@
 #include "platform/system/CLLocationManager.h"
 #include "platform/system/GeoClueLocator.h"
 #include "platform/system/LocationSimulator.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProgram.h"
 #include "support/ScopedEnvironment.h"
 
@@ -19,6 +20,7 @@
 
 namespace {
 
+using testing_support::BuildPaths;
 using testing_support::ChildProgram;
 
 // Writes down each answer: "fix 31.2304,121.4737" or "fail 1".
@@ -65,7 +67,7 @@ protected:
     // The scripted service in a mode of its own ("answer", "hold", "refuse") at Shanghai.
     void startService(const std::string& mode) {
         service = std::make_unique<ChildProgram>(
-            std::vector<std::string>{LYRANO_GEOCLUE_STANDIN, address, mode, "31.2304", "121.4737"});
+            std::vector<std::string>{BuildPaths::geoClueStandIn(), address, mode, "31.2304", "121.4737"});
         ASSERT_TRUE(service->waitFor("ready", 10)) << service->output();
     }
     // Reads what the service printed until the line came, or the seconds passed.

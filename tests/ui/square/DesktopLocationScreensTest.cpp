@@ -6,6 +6,7 @@
 
 #include "base/model/VLPeopleNearbyInfo.h"
 #include "platform/ui/UILabel.h"
+#include "support/BuildPaths.h"
 #include "support/ChildProgram.h"
 #include "support/ScopedEnvironment.h"
 #include "ui/Common/Views/VLErrorView.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using testing_support::BuildPaths;
 using testing_support::ChildProgram;
 
 class DesktopLocationScreensTest : public NearbyScreenFixture {
@@ -36,8 +38,9 @@ protected:
     }
 
     void startService(double latitude, double longitude) {
-        service = std::make_unique<ChildProgram>(std::vector<std::string>{
-            LYRANO_GEOCLUE_STANDIN, address, "answer", std::to_string(latitude), std::to_string(longitude)});
+        service = std::make_unique<ChildProgram>(
+            std::vector<std::string>{BuildPaths::geoClueStandIn(), address, "answer",
+                                     std::to_string(latitude), std::to_string(longitude)});
         ASSERT_TRUE(service->waitFor("ready", 10)) << service->output();
     }
     static std::string hint(const std::shared_ptr<VLNearbyViewController>& screen) {
