@@ -10,13 +10,21 @@ usage: include-guard.py BUILD_DIR [HOURS], in the checkout
 HOURS (4 by default) is how far before the newest commit the commits reach
 whose files are checked: one landing's worth, as a working session lasts
 three hours.
+
+A source is compiled to a scratch object through the build's compiler cache
+when the build has one: each check costs as much as a whole compile of the
+file, and the checks that a developer ran before landing are then found
+again by every later run (CI's in a fresh clone too), where they were parsed
+anew each time. A compile that fails is never kept, so each failure is seen.
 """
 import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 SOURCE_SUFFIXES = (".cpp", ".c")
@@ -53,25 +61,28 @@ def commands_by_source(build):
     return by_source
 
 
-def alone(arguments, batch, path):
-    """The batch's compile turned into a parse of one file; "-" reads it from the input."""
+def alone(arguments, batch, path, scratch=None):
+    """The batch's compile turned into a parse of one file; "-" reads it from the
+    input. Given a scratch object, a compile into it instead of a parse."""
     out = []
     skip = False
     for argument in arguments:
         if skip:
             skip = False
             continue
-        if argument == "-o":
+        if argument in ("-o", "-MT", "-MF"):
             skip = True
             continue
-        if argument == "-c" or argument == batch:
+        # The batch's dependency file is the build's: the checks write none.
+        if argument in ("-c", "-MD", batch):
             continue
         # The checks of the sanitizers do not change what a file must include.
         if argument.startswith(("-fsanitize", "-fno-sanitize")):
             continue
         out.append(argument)
     language = ["-x", "c++"] if path == "-" or path.endswith(".cpp") else []
-    return out + ["-fsyntax-only"] + language + [path]
+    output = ["-c", "-o", scratch] if scratch else ["-fsyntax-only"]
+    return out + output + language + [path]
 
 
 def includer_of(by_source, root, name):
@@ -94,9 +105,24 @@ def includer_of(by_source, root, name):
 
 
 def check(job):
-    directory, arguments, name, text = job
-    result = subprocess.run(arguments, cwd=directory, input=text, capture_output=True, text=True)
+    directory, arguments, name, text, environment = job
+    result = subprocess.run(arguments, cwd=directory, input=text, capture_output=True, text=True,
+                            env=environment)
     return name, result.returncode, result.stderr
+
+
+def compiler_cache(build, root):
+    """The build's compiler cache as a launcher and its environment, or (None, None).
+    Paths below the checkout are hashed as relative ones, as in the build."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            found = re.search(r"^CCACHE_PROGRAM:FILEPATH=(.+)$", f.read(), re.MULTILINE)
+    except OSError:
+        return None, None
+    program = found.group(1).strip() if found else ""
+    if not program or not shutil.which(program):
+        return None, None
+    return program, dict(os.environ, CCACHE_BASEDIR=root)
 
 
 def main():
@@ -108,6 +134,8 @@ def main():
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True,
                           text=True).stdout.strip() or os.getcwd()
     by_source = commands_by_source(build)
+    cache, cached_environment = compiler_cache(build, root)
+    scratch = tempfile.TemporaryDirectory(prefix="include-guard-")
     jobs = []
     sources = set()
     headers = []
@@ -126,14 +154,20 @@ def main():
             sources.add(includer)
             continue
         directory, arguments, batch = by_source[includer]
+        # The cache cannot take a file read from the input: a header's check is a parse.
         jobs.append((directory, alone(arguments, batch, "-"), name,
-                     f'#include "{os.path.join(root, name)}"\n'))
+                     f'#include "{os.path.join(root, name)}"\n', None))
     for path in sorted(sources):
         directory, arguments, batch = by_source.get(path, (None, None, ""))
         # A file outside every batch is compiled alone by the build already.
         if directory is None or "/Unity/unity_" not in batch:
             continue
-        jobs.append((directory, alone(arguments, batch, path), os.path.relpath(path, root), None))
+        if cache:
+            object_file = os.path.join(scratch.name, f"{len(jobs)}.o")
+            command = [cache] + alone(arguments, batch, path, object_file)
+            jobs.append((directory, command, os.path.relpath(path, root), None, cached_environment))
+        else:
+            jobs.append((directory, alone(arguments, batch, path), os.path.relpath(path, root), None, None))
     failed = 0
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         for name, code, said in pool.map(check, jobs):
