@@ -1,6 +1,7 @@
 // A live stream's FLV tags as the live player reads them from the relay: any
 // bytes demuxed as FLV and decoded by the player's sound decoder to 44.1 kHz
 // stereo, AAC without a sequence header included. Nothing crashes or hangs.
+#include "LargeBlockPool.h"
 #include "platform/audio/FfmpegLog.h"
 #include "platform/media/LiveSoundDecoder.h"
 
@@ -77,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     av_freep(&io->buffer);
     avio_context_free(&io);
+    expectLargeBlocksReturned();
     return 0;
 }

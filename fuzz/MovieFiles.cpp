@@ -2,15 +2,14 @@
 // reader and the still maker: any bytes as a file, its pictures read in
 // order, a seek back and a few more pictures, then the still at a time.
 // Nothing crashes, and a still never exceeds the size asked for.
+#include "InputFile.h"
+#include "LargeBlockPool.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/MovieFrameReader.h"
 #include "platform/media/VideoStill.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,14 +24,8 @@ void readPictures(platform::MovieFrameReader& reader, int count) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Both take a path, as every caller of them has a file.
-    static const std::string path = "/tmp/lyrano-fuzz-movie-" + std::to_string(getpid());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    if (size > 0)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static InputFile file;
+    const std::string& path = file.hold(data, size);
     std::string error;
     if (auto reader = platform::MovieFrameReader::open(path, error)) {
         readPictures(*reader, 8);
@@ -42,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto still = platform::VideoStill::frameAt(path, 0.5, {32, 24}))
         if (still->pixelWidth() > 32 || still->pixelHeight() > 24)
             std::abort();
-    std::remove(path.c_str());
+    expectLargeBlocksReturned();
     return 0;
 }

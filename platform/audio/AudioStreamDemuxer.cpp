@@ -72,6 +72,10 @@ void AudioStreamDemuxer::start(StatusHandler handler) {
     m_thread = std::thread([this, handler = std::move(handler)] { run(handler); });
 }
 
+void AudioStreamDemuxer::readOnThisThread(StatusHandler handler) {
+    run(std::move(handler));
+}
+
 std::string AudioStreamDemuxer::error() const {
     std::lock_guard lock(m_errorMutex);
     return m_error;

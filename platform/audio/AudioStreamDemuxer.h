@@ -47,6 +47,10 @@ public:
     // The same for a map that never changes, kept as it is given.
     static void setSharedResolveMap(std::shared_ptr<const std::map<std::string, std::string>> hostToAddress);
     void start(StatusHandler handler);
+    // Opens and reads every packet on the calling thread instead, telling the
+    // handler there; returns once reading is over. For a caller with a thread
+    // to spare and a body that is all there (a local file).
+    void readOnThisThread(StatusHandler handler);
 
     Status status() const { return m_status.load(std::memory_order_acquire); }
     // Why opening failed.

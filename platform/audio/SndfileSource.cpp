@@ -35,13 +35,24 @@ SndfileSource::~SndfileSource() {
 int64_t SndfileSource::read(int16_t* frames, int64_t count) {
     if (m_fileChannels <= 2)
         return sf_readf_short(m_file, frames, count);
-    m_wide.resize(static_cast<size_t>(count * m_fileChannels));
-    int64_t n = sf_readf_short(m_file, m_wide.data(), count);
-    for (int64_t i = 0; i < n; ++i) {
-        frames[2 * i] = m_wide[static_cast<size_t>(i * m_fileChannels)];
-        frames[2 * i + 1] = m_wide[static_cast<size_t>(i * m_fileChannels + 1)];
+    // Only the first two channels are kept, so a file of many channels (up
+    // to 1,024) is staged a few frames at a time: a whole block of all its
+    // channels would take megabytes for each read.
+    const int64_t perRead = std::max<int64_t>(1, kStagingSamples / m_fileChannels);
+    m_wide.resize(static_cast<size_t>(perRead * m_fileChannels));
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t wanted = std::min(perRead, count - done);
+        const int64_t n = sf_readf_short(m_file, m_wide.data(), wanted);
+        for (int64_t i = 0; i < n; ++i) {
+            frames[2 * (done + i)] = m_wide[static_cast<size_t>(i * m_fileChannels)];
+            frames[2 * (done + i) + 1] = m_wide[static_cast<size_t>(i * m_fileChannels + 1)];
+        }
+        done += std::max<int64_t>(n, 0);
+        if (n < wanted)
+            break;
     }
-    return n;
+    return done;
 }
 
 bool SndfileSource::seek(int64_t frame) {

@@ -23,6 +23,9 @@ public:
     bool seek(int64_t frame) override;
 
 private:
+    // The most samples staged at once from a file of more than two channels.
+    static constexpr int64_t kStagingSamples = 16384;
+
     SndfileSource() = default;
 
     SNDFILE* m_file = nullptr;

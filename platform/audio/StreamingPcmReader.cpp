@@ -21,7 +21,8 @@ std::unique_ptr<StreamingPcmReader> StreamingPcmReader::open(const std::string& 
 std::unique_ptr<StreamingPcmReader> StreamingPcmReader::open(std::unique_ptr<AudioFileReader> reader,
                                                              Options options) {
     std::unique_ptr<StreamingPcmReader> stream(new StreamingPcmReader(std::move(reader), options));
-    stream->m_thread = std::thread([s = stream.get()] { s->decoderLoop(); });
+    if (options.decoderThread)
+        stream->m_thread = std::thread([s = stream.get()] { s->decoderLoop(); });
     return stream;
 }
 
@@ -81,6 +82,11 @@ void StreamingPcmReader::waitUntilBuffered(size_t frames) {
         uint32_t seen = m_ring.progress().load(std::memory_order_acquire);
         if (!isActive() || m_decodedAll.load(std::memory_order_acquire) || m_ring.readableFrames() >= frames)
             return;
+        if (!m_options.decoderThread) {
+            if (!decodeOnce())
+                return;
+            continue;
+        }
         m_ring.progress().wait(seen, std::memory_order_acquire);
     }
 }
@@ -137,15 +143,20 @@ void StreamingPcmReader::holdDecoderForTesting(bool held) {
 void StreamingPcmReader::decoderLoop() {
     while (!m_quit.load(std::memory_order_acquire)) {
         uint32_t seen = m_ring.progress().load(std::memory_order_acquire);
-        bool worked;
-        {
-            std::lock_guard lock(m_decodeMutex);
-            worked = decodeStep();
-        }
-        reportEnd();
+        bool worked = decodeOnce();
         if (!worked && !m_quit.load(std::memory_order_acquire))
             m_ring.progress().wait(seen, std::memory_order_acquire);
     }
+}
+
+bool StreamingPcmReader::decodeOnce() {
+    bool worked;
+    {
+        std::lock_guard lock(m_decodeMutex);
+        worked = decodeStep();
+    }
+    reportEnd();
+    return worked;
 }
 
 bool StreamingPcmReader::decodeStep() {

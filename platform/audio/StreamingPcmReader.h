@@ -26,6 +26,10 @@ public:
     struct Options {
         size_t ringFrames = 16384;
         size_t blockFrames = 1024;
+        // Without a decoder thread nothing decodes ahead by itself: each
+        // waitUntilBuffered decodes on its caller's thread until the wait
+        // would end (for a caller that reads a file through at once).
+        bool decoderThread = true;
     };
     // Runs on the decoder thread over each block before it enters the ring.
     using Filter = std::function<void(int16_t* frames, size_t frameCount)>;
@@ -51,6 +55,7 @@ public:
     void stop();
     // Waits (not on the render thread) until `frames` frames are decoded (at most what the ring is
     // sure to hold: its capacity less a block, and one frame) or the plan is fully decoded.
+    // Without a decoder thread it decodes them itself, and ends early when the decoder is held.
     void waitUntilBuffered(size_t frames);
 
     void setFilter(Filter filter);
@@ -72,6 +77,8 @@ public:
 private:
     StreamingPcmReader(std::unique_ptr<AudioFileReader> reader, Options options);
     void decoderLoop();
+    // One step of decoder work and the end reported if it came; false when there was nothing to do.
+    bool decodeOnce();
     // One step of decoder work under m_decodeMutex; false when there was nothing to do.
     bool decodeStep();
     void reportEnd();

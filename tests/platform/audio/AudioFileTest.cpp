@@ -60,6 +60,34 @@ TEST_F(AudioFileTest, wavReadsBackExactlyAndSeeksToTheFrame) {
     }
 }
 
+// A WAV of more than two channels plays its first two, read in pieces when
+// its frames are wide: every frame of them, in order, across the pieces.
+TEST_F(AudioFileTest, wavOfManyChannelsReadsItsFirstTwo) {
+    struct Case {
+        int channels;
+        int64_t frames;
+    } cases[] = {{3, 12000}, {6, 7000}, {1024, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        // Each sample tells its frame and its channel apart.
+        Frames wide(static_cast<size_t>(c.frames * c.channels));
+        for (int64_t i = 0; i < c.frames; ++i)
+            for (int ch = 0; ch < c.channels; ++ch)
+                wide[static_cast<size_t>(i * c.channels + ch)] =
+                    static_cast<int16_t>((i * 3 + ch * 7) % 32000);
+        writeWav(path("wide.wav"), wide, 44100, c.channels);
+        std::string error;
+        auto reader = AudioFileReader::open(path("wide.wav"), error);
+        ASSERT_TRUE(reader) << error;
+        EXPECT_EQ(reader->channels(), 2);
+        Frames expected;
+        for (int64_t i = 0; i < c.frames; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                expected.push_back(wide[static_cast<size_t>(i * c.channels + ch)]);
+        EXPECT_EQ(readAll(*reader, 4096), expected);
+    }
+}
+
 TEST_F(AudioFileTest, clientFormatChangesChannelsAndRate) {
     // A mono 22,050-Hz tone read as stereo at 44,100 Hz: twice the frames, the same tone in both channels.
     writeWav(path("mono.wav"), toneFrames(22050, 500, 0.5, 22050, 1), 22050, 1);

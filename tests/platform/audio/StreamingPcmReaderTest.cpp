@@ -55,4 +55,27 @@ TEST_F(StreamingPcmReaderTest, waitUntilBufferedEndsWithWhatTheRingCanHold) {
     }
 }
 
+// Without a thread of its own the reader decodes only inside a wait, on the
+// waiting thread: each wait leaves what it asked for, and the frames come in
+// order to the end of the file.
+TEST_F(StreamingPcmReaderTest, withoutADecoderThreadAWaitDecodesWhatItWaitsFor) {
+    const Frames file = rampFrames(10000);
+    writeWav(path("ramp.wav"), file);
+    std::string error;
+    auto reader = StreamingPcmReader::open(path("ramp.wav"), error, {4096, 1000, false});
+    ASSERT_TRUE(reader) << error;
+    reader->start(0);
+    EXPECT_FALSE(reader->canRead(1)); // nothing decodes ahead by itself
+    Frames got;
+    Frames piece(1500 * 2);
+    while (!reader->isFinished()) {
+        reader->waitUntilBuffered(1500);
+        const size_t n = reader->read(piece.data(), 1500);
+        ASSERT_TRUE(n == 1500 || got.size() / 2 + n == 10000) << n << " frames after " << got.size() / 2;
+        got.insert(got.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n * 2));
+    }
+    EXPECT_EQ(got, file);
+    EXPECT_EQ(reader->underruns(), 0u);
+}
+
 } // namespace
