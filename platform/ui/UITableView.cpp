@@ -870,8 +870,12 @@ void UITableView::applyUpdate(const Update& update, UITableViewRowAnimation anim
                 cell->setTransform(CGAffineTransformMakeTranslation(slide, 0));
             }
         },
-        [this, leaving](bool) {
+        // The table may be gone when the animation ends (its screen popped).
+        [weak = std::weak_ptr<UIResponder>(weak_from_this()), leaving](bool) {
+            auto table = std::static_pointer_cast<UITableView>(weak.lock());
+            if (!table)
+                return;
             for (auto& cell : leaving)
-                recycleCell(cell);
+                table->recycleCell(cell);
         });
 }

@@ -13,10 +13,12 @@ using platform::ViewTransition;
 
 namespace {
 
-// Every live screen, for the memory warning that reaches them all.
+// Every live screen, for the memory warning that reaches them all. Never
+// destroyed: a screen held by a singleton's pending callback is released
+// while the program's statics are torn down, after this list would be.
 std::vector<UIViewController*>& liveControllers() {
-    static std::vector<UIViewController*> list;
-    return list;
+    static auto* list = new std::vector<UIViewController*>();
+    return *list;
 }
 
 void warnController(const std::string& message) {
