@@ -74,9 +74,11 @@ void requireKey(std::string_view key) {
     std::abort();
 }
 
-const NSDateFormatter& dateFormatter() {
-    static const NSDateFormatter formatter("yyyy-MM-dd HH:mm:ss");
-    return formatter;
+// Made at each use: a formatter keeps the time zone it was made in, and the
+// stored dates are the device's local time now, also after the device moved
+// to another zone while the app ran.
+NSDateFormatter dateFormatter() {
+    return NSDateFormatter("yyyy-MM-dd HH:mm:ss");
 }
 
 std::string runningVersion() {

@@ -3,11 +3,13 @@
 #include "base/db/TestDBManager.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/system/NSBundle.h"
+#include "support/ScopedEnvironment.h"
 #include "tests/base/db/DBTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <latch>
@@ -198,6 +200,33 @@ TEST_F(ConfigDBManagerTest, theRewardDateCountsOnTheDayItWasStored) {
     EXPECT_TRUE(m_store->alreadyReward());
     now += 86400;
     EXPECT_FALSE(m_store->alreadyReward());
+}
+
+TEST_F(ConfigDBManagerTest, datesAreStoredInTheZoneTheDeviceIsInWhenTheyAreWritten) {
+    // 2020-09-13 12:26:40 UTC, written and read again after each move of the device.
+    const NSDate date = NSDate::dateWithTimeIntervalSince1970(1600000000);
+    struct Case {
+        const char* zone;
+        const char* stored;
+    } cases[] = {
+        {"Asia/Shanghai", "2020-09-13 20:26:40"},
+        {"America/New_York", "2020-09-13 08:26:40"},
+        {"UTC", "2020-09-13 12:26:40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        {
+            testing_support::ScopedEnvironment environment;
+            environment.set("TZ", c.zone);
+            tzset();
+            ASSERT_TRUE(m_store->setLastLoginDate(date));
+            EXPECT_EQ(m_store->queryItem("kDBConfigLastLoginDate"), c.stored);
+            auto read = m_store->lastLoginDate();
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->timeIntervalSince1970(), date.timeIntervalSince1970());
+        }
+        tzset();
+    }
 }
 
 TEST_F(ConfigDBManagerTest, malformedDateTextsReadAsNoDate) {
