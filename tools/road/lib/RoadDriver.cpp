@@ -36,7 +36,9 @@ void RoadDriver::poll() {
         const double waited = clockNow() - m_stepClock;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - m_stepWall).count();
-        if (waited > step.deadline || wall > step.wallGuard) {
+        // A step of the app's own timers is judged on the clock alone: on a
+        // virtual clock a busy machine only makes its ticks take longer.
+        if (waited > step.deadline || (step.outsideWork && wall > step.wallGuard)) {
             m_failedStep = step.name;
             std::fprintf(m_out,
                          "road: missed the deadline of step %zu \"%s\" (%.1f s on the clock, %.1f s wall)\n",

@@ -13,11 +13,11 @@ class UIView;
 // Walks a road of steps through the app as a person would. Each step has an
 // action, tried until it finds what it needs on the screen (a tap on a
 // control, typing), and a sign that the step is done; it must be done within
-// its deadline on the main loop's clock, virtual or real, and within a
-// wall-clock guard for network and engine work. The driver is polled from the
-// main loop; it never blocks it. Each step prints a line; a missed deadline
-// ends the road naming the step. With a folder, every finished or missed step
-// leaves a PNG of the screen there.
+// its deadline on the main loop's clock, virtual or real, and a step that
+// waits on network or engine work also within a wall-clock guard. The
+// driver is polled from the main loop; it never blocks it. Each step prints
+// a line; a missed deadline ends the road naming the step. With a folder,
+// every finished or missed step leaves a PNG of the screen there.
 class RoadDriver {
 public:
     struct Step {
@@ -26,7 +26,7 @@ public:
         std::function<bool()> act;
         // True once the step is done; checked after the action.
         std::function<bool()> done;
-        // Seconds of the main loop's clock, and of the wall clock.
+        // Seconds of the main loop's clock, and of the wall clock (outside work only).
         double deadline = 30;
         double wallGuard = 120;
         // The step waits on work outside the app's timers (the network, the
