@@ -177,8 +177,9 @@ TEST_F(HudSweepAccountTest, loginAndRegistration) {
              ASSERT_TRUE(login->qqLoginBtn()) << "the full login view";
              f.tap(*login->qqLoginBtn());
          },
-         // The road tells of its failures only through the request layer.
-         500, "", "", "",
+         // The road tells of its failures only through the request layer, whose
+         // message stays up after the login screen has taken its own wait down.
+         500, "", "登录失败", "数据获取失败",
          [](HudSweepFixture& f, Outcome outcome) {
              // A failed attempt is tried again on the fallback hosts, each within its time-out.
              EXPECT_TRUE(f.waitFor([] { return LoginManager::defaultManager().loginIndex() == -1; }));

@@ -4,6 +4,7 @@
 // a busy label behind, and each tells the user what the screen says.
 #include "HudSweepFixture.h"
 
+#include "app/Web/VLWebViewController.h"
 #include "app/neighbours/VLNeighbours.h"
 #include "base/alert/VLAlertView.h"
 #include "base/VLConfig.h"
@@ -38,10 +39,13 @@
 #include "ui/family/VLFamilyHomeManageApplyViewController.h"
 #include "ui/family/VLFamilyHomeMemberTableViewCell.h"
 #include "ui/family/VLFamilyHomeViewController.h"
+#include "ui/family/VLFamilyMoreRankViewController.h"
+#include "ui/family/VLFamilyRankAllFamilyRankViewController.h"
 #include "ui/family/VLFamilyRankViewController.h"
 #include "ui/family/VLUserFamilyRelationManager.h"
 #include "ui/gifts/VLExchangeViewController.h"
 #include "ui/gifts/VLGiftMoneyView.h"
+#include "ui/gifts/VLQudaoRechargeViewController.h"
 #include "ui/gifts/VLRechargeViewController.h"
 #include "ui/gifts/VLStorePaymentObserver.h"
 
@@ -273,6 +277,24 @@ public:
         setWallet(100, 50);
         return push(std::make_shared<VLExchangeViewController>());
     }
+    // The channel build's payment methods for the 6-yuan pack.
+    void payThroughChannel(UIButton& (*method)(VLQudaoRechargeViewController&)) {
+        signIn(kLyra);
+        auto screen = std::make_shared<VLQudaoRechargeViewController>();
+        screen->setRechargeRMBNumber(kChannelYuan);
+        push(screen);
+        tap(method(*screen));
+    }
+    static void channelPaymentEnded(HudSweepFixture& f, Outcome outcome, bool opensPage) {
+        auto top = f.nav->topViewController();
+        if (outcome == Outcome::Answered && opensPage) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<VLWebViewController>(top)) << "the payment page opened";
+            return;
+        }
+        EXPECT_TRUE(std::dynamic_pointer_cast<VLQudaoRechargeViewController>(top))
+            << "the methods stay for another try";
+    }
+    static constexpr int64_t kChannelYuan = 6;
     std::string rechargeReceiptPath() {
         return pathOf(VLUrlUtilFactory::defaultRechargeUrlUtil().getAppStorePayHostURL());
     }
@@ -538,9 +560,34 @@ TEST_F(HudSweepFamilyTest, familyForms) {
     });
 }
 
+TEST_F(HudSweepFamilyTest, familyRanks) {
+    const auto& urls = VLUrlUtilFactory::defaultFamilyUrlUtil();
+    sweep({
+        {"family ranks: a board as it opens", "api", pathOf(urls.buildGetFamilyRankUrlStringWithFid(1, 1).value()),
+         "",
+         [](HudSweepFixture& f) {
+             static_cast<HudSweepFamilyTest&>(f).signIn(kMember);
+             f.push(std::make_shared<VLFamilyMoreRankViewController>(1, "周榜"));
+         },
+         500, "", "数据获取失败", "", nullptr},
+        {"family ranks: every family as they open", "api", pathOf(urls.buildGetFamilyHotOfTotalStringWithFid(1, 1, 1)),
+         "",
+         [](HudSweepFixture& f) {
+             static_cast<HudSweepFamilyTest&>(f).signIn(kMember);
+             f.push(std::make_shared<VLFamilyRankAllFamilyRankViewController>());
+         },
+         500, "", "数据获取失败", "", nullptr},
+    });
+}
+
 TEST_F(HudSweepFamilyTest, wallet) {
     const auto& recharge = VLUrlUtilFactory::defaultRechargeUrlUtil();
     const std::string& lyra = sessionOf(kLyra);
+    constexpr int64_t yuan = HudSweepFamilyTest::kChannelYuan;
+    const std::string customerId =
+        pathOf(recharge.buildGetCustomerIDURLString(kLyra, lyra, yuan * 100, yuan, VLQudaoRechargeViewController::kYeepayDebitCard));
+    const std::string alipayOrder =
+        pathOf(recharge.buildPayForZuvoURLString(yuan, yuan * 100, VLQudaoRechargeViewController::kAlipay, "1", kLyra, lyra, "lyra"));
     const std::string assets = pathOf(recharge.buildGetRemainAssetURLString(kLyra, lyra));
     const std::string exchange = pathOf(recharge.buildGetExchangeQCURLString(kLyra, lyra, "10"));
     const std::string envelope =
@@ -557,6 +604,20 @@ TEST_F(HudSweepFamilyTest, wallet) {
          },
          500, "金币充值成功", "金币充值失败:no", VLStorePaymentObserver::kUnconfirmedText,
          &HudSweepFamilyTest::rechargeIdle},
+        {"channel recharge: a card payment's customer id", "pay", customerId, "",
+         [](HudSweepFixture& f) {
+             static_cast<HudSweepFamilyTest&>(f).payThroughChannel(
+                 [](VLQudaoRechargeViewController& s) -> UIButton& { return *s.yeepayDebitCardBtn(); });
+         },
+         500, "", "支付记录保存失败", "",
+         [](HudSweepFixture& f, Outcome outcome) { channelPaymentEnded(f, outcome, true); }},
+        {"channel recharge: the Alipay order", "pay", alipayOrder, "",
+         [](HudSweepFixture& f) {
+             static_cast<HudSweepFamilyTest&>(f).payThroughChannel(
+                 [](VLQudaoRechargeViewController& s) -> UIButton& { return *s.alipayBtn(); });
+         },
+         // The order string only goes to the log: nothing is said of it.
+         500, "", "", "", [](HudSweepFixture& f, Outcome outcome) { channelPaymentEnded(f, outcome, false); }},
         {"exchange: the balances as it opens", "pay", assets, "",
          [](HudSweepFixture& f) { static_cast<HudSweepFamilyTest&>(f).openExchange(); }, 500, "",
          "数据获取失败", "数据获取失败", nullptr},

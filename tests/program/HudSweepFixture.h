@@ -142,7 +142,11 @@ public:
         const bool sent = waitFor([&] { return requestsFor(place) > before; });
         EXPECT_TRUE(sent) << "the place sent its request; the latest requests: " << latestRequests();
         // Cut off or refused replies come at once; the wait is the request's own time-out.
-        const bool settled = waitFor([&] { return !loadingHUDUp() && !loadingPageUp(); });
+        // A login tries its further hosts after the request layer has told of
+        // a refusal: its wait is over only when the last host has answered.
+        const bool settled = waitFor([&] {
+            return !loadingHUDUp() && !loadingPageUp() && LoginManager::defaultManager().loginIndex() == -1;
+        });
         EXPECT_TRUE(settled) << "no loading HUD is left; it shows \"" << hudText() << "\""
                              << (loadingPageUp() ? ", and the list's loading picture is up" : "");
         const std::string& expected = outcome == Outcome::Answered  ? place.toldAnswered
@@ -197,6 +201,7 @@ public:
     static bool loadingHUDUp() { return ProgressHUD::shared()->isLoading(); }
     // The loading picture a list shows in place of its rows, on show in the window.
     static bool loadingPageUp() { return shownInWindow(VLAlertView::shareAlertView().lodingImageView()); }
+    devservice::DevService& service() { return standIn.service(); }
     devservice::CommunityStore store() { return devservice::CommunityStore(standIn.service().state()); }
 
     // Whether text shows within seconds: as the HUD's message, or in an alert.

@@ -236,6 +236,24 @@ TEST_F(HudSweepPlayTest, songsAndGames) {
         {"matches: the list as it opens", "api", "/nvl/mobile/GetGameList", "",
          [](HudSweepFixture& f) { f.push(std::make_shared<VLGameListViewController>()); }, 500, "", "数据获取失败",
          "", nullptr},
+        // A list that failed: its error view tried again.
+        {"matches: the list again from its error view", "api", "/nvl/mobile/GetGameList", "",
+         [](HudSweepFixture& f) {
+             f.service().setRoleClosed("api", true);
+             auto list = f.push(std::make_shared<VLGameListViewController>());
+             const bool failed = f.waitFor([&] { return !list->errorView()->isHidden() && !loadingPageUp(); });
+             f.service().setRoleClosed("api", false);
+             ASSERT_TRUE(failed) << "the first try failed";
+             f.settle(0.3);
+             f.tap(*list->errorView());
+         },
+         500, "", "数据获取失败", "",
+         [](HudSweepFixture& f, Outcome outcome) {
+             auto list = std::dynamic_pointer_cast<VLGameListViewController>(f.nav->topViewController());
+             ASSERT_TRUE(list);
+             EXPECT_EQ(list->errorView()->isHidden(), outcome == Outcome::Answered)
+                 << "the error view shows only while the list is missing";
+         }},
     });
 }
 

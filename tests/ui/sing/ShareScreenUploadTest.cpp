@@ -344,6 +344,36 @@ TEST_F(ShareScreenUploadTest, aRefusedOrUnboundWeiboPostStillClosesTheScreenWith
     }
 }
 
+TEST_F(ShareScreenUploadTest, aSharedWorkWhosePostFailsTakesItsWaitDownAndCloses) {
+    for (bool cutOff : {false, true}) {
+        SCOPED_TRACE(cutOff ? "the post's reply cut off" : "the post refused");
+        auto work = savedWork();
+        work->kid = 5002;
+        work->eumLocalState = MyOpusInfo::kLocalStateUploaded;
+        open(work);
+        bindWeibo();
+        if (!screen->isSinaSelected())
+            tap(*screen->sinaBtn());
+        ASSERT_TRUE(screen->isSinaSelected());
+        if (cutOff)
+            service().scriptNext("weibo_api", "/2/statuses/update.json",
+                                 devservice::ScriptedReply::dropped(0, R"({"error":"cut"})"));
+        else
+            devservice::PlatformRoutes::revokeToken(
+                service(), *LoginManager::defaultManager().loginDataInfo().WeiBoToken);
+        huds->texts.clear();
+        tap(*screen->btnSend());
+        ASSERT_TRUE(runUntil(
+            [&] { return !huds->texts.empty() && huds->texts.back() == ShareViewController::kShareFailed; }, 30));
+        EXPECT_EQ(huds->texts.front(), ShareViewController::kSharing) << "the wait was shown first";
+        EXPECT_FALSE(huds->loading);
+        passTime(2.4);
+        EXPECT_FALSE(isPresented());
+        EXPECT_TRUE(devservice::PlatformRoutes::weiboPosts(service()).empty());
+        screen.reset();
+    }
+}
+
 TEST_F(ShareScreenUploadTest, anUploadedWorkOnlySharesAndAsksForAPlatformFirst) {
     auto work = savedWork();
     work->kid = 5002;

@@ -1,6 +1,7 @@
 #include "SingScreenFixture.h"
 #include "TextHudLog.h"
 
+#include "http/VLHTTPErrorManager.h"
 #include "platform/media/CameraAccess.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UINavigationBar.h"
@@ -15,8 +16,11 @@ protected:
     void SetUp() override {
         SingScreenFixture::SetUp();
         VLAlertView::setPresenter(huds);
+        // The request layer asks the installed HUD whether a wait is up, as in the program.
+        VLHTTPErrorManager::setLoadingHUDProbe([huds = huds] { return huds->loading; });
     }
     void TearDown() override {
+        VLHTTPErrorManager::setLoadingHUDProbe(nullptr);
         platform::CameraAccess::setGrantedForTesting(std::nullopt);
         VLAlertView::setPresenter(nullptr);
         SingScreenFixture::TearDown();
@@ -127,6 +131,16 @@ TEST_F(SingScreenSheetsTest, eachReportRowReachesTheServiceAndAFailureShowsItsDo
     tapSheetRow(1);
     tapSheetRow(2);
     ASSERT_TRUE(runUntil([&] { return huds->texts.back() == "举报太频繁"; }, 10)) << huds->texts.back();
+    // A reply that never comes: the request layer's message takes the wait's place.
+    service().scriptNext("api", "/nvl/mobile/FeedBackNew",
+                         devservice::ScriptedReply::dropped(0, R"({"status":0})"));
+    frame();
+    touch.tap(*screen->rightBarButton());
+    tapSheetRow(1);
+    tapSheetRow(2);
+    ASSERT_TRUE(runUntil([&] { return huds->texts.back() == "数据获取失败"; }, 30)) << huds->texts.back();
+    EXPECT_FALSE(huds->loading);
+    EXPECT_EQ(status(), 1) << "the take goes on";
 }
 
 TEST_F(SingScreenSheetsTest, theLastReportRowPresentsTheFeedbackScreenInAnOpaqueBlackNavigation) {
