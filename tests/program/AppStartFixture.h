@@ -12,6 +12,7 @@
 #include "base/alert/VLAlertView.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
+#include "support/StoredMessages.h"
 #include "base/db/MessageDBManager.h"
 #include "base/db/VLErrorLogDBManager.h"
 #include "devservice/server/LocalStandIn.h"
@@ -75,6 +76,7 @@ protected:
     void TearDown() override {
         if (auto window = UIWindow::keyWindow())
             window->setRootViewController(nullptr);
+        forgetTheUsersMessages();
         resetAppState();
         platform::AudioOutputEngine::shared().resetForTesting();
         platform::Compositor::shared().reset();
@@ -107,20 +109,13 @@ protected:
     }
 
     // The logged-in user's messages, sessions and notices, and the notice
-    // counts, outlive the app in this process: a test that fetched them leaves
-    // none to the next, as a fresh install has none.
+    // counts, outlive the app in this process: every test that fetched them
+    // (a login fetches them on its own) leaves none to the next, as a fresh
+    // install has none.
     static void forgetTheUsersMessages() {
         if (!LoginManager::defaultManager().isLogin())
             return;
-        auto store = DBManagerFactory::getMessageDBManager();
-        store->clearChatMessageTable();
-        store->clearChatSessionTable();
-        auto notices = VLMessageManagerFactory::getOtherMessageManager();
-        for (int32_t kind : {1, 2, 3, 4, 5, 7, 100}) {
-            store->clearOtherMessageWithType(kind);
-            notices->clearUnreadCount(kind);
-        }
-        VLMessageManagerFactory::getSessionManager()->initSessionArray();
+        testing_support::forgetStoredMessages();
     }
 
     // The bundle as version `version` of the app.

@@ -26,11 +26,6 @@ namespace {
 
 class FirstLoginMessagesTest : public AppStartFixture {
 protected:
-    void TearDown() override {
-        forgetTheUsersMessages();
-        AppStartFixture::TearDown();
-    }
-
     // Logs in as the seeded user through the login screen the menu's photo opens.
     void logInFromTheMenu(VLLeftViewController& menu) {
         touch.tap(*menu.userPhotoBackgroundClickedView());

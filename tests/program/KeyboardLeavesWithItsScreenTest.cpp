@@ -50,10 +50,6 @@ protected:
         nav = VLAppDelegate::rootNavController();
         ASSERT_TRUE(nav);
     }
-    void TearDown() override {
-        forgetTheUsersMessages();
-        AppStartFixture::TearDown();
-    }
 
     // The first field or text view of the tree that a person can tap.
     static std::shared_ptr<UIView> firstTextInput(const std::shared_ptr<UIView>& view) {

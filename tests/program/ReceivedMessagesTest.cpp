@@ -27,10 +27,6 @@ namespace {
 
 class ReceivedMessagesTest : public AppStartFixture {
 protected:
-    void TearDown() override {
-        forgetTheUsersMessages();
-        AppStartFixture::TearDown();
-    }
     size_t storedFrom(const char* peer) {
         auto stored = DBManagerFactory::getMessageDBManager()->getMessage(peer, 0);
         return stored ? stored->size() : 0;

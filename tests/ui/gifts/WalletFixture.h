@@ -37,6 +37,11 @@ protected:
         store.resetForTesting();
         SKPaymentQueue::defaultQueue().resetForTesting();
         VLStorePaymentObserver::stopForTesting();
+        // The machine's store keeps what an earlier test left unfinished, as
+        // it would for a user: each test starts with nothing queued.
+        for (const auto& left : store.queuedTransactions())
+            store.finishTransaction(left.transactionIdentifier);
+        store.waitForQueueFiles();
         VLStoreOrderDBManager::defaultManager()->clearTables();
         GiftsNeighbours::startStorePayments();
         setWallet(100, 50);

@@ -1,5 +1,7 @@
 #include "ChatRoomFixture.h"
 
+#include "platform/net/HttpClient.h"
+
 namespace {
 
 using devservice::ChatPeer;
@@ -118,11 +120,14 @@ protected:
         }
     }
     bool lossShown() { return shownAlert() && shownAlert()->message() == kLossText; }
-    // One heartbeat period on the virtual clock, and the replies of what it sent.
-    void beat() {
+    // One heartbeat period on the virtual clock, the heartbeats it sends (a
+    // failed one is sent again at once, over the network), and their replies.
+    void beat(size_t sent) {
         const size_t before = commandsSeen("heartbeat");
         advance(15);
-        runUntil([&] { return commandsSeen("heartbeat") > before; }, 5);
+        EXPECT_TRUE(runUntil([&] { return commandsSeen("heartbeat") >= before + sent; }))
+            << commandsSeen("heartbeat") - before << " sent";
+        EXPECT_TRUE(runUntil([] { return platform::HttpClient::shared().operations().empty(); }));
         settle(0.5);
     }
 };
@@ -177,16 +182,16 @@ TEST_F(ChatSessionTest, aHeldLoginLeavesTheRoomEnteringWithoutALoss) {
 TEST_F(ChatSessionTest, theThirdHeartbeatFailureInARowPostsTheLossOnce) {
     enterAndJoin();
     failNextCommands(2);
-    beat();
+    beat(3);
     EXPECT_EQ(commandsSeen("heartbeat"), 3u);
     EXPECT_FALSE(shownAlert()) << "a success after two failures restores the retries";
     failNextCommands(2);
-    beat();
+    beat(3);
     EXPECT_FALSE(shownAlert());
     failNextCommands(3);
-    beat();
+    beat(3);
     EXPECT_EQ(commandsSeen("heartbeat"), 9u);
-    ASSERT_TRUE(lossShown());
+    ASSERT_TRUE(runUntil([&] { return lossShown(); }));
     EXPECT_EQ(platform::AlertStack::shared().count(), 1u);
 
     // Every room session has its own retries: the next room survives one failure.
@@ -195,7 +200,7 @@ TEST_F(ChatSessionTest, theThirdHeartbeatFailureInARowPostsTheLossOnce) {
     ASSERT_TRUE(runUntil([&] { return nav->topViewController() == root; }));
     enterAndJoin();
     failNextCommands(1);
-    beat();
+    beat(2);
     EXPECT_FALSE(shownAlert());
     EXPECT_FALSE(screen->isDestroyed());
 }

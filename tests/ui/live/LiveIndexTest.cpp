@@ -182,7 +182,8 @@ TEST_F(LiveIndexTest, aGuestReplyLaterThanALoginLeavesTheUserLoggedIn) {
     late.command = "getanonyuser";
     service().scriptNext("live_room", "/zvsinger.s", late);
     openLiveTab();
-    ASSERT_EQ(commandsSeen("getanonyuser"), 1u);
+    // The held request is counted once it has reached the stand-in.
+    ASSERT_TRUE(until([&] { return commandsSeen("getanonyuser") == 1u; }));
     auto guestReply = [&] { return openingAnswered(); };
     std::optional<bool> loggedIn;
     auto& login = LoginManager::defaultManager();

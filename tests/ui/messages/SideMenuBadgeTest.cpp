@@ -6,6 +6,7 @@
 #include "app/neighbours/VLPlaceholderPersonHomePage.h"
 #include "base/ServiceProfile.h"
 #include "base/db/DBManagerFactory.h"
+#include "support/StoredMessages.h"
 #include "base/db/MessageDBManager.h"
 #include "devservice/server/LocalStandIn.h"
 #include "http/VLHTTPManager.h"
@@ -38,9 +39,26 @@ protected:
     }
     void TearDown() override {
         menu.reset();
+        forgetStoredMessages();
         ShellFixture::TearDown();
         VLHTTPManager::defaultManager().resetForTesting();
         ServiceProfile::reload();
+    }
+    // The seeded user logged in, with nothing stored of an earlier run of the
+    // managers: the badge counts what the service holds as new on top of what
+    // was kept, and another test of this program may have fetched the user's
+    // messages and notices before.
+    void logIn() {
+        auto& info = LoginManager::defaultManager().loginDataInfo();
+        info.uid = "10001";
+        info.sid = standIn.service().state().openSession("10001");
+        info.nickName = "Lyra";
+        NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged);
+        forgetStoredMessages();
+    }
+    // The user's stored messages, sessions and notices, and every counter at zero.
+    static void forgetStoredMessages() {
+        testing_support::forgetStoredMessages();
     }
     bool waitFor(const std::function<bool()>& done) {
         return platform::RunLoop::main().runUntil(
@@ -63,11 +81,7 @@ protected:
 };
 
 TEST_F(SideMenuBadgeTest, openingTheMenuCountsTheNewNoticesAndTheUnreadMessages) {
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = standIn.service().state().openSession("10001");
-    info.nickName = "Lyra";
-    NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged);
+    logIn();
     menu = VLLeftViewController::create();
     buildShell(menu);
     side->showLeftViewController(false);
@@ -79,16 +93,7 @@ TEST_F(SideMenuBadgeTest, openingTheMenuCountsTheNewNoticesAndTheUnreadMessages)
 }
 
 TEST_F(SideMenuBadgeTest, aNewFollowerIsFoundFromTheMenuThroughTheMessagesScreen) {
-    auto& info = LoginManager::defaultManager().loginDataInfo();
-    info.uid = "10001";
-    info.sid = standIn.service().state().openSession("10001");
-    info.nickName = "Lyra";
-    NSNotificationCenter::defaultCenter().postNotificationName(VLShellNotifications::kLoginStateChanged);
-    // Nothing of an earlier run of the managers: no stored notices or messages.
-    DBManagerFactory::getMessageDBManager()->clearOtherMessageWithType(1);
-    DBManagerFactory::getMessageDBManager()->clearChatMessageTable();
-    VLMessageManagerFactory::getSessionManager()->deleteAllSession();
-    VLMessageManagerFactory::getSessionManager()->saveMysongToDB();
+    logIn();
     // The shake hint of a first opening would take the first tap.
     ConfigDBManager::sharedManager()->setShakeViewTip(true);
     menu = VLLeftViewController::create();
@@ -136,7 +141,6 @@ TEST_F(SideMenuBadgeTest, aNewFollowerIsFoundFromTheMenuThroughTheMessagesScreen
     auto home = std::dynamic_pointer_cast<VLPlaceholderPersonHomePage>(nav->topViewController());
     ASSERT_TRUE(home);
     EXPECT_EQ(home->uid(), "10005");
-    DBManagerFactory::getMessageDBManager()->clearOtherMessageWithType(1);
 }
 
 } // namespace

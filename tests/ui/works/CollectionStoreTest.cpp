@@ -164,30 +164,23 @@ TEST_F(CollectionStoreTest, aWorkDeletedWhileDownloadingPostsNothingMoreAndLeave
 
 TEST_F(CollectionStoreTest, threeDownloadsRunAtOnce) {
     const int64_t works[] = {kLrcWork, kFreeWork, kNoLyricWork};
-    // The stand-in notes a request when it arrives: side by side, all three
-    // are asked before the first of the slow replies ends.
     auto asked = [&] {
         size_t count = 0;
         for (int64_t wid : works)
             count += mediaRequests(wid, false);
         return count;
     };
-    size_t askedAtFirstEnd = 0;
-    int observer = 0;
-    NSNotificationCenter::defaultCenter().addObserver(&observer, VLCollectionManager::kSuccessNotification,
-                                                      [&](const NSNotification&) {
-                                                          if (askedAtFirstEnd == 0)
-                                                              askedAtFirstEnd = asked();
-                                                      });
+    // Every reply is held until all three works have been asked for: one
+    // download after another would never ask for the second.
     for (int64_t wid : works) {
-        trickleWork(wid, false, 6);
+        service().scriptNext("media", mediaOf(wid, false), devservice::ScriptedReply::held("three"));
         ASSERT_TRUE(store().addCollectionItem(workInfo(wid)));
     }
     EXPECT_EQ(store().runningDownloads(), 3u);
-    const bool ended = runUntil([&] { return store().runningDownloads() == 0; }, 60);
-    NSNotificationCenter::defaultCenter().removeObserver(&observer);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(askedAtFirstEnd, 3u);
+    const bool allAsked = runUntil([&] { return asked() == 3; }, 60);
+    service().release("three");
+    ASSERT_TRUE(allAsked) << "asked for " << asked() << " of 3 while none had ended";
+    ASSERT_TRUE(runUntil([&] { return store().runningDownloads() == 0; }, 60));
     EXPECT_EQ(downloadedFiles(), (std::vector<std::string>{"5001.aac", "5002.aac", "5004.aac"}));
 }
 

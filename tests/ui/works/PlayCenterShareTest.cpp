@@ -71,14 +71,23 @@ protected:
         info.sid = service().state().openSession(uid);
     }
 
-    // A tap on the tab bar's share button, and the sheet once it stands.
+    // A tap on the tab bar's share button, and the new sheet once it stands
+    // (slid up, its backdrop dimmed); nothing when the tap opened none. The
+    // sheet of the share before may still be held: it is not the new one.
     std::shared_ptr<VLActionSheet> openSheet() {
+        const auto before = playCenter()->shareSheet();
         frame();
         touch.tap(*playCenter()->shareBtn());
-        touch.wait(VLActionSheet::kSlideSeconds + VLActionSheet::kDimSeconds + 0.1);
-        return playCenter()->shareSheet();
+        const auto stands = [&] {
+            auto sheet = playCenter()->shareSheet();
+            return sheet && sheet != before && sheet->window() && !layersAnimate(*sheet);
+        };
+        for (int step = 0; step < 40 && !stands(); ++step)
+            touch.wait(0.05);
+        return stands() ? playCenter()->shareSheet() : nullptr;
     }
-    // A tap on an item of the open sheet; the sheet slides away.
+    // A tap on an item of the open sheet; the sheet slides away and leaves
+    // the screen once the tap has reached its item.
     void choose(long item) {
         auto sheet = playCenter()->shareSheet();
         ASSERT_TRUE(sheet);
@@ -89,7 +98,9 @@ protected:
         ASSERT_LT(item, static_cast<long>(cells.size()));
         frame();
         touch.tap(*cells[item]->iconBtnView());
-        touch.wait(VLActionSheet::kSlideSeconds + 0.1);
+        for (int step = 0; step < 40 && sheet->superview(); ++step)
+            touch.wait(0.05);
+        EXPECT_FALSE(sheet->superview()) << "the tap on item " << item << " left the sheet standing";
     }
     // Lets the platform's answer come back, the report reach the stand-in
     // and the stand-in's answer come back (the card's counter rises then).
@@ -389,8 +400,9 @@ TEST_F(PlayCenterShareTest, theSharePinsTheWorkOnShowWhenTheSheetOpened) {
     const int64_t counter = shareCounter();
     choose(0);
     EXPECT_TRUE(settleShare(1, 0));
-    // The stand-in's answer to the report, which would raise the counter, has time to come back.
-    runUntil([] { return false; }, 1);
+    // The stand-in's answer to the report, which would raise the counter, has come back.
+    ASSERT_TRUE(runUntil([] { return platform::HttpClient::shared().operations().empty(); }));
+    touch.wait(0.1);
     ASSERT_EQ(apps.wechat.requests().size(), 1u);
     const auto& sent = apps.wechat.requests()[0];
     EXPECT_TRUE(sent.field("url").ends_with("/play/5002?source=WXSceneSession")) << sent.field("url");
