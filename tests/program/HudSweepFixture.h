@@ -16,6 +16,7 @@
 #include "ui/Common/HUD/ProgressHUD.h"
 #include "ui/Common/HUD/VLAlertViewPresenter.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -127,9 +128,12 @@ public:
     // Each place on each outcome; the failures first, since a success
     // changes the stand-in's state.
     void sweep(const std::vector<SweepPlace>& places) {
-        for (const auto& place : places)
+        for (const auto& place : places) {
             for (Outcome outcome : {Outcome::Refused, Outcome::Lost, Outcome::Answered})
                 visit(place, outcome);
+            // The test's log names every place it drove, for a reader to see what was swept.
+            std::printf("swept: %s (refused, lost, answered)\n", place.name.c_str());
+        }
     }
 
     void visit(const SweepPlace& place, Outcome outcome) {
