@@ -4,11 +4,12 @@
 // cutting into elements, the XML reader and what every kind of element does
 // to the room's lists, bars, turn and timers. Nothing crashes.
 //
-// Each input gets a room of its own, entered with the stand-in's enter reply
-// fetched once at the start, and leaves none of it behind: what one input
-// added (chat lines, members, timers) is gone before the next, so libFuzzer
-// sees memory that balances. The window is laid out but hidden, so no input
-// pays for drawing it.
+// One room serves the whole run: entered once with the stand-in's enter
+// reply, it is entered again with that reply after each input, which drops
+// what the input added (chat lines, members, the queue, pending bytes, timers)
+// so that libFuzzer sees memory that balances. Only an input that took the
+// room away (a kick, a refused join) costs a new room. The window is laid out
+// but hidden, so no input pays for drawing it.
 #include "SettleRequests.h"
 #include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/OffscreenWindowHost.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -115,17 +117,33 @@ void enter(Stage& stage, bool asked) {
         std::abort();
 }
 
-// Takes the room down as leaving it does, and lets what it started end: the
-// requests its elements made are answered before the next input.
+// Nobody answers the alerts, and they must not pile up over a run: each goes
+// as if dismissed, so that what lives while it shows (a count-down's timer)
+// ends with it.
+void closeAlerts() {
+    auto& alerts = platform::AlertStack::shared();
+    while (auto alert = std::dynamic_pointer_cast<UIAlertView>(alerts.topPanel()))
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    alerts.reset();
+}
+
+// Lets what an input started end: the requests its elements made are
+// answered, and no alert is left for the next input.
+void settle(Stage& stage, double seconds) {
+    stage.clock->advance(seconds);
+    settleRequests();
+    // The stand-in keeps what it heard; dropped so that each input's memory balances.
+    stage.standIn->service().requests().clear();
+    closeAlerts();
+}
+
+// Takes the room down as leaving it does; its own delayed steps (a leave
+// after a second) run out.
 void leave(Stage& stage) {
     stage.room->destroy();
     stage.nav->popToRootViewControllerAnimated(false);
     stage.room.reset();
-    // The room's own delayed steps (a leave after a second) run out.
-    stage.clock->advance(2);
-    settleRequests();
-    // Nobody answers the alerts; they must not pile up over a run.
-    platform::AlertStack::shared().reset();
+    settle(stage, 2);
 }
 
 Stage& stage() {
@@ -139,7 +157,7 @@ Stage& stage() {
         showWindow(*s);
         enter(*s, false);
         s->enterReply = s->room->enterRoomInfo();
-        leave(*s);
+        settle(*s, 2);
         s->window->setHidden(true);
         // A request still answered while the program exits would read the HTTP
         // library's statics as they are destroyed; registered after the first
@@ -154,7 +172,6 @@ Stage& stage() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Stage& s = stage();
-    enter(s, true);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     while (start <= bytes.size() && !s.room->isDestroyed()) {
@@ -162,11 +179,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.room->receiveBytes(bytes.substr(start, end - start), 0);
         start = end + 1;
     }
-    // What the elements started (requests, timers, animations) runs on, and
-    // the rows they added are laid out.
+    // What the elements started (timers, animations) runs on, the rows they
+    // added are laid out, and the requests both made are answered.
     s.clock->advance(0.5);
     platform::RunLoop::main().runPending();
     s.window->layoutIfNeeded();
-    leave(s);
+    settle(s, 0);
+    if (s.room->isDestroyed()) {
+        leave(s);
+        enter(s, true);
+    } else {
+        s.room->reenterWithSameReply();
+    }
     return 0;
 }

@@ -271,6 +271,37 @@ void VLLiveRoomViewController::enterSucceeded(const nlohmann::json& reply) {
     showRoomAffice(*m_roomBaseInfo->msg);
 }
 
+void VLLiveRoomViewController::reenterWithSameReply() {
+    if (m_destroyed)
+        return;
+    destoryRecordResource();
+    if (m_rtmpPlayer) {
+        m_rtmpPlayer->shutdown();
+        m_rtmpPlayer.reset();
+    }
+    m_frameRelay->setPublisher(VLRtmpPublish::make());
+    m_memberList.clear();
+    m_publicMsgList.clear();
+    m_privateMsgList.clear();
+    m_micInfoList.clear();
+    m_respBuffer.clear();
+    m_rowHeights.clear();
+    m_rtmpRoomInfo = std::make_shared<VLRtmpRoomInfo>();
+    m_roomBaseInfo = std::make_shared<VLRoomInfo>();
+    m_isInPublishState = false;
+    m_isMuted = false;
+    m_role = 0;
+    m_onMicTime = 0;
+    m_anonyUserCount = 0;
+    m_publicSayIsNeedScrollToBottom = true;
+    m_privateSayIsNeedScrollToBottom = true;
+    m_timeImageLabel->setHidden(true);
+    m_segmentedCtrl->hideAllTipView();
+    m_tableView->setContentOffset(CGPointZero, false);
+    updateSegmentCount();
+    enterSucceeded(m_enterRoomInfo);
+}
+
 void VLLiveRoomViewController::enterFailed() {
     if (m_destroyed)
         return;

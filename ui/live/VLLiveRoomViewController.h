@@ -103,6 +103,12 @@ public:
 
     // The enter step; a screenshot scene stands in for the service here.
     virtual void fetchEnterRoom();
+    // Enters the room again with the enter reply it already has, as a room
+    // just entered: what the chat brought since (lines, members, the queue,
+    // an element's bytes not yet complete, the rows measured for them) is
+    // dropped, and a turn or a singer's stream under way ends. A destroyed
+    // room stays destroyed.
+    void reenterWithSameReply();
     void initAudioPlayer();
     void fetchExitRoomWithRetry(bool retry);
     void destroy();

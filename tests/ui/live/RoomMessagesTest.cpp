@@ -203,6 +203,44 @@ TEST_F(RoomMessagesTest, aRenamedRoomShowsItsNameAsWritten) {
     }
 }
 
+// Entering again with the reply the room has starts its chat afresh: nothing
+// the last session brought stays, not even half an element.
+TEST_F(RoomMessagesTest, enteringAgainWithTheSameReplyForgetsWhatTheChatBrought) {
+    enterAndJoin();
+    const std::string name = screen->roomBaseInfo()->rname.value_or("");
+    auto orin = member("20001");
+    ASSERT_TRUE(orin->say("hello"));
+    orin->send("id=3333&sig=0&t=0&type=2&channel=5&content=10001:" + stringEncode(stringEncode("psst")));
+    orin->command(ScriptedMember::urls().buildOpMicWithUID("20001", orin->sid(), "100", "7", "歌", 0, 1));
+    announce({{"cmd", "notifyroominfo"}, {"name", "New%20name"}, {"msg", "new%20notice"}});
+    announce({{"cmd", "notifylastmic"}, {"lastmic", "71"}});
+    ASSERT_TRUE(runUntil([&] {
+        return !screen->privateMsgList().empty() && !screen->micInfoList().empty() &&
+               screen->onMicTime() == 71;
+    }));
+    deliver({"<resp t=\"1\" f=\"20001\" c=\"100\">#|half"});
+    settle();
+
+    screen->reenterWithSameReply();
+    EXPECT_EQ(publicKinds(), (std::vector<int64_t>{24}));
+    EXPECT_TRUE(screen->privateMsgList().empty());
+    EXPECT_TRUE(screen->memberList().empty());
+    EXPECT_TRUE(screen->micInfoList().empty());
+    EXPECT_EQ(screen->onMicTime(), 0);
+    EXPECT_EQ(screen->roomBaseInfo()->rname, name);
+    EXPECT_EQ(screen->topBar()->roomNameLabel()->text(), name);
+
+    // The chat joins again, and the rest of the old element makes no line.
+    ASSERT_TRUE(runUntil([&] {
+        return publicKinds() == std::vector<int64_t>{24, 1} && !screen->memberList().empty();
+    }));
+    deliver({" more</resp>" + chatLine("20001", "#|again")});
+    ASSERT_TRUE(publicLines(3));
+    settle();
+    ASSERT_EQ(screen->publicMsgList().size(), 3u);
+    EXPECT_EQ(lastPublic()->chatContent(), "again");
+}
+
 TEST_F(RoomMessagesTest, anUnknownKindIsLoggedWithItsElement) {
     VLLog::setShouldWriteLog(true);
     enterAndJoin();
