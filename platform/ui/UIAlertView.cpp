@@ -47,14 +47,19 @@ UIAlertView::UIAlertView(const std::string& title, const std::string& message,
 
 void UIAlertView::setTitle(const std::string& title) {
     m_title = title;
-    if (isVisible())
-        build();
+    setMessage(m_message);
 }
 
+// A text that changes while the alert shows (a count-down does every
+// second) changes in place: the buttons stay the ones under a finger, so a
+// press that spans the change still lands on its button.
 void UIAlertView::setMessage(const std::string& message) {
     m_message = message;
-    if (isVisible())
-        build();
+    if (!isVisible() || !m_titleLabel || !m_messageLabel)
+        return;
+    m_titleLabel->setText(m_title);
+    m_messageLabel->setText(m_message);
+    layoutPanel();
 }
 
 void UIAlertView::setAlertViewStyle(UIAlertViewStyle style) {
@@ -216,6 +221,9 @@ void UIAlertView::build() {
 }
 
 void UIAlertView::layoutPanel() {
+    for (const auto& line : m_separators)
+        line->removeFromSuperview();
+    m_separators.clear();
     double textWidth = kWidth - 2 * kAlertMargin;
     double y = 20;
     for (const auto& label : {m_titleLabel, m_messageLabel}) {

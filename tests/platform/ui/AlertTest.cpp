@@ -193,6 +193,36 @@ TEST_F(AlertTest, anAlertShownDuringATransitionWaitsForItsEnd) {
     EXPECT_EQ(delegate->calls, (Calls{"clicked 1:0", "dismissed 1:0"}));
 }
 
+// A count-down changes its message every second: a press that spans a
+// change still lands on the button it began on, which stays where the new
+// text leaves it.
+TEST_F(AlertTest, aPressSpanningAChangeOfTheTextStillLands) {
+    auto a = alert(1, {"OK"});
+    a->show();
+    advance(0.3);
+    frame();
+    const auto ok = a->buttonAtIndex(1);
+    const CGPoint at = platform::TouchDriver::centerOf(*ok);
+    touch.down(at);
+    a->setMessage("Delete this work?");
+    touch.up(at);
+    touch.wait(0.3);
+    EXPECT_EQ(delegate->calls, (Calls{"clicked 1:1", "dismissed 1:1"}));
+
+    auto b = alert(2, {"OK"});
+    b->show();
+    advance(0.3);
+    const auto button = b->buttonAtIndex(1);
+    const double shortPanel = b->bounds().size.height;
+    b->setTitle("A much longer title that takes two lines or more to read");
+    EXPECT_TRUE(b->buttonAtIndex(1) == button) << "the button under the finger stays";
+    EXPECT_GT(b->bounds().size.height, shortPanel);
+    EXPECT_NEAR(CGRectGetMaxY(button->frame()), b->bounds().size.height, 0.5)
+        << "the buttons close the panel";
+    tapButton(button);
+    EXPECT_EQ(delegate->calls.back(), "dismissed 2:1");
+}
+
 TEST_F(AlertTest, sheetIndexesDestructiveThenOthersThenCancel) {
     auto sheet = std::make_shared<UIActionSheet>("Share to", delegate, "Cancel", "Delete",
                                                  std::vector<std::string>{"WeChat", "Weibo"});
