@@ -55,7 +55,10 @@ TEST_F(LaunchCoverTest, bundledPictureShowsForThreeSecondsThenFadesAndGrowsAway)
     auto cover = makeCover();
     cover->fetchNewLaunchImage();
     cover->showInView(window);
-    ASSERT_TRUE(waitFor([&] { return !requests("api", "GetLoadImg").empty(); }));
+    // The request travels in real time while the clock stands: the cover's
+    // seconds below count from its showing, however long the request took.
+    ASSERT_TRUE(
+        platform::RunLoop::main().runUntil([&] { return !requests("api", "GetLoadImg").empty(); }, 30));
     EXPECT_NE(requests("api", "GetLoadImg?type=4").size(), 0u);
     clock->advance(1.0);
     // With an empty cache the 4.7-inch resource picture shows.
