@@ -4,7 +4,9 @@
 #include "base/model/MySongInfo.h"
 #include "base/model/VLMicOrderInfo.h"
 #include "devservice/content/RoadSong.h"
+#include "platform/ui/AlertStack.h"
 #include "platform/ui/TouchDriver.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
 #include "ui/live/VLLiveRoomViewController.h"
@@ -70,6 +72,13 @@ TEST_F(LiveRoomQueueTest, theSongPickedThroughTheQueueButtonLeavesAsTheRoomsQueu
     ASSERT_TRUE(waitFor([&] { return !room->micInfoList().empty(); }));
     EXPECT_EQ(room->micInfoList().front()->songid, std::to_string(content::RoadSong::kRid));
     room->destroy();
+    // The service may already call the user to sing: its count-down alert
+    // holds itself until it is closed, which its ten seconds would do after
+    // the test has ended. An alert asked for during the pop shows once it ends.
+    settle(0.5);
+    auto& alerts = platform::AlertStack::shared();
+    while (auto alert = std::dynamic_pointer_cast<UIAlertView>(alerts.topPanel()))
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
 }
 
 } // namespace
