@@ -13,7 +13,9 @@
 #include "SettleRequests.h"
 #include "base/ServiceProfile.h"
 #include "base/account/LoginManager.h"
+#include "base/alert/VLAlertView.h"
 #include "devservice/server/LocalStandIn.h"
+#include "devservice/server/WorkerPool.h"
 #include "http/VLHTTPManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -30,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -119,12 +122,14 @@ void enter(Stage& stage, bool asked) {
 
 // Nobody answers the alerts, and they must not pile up over a run: each goes
 // as if dismissed, so that what lives while it shows (a count-down's timer)
-// ends with it.
+// ends with it, and the record of what was shown and the answers waited for
+// are forgotten.
 void closeAlerts() {
     auto& alerts = platform::AlertStack::shared();
     while (auto alert = std::dynamic_pointer_cast<UIAlertView>(alerts.topPanel()))
         alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
     alerts.reset();
+    VLAlertView::resetForTesting();
 }
 
 // Lets what an input started end: the requests its elements made are
@@ -132,7 +137,9 @@ void closeAlerts() {
 void settle(Stage& stage, double seconds) {
     stage.clock->advance(seconds);
     settleRequests();
-    // The stand-in keeps what it heard; dropped so that each input's memory balances.
+    // The stand-in's workers free what a request held after its answer went
+    // out, and the stand-in keeps what it heard: both belong to this input.
+    devservice::WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(200));
     stage.standIn->service().requests().clear();
     closeAlerts();
 }

@@ -91,6 +91,11 @@ void WorkerPool::shutdown() {
         thread.join();
 }
 
+bool WorkerPool::waitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_allIdle.wait_for(lock, timeout, [this] { return m_jobs.empty() && m_idle == m_threads.size(); });
+}
+
 size_t WorkerPool::threadCount() const {
     std::lock_guard lock(m_mutex);
     return m_threads.size();
@@ -99,7 +104,8 @@ size_t WorkerPool::threadCount() const {
 void WorkerPool::workerLoop() {
     std::unique_lock lock(m_mutex);
     while (true) {
-        ++m_idle;
+        if (++m_idle == m_threads.size() && m_jobs.empty())
+            m_allIdle.notify_all();
         m_jobReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
         --m_idle;
         if (m_jobs.empty())

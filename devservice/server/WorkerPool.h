@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -41,6 +42,10 @@ public:
     httplib::TaskQueue* queueForListener();
 
     void enqueue(std::function<void()> job);
+    // Waits at most timeout until no job waits or runs: every connection
+    // handed out so far has ended, and its worker freed what it held. False
+    // when the time ran out first.
+    bool waitUntilIdle(std::chrono::milliseconds timeout);
     // Runs the jobs already queued, then joins every worker.
     void shutdown();
 
@@ -53,6 +58,7 @@ private:
     const size_t m_maxThreads;
     mutable std::mutex m_mutex;
     std::condition_variable m_jobReady;
+    std::condition_variable m_allIdle;
     std::deque<std::function<void()>> m_jobs;
     std::vector<std::thread> m_threads;
     size_t m_idle = 0;

@@ -552,6 +552,30 @@ TEST(DevServiceWorkers, startWithoutNewWorkersAndServeABurstWithTheBoundedPoolAl
     EXPECT_EQ(threadsNamed(name), bound);
 }
 
+// The pool is idle only once a request has ended on the server's side too,
+// after the client already has its answer.
+TEST(DevServiceWorkers, areIdleOnlyOnceEveryRequestHasEnded) {
+    auto& pool = devservice::WorkerPool::shared();
+    HeldRequests held;
+    LocalStandIn standIn([&](devservice::DevService& service) {
+        service.addRoute({"space", "/hold", [&](const httplib::Request&, httplib::Response& response) {
+                              held.handle(response);
+                          }});
+    });
+    ASSERT_TRUE(standIn.started()) << standIn.error();
+    ASSERT_TRUE(pool.waitUntilIdle(std::chrono::seconds(10)));
+    const auto& profile = standIn.service().effectiveProfile().json();
+    const int port = profile["roles"]["space"]["port"];
+    const std::string host =
+        profile["roles"]["space"]["host"].get<std::string>() + ":" + std::to_string(port);
+    std::thread client([&] { httplib::Client("127.0.0.1", port).Get("/hold", {{"Host", host}}); });
+    ASSERT_TRUE(held.waitForArrivals(1));
+    EXPECT_FALSE(pool.waitUntilIdle(std::chrono::milliseconds(100)));
+    held.release();
+    client.join();
+    EXPECT_TRUE(pool.waitUntilIdle(std::chrono::seconds(10)));
+}
+
 TEST(WireSigning, hashesTheSortedEscapedItemsTwice) {
     // A=1 sorts before app_key=... because "=" compares below "p"; Name=x
     // sorts by letters between device_type=... and time=....
