@@ -20,6 +20,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIScreen.h"
+#include "platform/net/TransferWorkers.h"
 #include "platform/ui/AlertStack.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/OffscreenWindowHost.h"
@@ -38,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -132,13 +134,24 @@ void closeAlerts() {
     VLAlertView::resetForTesting();
 }
 
+// Until every transfer thread is idle, for 200 ms at most: a transfer that
+// outlasts its answer's patience is not waited for.
+void waitForTransferThreads() {
+    auto& workers = platform::TransferWorkers::shared();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (workers.idleCount() < workers.workerCount() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+}
+
 // Lets what an input started end: the requests its elements made are
 // answered, and no alert is left for the next input.
 void settle(Stage& stage, double seconds) {
     stage.clock->advance(seconds);
     settleRequests();
-    // The stand-in's workers free what a request held after its answer went
-    // out, and the stand-in keeps what it heard: both belong to this input.
+    // The transfer threads and the stand-in's workers free what a request
+    // held after its answer went out, and the stand-in keeps what it heard:
+    // all that belongs to this input, or it seems to leave memory behind.
+    waitForTransferThreads();
     devservice::WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(200));
     stage.standIn->service().requests().clear();
     closeAlerts();
