@@ -181,11 +181,13 @@ TEST_F(HomePageActionsTest, aVanishedWorkGoesButARefusedDeleteKeepsItsRow) {
     ASSERT_TRUE(until([&] { return rows(page) == 8; }));
     EXPECT_EQ(segmentTitle(page, Page::kWorks), "作品 9") << "402 keeps the count";
 
+    // The refusal above may have told the user already: wait for this one's own message.
+    const size_t told = VLAlertView::shownForTesting().size();
     scriptApi("/workOperate", 200, R"({"status":401})");
     tapDelete(page, 0);
     answerAlert(1);
     settle(1.0);
-    ASSERT_TRUE(until([&] { return !VLAlertView::shownForTesting().empty(); }));
+    ASSERT_TRUE(until([&] { return VLAlertView::shownForTesting().size() > told; }));
     EXPECT_EQ(rows(page), 8);
     EXPECT_FALSE(VLAlertView::shownForTesting().back().text.empty()) << "the delete kind's error text";
 
