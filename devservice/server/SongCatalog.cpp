@@ -3,6 +3,7 @@
 #include "devservice/content/AccompanimentWriter.h"
 #include "devservice/content/FixtureLyrics.h"
 #include "devservice/content/LyricContainerWriter.h"
+#include "devservice/content/MadeMedia.h"
 #include "devservice/content/RoadSong.h"
 #include "devservice/server/DevService.h"
 
@@ -127,7 +128,14 @@ std::string SongCatalog::mediaPath(int64_t rid, int ktype) {
     tone.frequency = ktype == 1 ? kAccompanimentHz : kOriginalVocalHz;
     std::string error;
     std::string partial = path + ".part";
-    if (!content::AccompanimentWriter::write(partial, content::AccompanimentWriter::Format::Mp3, tone, error))
+    const std::string key = "mp3 " + std::to_string(tone.seconds) + " " + std::to_string(tone.frequency);
+    if (!content::MadeMedia::write(
+            partial, key,
+            [&](const std::string& to, std::string& failure) {
+                return content::AccompanimentWriter::write(to, content::AccompanimentWriter::Format::Mp3,
+                                                           tone, failure);
+            },
+            error))
         return {};
     std::filesystem::rename(partial, path, failed);
     return failed ? std::string() : path;

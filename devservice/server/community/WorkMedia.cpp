@@ -1,5 +1,6 @@
 #include "devservice/server/community/WorkMedia.h"
 
+#include "devservice/content/MadeMedia.h"
 #include "devservice/content/WorkMediaWriter.h"
 #include "devservice/server/DevService.h"
 #include "devservice/server/WorkUploadRoute.h"
@@ -71,9 +72,17 @@ std::string WorkMedia::filePath(DevService& service, const Entry& entry) {
     std::filesystem::create_directories(folder, failed);
     const std::string partial = path + ".part";
     std::string error;
-    bool written = entry.video ? content::WorkMediaWriter::writeMovie(partial, entry.seconds, error)
-                               : content::WorkMediaWriter::writeTune(partial, entry.seconds,
-                                                                     tuneFrequency(entry.wid), error);
+    const double frequency = tuneFrequency(entry.wid);
+    const std::string key = entry.video
+                                ? "movie " + std::to_string(entry.seconds)
+                                : "tune " + std::to_string(entry.seconds) + " " + std::to_string(frequency);
+    bool written = content::MadeMedia::write(
+        partial, key,
+        [&](const std::string& to, std::string& failure) {
+            return entry.video ? content::WorkMediaWriter::writeMovie(to, entry.seconds, failure)
+                               : content::WorkMediaWriter::writeTune(to, entry.seconds, frequency, failure);
+        },
+        error);
     if (!written)
         return {};
     std::filesystem::rename(partial, path, failed);
