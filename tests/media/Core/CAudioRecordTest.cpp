@@ -239,6 +239,8 @@ TEST_F(AudioRecorderTest, aMissingOriginalOrAnUnwritableVoiceFileStillRecords) {
         EXPECT_EQ(m_recorder->GetCurrentTime(), 3u * kPeriod * 1000 / 44100);
         m_recorder->Stop();
     }
+    // The takes folder is the process's: the later suites' voice files go there.
+    std::filesystem::remove_all(VLRecordTempPath::voiceFilePath(m_accompany, false));
 }
 
 } // namespace
