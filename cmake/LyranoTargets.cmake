@@ -32,9 +32,11 @@ endfunction()
 
 # lyrano_test(<target> DIR <dir> [TIMEOUT seconds] DEPS dep...)
 # One GoogleTest executable per test folder; every suite of it becomes a ctest
-# case, given 300 s a test unless the folder's tests need longer. The suites
-# listed in LYRANO_TESTS_APART become a case per test instead. Each case costs
-# the seconds LYRANO_TEST_SECONDS gives it, for ctest's order.
+# case, given 300 s a test unless the folder's tests need longer. In a program
+# listed in LYRANO_TESTS_SHARED only the suites LYRANO_TEST_SECONDS measured
+# at ten seconds or more do, and the others share one case. The suites listed
+# in LYRANO_TESTS_APART become a case per test instead. Each case costs the
+# seconds LYRANO_TEST_SECONDS gives it, for ctest's order.
 function(lyrano_test target)
   cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -49,12 +51,22 @@ function(lyrano_test target)
   target_link_libraries(${target} PRIVATE lyrano_test_main ${ARG_DEPS})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   string(REPLACE ";" "," apart "${LYRANO_TESTS_APART}")
+  if(target IN_LIST LYRANO_TESTS_SHARED)
+    set(shared ON)
+  else()
+    set(shared OFF)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_PROGRAM=$<TARGET_FILE:${target}> -D SUITES_FILE=${suites}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${ARG_TIMEOUT} -D APART=${apart}
+            -D SHARED=${shared}
             -D SECONDS_FILE=${LYRANO_TEST_SECONDS}
             -P ${CMAKE_SOURCE_DIR}/cmake/LyranoTestSuites.cmake
     BYPRODUCTS ${suites} VERBATIM)
+  # The cases are written when the program links: a change to how they are
+  # made, or to the measured seconds that sort the suites, links it again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/cmake/LyranoTestSuites.cmake ${LYRANO_TEST_SECONDS})
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(WRITE ${include} "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})

@@ -1,12 +1,14 @@
 # Run as a script after a test program links (see lyrano_test): writes one
-# ctest case per GoogleTest suite of the program. The tests of a suite share
+# ctest case per GoogleTest suite of the program, or with SHARED one per long
+# suite and one for all its short suites together. The tests of a suite share
 # one process, so a sanitizer build's start of the program and its leak check
 # at exit are paid once a suite instead of once a test. The suites named in
 # APART still run each test in a process of its own.
 #
 # In: TEST_PROGRAM, SUITES_FILE, WORKING_DIR, TIMEOUT (seconds a test),
-#     APART (suite names separated by commas), SECONDS_FILE (the seconds each
-#     case took in a measured run: a name and a number a line).
+#     APART (suite names separated by commas), SHARED (ON or OFF),
+#     SECONDS_FILE (the seconds each case took in a measured run: a name and
+#     a number a line).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -64,7 +66,17 @@ endfunction()
 
 # Without the times of an earlier run of this build, ctest starts the cases
 # with the highest cost first, so no long case is left to run alone at the end.
+#
+# Starting a sanitizer build's test program and its leak check at exit cost
+# about a second of processor time, more than most suites take: in a SHARED
+# program the suites measured shorter than QUICK_SECONDS, or not measured,
+# share one case, PROGRAM.quick. The longer ones keep a case each, for ctest
+# -j to spread.
+set(QUICK_SECONDS 10)
+get_filename_component(program ${TEST_PROGRAM} NAME)
 set(script "")
+set(quick_filter "")
+set(quick_count 0)
 foreach(suite IN LISTS suites)
   list(LENGTH tests_${suite} count)
   if(count EQUAL 0)
@@ -74,8 +86,15 @@ foreach(suite IN LISTS suites)
     foreach(test IN LISTS tests_${suite})
       add_case(${suite}.${test} ${suite}.${test} 1)
     endforeach()
-  else()
+  elseif(NOT SHARED OR (DEFINED seconds_${suite} AND NOT seconds_${suite} LESS QUICK_SECONDS))
     add_case(${suite} ${suite}.* ${count})
+  else()
+    string(APPEND quick_filter ":${suite}.*")
+    math(EXPR quick_count "${quick_count} + ${count}")
   endif()
 endforeach()
+if(quick_count GREATER 0)
+  string(SUBSTRING "${quick_filter}" 1 -1 quick_filter)
+  add_case(${program}.quick "${quick_filter}" ${quick_count})
+endif()
 file(WRITE ${SUITES_FILE} "${script}")
