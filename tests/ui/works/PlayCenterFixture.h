@@ -76,6 +76,10 @@ protected:
     static constexpr const char* kDetail = "/nvl/mobile/GetWorkDetail";
 
     void SetUp() override {
+        // The settings outlive a test in this process: the day's share reward
+        // one test stored would hide the reward badge of the next. Each test
+        // starts with none stored.
+        DBManagerFactory::getConfigDBManager()->clearTables();
         SongDownloadFixture::SetUp();
         UIScreen::mainScreen().setProfile({{320, 568}, 2});
         platform::AudioSession::sharedInstance().resetForTesting();

@@ -39,9 +39,6 @@ std::string queryValue(const std::string& target, const std::string& key) {
 class PlayCenterShareTest : public PlayCenterScreenFixture {
 protected:
     void SetUp() override {
-        // The day's share reward is stored with the settings, which every test
-        // of the program shares: each test starts with none stored.
-        DBManagerFactory::getConfigDBManager()->clearTables();
         PlayCenterScreenFixture::SetUp();
         ASSERT_TRUE(VLConfig::parseConfigWithString("EnableShare=YES\nEnableHappyNewYear=NO"));
         // The configuration switches the log by its own key; the Weibo failure is read from it.
