@@ -72,6 +72,9 @@ TEST_F(SeededHomePageTest, theOwnerShowsTheDecadeOfTheSeededBirthday) {
 TEST_F(SeededHomePageTest, everySeededOwnerShowsTheSignOfTheirBirthday) {
     for (const auto& profile : store().query("SELECT uid, nickname, birthday FROM profiles ORDER BY uid")) {
         auto page = open(profile[0], profile[1]);
+        // The fixture leaves Oli's record to the tests that need it: this one waits for every owner's.
+        until([&] { return page->hpDataMgr()->getUserInfo()->uid == std::stoll(profile[0]); });
+        settle();
         const std::string sign =
             VLConstellationHelper::convertIntegerToString(
                 VLConstellationHelper::getConstellationIntegerWithTimeInterval(std::stoll(profile[2])));
