@@ -4,8 +4,10 @@
 #include "base/Tools/BeltoLog.h"
 #include "devservice/server/LocalStandIn.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,12 +33,17 @@ protected:
         // Lines go out only while the user counts as new; the marker always does.
         ConfigDBManager::sharedManager()->setIsNewUser(true);
         BeltoLog::sendLog("MARKER", [&](bool) { delivered = true; });
+        // Each line is a transfer of its own and they may arrive out of order:
+        // the lines sent before the marker are in once no transfer is under way.
+        auto idle = std::make_shared<bool>(false);
+        platform::HttpClient::shared().afterRequestsUnderWay(30, [idle] { *idle = true; });
         // The request's own timers run on the test's virtual clock, its transfer in real time.
-        for (int i = 0; i < 600 && !delivered; ++i) {
+        for (int i = 0; i < 600 && !(delivered && *idle); ++i) {
             clock->advance(0.05);
-            platform::RunLoop::main().runUntil([&] { return delivered; }, 0.05);
+            platform::RunLoop::main().runUntil([&] { return delivered && *idle; }, 0.05);
         }
         EXPECT_TRUE(delivered);
+        EXPECT_TRUE(*idle);
         auto requests = standIn.service().requests().all();
         return std::count_if(requests.begin(), requests.end(), [](const auto& request) {
             return request.role == "statistics" && request.target.find("ACT:1006&") != std::string::npos;
