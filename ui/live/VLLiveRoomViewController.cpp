@@ -98,9 +98,7 @@ std::weak_ptr<VLLiveRoomViewController> VLLiveRoomViewController::weakSelf() {
     return std::static_pointer_cast<VLLiveRoomViewController>(shared_from_this());
 }
 
-void VLLiveRoomViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
-    hideNavigationBar();
+void VLLiveRoomViewController::forgetRoomState() {
     m_memberList.clear();
     m_publicMsgList.clear();
     m_privateMsgList.clear();
@@ -108,6 +106,12 @@ void VLLiveRoomViewController::viewDidLoad() {
     m_rtmpRoomInfo = std::make_shared<VLRtmpRoomInfo>();
     m_roomBaseInfo = std::make_shared<VLRoomInfo>();
     m_respBuffer.clear();
+}
+
+void VLLiveRoomViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    hideNavigationBar();
+    forgetRoomState();
     observeNotifications();
     if (auto playCenter = std::dynamic_pointer_cast<INowPlayingSongViewController>(
             VLNeighbours::shared().defaultPlayCenterViewCtrl()))
@@ -280,14 +284,8 @@ void VLLiveRoomViewController::reenterWithSameReply() {
         m_rtmpPlayer.reset();
     }
     m_frameRelay->setPublisher(VLRtmpPublish::make());
-    m_memberList.clear();
-    m_publicMsgList.clear();
-    m_privateMsgList.clear();
-    m_micInfoList.clear();
-    m_respBuffer.clear();
+    forgetRoomState();
     m_rowHeights.clear();
-    m_rtmpRoomInfo = std::make_shared<VLRtmpRoomInfo>();
-    m_roomBaseInfo = std::make_shared<VLRoomInfo>();
     m_isInPublishState = false;
     m_isMuted = false;
     m_role = 0;

@@ -324,6 +324,8 @@ private:
     // The server's status for a follow or unfollow that was already so.
     static constexpr int64_t kAlreadyInThatState = 205;
     void observeNotifications();
+    // The members, chat lines, queue and room information: none, as before an enter reply.
+    void forgetRoomState();
     void buildHeader();
     void prepareRecordTask();
     void enterFailed();
