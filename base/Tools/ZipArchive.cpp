@@ -1,5 +1,7 @@
 #include "base/Tools/ZipArchive.h"
 
+#include "base/Tools/ZipArchiveBytes.h"
+
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
@@ -151,7 +153,11 @@ bool ZipArchive::extract(const std::string& archive, const std::string& director
                          std::vector<std::string>* extracted, bool overwrite) {
     if (directory.empty())
         return false;
-    std::unique_ptr<void, UnzipCloser> unzip(unzOpen64(archive.c_str()));
+    auto bytes = ZipArchiveBytes::read(archive);
+    if (!bytes)
+        return false;
+    zlib_filefunc64_def functions = bytes->functions();
+    std::unique_ptr<void, UnzipCloser> unzip(unzOpen2_64(archive.c_str(), &functions));
     if (!unzip)
         return false;
     auto entries = readEntries(unzip.get());

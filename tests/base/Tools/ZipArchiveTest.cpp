@@ -147,3 +147,21 @@ TEST_F(ZipArchiveTest, foldersInsideTheArchiveAreMadeBelowTheTarget) {
     EXPECT_EQ(readFile(at("out/y.txt")), "y");
     EXPECT_EQ(listed.size(), 2u);
 }
+
+// The archive is read from memory: bytes before it and a comment after it are
+// found past as over a file, and an archive cut anywhere is refused.
+TEST_F(ZipArchiveTest, archivesAreFoundInsideOtherBytesAndRefusedWhenCut) {
+    writeFile(at("note.txt"), std::string(5000, 'n'));
+    ASSERT_TRUE(VLFileManager::ZIPCompress({at("note.txt")}, at("note.zip")));
+    const std::string whole = readFile(at("note.zip"));
+    writeFile(at("prefixed.zip"), std::string(777, 'x') + whole);
+    ASSERT_TRUE(VLFileManager::ZIPUnCompress(at("prefixed.zip"), at("out")));
+    EXPECT_EQ(readFile(at("out/note.txt")), std::string(5000, 'n'));
+
+    for (size_t keep : {size_t{0}, size_t{30}, whole.size() / 2, whole.size() - 10}) {
+        writeFile(at("cut.zip"), whole.substr(0, keep));
+        std::vector<std::string> listed;
+        EXPECT_FALSE(VLFileManager::ZIPUnCompress(at("cut.zip"), at("cut"), &listed, true)) << keep;
+        EXPECT_TRUE(listed.empty()) << keep;
+    }
+}
