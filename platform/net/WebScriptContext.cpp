@@ -103,6 +103,13 @@ extern "C" duk_bool_t lyrano_duk_exec_timeout(void* udata) {
     return udata && static_cast<platform::WebScriptContext::Heap*>(udata)->owner->shouldInterrupt();
 }
 
+// Whether the run under way is out of time, when every allocation it asks is
+// refused: collecting garbage cannot make one succeed.
+extern "C" duk_bool_t lyrano_duk_out_of_time(void* udata) {
+    auto* heap = static_cast<platform::WebScriptContext::Heap*>(udata);
+    return heap && heap->running && heap->timedOut;
+}
+
 namespace platform {
 
 std::shared_ptr<WebScriptContext> WebScriptContext::create(WebScriptHost& host) {
