@@ -3,10 +3,16 @@
 
 set(LYRANO_WARNINGS -Wall -Wextra)
 # GCC 12's optimiser takes std::string's own copies in its library headers
-# for overlapping ones (a false -Wrestrict, gone in GCC 13).
+# for overlapping ones (a false -Wrestrict, gone in GCC 13) and, with the
+# sanitizers, the std::function members of <regex>'s states for used before
+# they are set (a false -Wmaybe-uninitialized). The sanitizer build is
+# optimised too.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
-   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+   AND (LYRANO_SANITIZE OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug"))
   list(APPEND LYRANO_WARNINGS -Wno-restrict)
+  if(LYRANO_SANITIZE)
+    list(APPEND LYRANO_WARNINGS -Wno-maybe-uninitialized)
+  endif()
 endif()
 if(LYRANO_WERROR)
   list(APPEND LYRANO_WARNINGS -Werror)
