@@ -15,6 +15,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -195,7 +196,10 @@ std::shared_ptr<UIImage> VLGlobalFunc::getImageInAllImage(const std::shared_ptr<
     if (cell <= 0)
         return nullptr;
     long column = level % 10;
-    for (long row = level / 10; row >= 0; --row)
+    // A level past the sprite's rows takes the last row: rows below it crop
+    // nothing, and a level from a reply may be in the billions.
+    const long lastRow = static_cast<long>(std::ceil(sprite->pixelHeight() / cell)) - 1;
+    for (long row = std::min(level / 10, lastRow); row >= 0; --row)
         if (auto cut = sprite->imageByCroppingToRect(CGRectMake(cell * column, cell * row, cell, cell)))
             return cut;
     return nullptr;

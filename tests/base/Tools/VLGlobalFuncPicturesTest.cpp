@@ -43,7 +43,7 @@ TEST(VLGlobalFuncPictures, badgeCutsTakeTheCellOrStepUpRows) {
         long level;
         int row, column;
     };
-    const Case cases[] = {{0, 0, 0}, {12, 1, 2}, {29, 2, 9}, {47, 2, 7}, {93, 2, 3}};
+    const Case cases[] = {{0, 0, 0}, {12, 1, 2}, {29, 2, 9}, {47, 2, 7}, {93, 2, 3}, {277777777777, 2, 7}};
     for (const auto& c : cases) {
         auto cut = VLGlobalFunc::getImageInAllImage(sprite, c.level);
         ASSERT_TRUE(cut) << c.level;
