@@ -5,6 +5,7 @@
 // its list, fills the same rows again and again; nothing crashes, and an
 // achievement's progress stays within its bar.
 #include "SettleRequests.h"
+#include "http/VLHTTPManager.h"
 #include "ui/family/VLFamilyArchievementTableViewCell.h"
 #include "ui/family/VLFamilyDynamicHeaderView.h"
 #include "ui/family/VLFamilyPrompts.h"
@@ -24,6 +25,12 @@
 namespace {
 
 struct Rows {
+    // The rows load pictures from the service's image host, which the
+    // program reaches through its profile's addresses, as it is set up to at
+    // start: asked of the system resolver instead, each lookup ran on a thread
+    // of the HTTP library that a cancelled load left running past the input's
+    // end, where the leak check found what the resolver had not yet freed.
+    bool resolvesAsTheProgram = (VLHTTPManager::defaultManager().applyProfile(), true);
     std::shared_ptr<CommentTableViewCell> comment = std::make_shared<CommentTableViewCell>("c");
     std::shared_ptr<OpusTableViewCell> work =
         std::make_shared<OpusTableViewCell>(UITableViewCellStyle::Default, "w");
