@@ -176,9 +176,7 @@ bool MovieFrameReader::receive(VideoFrame& frame) {
     if (!m_scaler)
         return false;
     frame = VideoFrame(w, h);
-    uint8_t* planes[1] = {frame.bgra.data()};
-    int strides[1] = {frame.stride()};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, planes, strides);
+    m_bgra.scale(m_scaler, m_frame, w, h, frame.bgra.data(), frame.stride());
     AVStream* stream = m_format->streams[m_videoStream];
     int64_t pts = m_frame->best_effort_timestamp;
     frame.timestamp = pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts) * av_q2d(stream->time_base);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/BgraScaler.h"
 #include "platform/media/VideoFrame.h"
 
 #include <memory>
@@ -60,6 +61,7 @@ private:
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     SwsContext* m_scaler = nullptr;
+    BgraScaler m_bgra;
     int m_videoStream = -1;
     int m_audioStream = -1;
     bool m_draining = false;

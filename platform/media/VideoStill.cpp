@@ -3,6 +3,7 @@
 #include "platform/audio/FfmpegError.h"
 #include "platform/audio/FfmpegLog.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/media/BgraScaler.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -98,8 +99,13 @@ cairo_surface_t* toSurface(const AVFrame* frame, int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     uint8_t* planes[4] = {cairo_image_surface_get_data(surface)};
     int strides[4] = {cairo_image_surface_get_stride(surface)};
-    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    if (planes[0])
+        BgraScaler().scale(scaler, frame, width, height, planes[0], strides[0]);
     sws_freeContext(scaler);
+    if (!planes[0]) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     // Video has no transparency: make every pixel opaque, as cairo expects premultiplied alpha.
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(planes[0] + y * strides[0]);
