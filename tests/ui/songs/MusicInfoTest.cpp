@@ -135,8 +135,11 @@ TEST_F(MusicInfoTest, repliesFillTheSungCountAndTheWorks) {
         const size_t before = asked("api", "/nvl/mobile/TopWork");
         auto screen = open(bare(1001));
         ASSERT_TRUE(until([&] { return asked("api", "/nvl/mobile/TopWork") == before + 1; }));
-        ASSERT_TRUE(until(
-            [&] { return !screen->errorView()->isHidden() || screen->songOpusArray().size() == c.rows; }));
+        // The reply is in once the empty view shows or the rows are there: an empty list has no rows
+        // before its reply either.
+        ASSERT_TRUE(until([&] {
+            return c.empty ? !screen->errorView()->isHidden() : screen->songOpusArray().size() == c.rows;
+        }));
         settle(0.3);
         EXPECT_EQ(screen->singNumLabel()->text(), c.sung);
         EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<long>(c.rows));
