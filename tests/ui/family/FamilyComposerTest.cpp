@@ -22,8 +22,9 @@ protected:
     bool usesStandIn() const override { return true; }
     void TearDown() override {
         NSNotificationCenter::defaultCenter().removeObserver(this);
+        // The pictures a send stored, or the file standing in the folder's place.
         std::error_code ignored;
-        fs::remove(VLFileManager::getPathWithType(4) + "/MyImage", ignored);
+        fs::remove_all(VLFileManager::getPathWithType(4) + "/MyImage", ignored);
         FamilyRowsFixture::TearDown();
     }
 
@@ -116,6 +117,7 @@ TEST_F(FamilyComposerTest, picturesOfAnEarlierVisitAreGone) {
 TEST_F(FamilyComposerTest, aPictureFolderThatCannotBeWrittenStopsTheSend) {
     const std::string caches = VLFileManager::getPathWithType(4);
     fs::create_directories(caches);
+    fs::remove_all(caches + "/MyImage");
     std::ofstream(caches + "/MyImage") << "not a folder";
     ASSERT_TRUE(fs::is_regular_file(caches + "/MyImage"));
     logIn("10001");
