@@ -54,15 +54,18 @@ bool CAudioRecord::Start(bool aacMode, std::shared_ptr<UIView>) {
     platform::AnalyticsTimedEvents::shared().beginEvent(kRecordTimeEvent);
     m_timedEventOpen = true;
     std::weak_ptr<CAudioRecord> weakSelf = weak_from_this();
-    // The build touches no recorder state; its last step runs on the main queue.
-    DispatchQueue::global()->async([weakSelf, generation, aacMode] {
+    // The build touches no recorder state, and has the take's files as they are now; its last
+    // step runs on the main queue.
+    const CRecordTask& task = CRecordTask::GetInstance();
+    DispatchQueue::global()->async([weakSelf, generation, aacMode, accompanyPath = task.m_accompanyPath,
+                                    originalPath = task.m_originalPath] {
         auto graph = std::make_unique<VLAudioGraph>();
-        bool built = graph->initAudioGraphWithFaacEncodeState(aacMode);
+        bool built = graph->initAudioGraphWithFaacEncodeState(aacMode, accompanyPath, originalPath);
         auto* raw = graph.release();
-        DispatchQueue::main()->async([weakSelf, generation, built, raw] {
+        DispatchQueue::main()->async([weakSelf, generation, built, raw, originalPath] {
             std::unique_ptr<VLAudioGraph> owned(raw);
             if (auto self = weakSelf.lock())
-                self->installGraph(std::move(owned), built, generation);
+                self->installGraph(std::move(owned), built, generation, originalPath);
             else
                 owned->stopAUGraph();
             s_buildsLanded.fetch_add(1);
@@ -71,7 +74,8 @@ bool CAudioRecord::Start(bool aacMode, std::shared_ptr<UIView>) {
     return true;
 }
 
-void CAudioRecord::installGraph(std::unique_ptr<VLAudioGraph> graph, bool built, uint64_t generation) {
+void CAudioRecord::installGraph(std::unique_ptr<VLAudioGraph> graph, bool built, uint64_t generation,
+                                const std::string& builtOriginalPath) {
     if (generation != m_generation) {
         // Stopped, paused or restarted while building: this graph never plays.
         graph->stopAUGraph();
@@ -85,6 +89,9 @@ void CAudioRecord::installGraph(std::unique_ptr<VLAudioGraph> graph, bool built,
         CMessageManager::SendAudioState(IAudioStateObserver::kRecordStatusErr);
         return;
     }
+    // The original vocal that arrived while the graph was built.
+    if (CRecordTask::GetInstance().m_originalPath != builtOriginalPath)
+        m_graph->setupOrigionPlayerUnit();
     m_graph->setAcomVolume(CRecordTask::GetInstance().GetAccompanyVolume());
     applyMonitor(*m_graph);
     m_graph->startAUGraph();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class VLAudioGraph;
 
@@ -60,7 +61,8 @@ protected:
 
 private:
     // The last step of a build, on the main queue.
-    void installGraph(std::unique_ptr<VLAudioGraph> graph, bool built, uint64_t generation);
+    void installGraph(std::unique_ptr<VLAudioGraph> graph, bool built, uint64_t generation,
+                      const std::string& builtOriginalPath);
     void applyMonitor(VLAudioGraph& graph);
     void stopGraph();
     void endTimedEvent();

@@ -61,6 +61,12 @@ VLAudioGraph::~VLAudioGraph() {
 }
 
 bool VLAudioGraph::initAudioGraphWithFaacEncodeState(bool aacMode) {
+    const CRecordTask& task = CRecordTask::GetInstance();
+    return initAudioGraphWithFaacEncodeState(aacMode, task.m_accompanyPath, task.m_originalPath);
+}
+
+bool VLAudioGraph::initAudioGraphWithFaacEncodeState(bool aacMode, const std::string& accompanyPath,
+                                                     const std::string& originalPath) {
     s_aacMode = aacMode;
     m_freeSing = CRecordTask::GetInstance().m_freeSing;
     m_video = CRecordTask::GetInstance().m_video;
@@ -70,17 +76,16 @@ bool VLAudioGraph::initAudioGraphWithFaacEncodeState(bool aacMode) {
     session.setActive(true);
 
     // The voice file is made in both modes; without it the take still records.
-    std::string path =
-        VLRecordTempPath::voiceFilePath(CRecordTask::GetInstance().m_accompanyPath, m_freeSing);
+    std::string path = VLRecordTempPath::voiceFilePath(accompanyPath, m_freeSing);
     std::string error;
     m_ExtAudioFile = platform::AudioFileWriter::create(path, error);
     if (!m_ExtAudioFile)
         VLLOG("voice file %@ not created: %@", path, error);
 
     bool built = buildUnits();
-    bool accompanyOk = !built || setupAccompany();
+    bool accompanyOk = !built || setupAccompany(accompanyPath);
     if (built)
-        setupOrigionPlayerUnit();
+        setupOrigionPlayerUnit(originalPath);
 
     s_byteCounter = 0;
     s_level = 0;
@@ -127,10 +132,9 @@ bool VLAudioGraph::buildUnits() {
     return ok;
 }
 
-bool VLAudioGraph::setupAccompany() {
+bool VLAudioGraph::setupAccompany(const std::string& path) {
     if (m_freeSing)
         return true;
-    const std::string& path = CRecordTask::GetInstance().m_accompanyPath;
     std::string error;
     if (!m_AcomPlayUnit->loadFile(path, error)) {
         VLLOG("accompaniment %@ cannot be played: %@", path, error);
@@ -179,11 +183,15 @@ void VLAudioGraph::scheduleOrigion(int64_t startFrame) {
 }
 
 void VLAudioGraph::setupOrigionPlayerUnit() {
-    if (m_freeSing || !m_OrigionPlayUnit || !isOriginalTrackFile(CRecordTask::GetInstance().m_originalPath))
+    setupOrigionPlayerUnit(CRecordTask::GetInstance().m_originalPath);
+}
+
+void VLAudioGraph::setupOrigionPlayerUnit(const std::string& originalPath) {
+    if (m_freeSing || !m_OrigionPlayUnit || !isOriginalTrackFile(originalPath))
         return;
     std::string error;
-    if (!m_OrigionPlayUnit->loadFile(CRecordTask::GetInstance().m_originalPath, error)) {
-        VLLOG("original vocal %@ skipped: %@", CRecordTask::GetInstance().m_originalPath, error);
+    if (!m_OrigionPlayUnit->loadFile(originalPath, error)) {
+        VLLOG("original vocal %@ skipped: %@", originalPath, error);
         return;
     }
     m_OrigFileFrames = m_OrigionPlayUnit->fileLengthFrames();

@@ -51,11 +51,18 @@ public:
     // Builds everything for the current take. False only when a song take's
     // accompaniment exists but cannot be decoded: such a take would never end.
     bool initAudioGraphWithFaacEncodeState(bool aacMode);
+    // The same with the take's files as they were when the build was asked
+    // for: a build on another thread never reads the task's paths, which the
+    // sing screen changes meanwhile (the original vocal downloaded).
+    bool initAudioGraphWithFaacEncodeState(bool aacMode, const std::string& accompanyPath,
+                                           const std::string& originalPath);
     bool startAUGraph();
     void pauseAUGraph();
     void resumeAUGraph();
     void stopAUGraph();
+    // The task's original vocal, or the one given, heard from where the accompaniment is.
     void setupOrigionPlayerUnit();
+    void setupOrigionPlayerUnit(const std::string& originalPath);
     void switchResource();
 
     void setAcomVolume(float volume);
@@ -96,7 +103,7 @@ private:
     struct Shared;
 
     bool buildUnits();
-    bool setupAccompany();
+    bool setupAccompany(const std::string& path);
     void renderMicrophone(int16_t* samples, int frames);
     void updateLevel(const int16_t* samples, int frames);
     void applyPendingEcho();
