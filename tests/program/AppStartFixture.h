@@ -12,7 +12,6 @@
 #include "base/alert/VLAlertView.h"
 #include "base/db/ConfigDBManager.h"
 #include "base/db/DBManagerFactory.h"
-#include "support/StoredMessages.h"
 #include "base/db/MessageDBManager.h"
 #include "base/db/VLErrorLogDBManager.h"
 #include "devservice/server/LocalStandIn.h"
@@ -36,6 +35,8 @@
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/ViewTransition.h"
+#include "support/StoredMessages.h"
 #include "support/TempHome.h"
 #include "ui/messages/VLMessageManagerFactory.h"
 #include "ui/messages/VLOtherMessageManager.h"
@@ -74,6 +75,9 @@ protected:
         LyranoProgram::installServices();
     }
     void TearDown() override {
+        // A screen transition still running ends here, with the app whole,
+        // rather than in the next test.
+        platform::ViewTransition::finishRunning();
         if (auto window = UIWindow::keyWindow())
             window->setRootViewController(nullptr);
         forgetTheUsersMessages();
@@ -99,6 +103,7 @@ protected:
         VLErrorLogDBManager::defaultManager()->clearTables();
         VLAlertView::resetForTesting();
         platform::AlertStack::shared().reset();
+        platform::ViewTransition::reset();
         platform::AnalyticsService::shared().resetForTesting();
         platform::PushService::shared().resetForTesting();
         platform::WXApi::resetForTesting();

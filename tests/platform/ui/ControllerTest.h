@@ -4,7 +4,6 @@
 
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/ui/ViewTransition.h"
 
 #include <string>
 #include <vector>
@@ -40,16 +39,11 @@ private:
     UIColor m_color;
 };
 
-// UiTest with no screen transition left over from an earlier test.
+// UiTest whose window's root is let go at the end.
 class ControllerTest : public UiTest {
 protected:
-    void SetUp() override {
-        platform::ViewTransition::reset();
-        UiTest::SetUp();
-    }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        platform::ViewTransition::reset();
         UIApplication::sharedApplication().resetForTesting();
         UiTest::TearDown();
     }

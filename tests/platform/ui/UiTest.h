@@ -10,16 +10,20 @@
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/UIMenuController.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/ViewTransition.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 // A fresh screen for each test: the default profile, a virtual clock, an
-// offscreen host and one key window filling the screen with white.
+// offscreen host and one key window filling the screen with white. No screen
+// transition passes from one test to the next: one still running when a test
+// ends is forgotten with that test's screens.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::ViewTransition::reset();
         UIScreen::mainScreen().setProfile({});
         clock = platform::RunLoop::main().useVirtualClock();
         platform::Compositor::shared().reset();
@@ -33,6 +37,7 @@ protected:
         window->makeKeyAndVisible();
     }
     void TearDown() override {
+        platform::ViewTransition::reset();
         if (auto responder = UIResponder::currentFirstResponder())
             responder->forceResignFirstResponder();
         platform::KeyboardPresenter::shared().reset();

@@ -16,7 +16,6 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/ui/ViewTransition.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +59,6 @@ private:
 class VLPicturePickerViewTest : public UiTest {
 protected:
     void SetUp() override {
-        platform::ViewTransition::reset();
         UiTest::SetUp();
         fs::remove_all(GetPathWithType(8));
         GetPathWithType(8);
@@ -76,7 +74,6 @@ protected:
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        platform::ViewTransition::reset();
         UIApplication::sharedApplication().resetForTesting();
         UiTest::TearDown();
     }
