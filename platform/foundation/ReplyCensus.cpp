@@ -186,6 +186,12 @@ void ReplyCensus::clear() {
     census.entries.clear();
 }
 
+void ReplyCensus::forgetReplies() {
+    State& census = state();
+    std::lock_guard lock(census.mutex);
+    census.shapes.clear();
+}
+
 const char* ReplyCensus::findingName(Finding finding) {
     switch (finding) {
     case Finding::Absent:

@@ -57,6 +57,11 @@ public:
     static std::vector<std::string> routes();
     static std::vector<Entry> entries();
     static void clear();
+    // Forgets the dictionaries the replies so far held, keeping the routes and
+    // what was missed: a test program calls it between tests, so that a
+    // dictionary one test builds is never taken for another test's reply of
+    // the same content.
+    static void forgetReplies();
 
     static const char* findingName(Finding finding);
     static std::optional<Finding> findingNamed(std::string_view name);

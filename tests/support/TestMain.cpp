@@ -1,8 +1,10 @@
 // Every test process runs with LYRANO_HOME set to a fresh folder of its own,
-// and with the main run loop bound to the test thread and reset between tests.
+// and with the main run loop bound to the test thread and reset between tests;
+// the reply census judges what each test reads against that test's replies.
 // The system bus is one that is not there, so that no test (nor a program it
 // starts) asks the machine's own location service; tests that want a
 // location service start one on a bus of their own.
+#include "platform/foundation/ReplyCensus.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/ReplyCensusCheck.h"
 #include "support/TempHome.h"
@@ -17,7 +19,10 @@
 namespace {
 
 class FreshMainLoop : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { platform::RunLoop::main().resetForTesting(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        platform::RunLoop::main().resetForTesting();
+        platform::ReplyCensus::forgetReplies();
+    }
     void OnTestEnd(const ::testing::TestInfo&) override { platform::RunLoop::main().resetForTesting(); }
 };
 

@@ -56,6 +56,19 @@ TEST_F(ReplyCensusTest, dictionariesNoReplyHeldAreNeverCounted) {
     EXPECT_EQ(ReplyCensus::routes(), (std::vector<std::string>{"/a", "/c"}));
 }
 
+// Between tests a program forgets what the replies held: a dictionary of the
+// same content that a later test builds is not taken for that reply, and what
+// was counted before stays counted.
+TEST_F(ReplyCensusTest, forgottenRepliesOwnNoDictionaryAndKeepWhatWasCounted) {
+    ReplyCensus::noteReply("/post", R"({"status":200,"msg":{"id":3}})");
+    const nlohmann::json sameContent = {{"id", 3}};
+    Json::getString(sameContent, "intro");
+    ReplyCensus::forgetReplies();
+    Json::getString(sameContent, "tm");
+    EXPECT_EQ(findings(), std::vector<std::string>{"/post intro"});
+    EXPECT_EQ(ReplyCensus::routes(), std::vector<std::string>{"/post"});
+}
+
 TEST_F(ReplyCensusTest, aValueOfAnotherKindThanReadIsCountedWithWhatWasSent) {
     ReplyCensus::noteReply("/u",
                            R"({"birthday":"soon","list":"none","name":{"a":1},"count":"12","gone":""})");
