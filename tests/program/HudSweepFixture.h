@@ -157,8 +157,10 @@ public:
                                       : outcome == Outcome::Refused ? place.toldRefused
                                                                     : place.toldLost;
         // Told, and left up long enough to be read: a message the screen
-        // dismisses as it comes tells nobody.
+        // dismisses as it comes tells nobody. A place without a loading HUD
+        // is settled before its reply has come: the message is waited for.
         if (!expected.empty()) {
+            waitFor([&] { return telling(expected); });
             EXPECT_TRUE(tellingWithin(expected, 0.5)) << "expected \"" << expected << "\" on show, told: "
                                                       << toldList() << "showing \"" << hudText() << "\"";
         }
