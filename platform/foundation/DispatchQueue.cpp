@@ -1,12 +1,12 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/ReusedFifo.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <thread>
 #include <vector>
 
@@ -89,7 +89,7 @@ private:
     const unsigned m_limit;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Block> m_queue;
+    platform::ReusedFifo<Block> m_queue;
     size_t m_waiting = 0;
     unsigned m_threads = 0;
 };
@@ -144,7 +144,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::deque<Block> m_queue;
+    platform::ReusedFifo<Block> m_queue;
     bool m_draining = false;
 };
 

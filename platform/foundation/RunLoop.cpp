@@ -201,7 +201,7 @@ void RunLoop::advanceVirtualTime(double target) {
 }
 
 void RunLoop::resetForTesting() {
-    std::deque<Block> queue;
+    ReusedFifo<Block> queue;
     std::map<TimerKey, std::pair<TimerId, Block>> timers;
     {
         std::lock_guard lock(m_mutex);

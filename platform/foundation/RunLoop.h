@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ReusedFifo.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,7 +96,7 @@ private:
     double m_horizon = 0; // virtual time up to which timers may fire
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Block> m_queue;
+    ReusedFifo<Block> m_queue;
     std::map<TimerKey, std::pair<TimerId, Block>> m_timers;
     std::unordered_map<TimerId, TimerKey> m_timerKeys;
     uint64_t m_nextSeq = 1;
