@@ -271,7 +271,12 @@ void VLRtmpPublish::sendAACtoServer() {
 }
 
 bool VLRtmpPublish::sendFrame(const VLAudioBuffer& frame) {
-    if (!RTMP_IsConnected(m_rtmp))
+    // The sending thread may start while the connection is still being made:
+    // librtmp's session is not to be written from two threads, so the first
+    // frame waits for the connect to end. close() shuts the socket down
+    // first, so a connect never holds the lock long after it.
+    std::lock_guard lock(m_rtmpLock);
+    if (!m_rtmp || !RTMP_IsConnected(m_rtmp))
         return false;
     const int rawBytes = frame.dataLen() - kAdtsHeaderBytes;
     RTMPPacket packet;

@@ -67,7 +67,7 @@ private:
     std::shared_ptr<VLRtmpPublishDelegate> delegate();
 
     RTMP* m_rtmp = nullptr;
-    std::mutex m_rtmpLock; // connecting and closing the session
+    std::mutex m_rtmpLock; // the session: connecting, sending and closing it
     // librtmp keeps pointers into the address it parsed.
     std::vector<char> m_url;
     std::string m_address;
