@@ -2,8 +2,6 @@
 
 #include "platform/audio/FfmpegError.h"
 #include "platform/audio/FfmpegLog.h"
-#include "platform/audio/HttpMediaInput.h"
-#include "platform/foundation/RunLoop.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -107,13 +105,12 @@ bool AudioStreamDemuxer::open() {
     m_format = avformat_alloc_context();
     if (!m_format)
         return false;
-    // Blocking reads give up when the player goes away.
+    // Blocking reads give up when the player goes away, and after 15 s without data.
     m_format->interrupt_callback.callback = &AudioStreamDemuxer::interrupted;
     m_format->interrupt_callback.opaque = this;
     // Only the schemes a player is given: http and https (over tcp and tls) and local files.
     const char* protocols = nullptr;
-    const bool http = m_url.rfind("http://", 0) == 0 || m_url.rfind("https://", 0) == 0;
-    if (http)
+    if (m_url.rfind("http://", 0) == 0 || m_url.rfind("https://", 0) == 0)
         protocols = "http,https,tcp,tls";
     else if (m_url.rfind("file:", 0) == 0)
         protocols = "file";
@@ -124,25 +121,15 @@ bool AudioStreamDemuxer::open() {
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", protocols, 0);
-    // A body that breaks off is asked for again from where it stopped (a
-    // range request), a few times, before reading gives up; one that stalls
-    // is asked for again by the input.
+    av_dict_set(&options, "rw_timeout", "15000000", 0);
+    // A body that stalls or breaks off is asked for again from where it
+    // stopped (a range request), a few times, before reading gives up.
     av_dict_set(&options, "reconnect", "1", 0);
     av_dict_set(&options, "reconnect_delay_max", kReconnectDelayMax, 0);
     auto [address, hostHeader] = resolved(m_url);
     if (!hostHeader.empty())
         av_dict_set(&options, "headers", hostHeader.c_str(), 0);
-    int ret = 0;
-    if (http) {
-        m_input = std::make_unique<HttpMediaInput>(
-            address, options, [this] { return m_quit.load(std::memory_order_acquire); },
-            RunLoop::main().sharedClock());
-        av_dict_free(&options);
-        ret = m_input->open();
-        m_format->pb = m_input->context();
-    }
-    if (ret >= 0)
-        ret = avformat_open_input(&m_format, address.c_str(), nullptr, &options);
+    int ret = avformat_open_input(&m_format, address.c_str(), nullptr, &options);
     av_dict_free(&options);
     std::string why;
     if (ret >= 0)

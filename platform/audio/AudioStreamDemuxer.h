@@ -15,16 +15,13 @@ struct AVPacket;
 
 namespace platform {
 
-class HttpMediaInput;
-
 // Opens a URL (http, https or file) with libavformat on a thread of its own
 // and reads the audio stream's packets from the start to the end into a
 // packet queue. The loaded range runs from 0 to the end of the last packet
 // read. Opening can fail: unreachable, an HTTP error, or a body with no audio.
-// A body that stops coming (15 s on the app's clock without data, see
-// HttpMediaInput) or breaks off is asked for again from where it stopped, as
-// long as the host serves ranges; when that fails too, reading ends there and
-// the body counts as broken off.
+// A body that stops coming (15 s without data) or breaks off is asked for
+// again from where it stopped, as long as the host serves ranges; when that
+// fails too, reading ends there and the body counts as broken off.
 // A movie player asks for the pictures too: their packets then go into a
 // queue of their own, the sound becomes optional and a body without a
 // picture fails instead.
@@ -87,7 +84,6 @@ private:
     static int interrupted(void* self);
 
     std::string m_url;
-    std::unique_ptr<HttpMediaInput> m_input; // an http body's bytes, read by m_format
     AVFormatContext* m_format = nullptr;
     int m_stream = -1;
     int m_pictureStream = -1;

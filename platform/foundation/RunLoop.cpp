@@ -67,11 +67,6 @@ void RunLoop::useClock(std::shared_ptr<Clock> clock) {
     m_horizon = m_clock->now();
 }
 
-std::shared_ptr<Clock> RunLoop::sharedClock() const {
-    std::lock_guard lock(m_mutex);
-    return m_clock;
-}
-
 std::shared_ptr<VirtualClock> RunLoop::useVirtualClock(double start) {
     auto clock = std::make_shared<VirtualClock>(start);
     useClock(clock);

@@ -53,9 +53,6 @@ public:
     void cancel(TimerId id);
 
     Clock& clock() const { return *m_clock; }
-    // The clock for a thread that keeps reading it: a test that changes the
-    // loop's clock leaves that thread the one it took.
-    std::shared_ptr<Clock> sharedClock() const;
     void useClock(std::shared_ptr<Clock> clock);
     // Switches to a fresh virtual clock (tests) and returns it.
     std::shared_ptr<VirtualClock> useVirtualClock(double start = 0);

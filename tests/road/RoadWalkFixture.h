@@ -16,30 +16,25 @@ protected:
     static constexpr int kPeriod = 1024;
     static constexpr double kWallLimitSeconds = 900;
 
-    // The clock and the device go on together. The device waits at most
-    // `soundWait` seconds of real time for the app's sound of a period; after
-    // that the clock goes on without it and the device plays the period once
-    // the sound is there.
-    void advanceTogether(double seconds, double soundWait = 300) {
+    // The clock and the device go on together.
+    void advanceTogether(double seconds) {
         clock->advance(seconds);
         m_frames += seconds * 44100;
         while (m_frames >= kPeriod) {
             m_frames -= kPeriod;
             if (device->isRunning())
-                device->step(kPeriod, soundWait);
+                device->step(kPeriod);
         }
     }
     // Walks the road to its end; while a step waits on the network or the
-    // engine's threads the clock keeps pace with the wall, also when the
-    // sound waits for the network (a work's media that stalls, which the
-    // player asks for again once the clock has run its wait). `afterTick`
-    // runs after each tick of the app's own time (a road's wait on its queues).
+    // engine's threads the clock keeps pace with the wall. `afterTick` runs
+    // after each tick of the app's own time (a road's wait on its queues).
     bool walk(Road& road, const std::function<void()>& afterTick = {}) {
         const auto began = std::chrono::steady_clock::now();
         while (!road.driver().finished()) {
             if (road.driver().waitsOnOutsideWork()) {
                 platform::RunLoop::main().runUntil([] { return false; }, 0.02);
-                advanceTogether(0.02, 0.02);
+                advanceTogether(0.02);
             } else {
                 advanceTogether(double(kPeriod) / 44100);
                 platform::RunLoop::main().runPending();

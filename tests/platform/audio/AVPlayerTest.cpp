@@ -2,8 +2,6 @@
 
 #include "devservice/content/AccompanimentWriter.h"
 #include "platform/audio/AVPlayer.h"
-#include "platform/audio/AudioStreamDemuxer.h"
-#include "platform/audio/HttpMediaInput.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -14,12 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 using namespace audio_test;
 using content::AccompanimentWriter;
@@ -28,26 +24,18 @@ namespace {
 
 // A loopback server: the song in small pieces, held after the first half
 // until the test lets go; a page that is not audio; 404 for anything else.
-// It notes the place each read of the song starts at and where one was held.
 class SongServer {
 public:
-    enum class Rest { Served, Held };
-    explicit SongServer(std::string song, Rest rest = Rest::Served) : m_song(std::move(song)) {
-        m_server.Get("/song.mp3", [this, rest](const httplib::Request& request, httplib::Response& response) {
-            const size_t from =
-                request.ranges.empty() ? 0 : static_cast<size_t>(request.ranges.front().first);
-            {
-                std::lock_guard lock(m_mutex);
-                m_starts.push_back(from);
-            }
-            // Any read that starts in the first half is held at the half, and
-            // with the rest held any read of the rest too; a look at the end is not.
-            const bool held = from < m_song.size() / 2 || (rest == Rest::Held && from < m_song.size() - 4096);
+    explicit SongServer(std::string song) : m_song(std::move(song)) {
+        m_server.Get("/song.mp3", [this](const httplib::Request& request, httplib::Response& response) {
+            // Any read that starts in the first half is held at the half; a look at the end is not.
+            bool fromStart = request.ranges.empty() ||
+                             request.ranges.front().first < static_cast<ssize_t>(m_song.size() / 2);
             response.set_content_provider(
                 m_song.size(), "audio/mpeg",
-                [this, held](size_t offset, size_t length, httplib::DataSink& sink) {
-                    if (held && offset >= m_song.size() / 2)
-                        waitForRelease(offset);
+                [this, fromStart](size_t offset, size_t length, httplib::DataSink& sink) {
+                    if (fromStart && offset >= m_song.size() / 2)
+                        waitForRelease();
                     size_t n = std::min<size_t>(length, 4096);
                     sink.write(m_song.data() + offset, n);
                     return true;
@@ -75,21 +63,10 @@ public:
         }
         m_wake.notify_all();
     }
-    std::vector<size_t> starts() const {
-        std::lock_guard lock(m_mutex);
-        return m_starts;
-    }
-    // Where the first held read stopped; 0 while none is held.
-    size_t heldAt() const {
-        std::lock_guard lock(m_mutex);
-        return m_heldAt;
-    }
 
 private:
-    void waitForRelease(size_t offset) {
+    void waitForRelease() {
         std::unique_lock lock(m_mutex);
-        if (m_heldAt == 0)
-            m_heldAt = offset;
         m_wake.wait(lock, [this] { return m_released; });
     }
 
@@ -97,11 +74,9 @@ private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_released = false;
-    std::vector<size_t> m_starts;
-    size_t m_heldAt = 0;
 };
 
 class AVPlayerTest : public AudioTest {
@@ -185,67 +160,6 @@ TEST_F(AVPlayerTest, playsAThrottledHttpSongToItsEndWhileTheLoadedRangeGrows) {
     Frames out = readWav(path("out.wav"));
     EXPECT_NEAR(dominantFrequency(out, 2, 44100, 4096, 200000), 1000, 1);
     EXPECT_NEAR(levelDb(out, 2, 4096, 200000), 20 * std::log10(0.25 / std::sqrt(2.0)), 1);
-}
-
-// The song stops coming at its half: once the app's clock has gone the
-// player's whole wait without a byte, the rest is asked for from there, and
-// with the rest held as well, again a few times before the loaded part is all
-// there is. The wall takes no part: the clock runs ahead of it.
-TEST_F(AVPlayerTest, aSongThatStopsComingIsAskedForAgainFromWhereItStoppedOnTheAppsClock) {
-    const std::string song = makeSong(3);
-    for (const auto rest : {SongServer::Rest::Served, SongServer::Rest::Held}) {
-        SCOPED_TRACE(rest == SongServer::Rest::Served ? "the rest served" : "the rest held");
-        auto clock = platform::RunLoop::main().useVirtualClock();
-        SongServer server(song, rest);
-        auto device = useSteppedDevice(1024);
-        platform::AudioOutputEngine::shared().addSource([](const int16_t*, int16_t*, int) {});
-        Reports reports;
-        listen(reports);
-        auto item = AVPlayerItem::playerItemWithURL(server.url("song.mp3"));
-        auto player = AVPlayer::playerWithPlayerItem(item);
-        player->play();
-        ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.heldAt() > 0; }));
-        const size_t asked = server.starts().size();
-        const size_t stop = server.heldAt();
-        // Half a second of the clock at a time, the wall a tenth of that.
-        auto askedAgainBy = [&](double until) {
-            while (clock->now() < until) {
-                clock->advance(0.5);
-                if (platform::RunLoop::main().runUntil([&] { return server.starts().size() > asked; }, 0.05))
-                    return clock->now();
-            }
-            return -1.0;
-        };
-        const double askedAt = askedAgainBy(platform::HttpMediaInput::kStallSeconds + 5);
-        EXPECT_GE(askedAt, platform::HttpMediaInput::kStallSeconds) << "not before the wait is over";
-        ASSERT_GT(askedAt, 0) << "the rest was not asked for while the clock ran";
-        EXPECT_EQ(server.starts()[asked], stop) << "from where it stopped";
-        const auto& demuxer = item->demuxer();
-        if (rest == SongServer::Rest::Served) {
-            ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return demuxer->isComplete(); }));
-            EXPECT_FALSE(demuxer->brokeOff());
-            EXPECT_DOUBLE_EQ(item->loadedTimeRangeEnd(), item->assetDuration());
-        } else {
-            const double giveUp =
-                (platform::HttpMediaInput::kAttempts + 1) * platform::HttpMediaInput::kStallSeconds;
-            while (!demuxer->isComplete() && clock->now() < giveUp + 5) {
-                clock->advance(1);
-                platform::RunLoop::main().runUntil([&] { return demuxer->isComplete(); }, 0.05);
-            }
-            ASSERT_TRUE(demuxer->isComplete()) << "reading gave up";
-            EXPECT_TRUE(demuxer->brokeOff());
-            const auto starts = server.starts();
-            EXPECT_EQ(std::count(starts.begin(), starts.end(), stop), platform::HttpMediaInput::kAttempts);
-            EXPECT_LT(item->loadedTimeRangeEnd(), item->assetDuration());
-        }
-        // What came plays to its end.
-        for (int second = 0; second < 5 && reports.ended == 0; ++second)
-            ASSERT_TRUE(device->step(44100));
-        EXPECT_EQ(reports.ended, 1);
-        EXPECT_EQ(reports.failed, 0);
-        NSNotificationCenter::defaultCenter().removeObserver(this);
-        platform::AudioOutputEngine::shared().resetForTesting();
-    }
 }
 
 TEST_F(AVPlayerTest, unreachableMissingAndNonAudioUrlsReportAFailure) {

@@ -3,6 +3,7 @@
 #include "platform/ui/UILabel.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -257,38 +258,28 @@ TEST_F(PlayCenterFailureTest, aWorkWhoseMediaStallsMidPlayGoesOnWhereItStopped) 
     open({kLrcWork, kFreeWork}, 0);
     ASSERT_TRUE(waitUntilPlaying(kLrcWork));
     const double duration = playCenter()->player()->GetDuration();
-    // The clock goes on a period at a time; the stepped sound device plays
-    // each period once the player's sound is there, waiting for it only a
-    // moment of real time, so that the clock runs on through a wait for the
-    // media as a person's time does.
-    const double began = clock->now();
+    // The clock and the stepped sound device go on together; the device waits
+    // for the player's sound, so a wait for the media stands on the wall clock.
     double reached = 0;
-    double movedAt = began;
-    double longestStand = 0;
-    double stoodAt = -1;
-    while (clock->now() - began < 90 && currentWid() == "5001") {
-        advance(double(kPeriod) / 44100);
-        if (device->isRunning())
-            device->step(kPeriod, 0.01);
-        platform::RunLoop::main().runPending();
+    double longestWait = 0;
+    double waitedAt = -1;
+    for (double played = 0; played < 60 && currentWid() == "5001"; played += 0.1) {
+        const auto began = std::chrono::steady_clock::now();
+        const double before = reached;
+        play(0.1);
         auto player = playCenter()->player();
         const double now = player && currentWid() == "5001" ? player->GetCurrentTime() : reached;
-        // Heard to its end, the work stands at its start until the list has moved on.
-        if (reached > duration - 1000 && now < reached)
-            break;
         EXPECT_GE(now + 1, reached) << "never back to an earlier place of the work";
-        if (now > reached) {
-            reached = now;
-            movedAt = clock->now();
-        } else if (clock->now() - movedAt > longestStand) {
-            longestStand = clock->now() - movedAt;
-            stoodAt = reached;
+        reached = std::max(reached, now);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        if (wall > longestWait) {
+            longestWait = wall;
+            waitedAt = before;
         }
     }
-    // The player waits for the media a while on the app's clock before it asks again.
-    EXPECT_GT(longestStand, 5) << "play waited for the media";
-    EXPECT_GT(stoodAt, duration * 0.05) << "where it stopped coming";
-    EXPECT_LT(stoodAt, duration * 0.2) << "where it stopped coming";
+    EXPECT_GT(longestWait, 5) << "play waited for the media";
+    EXPECT_GT(waitedAt, duration * 0.05) << "where it stopped coming";
+    EXPECT_LT(waitedAt, duration * 0.2) << "where it stopped coming";
     EXPECT_GT(reached, duration - 1000) << "heard to its end";
     EXPECT_TRUE(waitUntilPlaying(kFreeWork)) << "the list moves on";
     std::vector<std::string> ranges;

@@ -9,17 +9,18 @@
 #include "media/Core/Video/COnlineVideoPlayer.h"
 #include "ui/works/NowPlayingSongViewController.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace {
 
-// Play that stands this long on the app's clock has run out of sound.
+// Play that stands this long on the wall clock has run out of sound.
 constexpr double kWaitingSeconds = 1;
 // Less than this is standing: a stepped sound device lets one period through.
 constexpr double kMovedMilliseconds = 200;
 // Where in the work's bytes its media stops coming: early enough that the
-// sound runs out well before the player gives up waiting and asks again (on
-// the same clock as play, so on a slow machine too).
+// sound runs out well before the player gives up waiting and asks again,
+// also where the clock runs slower than the wall (a headless road).
 constexpr int kStallPercent = 10;
 
 // Where the play centre's work stands, in milliseconds; -1 when another work or none plays.
@@ -28,6 +29,10 @@ double position(int64_t wid) {
     if (!centre || !centre->player() || !centre->opusInfo() || centre->opusInfo()->kid != wid)
         return -1;
     return centre->player()->GetCurrentTime();
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double duration(int64_t wid) {
@@ -56,18 +61,19 @@ RoadDriver::Step WorksRoad::stallTheMedia() {
 }
 
 void WorksRoad::addStallSteps(std::vector<RoadDriver::Step>& road) {
-    // Play stands while the clock runs: the player has no sound left.
+    // Play stands while the wall clock runs: the player has no sound left (a
+    // stepped sound device waits with it, so its clock stands too).
     road.push_back({"play waits where the media stopped coming", [] { return true; },
                     [this] {
                         const double now = position(kWork);
                         const double whole = duration(kWork);
                         if (std::abs(now - m_stallPosition) >= kMovedMilliseconds) {
                             m_stallPosition = now;
-                            m_stallSince = RoadSteps::now();
+                            m_stallSince = wallSeconds();
                             return false;
                         }
                         return whole > 0 && now > whole * 0.05 && now < whole * 0.2 &&
-                               RoadSteps::now() - m_stallSince >= kWaitingSeconds;
+                               wallSeconds() - m_stallSince >= kWaitingSeconds;
                     },
                     30, 60, true});
     road.push_back({"play goes on from there", [] { return true; },
