@@ -92,23 +92,22 @@ int quarterTurns(AVStream* stream) {
 
 // The frame as a cairo picture, scaled to width x height.
 cairo_surface_t* toSurface(const AVFrame* frame, int width, int height) {
-    SwsContext* scaler = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                        width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler)
-        return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    uint8_t* planes[4] = {cairo_image_surface_get_data(surface)};
-    int strides[4] = {cairo_image_surface_get_stride(surface)};
-    if (planes[0])
-        BgraScaler().scale(scaler, frame, width, height, planes[0], strides[0]);
-    sws_freeContext(scaler);
-    if (!planes[0]) {
+    uint8_t* pixels = cairo_image_surface_get_data(surface);
+    SwsContext* scaler =
+        pixels ? sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                                height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr)
+               : nullptr;
+    if (!scaler) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
+    const int stride = cairo_image_surface_get_stride(surface);
+    BgraScaler().scale(scaler, frame, width, height, pixels, stride);
+    sws_freeContext(scaler);
     // Video has no transparency: make every pixel opaque, as cairo expects premultiplied alpha.
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(planes[0] + y * strides[0]);
+        auto* row = reinterpret_cast<uint32_t*>(pixels + y * stride);
         for (int x = 0; x < width; ++x)
             row[x] |= 0xFF000000u;
     }
