@@ -124,6 +124,11 @@ TEST_F(IntroductionPageTest, buttonFadesInAfterASecondAndTheTuneLoops) {
 TEST_F(IntroductionPageTest, tapBeforeTheButtonSkipsAndSilencesTheTune) {
     showPage();
     clock->advance(0.5);
+    // The tune starts as the fade-in ends, on the main loop: before the
+    // device plays, or its thread would play silence meanwhile.
+    platform::RunLoop::main().runPending();
+    auto player = VLIntroductionPage::defaultPage().audioPlayer();
+    ASSERT_TRUE(player && player->isPlaying());
     // The tune is heard once its decoder has the first packets.
     ASSERT_TRUE(device->step(44100));
     EXPECT_GT(recentLevel(0.5), -40);
