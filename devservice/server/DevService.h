@@ -84,6 +84,11 @@ public:
     // (started by the stand-in program once the relay runs).
     LiveStage& liveStage() { return *m_stage; }
     void scriptNext(const std::string& role, const std::string& path, ScriptedReply reply);
+    // Scripted replies of the route not taken yet: a request that took one
+    // is being answered by it (or held), whatever the order it was heard in.
+    size_t scriptsWaiting(const std::string& role, const std::string& path) {
+        return m_script.waiting(role, path);
+    }
     // Lets the scripted replies held under this name go out, and any held under it later at once.
     void release(const std::string& hold);
 

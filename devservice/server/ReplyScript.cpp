@@ -48,6 +48,12 @@ void ReplyScript::push(const std::string& role, const std::string& path, Scripte
     m_replies[{role, path}].push_back(std::move(reply));
 }
 
+size_t ReplyScript::waiting(const std::string& role, const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_replies.find({role, path});
+    return found == m_replies.end() ? 0 : found->second.size();
+}
+
 std::optional<ScriptedReply> ReplyScript::take(const std::string& role, const std::string& path,
                                                const std::string& command) {
     std::lock_guard lock(m_mutex);

@@ -57,6 +57,8 @@ public:
     // The first reply scripted for the route that is meant for any command or for this one.
     std::optional<ScriptedReply> take(const std::string& role, const std::string& path,
                                       const std::string& command);
+    // Replies scripted for the route that no request has taken yet.
+    size_t waiting(const std::string& role, const std::string& path);
     void clear();
 
 private:

@@ -357,6 +357,10 @@ TEST_F(LiveIndexTest, aLateMyRoomReplyChangesNothingAndClosesNoPanel) {
         const auto lateDelivered = [&] { return lateAsk->answered(); };
         logInAs("10001");
         if (c.askedAgain) {
+            // Each ask goes on a connection of its own, and the stand-in's
+            // workers take them in any order: the held reply is the first
+            // ask's once it has been taken.
+            ASSERT_TRUE(until([&] { return service().scriptsWaiting("live_room", "/zvsinger.s") == 0; }));
             index->fetchMyRoomInfo();
             ASSERT_TRUE(until([&] { return index->myRid() == c.rid; }));
         }
